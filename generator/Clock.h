@@ -1,0 +1,11 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+// The moment a run takes for <Today>: the clock, or SOURCE_DATE_EPOCH when that
+// environment variable holds a decimal number of seconds (reproducible builds).
+std::time_t CurrentTime();
+
+// The <Today> text of a moment in local time: "%d/%m/%Y %H:%M".
+std::string FormatToday(std::time_t tWhen);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+// The two kinds of failure that end a write of generated or saved files.
+
+// A file could not be created, written, flushed or moved into place.
+class CFileError : public std::runtime_error
+{
+public:
+    enum Stage
+    {
+        Create, // the file (or its temporary) could not be made
+        Write,  // writing or flushing the content failed
+        Commit, // the finished file could not replace its target
+    };
+
+    CFileError(Stage nStage, int nErrno, std::string strPath);
+
+    Stage m_nStage;
+    int m_nErrno; // errno of the failed call, 0 when the check was ours
+    std::string m_strPath;
+};
+
+// Memory ran out while a text was built.
+class CMemoryError : public std::bad_alloc
+{
+public:
+    const char* what() const noexcept override { return "out of memory"; }
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ClassSpec.h"
+#include "Host.h"
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+// One run of "Create Files": checks the names, derives the two paths, asks before
+// replacing existing files and writes the header and implementation files.
+
+// The two files of a run: their paths and, once built, their bytes as on disk.
+struct CClassFiles
+{
+    std::string m_strHeaderPath;
+    std::string m_strImplementationPath;
+    std::string m_strFileName; // the <FileName> value, code page 1252
+    std::string m_strHeader;
+    std::string m_strImplementation;
+};
+
+// True if strName (code page 1252) is an identifier; otherwise shows the
+// invalid-name message naming it and returns false. An empty name passes.
+bool IsValidClassName(const std::string& strName, CHost& host);
+
+// The checks and preparations that come before any question or file: names, the
+// lower-casing of spec.m_strFileName, the paths and the <FileName> value. Shows the
+// message of a failed check and returns false.
+bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files);
+
+// Builds both files' bytes for a prepared run: banner, substituted templates and
+// bodies, all line breaks CR LF. Throws std::bad_alloc when memory runs out.
+void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
+                     std::string_view strHTemplate, std::string_view strCppTemplate,
+                     std::time_t tNow, CClassFiles& files);
+
+// The whole run. True when both files were written; false after a refused check, a
+// declined replacement or a file or memory failure, each told to the user through
+// host. A failed run leaves existing files as they were and creates none.
+bool GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
+                        const std::string& strHTemplate, const std::string& strCppTemplate,
+                        CHost& host);

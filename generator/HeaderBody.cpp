@@ -1,0 +1,150 @@
+#include "HeaderBody.h"
+
+#include "ReplaceVariable.h"
+
+#include <string>
+
+namespace
+{
+
+constexpr std::string_view kSlashRule =
+    "/////////////////////////////////////////////////////////////////////////////\r\n";
+constexpr std::string_view kProtected = "protected:\r\n";
+constexpr std::string_view kParameters = " (const <ClassName>& T);\r\n";
+constexpr std::string_view kOperatorHead = "<ClassName>& operator=";
+
+constexpr std::string_view kDeclarations[] = {
+    "",
+    "\tDECLARE_DYNAMIC(<ClassName>)\r\n",
+    "\tDECLARE_DYNCREATE(<ClassName>)\r\n",
+    "\tDECLARE_SERIAL(<ClassName>)\r\n\tenum { SERIAL_SCEME = <Schema> };\r\n"
+    "\tvirtual void Serialize( CArchive& ar );\r\n",
+};
+
+constexpr std::string_view kMessageMap = "protected:\r\n\t// Generated message map functions\r\n"
+                                         "\t//{{AFX_MSG(<ClassName>)\r\n\t//}}AFX_MSG\r\n"
+                                         "\tDECLARE_MESSAGE_MAP()\r\n";
+
+std::string Substituted(std::string_view strFragment, std::string_view strClassName)
+{
+    std::string str(strFragment);
+    ReplaceVariable(str, kVarClassName, strClassName);
+    return str;
+}
+
+} // namespace
+
+void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more)
+{
+    const std::string& strClass = spec.m_strClassName;
+    const std::string strGuard = "__" + strClass + "_H\r\n";
+    const std::string strParameters = Substituted(kParameters, strClass);
+
+    // 1-3: guard, class comment, class head.
+    file.Write("#ifndef " + strGuard + "#define " + strGuard + "\r\n" + std::string(kSlashRule));
+    file.Write("// class " + strClass + "\r\n");
+    std::string strHead = "class " + strClass;
+    if (!spec.m_strBaseClassName.empty())
+        strHead += " : public " + spec.m_strBaseClassName;
+    file.Write(strHead + "\r\n{\r\n");
+
+    // 4: constructors, destructor and assignment; the destructor is always declared.
+    std::string strSpecial = "public:\r\n";
+    if (spec.m_bDefaultConstructor || spec.m_bCopyConstructor)
+        strSpecial += "// Constructors:\r\n";
+    if (spec.m_bDefaultConstructor)
+        strSpecial += "\t" + strClass + " ();\r\n";
+    if (spec.m_bCopyConstructor)
+        strSpecial += "\t" + strClass + strParameters;
+    strSpecial += "// Destructor:\r\n\t";
+    if (spec.m_bVirtualDestructor)
+        strSpecial += "virtual ";
+    strSpecial += "~" + strClass + " ();\r\n";
+    strSpecial += "public:\r\n";
+    if (spec.m_bOperatorAssign)
+        strSpecial += "\t" + Substituted(kOperatorHead, strClass) + strParameters;
+    file.Write(strSpecial);
+
+    // 5-10: section headings.
+    if (spec.m_bPublicFunctions)
+        file.Write("// Operations:\r\n");
+    if (spec.m_bVirtualPublicFunctions)
+        file.Write("// Virtual operations:\r\n");
+    if (spec.m_bPublicData)
+        file.Write("public:\r\n// Public Members:\r\n");
+    const bool bImplementation =
+        spec.m_bImplementationFunctions || spec.m_bVirtualImplementationFunctions;
+    if (bImplementation)
+        file.Write(kProtected);
+    if (spec.m_bImplementationFunctions)
+        file.Write("// Implementation:\r\n");
+    if (spec.m_bVirtualImplementationFunctions)
+        file.Write("// Virtual implementation:\r\n");
+
+    // 11: framework declaration, with its own access line when no implementation
+    // section stands before it.
+    const bool bFramework = more.m_nMfcKind != MfcKind::None;
+    if (bFramework)
+    {
+        std::string strDeclaration(bImplementation ? "" : kProtected);
+        strDeclaration += kDeclarations[more.m_nMfcKind];
+        ReplaceVariable(strDeclaration, kVarClassName, strClass);
+        ReplaceVariable(strDeclaration, kVarSchema, more.m_strSchema);
+        file.Write(strDeclaration);
+    }
+
+    // 12-13: data sections.
+    if (spec.m_bProtectedData)
+    {
+        file.Write(kProtected);
+        file.Write("// Members:\r\n");
+    }
+    if (spec.m_bPrivateData)
+    {
+        file.Write("private:\r\n");
+        file.Write("// Members:\r\n");
+    }
+
+    // 14: nested typedefs.
+    const bool bParent = more.m_bParentTypedef && more.m_bHasBase;
+    if (bParent || more.m_bLocalConstPtr || more.m_bLocalConstRef || more.m_bLocalPtr ||
+        more.m_bLocalRef)
+    {
+        std::string strTypedefs = "private:\r\n";
+        if (bParent)
+            strTypedefs += "\ttypedef <ParentClassName> PARENT;\r\n";
+        if (more.m_bLocalConstPtr)
+            strTypedefs += "\ttypedef const <ClassName>* \tPCTHIS;\r\n";
+        if (more.m_bLocalConstRef)
+            strTypedefs += "\ttypedef const <ClassName>& \tRCTHIS;\r\n";
+        if (more.m_bLocalPtr)
+            strTypedefs += "\ttypedef <ClassName>*       \tPTHIS;\r\n";
+        if (more.m_bLocalRef)
+            strTypedefs += "\ttypedef <ClassName>&       \tRTHIS;\r\n";
+        ReplaceVariable(strTypedefs, kVarClassName, strClass);
+        ReplaceVariable(strTypedefs, kVarParentClassName, spec.m_strBaseClassName);
+        file.Write(strTypedefs);
+    }
+
+    // 15: message-map declaration.
+    if (bFramework && more.m_bMessageMap)
+        file.Write(Substituted(kMessageMap, strClass));
+
+    // 16: end of the class, global typedefs, closing guard.
+    std::string strClosing = "\r\n};\r\n\r\n";
+    if (more.m_bGlobalConstPtr || more.m_bGlobalConstRef || more.m_bGlobalPtr || more.m_bGlobalRef)
+    {
+        if (more.m_bGlobalConstPtr)
+            strClosing += "typedef const <ClassName>* \tPC<ClassName>;\r\n";
+        if (more.m_bGlobalConstRef)
+            strClosing += "typedef const <ClassName>& \tRC<ClassName>;\r\n";
+        if (more.m_bGlobalPtr)
+            strClosing += "typedef <ClassName>*       \tP<ClassName>;\r\n";
+        if (more.m_bGlobalRef)
+            strClosing += "typedef <ClassName>&       \tR<ClassName>;\r\n";
+        ReplaceVariable(strClosing, kVarClassName, strClass);
+    }
+    strClosing += kSlashRule;
+    strClosing += "#endif // " + strGuard + "\r\n\r\n";
+    file.Write(strClosing);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+// What a generation run needs from the program that hosts it: the desktop shows
+// message boxes, halvern-gen prints and asks on the terminal, tests script the
+// answers. Texts are UTF-8; "\n" is a line break inside a message.
+class CHost
+{
+public:
+    virtual ~CHost() = default;
+    // A message with an OK button and the exclamation icon.
+    virtual void ShowMessage(const std::string& strText) = 0;
+    // A question with Yes (the default) and No; true for Yes.
+    virtual bool AskYesNo(const std::string& strText) = 0;
+    // The moment <Today> stands for.
+    virtual std::time_t Now() = 0;
+};

@@ -1,0 +1,72 @@
+#include "ImplementationBody.h"
+
+#include "ReplaceVariable.h"
+
+#include <string>
+
+namespace
+{
+
+#define HALVERN_STAR_RULE "//*****************************************************************\r\n"
+
+constexpr std::string_view kStarRule = HALVERN_STAR_RULE;
+
+constexpr std::string_view kConstructor = HALVERN_STAR_RULE
+    "// Constructor\r\n<ClassName>::<ClassName>()\r\n{\r\n}\r\n";
+constexpr std::string_view kCopyConstructor = HALVERN_STAR_RULE
+    "// Copy Constructor\r\n<ClassName>::<ClassName>(const <ClassName>& T)\r\n{\r\n}\r\n";
+constexpr std::string_view kDestructor = HALVERN_STAR_RULE
+    "// Destructor\r\n<ClassName>::~<ClassName>()\r\n{\r\n}\r\n";
+constexpr std::string_view kOperatorAssign = HALVERN_STAR_RULE
+    "// operator=\r\n<ClassName>& <ClassName>::operator=(const <ClassName>& T)\r\n"
+    "{\r\n       return *this;\r\n}\r\n";
+
+constexpr std::string_view kImplementations[] = {
+    "",
+    "IMPLEMENT_DYNAMIC(<ClassName>,<ParentClassName>)\r\n\r\n",
+    "IMPLEMENT_DYNCREATE(<ClassName>,<ParentClassName>)\r\n\r\n",
+    HALVERN_STAR_RULE "// Serialization of class <ClassName>\r\n"
+    "IMPLEMENT_SERIAL(<ClassName>,<ParentClassName>,SERIAL_SCEME)\r\n\r\n"
+    "void <ClassName>::Serialize( CArchive& ar )\r\n{\r\n\tif (ar.IsStoring())\r\n"
+    "\t\t{\r\n\t\t}\r\n\telse\r\n\t\t{\r\n\t\t}\r\n}\r\n",
+};
+
+#undef HALVERN_STAR_RULE
+
+constexpr std::string_view kMessageMap = "BEGIN_MESSAGE_MAP(<ClassName>, <ParentClassName>)\r\n"
+                                         "\t//{{AFX_MSG_MAP(<ClassName>)\r\n"
+                                         "\t//}}AFX_MSG_MAP\r\nEND_MESSAGE_MAP()\r\n";
+
+void SubstituteNames(std::string& strText, const CClassSpec& spec)
+{
+    ReplaceVariable(strText, kVarClassName, spec.m_strClassName);
+    ReplaceVariable(strText, kVarParentClassName, spec.m_strBaseClassName);
+}
+
+} // namespace
+
+void WriteImplementationBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more)
+{
+    const bool bFramework = more.m_nMfcKind != MfcKind::None;
+
+    std::string strMembers;
+    if (spec.m_bDefaultConstructor)
+        strMembers += kConstructor;
+    if (spec.m_bCopyConstructor)
+        strMembers += kCopyConstructor;
+    strMembers += kDestructor;
+    if (spec.m_bOperatorAssign)
+        strMembers += kOperatorAssign;
+    if (bFramework)
+        strMembers += kImplementations[more.m_nMfcKind];
+    strMembers += kStarRule;
+    SubstituteNames(strMembers, spec);
+    file.Write(strMembers);
+
+    if (bFramework && more.m_bMessageMap)
+    {
+        std::string strMap(kMessageMap);
+        SubstituteNames(strMap, spec);
+        file.Write(strMap);
+    }
+}

@@ -1,0 +1,27 @@
+#include "ReplaceVariable.h"
+
+void ReplaceVariable(std::string& strText, std::string_view strVariable, std::string_view strValue)
+{
+    if (strVariable.empty() || strValue.empty())
+        return;
+
+    // Matches are found in the original text without overlap; since the scan
+    // resumes right after each inserted value, this is the same result as
+    // rescanning the rebuilt text from that point.
+    std::size_t nMatch = strText.find(strVariable);
+    if (nMatch == std::string::npos)
+        return;
+
+    std::string strResult;
+    strResult.reserve(strText.size() + (strValue.size() > strVariable.size() ? strValue.size() * 4 : 0));
+    std::size_t nFrom = 0;
+    while (nMatch != std::string::npos)
+    {
+        strResult.append(strText, nFrom, nMatch - nFrom);
+        strResult.append(strValue);
+        nFrom = nMatch + strVariable.size();
+        nMatch = strText.find(strVariable, nFrom);
+    }
+    strResult.append(strText, nFrom, std::string::npos);
+    strText = std::move(strResult);
+}

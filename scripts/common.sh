@@ -1,0 +1,47 @@
+# Shared by ./run and ./test: installs what a fresh Debian 12 machine lacks, then
+# configures and builds incrementally. Source it; do not run it.
+
+HALVERN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Debian packages the project builds and tests with.
+HALVERN_PACKAGES=(g++ cmake ninja-build googletest libgtest-dev libbenchmark-dev
+                  qt6-base-dev xvfb xauth)
+
+halvern_missing_packages() {
+    local pkg missing=()
+    for pkg in "${HALVERN_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    echo "${missing[@]}"
+}
+
+halvern_install_packages() {
+    local missing
+    missing="$(halvern_missing_packages)"
+    [ -z "$missing" ] && return 0
+    echo "Installing missing packages: $missing" >&2
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            sudo="sudo"
+        else
+            echo "These packages are missing and neither root nor sudo is available: $missing" >&2
+            return 1
+        fi
+    fi
+    # shellcheck disable=SC2086
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >&2
+}
+
+# halvern_build DIR TYPE [TARGET...]: configure DIR once with the given build type, then build.
+halvern_build() {
+    local dir="$1" type="$2"
+    shift 2
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S "$HALVERN_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >&2 || return 1
+    fi
+    cmake --build "$dir" "$@" >&2
+}
