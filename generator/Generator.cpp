@@ -54,7 +54,8 @@ bool IsValidClassName(const std::string& strName, CHost& host)
         const bool bValid = c == '_' || IsLetter(c) || (i > 0 && c >= '0' && c <= '9');
         if (!bValid)
         {
-            host.ShowMessage("\"" + Cp1252ToUtf8(strName) + Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)));
+            host.ShowMessage("\"" + Cp1252ToUtf8(strName) +
+                             Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)));
             return false;
         }
     }
@@ -128,19 +129,19 @@ void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
     files.m_strImplementation = implementation.TakeBytes();
 }
 
-bool GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
-                        const std::string& strHTemplate, const std::string& strCppTemplate,
-                        CHost& host)
+GenerationResult RunClassGeneration(CClassSpec& spec, const CMoreOptions& more,
+                                    const std::string& strHTemplate,
+                                    const std::string& strCppTemplate, CHost& host)
 {
     CClassFiles files;
     if (!PrepareClassFiles(spec, host, files))
-        return false;
+        return GenerationResult::Refused;
 
     for (const std::string* pPath : {&files.m_strHeaderPath, &files.m_strImplementationPath})
     {
         if (EntryExists(*pPath) &&
             !host.AskYesNo(*pPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS))))
-            return false;
+            return GenerationResult::Declined;
     }
 
     try
@@ -155,12 +156,19 @@ bool GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
     catch (const CFileError&)
     {
         Tell(host, IDS_IO_ERROR);
-        return false;
+        return GenerationResult::Failed;
     }
     catch (const std::bad_alloc&)
     {
         Tell(host, IDS_NO_MEMORY);
-        return false;
+        return GenerationResult::Failed;
     }
-    return true;
+    return GenerationResult::Written;
+}
+
+bool GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more, const std::string& strHTemplate,
+                        const std::string& strCppTemplate, CHost& host)
+{
+    return RunClassGeneration(spec, more, strHTemplate, strCppTemplate, host) ==
+           GenerationResult::Written;
 }

@@ -35,9 +35,22 @@ void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                      std::string_view strHTemplate, std::string_view strCppTemplate,
                      std::time_t tNow, CClassFiles& files);
 
+// How a run ended.
+enum class GenerationResult
+{
+    Written,  // both files are in place
+    Refused,  // a name check failed
+    Declined, // the user would not replace an existing file
+    Failed,   // a file or memory failure; nothing was changed
+};
+
+// The whole run, telling how it ended.
+GenerationResult RunClassGeneration(CClassSpec& spec, const CMoreOptions& more,
+                                    const std::string& strHTemplate,
+                                    const std::string& strCppTemplate, CHost& host);
+
 // The whole run. True when both files were written; false after a refused check, a
 // declined replacement or a file or memory failure, each told to the user through
 // host. A failed run leaves existing files as they were and creates none.
-bool GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
-                        const std::string& strHTemplate, const std::string& strCppTemplate,
-                        CHost& host);
+bool GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more, const std::string& strHTemplate,
+                        const std::string& strCppTemplate, CHost& host);

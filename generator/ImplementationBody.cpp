@@ -11,12 +11,12 @@ namespace
 
 constexpr std::string_view kStarRule = HALVERN_STAR_RULE;
 
-constexpr std::string_view kConstructor = HALVERN_STAR_RULE
-    "// Constructor\r\n<ClassName>::<ClassName>()\r\n{\r\n}\r\n";
+constexpr std::string_view kConstructor =
+    HALVERN_STAR_RULE "// Constructor\r\n<ClassName>::<ClassName>()\r\n{\r\n}\r\n";
 constexpr std::string_view kCopyConstructor = HALVERN_STAR_RULE
     "// Copy Constructor\r\n<ClassName>::<ClassName>(const <ClassName>& T)\r\n{\r\n}\r\n";
-constexpr std::string_view kDestructor = HALVERN_STAR_RULE
-    "// Destructor\r\n<ClassName>::~<ClassName>()\r\n{\r\n}\r\n";
+constexpr std::string_view kDestructor =
+    HALVERN_STAR_RULE "// Destructor\r\n<ClassName>::~<ClassName>()\r\n{\r\n}\r\n";
 constexpr std::string_view kOperatorAssign = HALVERN_STAR_RULE
     "// operator=\r\n<ClassName>& <ClassName>::operator=(const <ClassName>& T)\r\n"
     "{\r\n       return *this;\r\n}\r\n";
@@ -25,7 +25,8 @@ constexpr std::string_view kImplementations[] = {
     "",
     "IMPLEMENT_DYNAMIC(<ClassName>,<ParentClassName>)\r\n\r\n",
     "IMPLEMENT_DYNCREATE(<ClassName>,<ParentClassName>)\r\n\r\n",
-    HALVERN_STAR_RULE "// Serialization of class <ClassName>\r\n"
+    HALVERN_STAR_RULE
+    "// Serialization of class <ClassName>\r\n"
     "IMPLEMENT_SERIAL(<ClassName>,<ParentClassName>,SERIAL_SCEME)\r\n\r\n"
     "void <ClassName>::Serialize( CArchive& ar )\r\n{\r\n\tif (ar.IsStoring())\r\n"
     "\t\t{\r\n\t\t}\r\n\telse\r\n\t\t{\r\n\t\t}\r\n}\r\n",

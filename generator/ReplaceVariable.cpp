@@ -13,7 +13,8 @@ void ReplaceVariable(std::string& strText, std::string_view strVariable, std::st
         return;
 
     std::string strResult;
-    strResult.reserve(strText.size() + (strValue.size() > strVariable.size() ? strValue.size() * 4 : 0));
+    strResult.reserve(strText.size() +
+                      (strValue.size() > strVariable.size() ? strValue.size() * 4 : 0));
     std::size_t nFrom = 0;
     while (nMatch != std::string::npos)
     {

@@ -15,8 +15,8 @@ struct CEntry
 
 constexpr CEntry s_entries[] = {
 #define HALVERN_STRING(symbol, id, text) {id, text},
-#include "strings/engine.def"
 #include "strings/document.def"
+#include "strings/engine.def"
 #include "strings/ui.def"
 #undef HALVERN_STRING
 };

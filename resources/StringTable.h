@@ -11,8 +11,8 @@
 enum StringId : unsigned
 {
 #define HALVERN_STRING(symbol, id, text) symbol = id,
-#include "strings/engine.def"
 #include "strings/document.def"
+#include "strings/engine.def"
 #include "strings/ui.def"
 #undef HALVERN_STRING
 };

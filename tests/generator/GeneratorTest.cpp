@@ -1,0 +1,329 @@
+#include "Generator.h"
+#include "Clock.h"
+#include "FileErrors.h"
+#include "ReplacementFile.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string kHTemplate = "// H <FileName>.h <ClassName> <Today> <Version>\r\n";
+const std::string kCppTemplate = "// CPP <FileName>.cpp\r\n";
+const std::string kBanner = std::string(69, '/') + "\r\n// Halvern Version 1.3.002 ";
+
+class GeneratorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        m_spec.m_strClassName = "CItem";
+        m_spec.m_strFileName = m_dir / "Item";
+    }
+
+    GenerationResult Run()
+    {
+        return RunClassGeneration(m_spec, m_more, m_strHTemplate, m_strCppTemplate, m_host);
+    }
+
+    CTempDir m_dir;
+    CClassSpec m_spec;
+    CMoreOptions m_more;
+    CScriptedHost m_host;
+    std::string m_strHTemplate = kHTemplate;
+    std::string m_strCppTemplate = kCppTemplate;
+};
+
+} // namespace
+
+TEST_F(GeneratorTest, ChecksTheNamesInOrder)
+{
+    const std::string strBad = "\" isn't definitly valid class name.\nThink again!";
+    const struct
+    {
+        const char* szClass;
+        const char* szBase;
+        std::string strMessage; // empty: accepted
+    } cases[] = {
+        {"", "", "Names of the class and his father are identical.\nThink again!"},
+        {"CItem", "CItem", "Names of the class and his father are identical.\nThink again!"},
+        {"", "CBase", "What want You do\nwith the class without name?\nThink again!"},
+        {"CItem", "citem", ""},
+        {"_Item", "", ""},
+        {"Item2", "", ""},
+        {"x", "", ""},
+        {"2Item", "", "\"2Item" + strBad},
+        {"My Item", "", "\"My Item" + strBad},
+        {"My-Item", "CBase", "\"My-Item" + strBad},
+        {"Caf\xE9", "", "\"Caf\u00E9" + strBad},
+        {"CItem", "Base Item", "\"Base Item" + strBad},
+        {"CItem", "9", "\"9" + strBad},
+    };
+    for (const auto& c : cases)
+    {
+        CScriptedHost host;
+        host.m_answers = {true, true};
+        CClassSpec spec;
+        spec.m_strClassName = c.szClass;
+        spec.m_strBaseClassName = c.szBase;
+        spec.m_strFileName = m_dir / "item";
+        const bool bWritten = GenerateClassFiles(spec, m_more, kHTemplate, kCppTemplate, host);
+        EXPECT_EQ(bWritten, c.strMessage.empty()) << c.szClass << " : " << c.szBase;
+        if (c.strMessage.empty())
+            EXPECT_TRUE(host.m_messages.empty()) << c.szClass;
+        else
+            EXPECT_EQ(host.m_messages, std::vector<std::string>{c.strMessage});
+    }
+}
+
+TEST_F(GeneratorTest, WritesBannerTemplateAndBodyWithCrLf)
+{
+    m_spec.m_strFileName = m_dir / "Sub.Dir/My.Item";
+    fs::create_directory(m_dir.Path() / "Sub.Dir");
+    // A template typed with plain line feeds gets CR LF; CR LF stays as it is.
+    m_strHTemplate = "// <ClassName> in <FileName>\n// <Today>\r\n<ParentClassName> <Schema>";
+    m_strCppTemplate = "// <FileName>.cpp <Version>";
+    m_spec.m_strBaseClassName = "CBase";
+    m_more.m_strSchema = "7";
+    ASSERT_EQ(Run(), GenerationResult::Written);
+
+    EXPECT_EQ(m_spec.m_strFileName, (m_dir / "Sub.Dir/my.item"));
+    const std::string strHeader = ReadFile(m_dir / "Sub.Dir/my.item.h");
+    const std::string strCpp = ReadFile(m_dir / "Sub.Dir/my.item.cpp");
+    const std::string strNotice =
+        strHeader.substr(kBanner.size(), strHeader.find('\r', kBanner.size()) - kBanner.size());
+    EXPECT_FALSE(strNotice.empty());
+
+    const std::string strBanner = kBanner + strNotice + "\r\n";
+    EXPECT_EQ(strHeader.substr(0, strHeader.find("#ifndef")),
+              strBanner + "// CItem in my.item\r\n// 07/03/1995 09:05\r\n"
+                          "<ParentClassName> <Schema>\r\n");
+    // No line break is added after the implementation template.
+    EXPECT_EQ(strCpp.substr(0, strCpp.find("::")), strBanner + "// my.item.cpp 1.3.002//" +
+                                                       std::string(65, '*') +
+                                                       "\r\n// Constructor\r\nCItem");
+
+    for (const std::string* pFile : {&strHeader, &strCpp})
+    {
+        EXPECT_EQ(pFile->find("\r\r"), std::string::npos);
+        for (std::size_t i = pFile->find('\n'); i != std::string::npos;
+             i = pFile->find('\n', i + 1))
+            ASSERT_EQ((*pFile)[i - 1], '\r') << "bare line feed at " << i;
+    }
+}
+
+TEST_F(GeneratorTest, DirectoryPartKeepsItsCase)
+{
+    fs::create_directory(m_dir.Path() / "Src");
+    m_spec.m_strFileName = m_dir / "Src/MyItem";
+    ASSERT_EQ(Run(), GenerationResult::Written);
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "Src/myitem.h"));
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "Src/myitem.cpp"));
+}
+
+TEST_F(GeneratorTest, BackslashNamesTheLastComponent)
+{
+    m_spec.m_strFileName = m_dir / "Work\\MyItem";
+    ASSERT_EQ(Run(), GenerationResult::Written);
+    EXPECT_NE(ReadFile(m_dir / "Work\\myitem.h").find("// H myitem.h"), std::string::npos);
+}
+
+TEST_F(GeneratorTest, RefusesAFileNameOutsideTheCodePage)
+{
+    m_spec.m_strFileName = m_dir / "\u0109lass";
+    EXPECT_EQ(Run(), GenerationResult::Refused);
+    ASSERT_EQ(m_host.m_messages.size(), 1u);
+    EXPECT_NE(m_host.m_messages[0].find("\"\u0109lass\""), std::string::npos);
+    EXPECT_NE(m_host.m_messages[0].find("(U+0109)"), std::string::npos);
+    EXPECT_TRUE(DirectoryNames(m_dir.Path()).empty());
+
+    // An accented name the code page holds goes into the files as its byte.
+    m_spec.m_strFileName = m_dir / "\u00C9t\u00E9";
+    ASSERT_EQ(Run(), GenerationResult::Written);
+    EXPECT_NE(ReadFile(m_dir / "\u00E9t\u00E9.h").find("// H \xE9t\xE9.h"), std::string::npos);
+}
+
+TEST_F(GeneratorTest, AsksBeforeReplacingAndStopsAtNo)
+{
+    const std::string strH = m_dir / "item.h";
+    const std::string strCpp = m_dir / "item.cpp";
+    const struct
+    {
+        bool bHeaderExists, bCppExists;
+        std::deque<bool> answers;
+        std::size_t nQuestions;
+        GenerationResult nResult;
+    } cases[] = {
+        {true, false, {false}, 1, GenerationResult::Declined},
+        {true, true, {true, false}, 2, GenerationResult::Declined},
+        {false, true, {false}, 1, GenerationResult::Declined},
+        {true, true, {true, true}, 2, GenerationResult::Written},
+    };
+    for (const auto& c : cases)
+    {
+        fs::remove(strH);
+        fs::remove(strCpp);
+        if (c.bHeaderExists)
+            WriteFile(strH, "old header");
+        if (c.bCppExists)
+            WriteFile(strCpp, "old cpp");
+        CScriptedHost host;
+        host.m_answers = c.answers;
+        CClassSpec spec = m_spec;
+        EXPECT_EQ(RunClassGeneration(spec, m_more, kHTemplate, kCppTemplate, host), c.nResult);
+        ASSERT_EQ(host.m_questions.size(), c.nQuestions);
+        EXPECT_EQ(host.m_questions[0],
+                  (c.bHeaderExists ? strH : strCpp) + "\nThis file exist.\nReplace it?");
+        if (c.nResult == GenerationResult::Declined)
+        {
+            EXPECT_EQ(fs::exists(strH) ? ReadFile(strH) : "", c.bHeaderExists ? "old header" : "");
+            EXPECT_EQ(fs::exists(strCpp) ? ReadFile(strCpp) : "", c.bCppExists ? "old cpp" : "");
+            EXPECT_EQ(DirectoryNames(m_dir.Path()).size(), c.bHeaderExists + c.bCppExists);
+        }
+        else
+            EXPECT_NE(ReadFile(strCpp).find("CItem::~CItem()"), std::string::npos);
+    }
+}
+
+TEST_F(GeneratorTest, FailedRunsChangeNothing)
+{
+    struct CCase
+    {
+        const char* szName;
+        void (*pSetUp)(const CTempDir&, CClassSpec&);
+        std::vector<std::string> before;
+    };
+    const CCase cases[] = {
+        {"directory in place of the header",
+         [](const CTempDir& dir, CClassSpec&)
+         {
+             fs::create_directory(dir / "item.h");
+             WriteFile(dir / "item.cpp", "old cpp");
+         },
+         {"item.cpp", "item.h"}},
+        {"missing directory",
+         [](const CTempDir& dir, CClassSpec& spec) { spec.m_strFileName = dir / "nowhere/item"; },
+         {}},
+        {"header path below a file",
+         [](const CTempDir& dir, CClassSpec& spec)
+         {
+             WriteFile(dir / "plain", "x");
+             spec.m_strFileName = dir / "plain/item";
+         },
+         {"plain"}},
+    };
+    for (const CCase& c : cases)
+    {
+        CTempDir dir;
+        CClassSpec spec = m_spec;
+        spec.m_strFileName = dir / "item";
+        c.pSetUp(dir, spec);
+        CScriptedHost host;
+        host.m_answers = {true, true};
+        EXPECT_EQ(RunClassGeneration(spec, m_more, kHTemplate, kCppTemplate, host),
+                  GenerationResult::Failed)
+            << c.szName;
+        EXPECT_EQ(host.m_messages, std::vector<std::string>{"I/O Error"}) << c.szName;
+        EXPECT_EQ(DirectoryNames(dir.Path()), c.before) << c.szName;
+        if (fs::exists(dir / "item.cpp"))
+        {
+            EXPECT_EQ(ReadFile(dir / "item.cpp"), "old cpp");
+        }
+    }
+}
+
+TEST_F(GeneratorTest, WriteFailureLeavesOldFilesIntact)
+{
+    WriteFile(m_dir / "item.h", "old header");
+    WriteFile(m_dir / "item.cpp", "old cpp");
+    m_host.m_answers = {true, true};
+
+    // Files may grow to 100 bytes only: the header's write fails half-way.
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit limit{}, saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    limit = saved;
+    limit.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const GenerationResult nResult = Run();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_EQ(nResult, GenerationResult::Failed);
+    EXPECT_EQ(m_host.m_messages, std::vector<std::string>{"I/O Error"});
+    EXPECT_EQ(ReadFile(m_dir / "item.h"), "old header");
+    EXPECT_EQ(ReadFile(m_dir / "item.cpp"), "old cpp");
+    EXPECT_EQ(DirectoryNames(m_dir.Path()), (std::vector<std::string>{"item.cpp", "item.h"}));
+}
+
+TEST_F(GeneratorTest, ReplacingFollowsLinksAndKeepsModes)
+{
+    fs::create_directory(m_dir.Path() / "real");
+    WriteFile(m_dir / "real/target.h", "old");
+    chmod((m_dir / "real/target.h").c_str(), 0640);
+    fs::create_symlink("real/target.h", m_dir.Path() / "item.h");
+    m_host.m_answers = {true};
+
+    const mode_t nOldMask = umask(022);
+    const GenerationResult nResult = Run();
+    umask(nOldMask);
+    ASSERT_EQ(nResult, GenerationResult::Written);
+
+    EXPECT_TRUE(fs::is_symlink(m_dir.Path() / "item.h"));
+    EXPECT_NE(ReadFile(m_dir / "real/target.h").find("#ifndef __CItem_H"), std::string::npos);
+    struct stat st;
+    stat((m_dir / "real/target.h").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    stat((m_dir / "item.cpp").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(DirectoryNames(m_dir.Path() / "real"), std::vector<std::string>{"target.h"});
+}
+
+TEST(ReplacementFile, PutsEarlierFilesBackWhenALaterOneCannotBeMoved)
+{
+    CTempDir dir;
+    WriteFile(dir / "a", "old a");
+    {
+        CReplacementFile a(dir / "a");
+        CReplacementFile b(dir / "b");
+        CReplacementFile c(dir / "c");
+        a.Write("new a");
+        b.Write("new b");
+        c.Write("new c");
+        fs::create_directory(dir.Path() / "c"); // appears after the checks
+        WriteFile(dir / "c/inside", "x");
+        EXPECT_THROW(CommitTogether({&a, &b, &c}), CFileError);
+    }
+    EXPECT_EQ(ReadFile(dir / "a"), "old a");
+    EXPECT_FALSE(fs::exists(dir.Path() / "b"));
+    EXPECT_EQ(DirectoryNames(dir.Path()), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST(Clock, SourceDateEpochReplacesTheClock)
+{
+    setenv("TZ", "UTC", 1);
+    tzset();
+    setenv("SOURCE_DATE_EPOCH", "794567100", 1);
+    EXPECT_EQ(FormatToday(CurrentTime()), "07/03/1995 09:05");
+    for (const char* szBad : {"", "12x", "-5", " 1"})
+    {
+        setenv("SOURCE_DATE_EPOCH", szBad, 1);
+        EXPECT_GT(CurrentTime(), 1700000000) << szBad;
+    }
+    unsetenv("SOURCE_DATE_EPOCH");
+    setenv("TZ", "CET-1", 1);
+    tzset();
+    EXPECT_EQ(FormatToday(794567100), "07/03/1995 10:05");
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Host.h"
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Joins lines, each followed by CR LF.
+inline std::string CrLfLines(const std::vector<std::string>& lines)
+{
+    std::string str;
+    for (const std::string& strLine : lines)
+        str += strLine + "\r\n";
+    return str;
+}
+
+inline const std::string kSlashRule77(77, '/');
+inline const std::string kStarRule = "//" + std::string(65, '*');
+
+// A host whose answers are scripted and which records what it was told.
+class CScriptedHost : public CHost
+{
+public:
+    std::vector<std::string> m_messages;
+    std::vector<std::string> m_questions;
+    std::deque<bool> m_answers;
+    std::time_t m_tNow = 794567100; // 7 March 1995, 09:05 UTC
+
+    void ShowMessage(const std::string& strText) override { m_messages.push_back(strText); }
+    bool AskYesNo(const std::string& strText) override
+    {
+        m_questions.push_back(strText);
+        if (m_answers.empty())
+            return false;
+        const bool bAnswer = m_answers.front();
+        m_answers.pop_front();
+        return bAnswer;
+    }
+    std::time_t Now() override { return m_tNow; }
+};
+
+// A fresh directory for one test, removed afterwards.
+class CTempDir
+{
+public:
+    CTempDir()
+    {
+        std::string strTemplate =
+            (std::filesystem::temp_directory_path() / "halvern-test-XXXXXX").string();
+        m_path = mkdtemp(strTemplate.data());
+    }
+    ~CTempDir() { std::filesystem::remove_all(m_path); }
+    const std::filesystem::path& Path() const { return m_path; }
+    std::string operator/(const std::string& strName) const { return (m_path / strName).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+std::string ReadFile(const std::string& strPath);
+void WriteFile(const std::string& strPath, const std::string& strBytes);
+// The names in a directory, sorted.
+std::vector<std::string> DirectoryNames(const std::filesystem::path& dir);
