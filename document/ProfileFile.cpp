@@ -1,0 +1,142 @@
+#include "ProfileFile.h"
+
+#include "FileErrors.h"
+#include "ProfileText.h"
+#include "ReplacementFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// A settings file is a few hundred bytes; anything this large is not one of ours.
+constexpr std::size_t kMaxProfileBytes = 1 << 20;
+
+// Reads the whole file; returns errno, EFBIG when it is too large, 0 on success.
+int ReadWholeFile(const std::string& strPath, std::string& strBytes)
+{
+    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    int nErr = 0;
+    char buffer[8192];
+    for (;;)
+    {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            nErr = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (strBytes.size() + static_cast<std::size_t>(n) > kMaxProfileBytes)
+        {
+            nErr = EFBIG;
+            break;
+        }
+        strBytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return nErr;
+}
+
+// Makes the folder that holds strPath, and its parents, where they are missing.
+void MakeParentDirectories(const std::string& strPath)
+{
+    for (std::size_t nSlash = strPath.find('/', 1); nSlash != std::string::npos;
+         nSlash = strPath.find('/', nSlash + 1))
+    {
+        const std::string strDir = strPath.substr(0, nSlash);
+        // Settings are private to the user.
+        if (mkdir(strDir.c_str(), 0700) != 0 && errno != EEXIST)
+            return; // the write that follows reports the failure
+    }
+}
+
+} // namespace
+
+CProfileFile::CProfileFile(std::string strPath) : m_strPath(std::move(strPath)) {}
+
+CProfileFile::Content CProfileFile::Load(CProfileText& text, std::string& strBytes) const
+{
+    if (m_strPath.empty())
+        return Content::Unusable;
+    const int nErr = ReadWholeFile(m_strPath, strBytes);
+    if (nErr == ENOENT || nErr == ENOTDIR)
+        return Content::Missing;
+    if (nErr != 0 || strBytes.find('\0') != std::string::npos)
+        return Content::Unusable;
+    text = CProfileText(strBytes);
+    return Content::Usable;
+}
+
+std::optional<std::string> CProfileFile::Find(std::string_view strSection,
+                                              std::string_view strKey) const
+{
+    try
+    {
+        CProfileText text;
+        std::string strBytes;
+        if (Load(text, strBytes) == Content::Usable)
+            return text.Find(strSection, strKey);
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    return std::nullopt;
+}
+
+std::string CProfileFile::GetString(std::string_view strSection, std::string_view strKey,
+                                    std::string_view strDefault) const
+{
+    auto strValue = Find(strSection, strKey);
+    return strValue ? std::move(*strValue) : std::string(strDefault);
+}
+
+int CProfileFile::GetInt(std::string_view strSection, std::string_view strKey, int nDefault) const
+{
+    const auto strValue = Find(strSection, strKey);
+    if (!strValue || strValue->empty())
+        return nDefault;
+    return ProfileInt(*strValue);
+}
+
+bool CProfileFile::WriteString(std::string_view strSection, std::string_view strKey,
+                               std::string_view strValue)
+{
+    try
+    {
+        CProfileText text;
+        std::string strBytes;
+        const Content nContent = Load(text, strBytes);
+        if (nContent == Content::Unusable || !text.Set(strSection, strKey, strValue))
+            return false;
+        const std::string strNew = text.Text();
+        if (nContent == Content::Usable && strNew == strBytes)
+            return true;
+        if (nContent == Content::Missing)
+            MakeParentDirectories(m_strPath);
+        ReplaceFileContent(m_strPath, strNew);
+        return true;
+    }
+    catch (const CFileError&)
+    {
+        return false;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+bool CProfileFile::WriteInt(std::string_view strSection, std::string_view strKey, int nValue)
+{
+    return WriteString(strSection, strKey, std::to_string(nValue));
+}

@@ -1,0 +1,38 @@
+#include "SettingsLocation.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace
+{
+
+const char* const kFolderAndName = "/halvern/TOLVANE.INI";
+
+bool IsAbsolute(const char* szPath)
+{
+    return szPath != nullptr && szPath[0] == '/';
+}
+
+} // namespace
+
+std::string SettingsFilePath(const char* szXdgConfigHome, const char* szHome)
+{
+    if (IsAbsolute(szXdgConfigHome))
+        return szXdgConfigHome + std::string(kFolderAndName);
+    std::string strHome;
+    if (IsAbsolute(szHome))
+        strHome = szHome;
+    else if (const passwd* pUser = getpwuid(getuid()); pUser && IsAbsolute(pUser->pw_dir))
+        strHome = pUser->pw_dir;
+    else
+        return {};
+    if (strHome.size() > 1 && strHome.back() == '/')
+        strHome.pop_back();
+    return (strHome == "/" ? "" : strHome) + "/.config" + kFolderAndName;
+}
+
+std::string SettingsFilePath()
+{
+    return SettingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}

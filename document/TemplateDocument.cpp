@@ -1,0 +1,126 @@
+#include "TemplateDocument.h"
+
+#include "Archive.h"
+#include "DocumentFileErrors.h"
+#include "DocumentPath.h"
+#include "ReplacementFile.h"
+#include "StringTable.h"
+#include "TolvaneFileInfo.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <unistd.h>
+
+namespace
+{
+
+// The longest document the format can describe: two three-byte lengths and two
+// texts of the greatest length. Reading stops there; the rest would be ignored anyway.
+constexpr std::size_t kMaxDocumentBytes = 2 * (3 + CArchive::kMaxStringLength);
+
+// Reads up to kMaxDocumentBytes; on failure returns errno (0 on success).
+int ReadFilePrefix(const std::string& strPath, std::string& strBytes)
+{
+    // Non-blocking, so that a named pipe without a writer cannot hang the program.
+    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    int nErr = 0;
+    strBytes.resize(kMaxDocumentBytes);
+    std::size_t nHave = 0;
+    while (nHave < strBytes.size())
+    {
+        const ssize_t n = read(fd, strBytes.data() + nHave, strBytes.size() - nHave);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            nErr = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        nHave += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    strBytes.resize(nHave);
+    return nErr;
+}
+
+// "65,536" for 65536.
+std::string GroupedDecimal(std::size_t n)
+{
+    std::string str = std::to_string(n);
+    for (std::size_t nPos = str.size(); nPos > 3; nPos -= 3)
+        str.insert(nPos - 3, ",");
+    return str;
+}
+
+bool CheckLength(const std::string& strText, unsigned nNameId, std::string& strMessage)
+{
+    if (strText.size() <= CArchive::kMaxStringLength)
+        return true;
+    strMessage = FormatResString(IDS_DOC_TEXT_TOO_LONG,
+                                 {LoadResString(nNameId), GroupedDecimal(strText.size())});
+    return false;
+}
+
+} // namespace
+
+bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
+                          std::string& strMessage)
+{
+    try
+    {
+        const std::string strFullPath = CleanDocumentPath(strPath);
+        std::string strBytes;
+        if (const int nErr = ReadFilePrefix(strPath, strBytes))
+        {
+            strMessage = OpenFailureMessage(nErr, strFullPath);
+            return false;
+        }
+        CArchive ar(CArchive::Load, strBytes);
+        info.Serialize(ar);
+        return true;
+    }
+    catch (const CArchiveException&)
+    {
+        strMessage = std::string(LoadResString(IDS_DOC_BAD_FORMAT));
+    }
+    catch (const std::bad_alloc&)
+    {
+        strMessage = std::string(LoadResString(IDS_DOC_OPEN_FAILED));
+    }
+    return false;
+}
+
+bool WriteTemplateDocument(const std::string& strPath, const CTolvaneFileInfo& info,
+                           std::string& strMessage)
+{
+    if (!CheckLength(info.m_strHFileHeader, IDS_DOC_H_TEXT, strMessage) ||
+        !CheckLength(info.m_strCppFileHeader, IDS_DOC_CPP_TEXT, strMessage))
+        return false;
+    try
+    {
+        CArchive ar(CArchive::Store);
+        CTolvaneFileInfo copy = info;
+        copy.Serialize(ar);
+        try
+        {
+            ReplaceFileContent(strPath, ar.Bytes());
+        }
+        catch (const CFileError& error)
+        {
+            strMessage =
+                SaveFailureMessage(error.m_nStage, error.m_nErrno, CleanDocumentPath(strPath));
+            return false;
+        }
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        strMessage = std::string(LoadResString(IDS_DOC_SAVE_FAILED));
+    }
+    return false;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+class CTolvaneFileInfo;
+
+// Reading and saving a header-template document file: the two texts, length-prefixed,
+// header text first, nothing else.
+//
+// Both return false on failure with strMessage set to the message to show (UTF-8,
+// "\n" between its lines, the file named by its full path); on success strMessage is
+// left alone.
+
+// Reads the file at strPath into info. A file that ends before both texts are complete
+// (an empty file among them) is "Unexpected file format."; bytes after the second text
+// are ignored. On failure info is unchanged.
+bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
+                          std::string& strMessage);
+
+// Saves info to strPath through a temporary file beside it that replaces the old file
+// only once complete; a failed save leaves the old file as it was and no other file
+// behind. A text of 65,536 bytes or more is refused before anything is written.
+bool WriteTemplateDocument(const std::string& strPath, const CTolvaneFileInfo& info,
+                           std::string& strMessage);
