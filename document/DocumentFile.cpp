@@ -1,4 +1,4 @@
-#include "TemplateDocument.h"
+#include "DocumentFile.h"
 
 #include "Archive.h"
 #include "DocumentFileErrors.h"
