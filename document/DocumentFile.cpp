@@ -98,6 +98,11 @@ bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
 bool WriteTemplateDocument(const std::string& strPath, const CTolvaneFileInfo& info,
                            std::string& strMessage)
 {
+    if (strPath.empty())
+    {
+        strMessage = std::string(LoadResString(IDS_DOC_INVALID_NAME));
+        return false;
+    }
     if (!CheckLength(info.m_strHFileHeader, IDS_DOC_H_TEXT, strMessage) ||
         !CheckLength(info.m_strCppFileHeader, IDS_DOC_CPP_TEXT, strMessage))
         return false;

@@ -66,6 +66,20 @@ bool HasLineBreak(std::string_view str)
     return str.find_first_of("\r\n") != std::string_view::npos;
 }
 
+bool IsQuoted(std::string_view str)
+{
+    return str.size() >= 2 && str.front() == '"' && str.back() == '"';
+}
+
+// A value as it is written: in double quotes when reading would otherwise lose its
+// surrounding blanks or its own surrounding quotes.
+std::string StoredValue(std::string_view strValue)
+{
+    if (Trim(strValue) != strValue || IsQuoted(strValue))
+        return "\"" + std::string(strValue) + "\"";
+    return std::string(strValue);
+}
+
 bool IsUsableName(std::string_view str)
 {
     return !str.empty() && Trim(str) == str && !HasLineBreak(str);
@@ -142,7 +156,10 @@ std::optional<std::string> CProfileText::Find(std::string_view strSection,
     if (nKey == std::string::npos)
         return std::nullopt;
     const std::string& strLine = m_lines[nKey].m_strText;
-    return std::string(Trim(std::string_view(strLine).substr(strLine.find('=') + 1)));
+    std::string_view strValue = Trim(std::string_view(strLine).substr(strLine.find('=') + 1));
+    if (IsQuoted(strValue))
+        strValue = strValue.substr(1, strValue.size() - 2);
+    return std::string(strValue);
 }
 
 void CProfileText::InsertLine(std::size_t nAt, std::string strText)
@@ -162,7 +179,7 @@ bool CProfileText::Set(std::string_view strSection, std::string_view strKey,
         strKey.front() == '[' || strKey.front() == ';' || HasLineBreak(strValue))
         return false;
 
-    const std::string strSetting = std::string(strKey) + "=" + std::string(strValue);
+    const std::string strSetting = std::string(strKey) + "=" + StoredValue(strValue);
     const std::size_t nHeader = FindSection(strSection);
     if (nHeader == std::string::npos)
     {
@@ -179,7 +196,7 @@ bool CProfileText::Set(std::string_view strSection, std::string_view strKey,
     {
         // Keep the key as it was spelt, with whatever stood before the equals sign.
         std::string& strLine = m_lines[nKey].m_strText;
-        strLine = strLine.substr(0, strLine.find('=') + 1) + std::string(strValue);
+        strLine = strLine.substr(0, strLine.find('=') + 1) + StoredValue(strValue);
         return true;
     }
 

@@ -9,7 +9,8 @@
 //
 // A line "[name]" opens a section; "key=value" is a setting of the section above it;
 // a line beginning with ';' is a comment. Section and key names compare without
-// regard to letter case, names and values are trimmed of surrounding blanks, and the
+// regard to letter case, names and values are trimmed of surrounding blanks (a value
+// in double quotes loses the quotes, so that blanks inside them are kept), and the
 // first of two equal sections or keys is the one that counts. An edit changes only
 // the line it is about: every other line, comment, unknown line and line end stays
 // byte for byte as it was. New lines take the file's own line end (CR LF or LF, from
@@ -19,12 +20,13 @@ class CProfileText
 public:
     explicit CProfileText(std::string_view strText = {});
 
-    // The trimmed value, or nothing when the section or key is missing.
+    // The trimmed (and unquoted) value, or nothing when the section or key is missing.
     std::optional<std::string> Find(std::string_view strSection, std::string_view strKey) const;
 
     // Replaces the key's value in place, or appends the key at the end of its
-    // section, or appends the section at the end of the text. False, with nothing
-    // changed, for a name or value that cannot stand in the file: an empty or untrimmed
+    // section, or appends the section at the end of the text. A value with surrounding
+    // blanks or quotes is written in quotes, so that Find gives it back unchanged. False, with
+    // nothing changed, for a name or value that cannot stand in the file: an empty or untrimmed
     // name, a line break, '=' in a key, ']' in a section name.
     bool Set(std::string_view strSection, std::string_view strKey, std::string_view strValue);
 

@@ -14,12 +14,20 @@ bool IsAbsolute(const char* szPath)
     return szPath != nullptr && szPath[0] == '/';
 }
 
+// The folder without closing slashes; "/" itself becomes empty.
+std::string WithoutClosingSlash(std::string strDir)
+{
+    while (!strDir.empty() && strDir.back() == '/')
+        strDir.pop_back();
+    return strDir;
+}
+
 } // namespace
 
 std::string SettingsFilePath(const char* szXdgConfigHome, const char* szHome)
 {
     if (IsAbsolute(szXdgConfigHome))
-        return szXdgConfigHome + std::string(kFolderAndName);
+        return WithoutClosingSlash(szXdgConfigHome) + kFolderAndName;
     std::string strHome;
     if (IsAbsolute(szHome))
         strHome = szHome;
@@ -27,9 +35,7 @@ std::string SettingsFilePath(const char* szXdgConfigHome, const char* szHome)
         strHome = pUser->pw_dir;
     else
         return {};
-    if (strHome.size() > 1 && strHome.back() == '/')
-        strHome.pop_back();
-    return (strHome == "/" ? "" : strHome) + "/.config" + kFolderAndName;
+    return WithoutClosingSlash(strHome) + "/.config" + kFolderAndName;
 }
 
 std::string SettingsFilePath()

@@ -116,6 +116,7 @@ TEST_F(DocumentFileTest, SaveFailuresLeaveNoFileBehind)
     } const cases[] = {
         {m_dir / "nodir/doc", NotFound(m_dir / "nodir/doc")},
         {m_dir / "folder", "Invalid filename."},
+        {"", "Invalid filename."},
     };
     for (const auto& c : cases)
     {

@@ -105,6 +105,10 @@ TEST(ProfileTextTest, EditsChangeOnlyTheirLine)
         {"[window]", "window", "top", "2", "[window]\ntop=2\n"},
         // Only the first of two equal sections is edited.
         {"[w]\na=1\n[W]\nb=2\n", "w", "b", "3", "[w]\na=1\nb=3\n[W]\nb=2\n"},
+        // Values whose surrounding blanks or quotes reading would lose are quoted.
+        {"[r]\n", "r", "File1", "/dir/name ", "[r]\nFile1=\"/dir/name \"\n"},
+        {"[r]\n", "r", "File1", "\"q\"", "[r]\nFile1=\"\"q\"\"\n"},
+        {"[r]\n", "r", "File1", "", "[r]\nFile1=\n"},
     };
     for (const auto& c : cases)
     {
@@ -248,6 +252,7 @@ TEST(SettingsLocationTest, ConfigFolderOrHome)
         {"", "/home/me/", "/home/me/.config/halvern/TOLVANE.INI"},
         {"relative/cfg", "/home/me", "/home/me/.config/halvern/TOLVANE.INI"},
         {nullptr, "/", "/.config/halvern/TOLVANE.INI"},
+        {"/cfg//", nullptr, "/cfg/halvern/TOLVANE.INI"},
     };
     for (const auto& c : cases)
     {
