@@ -15,7 +15,8 @@ namespace
 // A text of nBytes with one <ClassName> in every 32 bytes.
 std::string TextWithVariables(std::size_t nBytes)
 {
-    const std::string strChunk = std::string(32 - kVarClassName.size(), 'x') + std::string(kVarClassName);
+    const std::string strChunk =
+        std::string(32 - kVarClassName.size(), 'x') + std::string(kVarClassName);
     std::string str;
     while (str.size() < nBytes)
         str += strChunk;
@@ -25,9 +26,12 @@ std::string TextWithVariables(std::size_t nBytes)
 void BM_ReplaceVariable(benchmark::State& state)
 {
     const std::string strText = TextWithVariables(static_cast<std::size_t>(state.range(0)));
+    // The working copy keeps its buffer between iterations, so that the loop
+    // measures the substitution and not the allocator's handling of the copy.
+    std::string str;
     for (auto _ : state)
     {
-        std::string str = strText;
+        str.assign(strText);
         ReplaceVariable(str, kVarClassName, "CSomeClassName");
         benchmark::DoNotOptimize(str.data());
     }
@@ -48,7 +52,8 @@ void BM_GenerateClassFiles(benchmark::State& state)
     const auto dir = std::filesystem::temp_directory_path() / "halvern-bench";
     std::filesystem::create_directories(dir);
     const std::string strHeader = std::string(67, '/') + "\r\n// Header File <FileName>.h\r\n";
-    const std::string strCpp = std::string(67, '/') + "\r\n// Implementation File <FileName>.cpp\r\n";
+    const std::string strCpp =
+        std::string(67, '/') + "\r\n// Implementation File <FileName>.cpp\r\n";
     CMoreOptions more;
     more.m_nMfcKind = MfcKind::Serial;
     more.m_strSchema = "1";

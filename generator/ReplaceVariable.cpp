@@ -12,9 +12,13 @@ void ReplaceVariable(std::string& strText, std::string_view strVariable, std::st
     if (nMatch == std::string::npos)
         return;
 
+    // At most one occurrence in every V bytes: reserving for that many keeps the
+    // result from growing step by step.
     std::string strResult;
-    strResult.reserve(strText.size() +
-                      (strValue.size() > strVariable.size() ? strValue.size() * 4 : 0));
+    std::size_t nCapacity = strText.size();
+    if (strValue.size() > strVariable.size())
+        nCapacity += (strText.size() / strVariable.size()) * (strValue.size() - strVariable.size());
+    strResult.reserve(nCapacity);
     std::size_t nFrom = 0;
     while (nMatch != std::string::npos)
     {

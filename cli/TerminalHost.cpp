@@ -1,0 +1,37 @@
+#include "TerminalHost.h"
+
+#include "Clock.h"
+
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+void CTerminalHost::ShowMessage(const std::string& strText)
+{
+    std::cerr << strText << std::endl;
+}
+
+bool CTerminalHost::AskYesNo(const std::string& strText)
+{
+    if (m_bYesToAll)
+        return true;
+    std::cerr << strText << std::endl;
+    if (!isatty(STDIN_FILENO))
+    {
+        std::cerr << "[y/N] n (standard input is not a terminal; --yes replaces)" << std::endl;
+        return false;
+    }
+    std::cerr << "[y/N] " << std::flush;
+    std::string strAnswer;
+    if (!std::getline(std::cin, strAnswer))
+    {
+        std::cerr << std::endl;
+        return false;
+    }
+    return !strAnswer.empty() && (strAnswer[0] == 'y' || strAnswer[0] == 'Y');
+}
+
+std::time_t CTerminalHost::Now()
+{
+    return CurrentTime();
+}
