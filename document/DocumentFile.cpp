@@ -3,14 +3,12 @@
 #include "Archive.h"
 #include "DocumentFileErrors.h"
 #include "DocumentPath.h"
+#include "FileStart.h"
 #include "ReplacementFile.h"
 #include "StringTable.h"
 #include "TolvaneFileInfo.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <new>
-#include <unistd.h>
 
 namespace
 {
@@ -18,35 +16,6 @@ namespace
 // The longest document the format can describe: two three-byte lengths and two
 // texts of the greatest length. Reading stops there; the rest would be ignored anyway.
 constexpr std::size_t kMaxDocumentBytes = 2 * (3 + CArchive::kMaxStringLength);
-
-// Reads up to kMaxDocumentBytes; on failure returns errno (0 on success).
-int ReadFilePrefix(const std::string& strPath, std::string& strBytes)
-{
-    // Non-blocking, so that a named pipe without a writer cannot hang the program.
-    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno;
-    int nErr = 0;
-    strBytes.resize(kMaxDocumentBytes);
-    std::size_t nHave = 0;
-    while (nHave < strBytes.size())
-    {
-        const ssize_t n = read(fd, strBytes.data() + nHave, strBytes.size() - nHave);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            nErr = errno;
-            break;
-        }
-        if (n == 0)
-            break;
-        nHave += static_cast<std::size_t>(n);
-    }
-    close(fd);
-    strBytes.resize(nHave);
-    return nErr;
-}
 
 // "65,536" for 65536.
 std::string GroupedDecimal(std::size_t n)
@@ -75,7 +44,7 @@ bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
     {
         const std::string strFullPath = CleanDocumentPath(strPath);
         std::string strBytes;
-        if (const int nErr = ReadFilePrefix(strPath, strBytes))
+        if (const int nErr = ReadFileStart(strPath, kMaxDocumentBytes, strBytes))
         {
             strMessage = OpenFailureMessage(nErr, strFullPath);
             return false;

@@ -1,51 +1,19 @@
 #include "ProfileFile.h"
 
 #include "FileErrors.h"
+#include "FileStart.h"
 #include "ProfileText.h"
 #include "ReplacementFile.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
 
 // A settings file is a few hundred bytes; anything this large is not one of ours.
 constexpr std::size_t kMaxProfileBytes = 1 << 20;
-
-// Reads the whole file; returns errno, EFBIG when it is too large, 0 on success.
-int ReadWholeFile(const std::string& strPath, std::string& strBytes)
-{
-    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno;
-    int nErr = 0;
-    char buffer[8192];
-    for (;;)
-    {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            nErr = errno;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (strBytes.size() + static_cast<std::size_t>(n) > kMaxProfileBytes)
-        {
-            nErr = EFBIG;
-            break;
-        }
-        strBytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return nErr;
-}
 
 // Makes the folder that holds strPath, and its parents, where they are missing.
 void MakeParentDirectories(const std::string& strPath)
@@ -68,10 +36,11 @@ CProfileFile::Content CProfileFile::Load(CProfileText& text, std::string& strByt
 {
     if (m_strPath.empty())
         return Content::Unusable;
-    const int nErr = ReadWholeFile(m_strPath, strBytes);
+    // One byte more than the largest file we take tells a file that is too large.
+    const int nErr = ReadFileStart(m_strPath, kMaxProfileBytes + 1, strBytes);
     if (nErr == ENOENT || nErr == ENOTDIR)
         return Content::Missing;
-    if (nErr != 0 || strBytes.find('\0') != std::string::npos)
+    if (nErr != 0 || strBytes.size() > kMaxProfileBytes || strBytes.find('\0') != std::string::npos)
         return Content::Unusable;
     text = CProfileText(strBytes);
     return Content::Usable;

@@ -1,7 +1,7 @@
 // The byte format of a document: two length-prefixed texts, header text first.
 
 #include "Archive.h"
-#include "DocumentTestSupport.h"
+#include "TestSupport.h"
 #include "TolvaneFileInfo.h"
 
 #include <gtest/gtest.h>

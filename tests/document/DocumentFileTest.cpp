@@ -2,8 +2,8 @@
 
 #include "DocumentFile.h"
 #include "DocumentFileErrors.h"
-#include "DocumentTestSupport.h"
 #include "EditTexts.h"
+#include "TestSupport.h"
 #include "TolvaneFileInfo.h"
 
 #include <cerrno>
@@ -26,7 +26,7 @@ std::string NotFound(const std::string& strPath)
 class DocumentFileTest : public testing::Test
 {
 protected:
-    CScratchDir m_dir;
+    CTempDir m_dir;
     std::string m_strPath = m_dir / "headers";
     std::string m_strMessage;
 
@@ -47,24 +47,24 @@ TEST_F(DocumentFileTest, NewDocumentSavesAndReadsBack)
     CTolvaneFileInfo info;
     info.SetDefaults();
     ASSERT_TRUE(Write(info)) << m_strMessage;
-    EXPECT_EQ(ReadBytes(m_strPath).size(), 734u);
+    EXPECT_EQ(ReadFile(m_strPath).size(), 734u);
 
     CTolvaneFileInfo read;
     ASSERT_TRUE(Read(read)) << m_strMessage;
     EXPECT_EQ(read.m_strHFileHeader, DefaultHFileHeader());
     EXPECT_EQ(read.m_strCppFileHeader, DefaultCppFileHeader());
-    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"headers"});
+    EXPECT_EQ(DirectoryNames(m_dir.Path()), std::vector<std::string>{"headers"});
 }
 
 TEST_F(DocumentFileTest, TrailingBytesAreIgnoredAndDroppedByTheNextSave)
 {
-    WriteBytes(m_strPath, "\002hi\003cpp and more");
+    WriteFile(m_strPath, "\002hi\003cpp and more");
     CTolvaneFileInfo info;
     ASSERT_TRUE(Read(info)) << m_strMessage;
     EXPECT_EQ(info.m_strHFileHeader, "hi");
     EXPECT_EQ(info.m_strCppFileHeader, "cpp");
     ASSERT_TRUE(Write(info)) << m_strMessage;
-    EXPECT_EQ(ReadBytes(m_strPath), "\002hi\003cpp");
+    EXPECT_EQ(ReadFile(m_strPath), "\002hi\003cpp");
 }
 
 TEST_F(DocumentFileTest, IncompleteFilesFailWithUnexpectedFormat)
@@ -74,7 +74,7 @@ TEST_F(DocumentFileTest, IncompleteFilesFailWithUnexpectedFormat)
     for (const std::string& strBytes : cases)
     {
         SCOPED_TRACE(testing::PrintToString(strBytes));
-        WriteBytes(m_strPath, strBytes);
+        WriteFile(m_strPath, strBytes);
         CTolvaneFileInfo info{"h", "cpp"};
         EXPECT_FALSE(Read(info));
         EXPECT_EQ(m_strMessage, kBadFormat);
@@ -85,7 +85,7 @@ TEST_F(DocumentFileTest, IncompleteFilesFailWithUnexpectedFormat)
 
 TEST_F(DocumentFileTest, OpenFailuresNameTheFullPath)
 {
-    WriteBytes(m_dir / "plain", "x");
+    WriteFile(m_dir / "plain", "x");
     std::filesystem::create_directory(m_dir / "folder");
     struct
     {
@@ -125,14 +125,14 @@ TEST_F(DocumentFileTest, SaveFailuresLeaveNoFileBehind)
         EXPECT_FALSE(WriteTemplateDocument(c.strPath, info, m_strMessage));
         EXPECT_EQ(m_strMessage, c.strMessage);
     }
-    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"folder"});
+    EXPECT_EQ(DirectoryNames(m_dir.Path()), std::vector<std::string>{"folder"});
     EXPECT_TRUE(std::filesystem::is_empty(m_dir / "folder"));
 }
 
 TEST_F(DocumentFileTest, SaveThatFailsHalfWayKeepsTheOldFile)
 {
     const std::string strOld = "\003old\003doc";
-    WriteBytes(m_strPath, strOld);
+    WriteFile(m_strPath, strOld);
 
     // The new file may grow to 100 bytes only; writing the defaults fails with EFBIG.
     struct sigaction ignore
@@ -153,19 +153,19 @@ TEST_F(DocumentFileTest, SaveThatFailsHalfWayKeepsTheOldFile)
 
     EXPECT_FALSE(bWritten);
     EXPECT_EQ(m_strMessage, "An unexpected error occured while writing " + m_strPath + ".");
-    EXPECT_EQ(ReadBytes(m_strPath), strOld);
-    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"headers"});
+    EXPECT_EQ(ReadFile(m_strPath), strOld);
+    EXPECT_EQ(DirectoryNames(m_dir.Path()), std::vector<std::string>{"headers"});
 }
 
 TEST_F(DocumentFileTest, ReplacedFileKeepsItsModeAndLinksAreFollowed)
 {
-    WriteBytes(m_dir / "target", "old");
+    WriteFile(m_dir / "target", "old");
     chmod((m_dir / "target").c_str(), 0640);
     std::filesystem::create_symlink("target", m_strPath);
 
     ASSERT_TRUE(Write(CTolvaneFileInfo{"a", "b"})) << m_strMessage;
     EXPECT_TRUE(std::filesystem::is_symlink(m_strPath));
-    EXPECT_EQ(ReadBytes(m_dir / "target"), "\001a\001b");
+    EXPECT_EQ(ReadFile(m_dir / "target"), "\001a\001b");
     struct stat st;
     ASSERT_EQ(stat((m_dir / "target").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -173,7 +173,7 @@ TEST_F(DocumentFileTest, ReplacedFileKeepsItsModeAndLinksAreFollowed)
 
 TEST_F(DocumentFileTest, TextOf65536BytesIsRefusedAndNothingWritten)
 {
-    WriteBytes(m_strPath, "old");
+    WriteFile(m_strPath, "old");
     const std::string strLimit(65535, 'x');
     const std::string strOver(65536, 'x');
     struct
@@ -192,9 +192,9 @@ TEST_F(DocumentFileTest, TextOf65536BytesIsRefusedAndNothingWritten)
     {
         EXPECT_FALSE(Write(c.info));
         EXPECT_EQ(m_strMessage, c.strMessage);
-        EXPECT_EQ(ReadBytes(m_strPath), "old");
+        EXPECT_EQ(ReadFile(m_strPath), "old");
     }
-    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"headers"});
+    EXPECT_EQ(DirectoryNames(m_dir.Path()), std::vector<std::string>{"headers"});
 
     // The longest texts the format holds are written and read back whole.
     ASSERT_TRUE(Write(CTolvaneFileInfo{strLimit, strLimit})) << m_strMessage;

@@ -1,7 +1,7 @@
 // The one clean, absolute form of a document's path.
 
 #include "DocumentPath.h"
-#include "DocumentTestSupport.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST(DocumentPathTest, MadeAbsoluteAndCleanWithItsCaseKept)
 TEST(DocumentPathTest, StepBackOutOfALinkLeavesItsTarget)
 {
     // dir/link points to dir/deep/inner, so dir/link/../doc is dir/deep/doc.
-    CScratchDir dir;
+    CTempDir dir;
     std::filesystem::create_directories(dir.Path() / "deep/inner");
     std::filesystem::create_directory_symlink("deep/inner", dir.Path() / "link");
     const std::string strReal = std::filesystem::canonical(dir.Path()).string();

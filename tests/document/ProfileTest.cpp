@@ -1,10 +1,10 @@
 // The settings file: private-profile reading and editing, the file on disk and
 // where it lives.
 
-#include "DocumentTestSupport.h"
 #include "ProfileFile.h"
 #include "ProfileText.h"
 #include "SettingsLocation.h"
+#include "TestSupport.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -145,7 +145,7 @@ TEST(ProfileTextTest, RefusesWhatCannotStandInTheFile)
 class ProfileFileTest : public testing::Test
 {
 protected:
-    CScratchDir m_dir;
+    CTempDir m_dir;
     std::string m_strPath = m_dir / "halvern/TOLVANE.INI";
     CProfileFile m_settings{m_strPath};
 };
@@ -159,7 +159,7 @@ TEST_F(ProfileFileTest, MissingFileGivesDefaultsAndIsMadeWithItsFolder)
 
     EXPECT_TRUE(m_settings.WriteInt("window", "lft", -12));
     EXPECT_TRUE(m_settings.WriteInt("window", "rgt", 640));
-    EXPECT_EQ(ReadBytes(m_strPath), "[window]\nlft=-12\nrgt=640\n");
+    EXPECT_EQ(ReadFile(m_strPath), "[window]\nlft=-12\nrgt=640\n");
     EXPECT_EQ(m_settings.GetInt("window", "lft", 0), -12);
     EXPECT_EQ(std::filesystem::status(m_dir / "halvern").permissions() &
                   std::filesystem::perms::all,
@@ -169,7 +169,7 @@ TEST_F(ProfileFileTest, MissingFileGivesDefaultsAndIsMadeWithItsFolder)
 TEST_F(ProfileFileTest, OnlyLeftAndTopStoredLeavesTheOtherEdgesAtTheirDefaults)
 {
     std::filesystem::create_directory(m_dir / "halvern");
-    WriteBytes(m_strPath, "[window]\r\nlft=40\r\ntop=30\r\n");
+    WriteFile(m_strPath, "[window]\r\nlft=40\r\ntop=30\r\n");
     EXPECT_EQ(m_settings.GetInt("window", "lft", 100), 40);
     EXPECT_EQ(m_settings.GetInt("window", "rgt", 900), 900);
     EXPECT_EQ(m_settings.GetInt("window", "top", 100), 30);
@@ -179,7 +179,7 @@ TEST_F(ProfileFileTest, OnlyLeftAndTopStoredLeavesTheOtherEdgesAtTheirDefaults)
 TEST_F(ProfileFileTest, EmptyValueGivesTheDefaultInteger)
 {
     std::filesystem::create_directory(m_dir / "halvern");
-    WriteBytes(m_strPath, "[window]\nlft=\ntop=x\n");
+    WriteFile(m_strPath, "[window]\nlft=\ntop=x\n");
     EXPECT_EQ(m_settings.GetInt("window", "lft", 8), 8);
     EXPECT_EQ(m_settings.GetInt("window", "top", 8), 0);
 }
@@ -189,15 +189,15 @@ TEST_F(ProfileFileTest, RewriteKeepsForeignLinesAndTheFilesMode)
     std::filesystem::create_directory(m_dir / "halvern");
     const std::string strOld = "; my notes\r\n[Other Program]\r\nkey=value\r\n\r\n"
                                "[window]\r\nlft=1\r\nrgt=2\r\n# not ours\r\n";
-    WriteBytes(m_strPath, strOld);
+    WriteFile(m_strPath, strOld);
     chmod(m_strPath.c_str(), 0600);
     EXPECT_TRUE(m_settings.WriteInt("window", "rgt", 800));
     EXPECT_TRUE(m_settings.WriteInt("window", "btm", 600));
-    EXPECT_EQ(ReadBytes(m_strPath), "; my notes\r\n[Other Program]\r\nkey=value\r\n\r\n"
-                                    "[window]\r\nlft=1\r\nrgt=800\r\n# not ours\r\nbtm=600\r\n");
+    EXPECT_EQ(ReadFile(m_strPath), "; my notes\r\n[Other Program]\r\nkey=value\r\n\r\n"
+                                   "[window]\r\nlft=1\r\nrgt=800\r\n# not ours\r\nbtm=600\r\n");
     EXPECT_EQ(std::filesystem::status(m_strPath).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_EQ(m_dir.Names(), std::vector<std::string>{"halvern"});
+    EXPECT_EQ(DirectoryNames(m_dir.Path()), std::vector<std::string>{"halvern"});
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir / "halvern"), {}), 1);
 }
 
@@ -205,34 +205,34 @@ TEST_F(ProfileFileTest, UnusableFileReadsAsMissingAndIsNeverReplaced)
 {
     std::filesystem::create_directory(m_dir / "halvern");
     const std::string strBinary = "[window]\nlft=5\n\0\x01\x02"s;
-    WriteBytes(m_strPath, strBinary);
+    WriteFile(m_strPath, strBinary);
     EXPECT_EQ(m_settings.GetInt("window", "lft", -1), -1);
     EXPECT_FALSE(m_settings.WriteInt("window", "top", 3));
-    EXPECT_EQ(ReadBytes(m_strPath), strBinary);
+    EXPECT_EQ(ReadFile(m_strPath), strBinary);
 
     // A folder in the file's place cannot be read, and stays as it is.
     std::filesystem::remove(m_strPath);
     std::filesystem::create_directory(m_strPath);
-    WriteBytes(m_strPath + "/inside", "x");
+    WriteFile(m_strPath + "/inside", "x");
     EXPECT_EQ(m_settings.GetString("window", "lft", "none"), "none");
     EXPECT_FALSE(m_settings.WriteString("window", "lft", "1"));
-    EXPECT_EQ(ReadBytes(m_strPath + "/inside"), "x");
+    EXPECT_EQ(ReadFile(m_strPath + "/inside"), "x");
 
     // Nor is a file too large to be ours.
     std::filesystem::remove_all(m_strPath);
     const std::string strHuge = "[window]\nlft=5\n" + std::string(2 << 20, ';');
-    WriteBytes(m_strPath, strHuge);
+    WriteFile(m_strPath, strHuge);
     EXPECT_EQ(m_settings.GetInt("window", "lft", -1), -1);
     EXPECT_FALSE(m_settings.WriteInt("window", "lft", 6));
-    EXPECT_EQ(ReadBytes(m_strPath).size(), strHuge.size());
+    EXPECT_EQ(ReadFile(m_strPath).size(), strHuge.size());
 }
 
 TEST_F(ProfileFileTest, FailedWriteReportsFalse)
 {
     // A plain file where the folder should be.
-    WriteBytes(m_dir / "halvern", "not a folder");
+    WriteFile(m_dir / "halvern", "not a folder");
     EXPECT_FALSE(m_settings.WriteInt("window", "lft", 1));
-    EXPECT_EQ(ReadBytes(m_dir / "halvern"), "not a folder");
+    EXPECT_EQ(ReadFile(m_dir / "halvern"), "not a folder");
 
     CProfileFile none{""};
     EXPECT_EQ(none.GetInt("window", "lft", 4), 4);

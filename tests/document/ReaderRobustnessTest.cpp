@@ -3,9 +3,9 @@
 // the settings reader never loses a byte of a file it edits.
 
 #include "DocumentFile.h"
-#include "DocumentTestSupport.h"
 #include "ProfileFile.h"
 #include "ProfileText.h"
+#include "TestSupport.h"
 #include "TolvaneFileInfo.h"
 
 #include <gtest/gtest.h>
@@ -37,18 +37,18 @@ std::string RandomProfileText(std::mt19937& random)
 
 TEST(ReaderRobustnessTest, DocumentReaderAnswersOnlyWithItsMessages)
 {
-    CScratchDir dir;
+    CTempDir dir;
     const std::string strPath = dir / "doc";
     CTolvaneFileInfo good;
     good.SetDefaults();
     std::string strMessage;
     ASSERT_TRUE(WriteTemplateDocument(strPath, good, strMessage)) << strMessage;
-    const std::string strGood = ReadBytes(strPath);
+    const std::string strGood = ReadFile(strPath);
 
     // Every cut of a valid document short of its end is incomplete.
     for (std::size_t n = 0; n < strGood.size(); ++n)
     {
-        WriteBytes(strPath, strGood.substr(0, n));
+        WriteFile(strPath, strGood.substr(0, n));
         CTolvaneFileInfo info;
         ASSERT_FALSE(ReadTemplateDocument(strPath, info, strMessage)) << n;
         ASSERT_EQ(strMessage, "Unexpected file format.") << n;
@@ -62,7 +62,7 @@ TEST(ReaderRobustnessTest, DocumentReaderAnswersOnlyWithItsMessages)
         // Small lengths now and then, so that some random files are complete.
         if (i % 2 == 0 && !strBytes.empty())
             strBytes[0] = static_cast<char>(random() % 8);
-        WriteBytes(strPath, strBytes);
+        WriteFile(strPath, strBytes);
         CTolvaneFileInfo info;
         strMessage.clear();
         if (ReadTemplateDocument(strPath, info, strMessage))
@@ -72,7 +72,7 @@ TEST(ReaderRobustnessTest, DocumentReaderAnswersOnlyWithItsMessages)
             CTolvaneFileInfo copy = info;
             std::string strSaved;
             ASSERT_TRUE(WriteTemplateDocument(dir / "copy", copy, strSaved)) << strSaved;
-            ASSERT_EQ(strBytes.compare(0, ReadBytes(dir / "copy").size(), ReadBytes(dir / "copy")),
+            ASSERT_EQ(strBytes.compare(0, ReadFile(dir / "copy").size(), ReadFile(dir / "copy")),
                       0);
         }
         else
@@ -112,17 +112,17 @@ TEST(ReaderRobustnessTest, SettingsReaderKeepsEveryByteOfWhatItEdits)
 
 TEST(ReaderRobustnessTest, SettingsFileOfRandomBytesIsKeptOrEditedNeverLost)
 {
-    CScratchDir dir;
+    CTempDir dir;
     const std::string strPath = dir / "TOLVANE.INI";
     CProfileFile settings(strPath);
     std::mt19937 random(31);
     for (int i = 0; i < 100; ++i)
     {
         const std::string strBytes = RandomBytes(random, 300);
-        WriteBytes(strPath, strBytes);
+        WriteFile(strPath, strBytes);
         (void)settings.GetInt("window", "lft", 0);
         const bool bWritten = settings.WriteInt("Halvern Robustness", "n", i);
-        const std::string strAfter = ReadBytes(strPath);
+        const std::string strAfter = ReadFile(strPath);
         if (strBytes.find('\0') != std::string::npos)
         {
             ASSERT_FALSE(bWritten);

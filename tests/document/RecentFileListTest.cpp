@@ -2,8 +2,8 @@
 // menu texts.
 
 #include "RecentFileList.h"
-#include "DocumentTestSupport.h"
 #include "ProfileFile.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST(RecentFileListTest, MenuTextsLeaveOutTheCurrentDirectory)
 class RecentFileSettingsTest : public testing::Test
 {
 protected:
-    CScratchDir m_dir;
+    CTempDir m_dir;
     std::string m_strPath = m_dir / "TOLVANE.INI";
     CProfileFile m_settings{m_strPath};
 };
@@ -78,7 +78,7 @@ TEST_F(RecentFileSettingsTest, MissingFileGivesAnEmptyListAndNothingIsWritten)
 TEST_F(RecentFileSettingsTest, OnlyFile2MeansNoEntriesAndTheKeyStays)
 {
     const std::string strFile = "[Recent File List]\nFile2=/x/doc\n";
-    WriteBytes(m_strPath, strFile);
+    WriteFile(m_strPath, strFile);
     CRecentFileList list;
     list.Load(m_settings);
     EXPECT_EQ(list.Entry(0), "");
@@ -86,19 +86,19 @@ TEST_F(RecentFileSettingsTest, OnlyFile2MeansNoEntriesAndTheKeyStays)
     EXPECT_EQ(list.Count(), 0);
     EXPECT_TRUE(list.MenuItemTexts("/").empty());
     EXPECT_TRUE(list.Save(m_settings));
-    EXPECT_EQ(ReadBytes(m_strPath), strFile);
+    EXPECT_EQ(ReadFile(m_strPath), strFile);
 }
 
 TEST_F(RecentFileSettingsTest, SavesUpToTheFirstEmptyEntryAndLeavesLaterKeys)
 {
-    WriteBytes(m_strPath, "[window]\r\nlft=10\r\n\r\n[Recent File List]\r\nFile1=/old1\r\n"
-                          "File2=/old2\r\nFile3=/old3\r\nFile4=/old4\r\n");
+    WriteFile(m_strPath, "[window]\r\nlft=10\r\n\r\n[Recent File List]\r\nFile1=/old1\r\n"
+                         "File2=/old2\r\nFile3=/old3\r\nFile4=/old4\r\n");
     CRecentFileList list;
     list.Add("/b");
     list.Add("/a");
     EXPECT_TRUE(list.Save(m_settings));
-    EXPECT_EQ(ReadBytes(m_strPath), "[window]\r\nlft=10\r\n\r\n[Recent File List]\r\nFile1=/a\r\n"
-                                    "File2=/b\r\nFile3=/old3\r\nFile4=/old4\r\n");
+    EXPECT_EQ(ReadFile(m_strPath), "[window]\r\nlft=10\r\n\r\n[Recent File List]\r\nFile1=/a\r\n"
+                                   "File2=/b\r\nFile3=/old3\r\nFile4=/old4\r\n");
 
     CRecentFileList loaded;
     loaded.Load(m_settings);
@@ -111,8 +111,8 @@ TEST_F(RecentFileSettingsTest, FullListRoundTripsThroughANewFile)
     for (const char* szPath : {"/4", "/3 with blank", "/2/Mixed Case", "/1"})
         list.Add(szPath);
     EXPECT_TRUE(list.Save(m_settings));
-    EXPECT_EQ(ReadBytes(m_strPath), "[Recent File List]\nFile1=/1\nFile2=/2/Mixed Case\n"
-                                    "File3=/3 with blank\nFile4=/4\n");
+    EXPECT_EQ(ReadFile(m_strPath), "[Recent File List]\nFile1=/1\nFile2=/2/Mixed Case\n"
+                                   "File3=/3 with blank\nFile4=/4\n");
     CRecentFileList loaded;
     loaded.Load(m_settings);
     EXPECT_EQ(Entries(loaded), Entries(list));

@@ -1,0 +1,43 @@
+#include "FileStart.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+} // namespace
+
+int ReadFileStart(const std::string& strPath, std::size_t nMax, std::string& strBytes)
+{
+    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    int nErr = 0;
+    std::size_t nHave = 0;
+    strBytes.clear();
+    while (nHave < nMax)
+    {
+        // Grow as the bytes come, so that a small file costs a small buffer.
+        if (nHave == strBytes.size())
+            strBytes.resize(std::min(nMax, nHave + kChunk));
+        const ssize_t n = read(fd, strBytes.data() + nHave, strBytes.size() - nHave);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            nErr = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        nHave += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    strBytes.resize(nHave);
+    return nErr;
+}
