@@ -284,3 +284,45 @@ TEST_F(CliTest, AsksOnATerminal)
         EXPECT_EQ(ReadFile(m_dir / "item.h") == "old", szAnswer[0] == 'n');
     }
 }
+
+TEST_F(CliTest, TemplateDocuments)
+{
+    CRun run = Gen({"--new-template", "new.tpl"});
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    const std::string strNew = ReadFile(m_dir / "new.tpl");
+    EXPECT_EQ(strNew.size(), 734u);
+    EXPECT_EQ(strNew.substr(0, 1), "\xF1");
+
+    // An existing document is replaced only when allowed.
+    std::ofstream(m_dir / "new.tpl", std::ios::trunc) << "keep";
+    run = Gen({"--new-template", "new.tpl"});
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strErr.find("new.tpl\nThis file exist.\nReplace it?"), std::string::npos);
+    EXPECT_EQ(ReadFile(m_dir / "new.tpl"), "keep");
+    EXPECT_EQ(Gen({"--new-template", "new.tpl", "--yes"}).nStatus, 0);
+    EXPECT_EQ(ReadFile(m_dir / "new.tpl"), strNew);
+
+    // The document's two texts head the two files.
+    const std::string strHeader = "// <ClassName>\n";
+    const std::string strLength = {'\xFF', '\x04', '\x00'};
+    std::ofstream(m_dir / "mine.tpl", std::ios::binary)
+        << static_cast<char>(strHeader.size()) << strHeader << strLength << "// x";
+    run = Gen({"-c", "CItem", "-f", "item", "-t", "mine.tpl", "--print"});
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("\r\n// CItem\r\n\r\n#ifndef __CItem_H"), std::string::npos);
+    EXPECT_NE(run.strOut.find("\r\n// x//****"), std::string::npos);
+
+    // A document that cannot be read ends the run with its message.
+    std::ofstream(m_dir / "short.tpl", std::ios::binary) << "\x05"
+                                                         << "abc";
+    for (const char* szDoc : {"short.tpl", "missing.tpl"})
+    {
+        run = Gen({"-c", "CItem", "-f", "item", "-t", szDoc});
+        EXPECT_EQ(run.nStatus, 3) << szDoc;
+        EXPECT_FALSE(run.strErr.empty());
+        EXPECT_FALSE(fs::exists(m_dir / "item.h"));
+    }
+    EXPECT_EQ(run.strErr, (m_dir / "missing.tpl").string() +
+                              "\nCannot find this file.\nPlease verify that the correct path and "
+                              "file name are given.\n");
+}
