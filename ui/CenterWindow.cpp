@@ -1,0 +1,28 @@
+#include "CenterWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+void CenterWithinScreen(QWidget* pWnd, const QWidget* pOwner)
+{
+    QScreen* pScreen = pOwner ? pOwner->screen() : QGuiApplication::primaryScreen();
+    if (!pScreen)
+        return;
+    const QRect screen = pScreen->availableGeometry();
+    const QRect owner = pOwner ? pOwner->frameGeometry() : screen;
+
+    QRect rect = pWnd->frameGeometry();
+    rect.moveCenter(owner.center());
+
+    if (rect.left() < screen.left())
+        rect.moveLeft(screen.left());
+    else if (rect.right() > screen.right())
+        rect.moveRight(screen.right());
+    if (rect.top() < screen.top())
+        rect.moveTop(screen.top());
+    else if (rect.bottom() > screen.bottom())
+        rect.moveBottom(screen.bottom());
+
+    pWnd->move(rect.topLeft());
+}

@@ -1,0 +1,23 @@
+#include "DesktopHost.h"
+
+#include "Clock.h"
+#include "MessageBox.h"
+
+#include <QString>
+
+CDesktopHost::CDesktopHost(QWidget* pOwner) : m_pOwner(pOwner) {}
+
+void CDesktopHost::ShowMessage(const std::string& strText)
+{
+    ::ShowMessage(m_pOwner, QString::fromStdString(strText));
+}
+
+bool CDesktopHost::AskYesNo(const std::string& strText)
+{
+    return ::AskYesNo(m_pOwner, QString::fromStdString(strText));
+}
+
+std::time_t CDesktopHost::Now()
+{
+    return CurrentTime();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Host.h"
+
+class QWidget;
+
+// The engine's host on the desktop: its messages and questions are message boxes
+// owned by the dialog that started the run.
+class CDesktopHost : public CHost
+{
+public:
+    explicit CDesktopHost(QWidget* pOwner);
+
+    void ShowMessage(const std::string& strText) override;
+    bool AskYesNo(const std::string& strText) override;
+    std::time_t Now() override;
+
+private:
+    QWidget* m_pOwner;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QColor>
+
+class QApplication;
+
+// The light gray face of every dialog window of the process: our dialogs, the
+// template view's form, message boxes and file dialogs. Statics, buttons, check
+// boxes, radio buttons and group boxes show black text on gray; edit boxes keep
+// white with black text.
+inline constexpr QRgb kDialogFace = 0xFFC0C0C0;
+inline constexpr QRgb kDialogText = 0xFF000000;
+
+// Gives the application the face: the palette, a style that follows the palette on
+// every desktop, and Qt's own file dialogs instead of the desktop's native ones,
+// so that they take the same face and the same titles.
+void ApplyDialogFace(QApplication& app);

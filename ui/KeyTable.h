@@ -1,0 +1,8 @@
+#pragma once
+
+#include "MenuTemplate.h"
+
+#include <QKeySequence>
+
+// The key of a key table entry as Qt names it.
+QKeySequence KeySequenceOf(const CKeyEntry& entry);

@@ -1,0 +1,25 @@
+#pragma once
+
+class QString;
+class QWidget;
+
+// The program's message boxes, all captioned with the application title. pOwner is
+// the window the box belongs to: the box blocks that window only, so that the
+// Little Help window stays usable. With no owner the box blocks the application.
+
+// A message with OK and the exclamation icon.
+void ShowMessage(QWidget* pOwner, const QString& strText);
+
+// A question with Yes (the default) and No and the question-mark icon; true for Yes.
+bool AskYesNo(QWidget* pOwner, const QString& strText);
+
+enum class SaveAnswer
+{
+    Yes,
+    No,
+    Cancel,
+};
+
+// The save prompt: Yes (the default), No and Cancel with the question-mark icon;
+// Escape and the close box answer Cancel.
+SaveAnswer AskYesNoCancel(QWidget* pOwner, const QString& strText);

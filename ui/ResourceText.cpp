@@ -1,0 +1,19 @@
+#include "ResourceText.h"
+
+#include "CodePage1252.h"
+#include "ResourceIds.h"
+
+QString FromCp1252(std::string_view strBytes)
+{
+    return QString::fromStdString(Cp1252ToUtf8(strBytes));
+}
+
+QString ResString(unsigned nId)
+{
+    return FromCp1252(LoadResString(nId));
+}
+
+QString AppTitle()
+{
+    return ResString(IDS_APP_TITLE);
+}

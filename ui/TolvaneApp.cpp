@@ -1,0 +1,46 @@
+#include "TolvaneApp.h"
+
+#include "AboutDlg.h"
+#include "DialogFace.h"
+#include "MainFrame.h"
+#include "ResourceIds.h"
+
+CTolvaneApp::CTolvaneApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("halvern"));
+    setApplicationVersion(
+        QString::fromLatin1(LoadResString(IDS_VERSION).data(),
+                            static_cast<qsizetype>(LoadResString(IDS_VERSION).size())));
+}
+
+CTolvaneApp::~CTolvaneApp() = default;
+
+bool CTolvaneApp::InitInstance()
+{
+    ApplyDialogFace(*this);
+    m_pMainFrame = std::make_unique<CTolvaneMainFrame>();
+    m_pMainFrame->show();
+    OnAppAbout();
+    return true;
+}
+
+void CTolvaneApp::OnAppAbout()
+{
+    CAboutDlg dlg(m_pMainFrame.get());
+    dlg.DoModal();
+}
+
+bool CTolvaneApp::HandlesCommand(unsigned nId) const
+{
+    return nId == ID_APP_ABOUT;
+}
+
+bool CTolvaneApp::OnCmdMsg(unsigned nId)
+{
+    if (nId == ID_APP_ABOUT)
+    {
+        OnAppAbout();
+        return true;
+    }
+    return false;
+}

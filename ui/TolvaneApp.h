@@ -1,0 +1,34 @@
+#pragma once
+
+#include "CommandTarget.h"
+
+#include <QApplication>
+
+#include <memory>
+
+class CTolvaneMainFrame;
+
+// The application: sets up the dialog face, creates and shows the main window and
+// shows the About box at the end of every start. It answers the About command.
+class CTolvaneApp : public QApplication, public CCommandTarget
+{
+    Q_OBJECT
+
+public:
+    CTolvaneApp(int& argc, char** argv);
+    ~CTolvaneApp() override;
+
+    // The start-up sequence; false ends the program.
+    bool InitInstance();
+
+    // The About command: the About box, modally over the main window.
+    void OnAppAbout();
+
+    CTolvaneMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+
+    bool HandlesCommand(unsigned nId) const override;
+    bool OnCmdMsg(unsigned nId) override;
+
+private:
+    std::unique_ptr<CTolvaneMainFrame> m_pMainFrame;
+};

@@ -1,0 +1,57 @@
+#include "UsageDlg.h"
+
+#include "CenterWindow.h"
+#include "MainFrame.h"
+#include "ResourceIds.h"
+#include "UsageClosedEvent.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+CUsageDlg::CUsageDlg(CTolvaneMainFrame* pMainFrame)
+    : CDialog(IDD_USAGE, nullptr), m_pMainFrame(pMainFrame)
+{
+    // The window closes with the main window; it must not keep the program running.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    Create();
+}
+
+CUsageDlg::~CUsageDlg() = default;
+
+bool CUsageDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CenterWithinScreen(this, m_pMainFrame);
+    return true;
+}
+
+void CUsageDlg::NotifyMainFrame()
+{
+    if (m_pMainFrame)
+        QCoreApplication::postEvent(m_pMainFrame, new QEvent(kUsageClosedEvent));
+}
+
+void CUsageDlg::OnOK()
+{
+    NotifyMainFrame();
+    CDialog::OnOK();
+}
+
+void CUsageDlg::OnCancel()
+{
+    NotifyMainFrame();
+    CDialog::OnCancel();
+}
+
+void CUsageDlg::OnClose()
+{
+    NotifyMainFrame();
+    CDialog::OnCancel();
+}
+
+void CUsageDlg::closeEvent(QCloseEvent* pEvent)
+{
+    if (isVisible())
+        OnClose();
+    pEvent->accept();
+}
