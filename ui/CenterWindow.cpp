@@ -12,7 +12,16 @@ void CenterWithinScreen(QWidget* pWnd, const QWidget* pOwner)
     const QRect screen = pScreen->availableGeometry();
     const QRect owner = pOwner ? pOwner->frameGeometry() : screen;
 
+    // Before its first showing a window has no frame yet; it will get one like its
+    // owner's, so count that in.
     QRect rect = pWnd->frameGeometry();
+    if (pOwner && !pWnd->isVisible())
+    {
+        const QRect ownerFrame = pOwner->frameGeometry();
+        const QRect ownerClient = pOwner->geometry();
+        rect.adjust(-(ownerClient.left() - ownerFrame.left()), -(ownerClient.top() - ownerFrame.top()),
+                    ownerFrame.right() - ownerClient.right(), ownerFrame.bottom() - ownerClient.bottom());
+    }
     rect.moveCenter(owner.center());
 
     if (rect.left() < screen.left())

@@ -62,6 +62,17 @@ QWidget* MakeStatic(QWidget* pHost, const CDialogItem& item)
     return pLabel;
 }
 
+// The desktop's face may be a little wider than the one the texts were laid out in;
+// a left-aligned text grows to the right rather than lose its last letters.
+void FitStaticText(QLabel* pLabel)
+{
+    if (pLabel->alignment() & (Qt::AlignHCenter | Qt::AlignRight))
+        return;
+    const int nNeeded = pLabel->sizeHint().width();
+    if (nNeeded > pLabel->width())
+        pLabel->resize(nNeeded, pLabel->height());
+}
+
 QWidget* MakeIcon(QWidget* pHost, const CDialogItem& item)
 {
     auto* pLabel = new QLabel(pHost);
@@ -223,5 +234,8 @@ CDialogControls BuildDialogControls(QWidget* pHost, const CDialogTemplate& dlgTe
         else
             pLabel->setText(WithoutMnemonic(pLabel->text()));
     }
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].nKind == ItemKind::Static)
+            FitStaticText(static_cast<QLabel*>(controls.m_items[i]));
     return controls;
 }
