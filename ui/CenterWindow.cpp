@@ -19,8 +19,9 @@ void CenterWithinScreen(QWidget* pWnd, const QWidget* pOwner)
     {
         const QRect ownerFrame = pOwner->frameGeometry();
         const QRect ownerClient = pOwner->geometry();
-        rect.adjust(-(ownerClient.left() - ownerFrame.left()), -(ownerClient.top() - ownerFrame.top()),
-                    ownerFrame.right() - ownerClient.right(), ownerFrame.bottom() - ownerClient.bottom());
+        rect.adjust(
+            -(ownerClient.left() - ownerFrame.left()), -(ownerClient.top() - ownerFrame.top()),
+            ownerFrame.right() - ownerClient.right(), ownerFrame.bottom() - ownerClient.bottom());
     }
     rect.moveCenter(owner.center());
 

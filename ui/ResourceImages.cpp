@@ -7,7 +7,8 @@
 // stays outside any namespace.
 static void LoadArtwork()
 {
-    static const bool s_bLoaded = [] {
+    static const bool s_bLoaded = []
+    {
         Q_INIT_RESOURCE(halvern);
         return true;
     }();

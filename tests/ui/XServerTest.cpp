@@ -150,12 +150,25 @@ private slots:
         QVERIFY(bEnded);
     }
 
-    // A main window half off the screen: the About box is moved back onto it.
+    // A main window half off the screen: the About box is moved back onto it, at the
+    // corner the main window hangs over.
+    void AboutBoxStaysOnTheScreen_data()
+    {
+        QTest::addColumn<bool>("bTopLeft");
+        QTest::newRow("off the top left") << true;
+        QTest::newRow("off the bottom right") << false;
+    }
     void AboutBoxStaysOnTheScreen()
     {
+        QFETCH(bool, bTopLeft);
         const QRect screen = m_pFrame->screen()->availableGeometry();
-        m_pFrame->move(screen.left() - m_pFrame->width() / 2 - 100, screen.top() - 200);
-        QTRY_VERIFY(m_pFrame->frameGeometry().left() < screen.left());
+        const QSize size = m_pFrame->frameGeometry().size();
+        if (bTopLeft)
+            m_pFrame->move(screen.left() - size.width() / 2 - 100, screen.top() - 200);
+        else
+            m_pFrame->move(screen.right() - size.width() / 2 + 100, screen.bottom() - 100);
+        QTRY_VERIFY(!screen.contains(m_pFrame->frameGeometry()));
+
         CAboutDlg dlg(m_pFrame);
         QRect about;
         WhileModal([&] { dlg.DoModal(); },
@@ -165,7 +178,10 @@ private slots:
                        about = modal.frameGeometry();
                        static_cast<QDialog&>(modal).accept();
                    });
-        QCOMPARE(about.topLeft(), screen.topLeft());
+        if (bTopLeft)
+            QCOMPARE(about.topLeft(), screen.topLeft());
+        else
+            QCOMPARE(about.bottomRight(), screen.bottomRight());
     }
 };
 
