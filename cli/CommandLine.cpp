@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "CodePage1252.h"
+#include "StringTable.h"
 
 #include <algorithm>
 #include <cctype>
@@ -265,8 +266,7 @@ std::string MakeClassOptions(CGenCommand& cmd)
         }
         catch (const CEncodingError& error)
         {
-            return std::string("The ") + szWhat + " \"" + *target.first + "\" holds " +
-                   error.Describe() + ", which code page 1252 cannot hold.";
+            return FormatResString(IDS_TEXT_CHARSET_CLI, {szWhat, *target.first, error.Describe()});
         }
     }
     // The file name is a path and stays in the file system's encoding.

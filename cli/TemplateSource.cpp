@@ -1,10 +1,8 @@
 #include "TemplateSource.h"
 
 #include "DocumentFile.h"
-#include "StringTable.h"
+#include "Generator.h"
 #include "TolvaneFileInfo.h"
-
-#include <sys/stat.h>
 
 bool LoadHeaderTexts(const CGenCommand& cmd, CHeaderTexts& texts, std::string& strMessage)
 {
@@ -23,9 +21,7 @@ bool LoadHeaderTexts(const CGenCommand& cmd, CHeaderTexts& texts, std::string& s
 
 int WriteNewTemplate(const std::string& strPath, CHost& host)
 {
-    struct stat st;
-    if (lstat(strPath.c_str(), &st) == 0 &&
-        !host.AskYesNo(strPath + std::string(LoadResString(IDS_FILE_EXISTS))))
+    if (!ConfirmReplace(strPath, host))
         return 1;
     CTolvaneFileInfo info;
     info.SetDefaults();

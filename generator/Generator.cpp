@@ -29,12 +29,6 @@ bool IsLetter(unsigned char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool EntryExists(const std::string& strPath)
-{
-    struct stat st;
-    return lstat(strPath.c_str(), &st) == 0;
-}
-
 std::string Banner()
 {
     std::string str(69, '/');
@@ -60,6 +54,13 @@ bool IsValidClassName(const std::string& strName, CHost& host)
         }
     }
     return true;
+}
+
+bool ConfirmReplace(const std::string& strPath, CHost& host)
+{
+    struct stat st;
+    return lstat(strPath.c_str(), &st) != 0 ||
+           host.AskYesNo(strPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS)));
 }
 
 bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files)
@@ -139,8 +140,7 @@ GenerationResult RunClassGeneration(CClassSpec& spec, const CMoreOptions& more,
 
     for (const std::string* pPath : {&files.m_strHeaderPath, &files.m_strImplementationPath})
     {
-        if (EntryExists(*pPath) &&
-            !host.AskYesNo(*pPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS))))
+        if (!ConfirmReplace(*pPath, host))
             return GenerationResult::Declined;
     }
 

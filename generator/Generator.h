@@ -24,6 +24,10 @@ struct CClassFiles
 // invalid-name message naming it and returns false. An empty name passes.
 bool IsValidClassName(const std::string& strName, CHost& host);
 
+// When a directory entry named strPath exists, asks whether to replace it; true when
+// there is none or the user answers Yes.
+bool ConfirmReplace(const std::string& strPath, CHost& host);
+
 // The checks and preparations that come before any question or file: names, the
 // lower-casing of spec.m_strFileName, the paths and the <FileName> value. Shows the
 // message of a failed check and returns false.
