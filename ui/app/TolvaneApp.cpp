@@ -1,13 +1,15 @@
 #include "TolvaneApp.h"
 
 #include "AboutDlg.h"
+#include "Artwork.h"
 #include "DialogFace.h"
-#include "MainFrame.h"
 #include "ResourceIds.h"
+#include "TolvaneMainFrame.h"
 
 CTolvaneApp::CTolvaneApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("halvern"));
+    RegisterArtwork();
     setApplicationVersion(
         QString::fromLatin1(LoadResString(IDS_VERSION).data(),
                             static_cast<qsizetype>(LoadResString(IDS_VERSION).size())));

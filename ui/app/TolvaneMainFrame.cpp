@@ -1,9 +1,10 @@
-#include "MainFrame.h"
+#include "TolvaneMainFrame.h"
 
 #include "KeyTable.h"
 #include "MenuTemplate.h"
 #include "ResourceIds.h"
-#include "ResourceImages.h"
+#include "Artwork.h"
+#include "ResourceArt.h"
 #include "ResourceText.h"
 #include "UsageClosedEvent.h"
 #include "UsageDlg.h"
@@ -22,6 +23,7 @@
 CTolvaneMainFrame::CTolvaneMainFrame() : m_pMdiArea(new QMdiArea(this))
 {
     setWindowTitle(ResString(IDR_MAINFRAME));
+    RegisterArtwork();
     setWindowIcon(ResIcon(IDR_MAINFRAME));
     setCentralWidget(m_pMdiArea);
 

@@ -1,10 +1,13 @@
 #include "AboutDlg.h"
 
+#include "Artwork.h"
 #include "CenterWindow.h"
 #include "DataExchange.h"
 #include "ResourceIds.h"
 
-CAboutDlg::CAboutDlg(QWidget* pOwner) : CDialog(IDD_ABOUTBOX, pOwner) {}
+// The template shows the main icon, so the artwork is registered before the base
+// builds the controls.
+CAboutDlg::CAboutDlg(QWidget* pOwner) : CDialog((RegisterArtwork(), IDD_ABOUTBOX), pOwner) {}
 
 void CAboutDlg::DoDataExchange(CDataExchange& dx)
 {

@@ -4,7 +4,7 @@
 #include "AboutDlg.h"
 #include "Dialog.h"
 #include "DialogFace.h"
-#include "MainFrame.h"
+#include "TolvaneMainFrame.h"
 #include "ResourceIds.h"
 #include "TolvaneApp.h"
 #include "UiTestSupport.h"

@@ -12,6 +12,6 @@ QString FromCp1252(std::string_view strBytes);
 // String nId of the string table, or an empty string when there is none.
 QString ResString(unsigned nId);
 
-// The application title, "C++ Halvern": the caption of the main window and of
+// The application title (string IDS_APP_TITLE): the caption of the main window and of
 // every message box.
 QString AppTitle();

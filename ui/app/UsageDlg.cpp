@@ -1,7 +1,7 @@
 #include "UsageDlg.h"
 
 #include "CenterWindow.h"
-#include "MainFrame.h"
+#include "TolvaneMainFrame.h"
 #include "ResourceIds.h"
 #include "UsageClosedEvent.h"
 

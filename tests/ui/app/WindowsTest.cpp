@@ -6,7 +6,7 @@
 #include "DesktopHost.h"
 #include "Dialog.h"
 #include "DialogFace.h"
-#include "MainFrame.h"
+#include "TolvaneMainFrame.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
 #include "TolvaneApp.h"

@@ -1,7 +1,7 @@
 #include "DialogBuilder.h"
 
 #include "GroupFrame.h"
-#include "ResourceImages.h"
+#include "ResourceArt.h"
 #include "ResourceText.h"
 
 #include <QButtonGroup>
