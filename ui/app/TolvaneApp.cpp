@@ -32,17 +32,10 @@ void CTolvaneApp::OnAppAbout()
     dlg.DoModal();
 }
 
-bool CTolvaneApp::HandlesCommand(unsigned nId) const
+bool CTolvaneApp::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
-    return nId == ID_APP_ABOUT;
-}
-
-bool CTolvaneApp::OnCmdMsg(unsigned nId)
-{
-    if (nId == ID_APP_ABOUT)
-    {
-        OnAppAbout();
-        return true;
-    }
-    return false;
+    static const CCommandEntry<CTolvaneApp> table[] = {
+        cmd::Command(ID_APP_ABOUT, &CTolvaneApp::OnAppAbout),
+    };
+    return DispatchCmdMsg(*this, table, nId, nCode, pUpdate);
 }

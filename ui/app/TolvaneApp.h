@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommandTarget.h"
+#include "CmdTarget.h"
 
 #include <QApplication>
 
@@ -10,7 +10,7 @@ class CTolvaneMainFrame;
 
 // The application: sets up the dialog face, creates and shows the main window and
 // shows the About box at the end of every start. It answers the About command.
-class CTolvaneApp : public QApplication, public CCommandTarget
+class CTolvaneApp : public QApplication, public CCmdTarget
 {
     Q_OBJECT
 
@@ -26,8 +26,7 @@ public:
 
     CTolvaneMainFrame* MainFrame() const { return m_pMainFrame.get(); }
 
-    bool HandlesCommand(unsigned nId) const override;
-    bool OnCmdMsg(unsigned nId) override;
+    bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
 
 private:
     std::unique_ptr<CTolvaneMainFrame> m_pMainFrame;

@@ -1,10 +1,10 @@
 #include "TolvaneMainFrame.h"
 
+#include "Artwork.h"
 #include "KeyTable.h"
 #include "MenuTemplate.h"
-#include "ResourceIds.h"
-#include "Artwork.h"
 #include "ResourceArt.h"
+#include "ResourceIds.h"
 #include "ResourceText.h"
 #include "UsageClosedEvent.h"
 #include "UsageDlg.h"
@@ -68,7 +68,7 @@ void CTolvaneMainFrame::AddMenu(const CMenuPopup& popup)
         pAction->setStatusTip(ResString(item.nCommand));
         pAction->setEnabled(!item.bGrayed);
         const unsigned nId = item.nCommand;
-        connect(pAction, &QAction::triggered, this, [this, nId] { RouteCommand(this, nId); });
+        connect(pAction, &QAction::triggered, this, [this, nId] { RunCommand(nId); });
         m_actions[nId] = pAction;
     }
     connect(pMenu, &QMenu::aboutToShow, this, &CTolvaneMainFrame::UpdateActions);
@@ -77,7 +77,7 @@ void CTolvaneMainFrame::AddMenu(const CMenuPopup& popup)
 void CTolvaneMainFrame::UpdateActions()
 {
     for (auto& [nId, pAction] : m_actions)
-        pAction->setEnabled(CommandHasHandler(this, nId));
+        pAction->setEnabled(QueryCommand(nId));
 }
 
 void CTolvaneMainFrame::CreateKeyTable()
@@ -87,11 +87,11 @@ void CTolvaneMainFrame::CreateKeyTable()
     for (const CKeyEntry& entry : MainFrameKeyTable())
     {
         const unsigned nId = entry.nCommand;
-        if (!CommandHasHandler(this, nId))
+        if (!QueryCommand(nId))
             continue;
         auto* pShortcut = new QShortcut(KeySequenceOf(entry), this);
         pShortcut->setContext(Qt::WindowShortcut);
-        connect(pShortcut, &QShortcut::activated, this, [this, nId] { RouteCommand(this, nId); });
+        connect(pShortcut, &QShortcut::activated, this, [this, nId] { RunCommand(nId); });
     }
 }
 
@@ -101,19 +101,15 @@ QAction* CTolvaneMainFrame::Action(unsigned nId) const
     return it == m_actions.end() ? nullptr : it->second;
 }
 
-bool CTolvaneMainFrame::HandlesCommand(unsigned nId) const
+bool CTolvaneMainFrame::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
-    return nId == ID_HELP_USAGE;
-}
-
-bool CTolvaneMainFrame::OnCmdMsg(unsigned nId)
-{
-    if (nId == ID_HELP_USAGE)
-    {
-        OnHelpUsage();
+    static const CCommandEntry<CTolvaneMainFrame> table[] = {
+        cmd::Command(ID_HELP_USAGE, &CTolvaneMainFrame::OnHelpUsage),
+    };
+    if (DispatchCmdMsg(*this, table, nId, nCode, pUpdate))
         return true;
-    }
-    return false;
+    CCmdTarget* pApp = AppCmdTarget();
+    return pApp && pApp->OnCmdMsg(nId, nCode, pUpdate);
 }
 
 void CTolvaneMainFrame::OnHelpUsage()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommandTarget.h"
+#include "CmdTarget.h"
 
 #include <QMainWindow>
 
@@ -14,7 +14,7 @@ struct CMenuPopup;
 // The main window: the frame whose client area holds the document windows. It
 // carries the menus and the key table, answers the commands that belong to it and
 // routes the others to the application, and owns the modeless Little Help window.
-class CTolvaneMainFrame : public QMainWindow, public CCommandTarget
+class CTolvaneMainFrame : public QMainWindow, public CCmdTarget
 {
     Q_OBJECT
 
@@ -33,8 +33,7 @@ public:
     // The menu action of command nId, or nullptr.
     QAction* Action(unsigned nId) const;
 
-    bool HandlesCommand(unsigned nId) const override;
-    bool OnCmdMsg(unsigned nId) override;
+    bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
 
 protected:
     bool event(QEvent* pEvent) override;

@@ -1,8 +1,8 @@
 #include "UsageDlg.h"
 
 #include "CenterWindow.h"
-#include "TolvaneMainFrame.h"
 #include "ResourceIds.h"
+#include "TolvaneMainFrame.h"
 #include "UsageClosedEvent.h"
 
 #include <QCloseEvent>

@@ -1,10 +1,11 @@
 #include "Dialog.h"
 
+#include "ControlNotifications.h"
 #include "DataExchange.h"
 #include "ResourceIds.h"
 #include "ResourceText.h"
 
-#include <QPushButton>
+#include <QApplication>
 
 #include <stdexcept>
 
@@ -18,10 +19,6 @@ const CDialogTemplate& TemplateOf(unsigned nId)
         throw std::logic_error("no dialog template " + std::to_string(nId));
     return *pTemplate;
 }
-
-// Commands a dialog passes on to its owner when it has no handler of its own.
-constexpr unsigned kFirstRoutedCommand = 0x8000;
-constexpr unsigned kLastRoutedCommand = 0xEFFF;
 
 } // namespace
 
@@ -39,25 +36,32 @@ CDialog::CDialog(unsigned nTemplateId, QWidget* pParent)
     m_controls = BuildDialogControls(this, m_template);
     setFixedSize(m_controls.ClientSize());
 
-    const auto& items = m_template.items;
-    for (std::size_t i = 0; i < items.size(); ++i)
-    {
-        if (items[i].nKind != ItemKind::PushButton || items[i].nId == IDC_STATIC)
-            continue;
-        const int nId = items[i].nId;
-        auto* pButton = static_cast<QPushButton*>(m_controls.Items()[i]);
-        connect(pButton, &QPushButton::clicked, this, [this, nId] { OnCommand(nId); });
-    }
+    ConnectControlNotifications(m_controls, m_template, this,
+                                [this](unsigned nId, unsigned nCode)
+                                { OnCmdMsg(nId, nCode, nullptr); });
 }
 
 CDialog::~CDialog() = default;
 
 int CDialog::DoModal()
 {
-    if (parentWidget())
-        setWindowModality(Qt::WindowModal);
+    // A dialog without an owner belongs to the window the user is working in, so
+    // that it blocks that window's chain only and its commands pass that way.
+    const bool bRunTimeOwner = !parentWidget();
+    if (bRunTimeOwner)
+    {
+        QWidget* pOwner = QApplication::activeModalWidget();
+        if (!pOwner)
+            pOwner = QApplication::activeWindow();
+        if (pOwner && pOwner != this)
+            setParent(pOwner, windowFlags());
+    }
+    setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     PrepareToShow();
-    return exec();
+    const int nResult = exec();
+    if (bRunTimeOwner && parentWidget())
+        setParent(nullptr, windowFlags());
+    return nResult;
 }
 
 void CDialog::Create()
@@ -121,36 +125,18 @@ void CDialog::reject()
     OnCancel();
 }
 
-void CDialog::AddCommand(int nId, std::function<void()> fnHandler)
+bool CDialog::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
-    m_commands[nId] = std::move(fnHandler);
-}
-
-bool CDialog::HandlesCommand(unsigned nId) const
-{
-    return m_commands.count(static_cast<int>(nId)) != 0;
-}
-
-bool CDialog::OnCmdMsg(unsigned nId)
-{
-    auto it = m_commands.find(static_cast<int>(nId));
-    if (it == m_commands.end())
+    static const CCommandEntry<CDialog> table[] = {
+        cmd::Clicked(IDOK, &CDialog::OnOK),
+        cmd::Clicked(IDCANCEL, &CDialog::OnCancel),
+    };
+    if (DispatchCmdMsg(*this, table, nId, nCode, pUpdate))
+        return true;
+    if (nCode != CN_COMMAND || !IsRoutedCommandId(nId))
         return false;
-    it->second();
-    return true;
-}
-
-void CDialog::OnCommand(int nId)
-{
-    if (nId == IDOK)
-        OnOK();
-    else if (nId == IDCANCEL)
-        OnCancel();
-    else if (OnCmdMsg(static_cast<unsigned>(nId)))
-        return;
-    else if (nId >= 0 && static_cast<unsigned>(nId) >= kFirstRoutedCommand &&
-             static_cast<unsigned>(nId) <= kLastRoutedCommand)
-    {
-        RouteCommand(parentWidget(), static_cast<unsigned>(nId));
-    }
+    if (Owner())
+        return RouteCmdMsgFrom(Owner(), nId, nCode, pUpdate);
+    CCmdTarget* pApp = AppCmdTarget();
+    return pApp && pApp->OnCmdMsg(nId, nCode, pUpdate);
 }

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "CommandTarget.h"
+#include "CmdTarget.h"
 #include "DialogBuilder.h"
 
 #include <QDialog>
-
-#include <functional>
-#include <map>
 
 class CDataExchange;
 
@@ -14,22 +11,26 @@ class CDataExchange;
 // size, data exchange, and the OK and Cancel endings. Enter presses the default
 // button, Escape and the close box cancel.
 //
-// A push button's click is the command of its id. IDOK runs OnOK and IDCANCEL
-// OnCancel; a command with a handler of the dialog's own (AddCommand) runs it; any
-// other command from 0x8000 to 0xEFFF goes on to the window that owns the dialog
-// and then to the application, so a "&Help" button reaches the main window while
-// the dialog stays up.
-class CDialog : public QDialog, public CCommandTarget
+// A click on a push button, check box or radio button is the command of its id
+// and a change of an edit box's text the EN_CHANGE notification of its id; both
+// go to the dialog's table (OnCmdMsg). IDOK runs OnOK and IDCANCEL OnCancel. A
+// command from 0x8000 to 0xEFFF that the dialog does not answer goes on along its
+// owner's whole route, and then to the application, so a "&Help" button reaches
+// the main window while the dialog stays up.
+class CDialog : public QDialog, public CCmdTarget
 {
     Q_OBJECT
 
 public:
-    // pParent is the owner: a modal dialog blocks the owner's window only.
+    // pParent is the owner: a modal dialog blocks the owner's window only. A dialog
+    // built without one takes its owner when it runs (DoModal).
     CDialog(unsigned nTemplateId, QWidget* pParent);
     ~CDialog() override;
 
-    // Runs the dialog modally over its owner window (over the application when it has
-    // none) and returns the code it ended with, IDOK or IDCANCEL.
+    // Runs the dialog modally over its owner window and returns the code it ended
+    // with, IDOK or IDCANCEL. A dialog without an owner of its own is owned, while it
+    // runs, by the window that is active then: the topmost modal dialog, else the
+    // active window; with none it runs modal over the whole application.
     int DoModal();
     // Shows the dialog modeless; it stays up until it ends.
     void Create();
@@ -43,9 +44,13 @@ public:
     const CDialogControls& Controls() const { return m_controls; }
     const CDialogTemplate& Template() const { return m_template; }
 
-    // The dialog's own command handlers; commands outside them are routed on.
-    bool HandlesCommand(unsigned nId) const override;
-    bool OnCmdMsg(unsigned nId) override;
+    // The window that owns the dialog now: its parent, or the run-time owner while
+    // DoModal runs; nullptr when it has none.
+    QWidget* Owner() const { return parentWidget(); }
+
+    // The dialog's table: IDOK and IDCANCEL. Derived dialogs answer their own ids
+    // first and call this for the rest.
+    bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
 
     // QDialog's endings, so that Enter, Escape and the close box go through OnOK and
     // OnCancel.
@@ -67,13 +72,9 @@ protected:
     // Ends the dialog with nResult: hides it and ends DoModal.
     void EndDialog(int nResult);
 
-    void AddCommand(int nId, std::function<void()> fnHandler);
-
 private:
-    void OnCommand(int nId);
     void PrepareToShow();
 
     const CDialogTemplate& m_template;
     CDialogControls m_controls;
-    std::map<int, std::function<void()>> m_commands;
 };
