@@ -3,27 +3,150 @@
 #include "AboutDlg.h"
 #include "Artwork.h"
 #include "DialogFace.h"
+#include "DocTemplate.h"
+#include "DocumentPath.h"
+#include "FileDialogs.h"
+#include "MDIChildWnd.h"
 #include "ResourceIds.h"
+#include "ResourceText.h"
+#include "SettingsLocation.h"
+#include "TolvaneDoc.h"
 #include "TolvaneMainFrame.h"
+#include "TolvaneView.h"
+
+#include <QFileDialog>
+#include <QSessionManager>
+
+namespace
+{
+constexpr const char* kWindowSection = "window";
+}
 
 CTolvaneApp::CTolvaneApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("halvern"));
+    setApplicationVersion(ResString(IDS_VERSION));
     RegisterArtwork();
-    setApplicationVersion(
-        QString::fromLatin1(LoadResString(IDS_VERSION).data(),
-                            static_cast<qsizetype>(LoadResString(IDS_VERSION).size())));
+    connect(this, &QGuiApplication::commitDataRequest, this, &CTolvaneApp::OnCommitData);
 }
 
-CTolvaneApp::~CTolvaneApp() = default;
+CTolvaneApp::~CTolvaneApp()
+{
+    // The windows go before the documents they show.
+    m_pMainFrame.reset();
+    m_pDocTemplate.reset();
+}
+
+CTolvaneApp* CTolvaneApp::Instance()
+{
+    return qobject_cast<CTolvaneApp*>(QCoreApplication::instance());
+}
+
+CProfileFile CTolvaneApp::Settings() const
+{
+    return CProfileFile(SettingsFilePath());
+}
 
 bool CTolvaneApp::InitInstance()
 {
+    // 1. The gray face of dialogs.
     ApplyDialogFace(*this);
+
+    // 2. The recent-file list.
+    m_recentFiles.Load(Settings());
+
+    // 3. The one kind of document.
+    m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
+        IDR_TOLVANTYPE, [] { return std::make_unique<CTolvaneDoc>(); },
+        [] { return new CTolvaneView; });
+    m_pDocTemplate->SetPathCleaner(
+        [](const QString& strPath)
+        { return QString::fromStdString(CleanDocumentPath(strPath.toStdString())); });
+    m_pDocTemplate->SetRecentFileSink([this](const QString& strPath)
+                                      { m_recentFiles.Add(strPath.toStdString()); });
+
+    // 4. and 5. The main window, hidden for now.
     m_pMainFrame = std::make_unique<CTolvaneMainFrame>();
+    if (m_pMainFrame->OnCreate() == -1)
+    {
+        m_pMainFrame.reset();
+        return false;
+    }
+    m_pMainFrame->SetDocTemplate(m_pDocTemplate.get());
+    m_pDocTemplate->SetMdiArea(m_pMainFrame->MdiArea());
+
+    // 6. The first document: the command line's, else the last one used, else new.
+    const QString strCommandLine = CommandLine();
+    if (!strCommandLine.isEmpty())
+        OpenDocumentFile(strCommandLine);
+    else if (const std::string strFile1 = Settings().GetString(CRecentFileList::kSection, "File1");
+             !strFile1.empty())
+        OpenDocumentFile(QString::fromStdString(strFile1));
+    else
+    {
+        OnFileNew();
+        if (CMDIChildWnd* pActive = m_pMainFrame->MDIGetActive())
+            pActive->showMaximized();
+    }
+
+    // 7. The stored rectangle, as it is.
+    RestoreWindowRect();
+
+    // 8. The window.
     m_pMainFrame->show();
+    m_pMainFrame->UpdateCommandUI();
+
+    // 9. The About box, before the program takes input.
     OnAppAbout();
     return true;
+}
+
+void CTolvaneApp::RestoreWindowRect()
+{
+    const CProfileFile settings = Settings();
+    const QRect current = m_pMainFrame->NormalFrameRect();
+    const int nLeft = settings.GetInt(kWindowSection, "lft", current.left());
+    const int nRight = settings.GetInt(kWindowSection, "rgt", current.left() + current.width());
+    const int nTop = settings.GetInt(kWindowSection, "top", current.top());
+    const int nBottom = settings.GetInt(kWindowSection, "btm", current.top() + current.height());
+    m_pMainFrame->SetNormalFrameRect(nLeft, nTop, nRight, nBottom);
+}
+
+int CTolvaneApp::ExitInstance(int nExitCode)
+{
+    if (!m_bSessionEnding)
+    {
+        CProfileFile settings = Settings();
+        m_recentFiles.Save(settings);
+    }
+    return nExitCode;
+}
+
+QString CTolvaneApp::CommandLine() const
+{
+    return QCoreApplication::arguments().mid(1).join(u' ');
+}
+
+CDocument* CTolvaneApp::OpenDocumentFile(const QString& strPath)
+{
+    CDocument* pDocument = m_pDocTemplate->OpenDocumentFile(strPath);
+    if (pDocument)
+        if (CMDIChildWnd* pActive = m_pMainFrame->MDIGetActive())
+            pActive->showMaximized();
+    return pDocument;
+}
+
+void CTolvaneApp::OnFileNew()
+{
+    m_pDocTemplate->OpenDocumentFile(QString());
+}
+
+void CTolvaneApp::OnFileOpen()
+{
+    const QString strPath = AskOpenFileName(m_pMainFrame.get(), ResString(IDS_FILE_OPEN_TITLE),
+                                            ResString(IDS_ALL_FILES_FILTER));
+    if (!strPath.isEmpty())
+        OpenDocumentFile(strPath);
 }
 
 void CTolvaneApp::OnAppAbout()
@@ -32,10 +155,56 @@ void CTolvaneApp::OnAppAbout()
     dlg.DoModal();
 }
 
+void CTolvaneApp::OnAppExit()
+{
+    if (m_pMainFrame)
+        m_pMainFrame->close();
+}
+
+void CTolvaneApp::OnOpenRecentFile(unsigned nId)
+{
+    const int nIndex = static_cast<int>(nId - ID_FILE_MRU_FILE1);
+    if (nIndex < m_recentFiles.Count())
+        OpenDocumentFile(QString::fromStdString(m_recentFiles.Entry(nIndex)));
+}
+
+void CTolvaneApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(static_cast<int>(pCmdUI->m_nID - ID_FILE_MRU_FILE1) < m_recentFiles.Count());
+}
+
+QStringList CTolvaneApp::RecentFileMenuTexts() const
+{
+    QStringList texts;
+    for (const std::string& strText : m_recentFiles.MenuItemTexts(CurrentDirectory()))
+        texts << QString::fromStdString(strText);
+    return texts;
+}
+
+void CTolvaneApp::OnCommitData(QSessionManager& manager)
+{
+    // The session ends: modified documents are offered for saving, and neither the
+    // window rectangle nor the recent-file list is written.
+    m_bSessionEnding = true;
+    if (manager.allowsInteraction() && m_pDocTemplate && !m_pDocTemplate->SaveAllModified())
+    {
+        manager.cancel();
+        m_bSessionEnding = false;
+        return;
+    }
+    if (m_pDocTemplate)
+        m_pDocTemplate->CloseAllDocuments();
+}
+
 bool CTolvaneApp::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
     static const CCommandEntry<CTolvaneApp> table[] = {
         cmd::Command(ID_APP_ABOUT, &CTolvaneApp::OnAppAbout),
+        cmd::Command(ID_FILE_NEW, &CTolvaneApp::OnFileNew),
+        cmd::Command(ID_FILE_OPEN, &CTolvaneApp::OnFileOpen),
+        cmd::Command(ID_APP_EXIT, &CTolvaneApp::OnAppExit),
+        cmd::CommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, &CTolvaneApp::OnOpenRecentFile,
+                          &CTolvaneApp::OnUpdateRecentFileMenu),
     };
     return DispatchCmdMsg(*this, table, nId, nCode, pUpdate);
 }

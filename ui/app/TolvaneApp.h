@@ -1,15 +1,22 @@
 #pragma once
 
 #include "CmdTarget.h"
+#include "ProfileFile.h"
+#include "RecentFileList.h"
 
 #include <QApplication>
 
 #include <memory>
 
+class CDocument;
+class CMultiDocTemplate;
 class CTolvaneMainFrame;
+class QSessionManager;
 
-// The application: sets up the dialog face, creates and shows the main window and
-// shows the About box at the end of every start. It answers the About command.
+// The application: starts up (the dialog face, the recent-file list, the document
+// template, the main window, the first document, the stored window rectangle, the
+// About box), answers New, Open, the recent-file items, Exit and About, and writes
+// the recent-file list at exit. Settings live in TOLVANE.INI.
 class CTolvaneApp : public QApplication, public CCmdTarget
 {
     Q_OBJECT
@@ -18,16 +25,44 @@ public:
     CTolvaneApp(int& argc, char** argv);
     ~CTolvaneApp() override;
 
+    // The application object, or nullptr when there is none.
+    static CTolvaneApp* Instance();
+
     // The start-up sequence; false ends the program.
     bool InitInstance();
+    // Writes the recent-file list, unless the desktop session is ending; returns the
+    // exit code.
+    int ExitInstance(int nExitCode = 0);
 
-    // The About command: the About box, modally over the main window.
+    // Opens the file at strPath (or activates it when it is open already) and
+    // maximises its window; nullptr when it could not be opened.
+    CDocument* OpenDocumentFile(const QString& strPath);
+
+    void OnFileNew();
+    void OnFileOpen();
     void OnAppAbout();
+    void OnAppExit();
+    void OnOpenRecentFile(unsigned nId);
+    void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+
+    // The program's arguments joined with blanks: the one path of the command line.
+    QString CommandLine() const;
 
     CTolvaneMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+    CMultiDocTemplate* DocTemplate() const { return m_pDocTemplate.get(); }
+    CProfileFile Settings() const;
+    const CRecentFileList& RecentFiles() const { return m_recentFiles; }
+    QStringList RecentFileMenuTexts() const;
+    bool IsSessionEnding() const { return m_bSessionEnding; }
 
     bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
 
 private:
+    void OnCommitData(QSessionManager& manager);
+    void RestoreWindowRect();
+
+    CRecentFileList m_recentFiles;
+    std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
     std::unique_ptr<CTolvaneMainFrame> m_pMainFrame;
+    bool m_bSessionEnding = false;
 };

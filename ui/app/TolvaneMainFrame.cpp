@@ -1,35 +1,44 @@
 #include "TolvaneMainFrame.h"
 
 #include "Artwork.h"
-#include "KeyTable.h"
 #include "MenuTemplate.h"
+#include "ProfileFile.h"
 #include "ResourceArt.h"
 #include "ResourceIds.h"
 #include "ResourceText.h"
+#include "TolvaneApp.h"
 #include "UsageClosedEvent.h"
 #include "UsageDlg.h"
 
-#include <QAction>
-#include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMdiArea>
-#include <QMenu>
-#include <QMenuBar>
 #include <QScreen>
-#include <QShortcut>
 
-#include <cstring>
-
-CTolvaneMainFrame::CTolvaneMainFrame() : m_pMdiArea(new QMdiArea(this))
+namespace
 {
-    setWindowTitle(ResString(IDR_MAINFRAME));
+// The toolbar: New, Open, Save, a gap, Usage.
+constexpr unsigned kToolBarButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_HELP_USAGE};
+
+// Keys of the key table that no window answers: they stay with the focused edit
+// box, which knows its own clipboard and undo keys.
+bool IsAnsweredKeyCommand(unsigned nId)
+{
+    switch (nId)
+    {
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_UNDO:
+    case ID_PREV_PANE:
+        return false;
+    default:
+        return true;
+    }
+}
+} // namespace
+
+CTolvaneMainFrame::CTolvaneMainFrame()
+{
     RegisterArtwork();
-    setWindowIcon(ResIcon(IDR_MAINFRAME));
-    setCentralWidget(m_pMdiArea);
-
-    CreateMenus();
-    CreateKeyTable();
-
     // The size the system would choose for a new window: most of the screen.
     if (QScreen* pScreen = QGuiApplication::primaryScreen())
     {
@@ -44,78 +53,34 @@ CTolvaneMainFrame::~CTolvaneMainFrame()
     DestroyUsageDlg();
 }
 
-void CTolvaneMainFrame::CreateMenus()
+int CTolvaneMainFrame::OnCreate()
 {
-    // Without a document window only the Help menu's commands have handlers so far;
-    // the menu bar grows with the windows that answer the other commands.
-    const CMenuBar* pBar = FindMenuBar(IDR_MAINFRAME);
-    for (const CMenuPopup& popup : pBar->popups)
-        if (std::strcmp(popup.pszTitle, "&Help") == 0)
-            AddMenu(popup);
+    if (!LoadFrame(IDR_MAINFRAME, IDR_TOLVANTYPE))
+        return -1;
+    if (!CreateToolBar(kToolBarButtons, ResBitmap(IDR_MAINFRAME)))
+        return -1;
+    if (!CreateStatusBar({ResString(IDS_INDICATOR_CAPS), ResString(IDS_INDICATOR_NUM)}))
+        return -1;
+    BindKeys(MainFrameKeyTable(), IsAnsweredKeyCommand);
+    UpdateCommandUI();
+    return 0;
 }
 
-void CTolvaneMainFrame::AddMenu(const CMenuPopup& popup)
-{
-    QMenu* pMenu = menuBar()->addMenu(FromCp1252(popup.pszTitle));
-    for (const CMenuItem& item : popup.items)
-    {
-        if (!item.pszText)
-        {
-            pMenu->addSeparator();
-            continue;
-        }
-        QAction* pAction = pMenu->addAction(FromCp1252(item.pszText));
-        pAction->setStatusTip(ResString(item.nCommand));
-        pAction->setEnabled(!item.bGrayed);
-        const unsigned nId = item.nCommand;
-        connect(pAction, &QAction::triggered, this, [this, nId] { RunCommand(nId); });
-        m_actions[nId] = pAction;
-    }
-    connect(pMenu, &QMenu::aboutToShow, this, &CTolvaneMainFrame::UpdateActions);
-}
-
-void CTolvaneMainFrame::UpdateActions()
-{
-    for (auto& [nId, pAction] : m_actions)
-        pAction->setEnabled(QueryCommand(nId));
-}
-
-void CTolvaneMainFrame::CreateKeyTable()
-{
-    // Keys whose commands have no handler anywhere are left to the focused control,
-    // so that edit boxes keep their own clipboard and undo keys.
-    for (const CKeyEntry& entry : MainFrameKeyTable())
-    {
-        const unsigned nId = entry.nCommand;
-        if (!QueryCommand(nId))
-            continue;
-        auto* pShortcut = new QShortcut(KeySequenceOf(entry), this);
-        pShortcut->setContext(Qt::WindowShortcut);
-        connect(pShortcut, &QShortcut::activated, this, [this, nId] { RunCommand(nId); });
-    }
-}
-
-QAction* CTolvaneMainFrame::Action(unsigned nId) const
-{
-    auto it = m_actions.find(nId);
-    return it == m_actions.end() ? nullptr : it->second;
-}
-
-bool CTolvaneMainFrame::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
+bool CTolvaneMainFrame::OnFrameCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
     static const CCommandEntry<CTolvaneMainFrame> table[] = {
         cmd::Command(ID_HELP_USAGE, &CTolvaneMainFrame::OnHelpUsage),
     };
-    if (DispatchCmdMsg(*this, table, nId, nCode, pUpdate))
-        return true;
-    CCmdTarget* pApp = AppCmdTarget();
-    return pApp && pApp->OnCmdMsg(nId, nCode, pUpdate);
+    return DispatchCmdMsg(*this, table, nId, nCode, pUpdate) ||
+           CMDIFrameWnd::OnFrameCmdMsg(nId, nCode, pUpdate);
 }
 
 void CTolvaneMainFrame::OnHelpUsage()
 {
     if (m_pUsageDlg)
     {
+        if (m_pUsageDlg->isMinimized())
+            m_pUsageDlg->showNormal();
         m_pUsageDlg->raise();
         m_pUsageDlg->activateWindow();
         return;
@@ -135,6 +100,70 @@ void CTolvaneMainFrame::DestroyUsageDlg()
     m_pUsageDlg = nullptr;
 }
 
+QRect CTolvaneMainFrame::NormalFrameRect() const
+{
+    // The frame's margins around the client area, as the window system draws them now.
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QRect normal =
+        (isMaximized() || isMinimized() || isFullScreen()) ? normalGeometry() : client;
+    return normal.marginsAdded(margins);
+}
+
+void CTolvaneMainFrame::SetNormalFrameRect(int nLeft, int nTop, int nRight, int nBottom)
+{
+    // move() places the frame; the size is the client's, so the frame's margins are
+    // taken off once they are known.
+    const QRect stored(QPoint(nLeft, nTop), QSize(nRight - nLeft, nBottom - nTop));
+    move(stored.topLeft());
+    resize(stored.size());
+    m_storedRect = stored;
+    FitFrameToStoredRect();
+}
+
+void CTolvaneMainFrame::FitFrameToStoredRect()
+{
+    if (!m_storedRect || !isVisible())
+        return;
+    const QSize margins = frameGeometry().size() - geometry().size();
+    if (margins.width() <= 0 && margins.height() <= 0)
+        return; // no frame yet: the window system adds it later
+    resize(m_storedRect->size() - margins);
+    move(m_storedRect->topLeft());
+    m_storedRect.reset();
+}
+
+bool CTolvaneMainFrame::OnClose()
+{
+    // The rectangle first, so that it is kept even when the user then cancels.
+    auto* pApp = CTolvaneApp::Instance();
+    if (pApp && !pApp->IsSessionEnding())
+    {
+        const QRect rect = NormalFrameRect();
+        CProfileFile settings = pApp->Settings();
+        settings.WriteInt("window", "lft", rect.left());
+        settings.WriteInt("window", "rgt", rect.left() + rect.width());
+        settings.WriteInt("window", "top", rect.top());
+        settings.WriteInt("window", "btm", rect.top() + rect.height());
+    }
+    if (!CMDIFrameWnd::OnClose())
+        return false;
+    // The Little Help window goes with the main window.
+    DestroyUsageDlg();
+    return true;
+}
+
+QStringList CTolvaneMainFrame::RecentFileMenuTexts() const
+{
+    QStringList texts;
+    if (auto* pApp = CTolvaneApp::Instance())
+        for (const QString& strText : pApp->RecentFileMenuTexts())
+            texts << strText;
+    return texts;
+}
+
 bool CTolvaneMainFrame::event(QEvent* pEvent)
 {
     if (pEvent->type() == kUsageClosedEvent)
@@ -142,13 +171,9 @@ bool CTolvaneMainFrame::event(QEvent* pEvent)
         OnUsageClosed(0, 0);
         return true;
     }
-    return QMainWindow::event(pEvent);
-}
-
-void CTolvaneMainFrame::closeEvent(QCloseEvent* pEvent)
-{
-    QMainWindow::closeEvent(pEvent);
-    // The Little Help window goes with the main window.
-    if (pEvent->isAccepted())
-        DestroyUsageDlg();
+    const bool bResult = CMDIFrameWnd::event(pEvent);
+    if (m_storedRect && (pEvent->type() == QEvent::Move || pEvent->type() == QEvent::Resize ||
+                         pEvent->type() == QEvent::Expose || pEvent->type() == QEvent::Show))
+        FitFrameToStoredRect();
+    return bResult;
 }

@@ -1,20 +1,17 @@
 #pragma once
 
-#include "CmdTarget.h"
+#include "MDIFrameWnd.h"
 
-#include <QMainWindow>
+#include <QRect>
 
-#include <map>
+#include <optional>
 
 class CUsageDlg;
-class QAction;
-class QMdiArea;
-struct CMenuPopup;
 
-// The main window: the frame whose client area holds the document windows. It
-// carries the menus and the key table, answers the commands that belong to it and
-// routes the others to the application, and owns the modeless Little Help window.
-class CTolvaneMainFrame : public QMainWindow, public CCmdTarget
+// The main window: the document windows, the two menu bars, the toolbar, the status
+// bar and the key table. It answers Usage, writes its rectangle to the settings
+// before it closes, and owns the modeless Little Help window.
+class CTolvaneMainFrame : public CMDIFrameWnd
 {
     Q_OBJECT
 
@@ -22,7 +19,11 @@ public:
     CTolvaneMainFrame();
     ~CTolvaneMainFrame() override;
 
-    // The Usage command: raises the open Little Help window, or opens a new one.
+    // Menus, toolbar, status bar and keys: 0, or -1 when one of them failed.
+    int OnCreate();
+
+    // The Usage command: brings the open Little Help window back (from minimised
+    // too), or opens a new one.
     void OnHelpUsage();
     // The Little Help window has ended: destroys it. Both parameters are 0.
     int OnUsageClosed(unsigned nWParam, long nLParam);
@@ -30,23 +31,25 @@ public:
     // The open Little Help window, or nullptr.
     CUsageDlg* UsageDlg() const { return m_pUsageDlg; }
 
-    // The menu action of command nId, or nullptr.
-    QAction* Action(unsigned nId) const;
-
-    bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
+    // The restored rectangle of the window's frame, in screen pixels, right and
+    // bottom edges exclusive: the rectangle it goes back to when maximised or
+    // minimised.
+    QRect NormalFrameRect() const;
+    // Gives the frame the rectangle left, top, right, bottom as it is.
+    void SetNormalFrameRect(int nLeft, int nTop, int nRight, int nBottom);
 
 protected:
+    bool OnFrameCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
+    bool OnClose() override;
+    QStringList RecentFileMenuTexts() const override;
     bool event(QEvent* pEvent) override;
-    void closeEvent(QCloseEvent* pEvent) override;
 
 private:
-    void CreateMenus();
-    void CreateKeyTable();
-    void AddMenu(const CMenuPopup& popup);
-    void UpdateActions();
     void DestroyUsageDlg();
+    void FitFrameToStoredRect();
 
-    QMdiArea* m_pMdiArea;
-    std::map<unsigned, QAction*> m_actions;
     CUsageDlg* m_pUsageDlg = nullptr;
+    // A rectangle applied before the window system added its frame: its size is
+    // matched once the frame's width is known.
+    std::optional<QRect> m_storedRect;
 };

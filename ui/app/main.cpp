@@ -29,6 +29,6 @@ int main(int argc, char** argv)
 
     CTolvaneApp app(argc, argv);
     if (!app.InitInstance())
-        return EXIT_FAILURE;
-    return app.exec();
+        return app.ExitInstance(EXIT_FAILURE);
+    return app.ExitInstance(app.exec());
 }

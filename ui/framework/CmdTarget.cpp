@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include <map>
+
 bool CCmdTarget::QueryCommand(unsigned nId, bool* pbChecked)
 {
     CCmdUI state(nId);
@@ -25,4 +27,33 @@ bool RouteCmdMsgFrom(QWidget* pFrom, unsigned nId, unsigned nCode, CCmdUI* pUpda
     if (CCmdTarget* pApp = AppCmdTarget())
         return pApp->OnCmdMsg(nId, nCode, pUpdate);
     return false;
+}
+
+namespace
+{
+std::map<int, std::function<void()>>& Listeners()
+{
+    static std::map<int, std::function<void()>> s_listeners;
+    return s_listeners;
+}
+} // namespace
+
+void NotifyCommandStateChanged()
+{
+    // A listener may remove itself: call a copy.
+    const auto listeners = Listeners();
+    for (const auto& [nCookie, fn] : listeners)
+        fn();
+}
+
+int AddCommandStateListener(std::function<void()> fnListener)
+{
+    static int s_nNext = 0;
+    Listeners().emplace(++s_nNext, std::move(fnListener));
+    return s_nNext;
+}
+
+void RemoveCommandStateListener(int nCookie)
+{
+    Listeners().erase(nCookie);
 }

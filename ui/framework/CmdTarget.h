@@ -3,6 +3,7 @@
 class QWidget;
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <variant>
 
@@ -33,14 +34,21 @@ public:
     const unsigned m_nID;
 
     void Enable(bool bOn = true) { m_bEnabled = bOn; }
-    void SetCheck(bool bCheck = true) { m_bChecked = bCheck; }
+    void SetCheck(bool bCheck = true)
+    {
+        m_bChecked = bCheck;
+        m_bCheckable = true;
+    }
 
     bool IsEnabled() const { return m_bEnabled; }
     bool IsChecked() const { return m_bChecked; }
+    // Whether the update handler spoke of a check mark at all.
+    bool IsCheckable() const { return m_bCheckable; }
 
 private:
     bool m_bEnabled = true;
     bool m_bChecked = false;
+    bool m_bCheckable = false;
 };
 
 class CCmdTarget
@@ -173,3 +181,10 @@ constexpr bool IsRoutedCommandId(unsigned nId)
 {
     return nId >= 0x8000 && nId <= 0xEFFF;
 }
+
+// Something that decides what commands offer has changed: a document's modified
+// flag or title, the active window. The listeners (the windows that show commands)
+// are called at once and coalesce their own refreshing.
+void NotifyCommandStateChanged();
+int AddCommandStateListener(std::function<void()> fnListener);
+void RemoveCommandStateListener(int nCookie);

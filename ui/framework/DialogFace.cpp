@@ -4,12 +4,8 @@
 #include <QPalette>
 #include <QStyleFactory>
 
-void ApplyDialogFace(QApplication& app)
+QPalette DialogFacePalette()
 {
-    // Fusion draws with the palette alone; a desktop theme's style might not.
-    if (QStyle* pStyle = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(pStyle);
-
     const QColor face(kDialogFace);
     const QColor text(kDialogText);
     const QColor white(Qt::white);
@@ -37,7 +33,18 @@ void ApplyDialogFace(QApplication& app)
         palette.setColor(group, QPalette::ButtonText, bDisabled ? shadow : text);
         palette.setColor(group, QPalette::Text, bDisabled ? shadow : text);
     }
-    QApplication::setPalette(palette);
+    return palette;
+}
+
+void ApplyDialogFace(QApplication& app)
+{
+    // Fusion draws with the palette alone; a desktop theme's style might not.
+    if (QStyle* pStyle = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(pStyle);
+
+    // Dialog windows only: the main window, its bars and its menus keep the style's
+    // own colours. Every dialog's controls take the face from their dialog.
+    QApplication::setPalette(DialogFacePalette(), "QDialog");
 
     app.setAttribute(Qt::AA_DontUseNativeDialogs);
 }

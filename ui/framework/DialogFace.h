@@ -3,6 +3,7 @@
 #include <QColor>
 
 class QApplication;
+class QPalette;
 
 // The light gray face of every dialog window of the process: our dialogs, the
 // template view's form, message boxes and file dialogs. Statics, buttons, check
@@ -10,6 +11,10 @@ class QApplication;
 // white with black text.
 inline constexpr QRgb kDialogFace = 0xFFC0C0C0;
 inline constexpr QRgb kDialogText = 0xFF000000;
+
+// The face as a palette, for a form that shows a dialog template inside another
+// window.
+QPalette DialogFacePalette();
 
 // Gives the application the face: the palette, a style that follows the palette on
 // every desktop, and Qt's own file dialogs instead of the desktop's native ones,

@@ -70,6 +70,7 @@ private slots:
     void init()
     {
         m_pFrame = new CTolvaneMainFrame;
+        QCOMPARE(m_pFrame->OnCreate(), 0);
         m_pFrame->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_pFrame));
     }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ClassSpec.h"
+#include "FormView.h"
+
+class CTolvaneDoc;
+class CTolvaneFileInfo;
+
+// The form in every document window: the two header templates in multi-line edit
+// boxes, "C&reate Class" and "&Defaults". The view keeps the class options of the
+// last successful Create Class run from this window, so that the next run starts
+// with them.
+class CTolvaneView : public CFormView
+{
+    Q_OBJECT
+
+public:
+    CTolvaneView();
+    ~CTolvaneView() override;
+
+    CTolvaneDoc* GetDocument() const;
+    const CClassSpec& ClassSpec() const { return m_classSpec; }
+
+    bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
+
+    // "C&reate Class": the edit boxes into the document, then the Create Class dialog
+    // with a copy of the class options, taken back only when it ends with OK.
+    void OnNewClass();
+    // "&Defaults": the default texts into the document and the edit boxes; marks the
+    // document modified.
+    void OnDefaults();
+    // The user changed an edit box.
+    void OnChangeHeader();
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    CTolvaneFileInfo* m_pFileInfo = nullptr;
+    CClassSpec m_classSpec;
+};

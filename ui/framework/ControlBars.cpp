@@ -1,0 +1,106 @@
+#include "ControlBars.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QToolButton>
+
+namespace
+{
+constexpr int kImageWidth = 16;
+constexpr int kImageHeight = 15;
+constexpr QSize kButtonSize(24, 22);
+} // namespace
+
+CToolBar::CToolBar(QWidget* pParent) : QToolBar(pParent)
+{
+    setMovable(false);
+    setFloatable(false);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setIconSize(QSize(kImageWidth, kImageHeight));
+}
+
+bool CToolBar::SetButtons(std::span<const unsigned> ids, const QPixmap& bitmap,
+                          const ActionOf& fnAction, Prompt fnPrompt, Run fnRun)
+{
+    int nImage = 0;
+    for (const unsigned nId : ids)
+    {
+        if (nId == 0)
+        {
+            addSeparator();
+            continue;
+        }
+        if ((nImage + 1) * kImageWidth > bitmap.width() || bitmap.height() < kImageHeight)
+            return false;
+        auto* pButton = new QToolButton(this);
+        pButton->setIcon(QIcon(bitmap.copy(nImage * kImageWidth, 0, kImageWidth, kImageHeight)));
+        pButton->setIconSize(QSize(kImageWidth, kImageHeight));
+        pButton->setFixedSize(kButtonSize);
+        pButton->setFocusPolicy(Qt::NoFocus);
+        ++nImage;
+
+        QAction* pAction = fnAction(nId);
+        const QString strPrompt = pAction->statusTip();
+        pButton->setEnabled(pAction->isEnabled());
+        connect(pAction, &QAction::changed, pButton,
+                [pButton, pAction] { pButton->setEnabled(pAction->isEnabled()); });
+        connect(pButton, &QToolButton::pressed, this,
+                [fnPrompt, strPrompt] { fnPrompt(strPrompt); });
+        connect(pButton, &QToolButton::released, this, [fnPrompt] { fnPrompt(QString()); });
+        connect(pButton, &QToolButton::clicked, this, [fnRun, nId] { fnRun(nId); });
+        addWidget(pButton);
+        m_buttons.emplace_back(nId, pButton);
+    }
+    return true;
+}
+
+QToolButton* CToolBar::Button(unsigned nId) const
+{
+    for (const auto& [nButtonId, pButton] : m_buttons)
+        if (nButtonId == nId)
+            return pButton;
+    return nullptr;
+}
+
+CStatusBar::CStatusBar(QWidget* pParent) : QStatusBar(pParent), m_pMessage(new QLabel(this))
+{
+    setSizeGripEnabled(true);
+    m_pMessage->setTextFormat(Qt::PlainText);
+    addWidget(m_pMessage, 1);
+}
+
+void CStatusBar::SetIndicators(const QStringList& strTexts)
+{
+    for (const QString& strText : strTexts)
+    {
+        auto* pPane = new QLabel(this);
+        pPane->setTextFormat(Qt::PlainText);
+        pPane->setAlignment(Qt::AlignCenter);
+        pPane->setFrameShape(QFrame::Panel);
+        pPane->setFrameShadow(QFrame::Sunken);
+        pPane->setMinimumWidth(pPane->fontMetrics().horizontalAdvance(strText) + 8);
+        addPermanentWidget(pPane);
+        m_indicators.emplace_back(strText, pPane);
+    }
+}
+
+void CStatusBar::SetIndicator(int nIndex, bool bOn)
+{
+    auto& [strText, pPane] = m_indicators.at(static_cast<std::size_t>(nIndex));
+    pPane->setText(bOn ? strText : QString());
+}
+
+void CStatusBar::SetMessageText(const QString& strText)
+{
+    m_pMessage->setText(strText);
+}
+
+QString CStatusBar::MessageText() const
+{
+    return m_pMessage->text();
+}
+
+QString CStatusBar::IndicatorText(int nIndex) const
+{
+    return m_indicators.at(static_cast<std::size_t>(nIndex)).second->text();
+}

@@ -1,0 +1,152 @@
+#include "DocTemplate.h"
+
+#include "Document.h"
+#include "MDIChildWnd.h"
+#include "ResourceArt.h"
+#include "ResourceText.h"
+#include "View.h"
+
+#include <QMdiArea>
+
+#include <algorithm>
+
+CMultiDocTemplate::CMultiDocTemplate(unsigned nIdResource, DocumentFactory fnDocument,
+                                     ViewFactory fnView)
+    : m_nIdResource(nIdResource), m_fnDocument(std::move(fnDocument)), m_fnView(std::move(fnView))
+{
+}
+
+CMultiDocTemplate::~CMultiDocTemplate()
+{
+    // Documents still open at the end go without their windows.
+    for (auto& pDocument : m_documents)
+        pDocument->m_pDocTemplate = nullptr;
+}
+
+CDocument* CMultiDocTemplate::AddDocument(std::unique_ptr<CDocument> pDocument)
+{
+    pDocument->m_pDocTemplate = this;
+    m_documents.push_back(std::move(pDocument));
+    return m_documents.back().get();
+}
+
+void CMultiDocTemplate::DiscardDocument(CDocument* pDocument)
+{
+    auto it = std::find_if(m_documents.begin(), m_documents.end(),
+                           [pDocument](const auto& p) { return p.get() == pDocument; });
+    if (it != m_documents.end())
+        m_documents.erase(it);
+}
+
+void CMultiDocTemplate::RemoveDocument(CDocument* pDocument)
+{
+    DiscardDocument(pDocument);
+}
+
+CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& strPath)
+{
+    if (strPath.isEmpty())
+    {
+        CDocument* pDocument = AddDocument(m_fnDocument());
+        if (!pDocument->OnNewDocument())
+        {
+            DiscardDocument(pDocument);
+            return nullptr;
+        }
+        const QStringList fields = ResString(m_nIdResource).split(u'\n');
+        const QString strBase = fields.size() > 1 ? fields[1] : QString();
+        pDocument->SetTitle(strBase + QString::number(++m_nUntitledCount));
+        CreateNewFrame(pDocument);
+        return pDocument;
+    }
+
+    const QString strClean = CleanPath(strPath);
+    if (CDocument* pOpen = FindOpenDocument(strClean))
+    {
+        if (!pOpen->Views().empty())
+            if (CMDIChildWnd* pFrame = pOpen->Views().front()->GetParentFrame())
+            {
+                if (m_pMdiArea)
+                    m_pMdiArea->setActiveSubWindow(pFrame);
+                if (QWidget* pMain = pFrame->window())
+                    pMain->activateWindow();
+            }
+        return pOpen;
+    }
+
+    CDocument* pDocument = AddDocument(m_fnDocument());
+    if (!pDocument->OnOpenDocument(strClean))
+    {
+        DiscardDocument(pDocument);
+        return nullptr;
+    }
+    pDocument->SetPathName(strClean);
+    CreateNewFrame(pDocument);
+    return pDocument;
+}
+
+CMDIChildWnd* CMultiDocTemplate::CreateNewFrame(CDocument* pDocument)
+{
+    CView* pView = m_fnView();
+    auto* pFrame = new CMDIChildWnd(pView);
+    pFrame->setWindowIcon(ResIcon(m_nIdResource));
+    pDocument->AddView(pView);
+    pView->OnInitialUpdate();
+    if (m_pMdiArea)
+    {
+        // A new window opens maximised when the active one is.
+        QMdiSubWindow* pActive = m_pMdiArea->currentSubWindow();
+        const bool bMaximized = pActive && pActive->isMaximized();
+        m_pMdiArea->addSubWindow(pFrame);
+        const QSize size = pView->widget() ? pView->widget()->size() : QSize();
+        if (size.isValid())
+            pFrame->resize(size + (pFrame->size() - pFrame->contentsRect().size()));
+        if (bMaximized)
+            pFrame->showMaximized();
+        else
+            pFrame->show();
+        m_pMdiArea->setActiveSubWindow(pFrame);
+    }
+    pView->setFocus();
+    return pFrame;
+}
+
+CDocument* CMultiDocTemplate::FindOpenDocument(const QString& strCleanPath) const
+{
+    for (const auto& pDocument : m_documents)
+        if (!pDocument->GetPathName().isEmpty() && pDocument->GetPathName() == strCleanPath)
+            return pDocument.get();
+    return nullptr;
+}
+
+bool CMultiDocTemplate::SaveAllModified()
+{
+    // Saving may not close anything, but be safe against changes of the list.
+    std::vector<CDocument*> documents;
+    for (const auto& pDocument : m_documents)
+        documents.push_back(pDocument.get());
+    for (CDocument* pDocument : documents)
+        if (!pDocument->SaveModified())
+            return false;
+    return true;
+}
+
+void CMultiDocTemplate::CloseAllDocuments()
+{
+    std::vector<CDocument*> documents;
+    for (const auto& pDocument : m_documents)
+        documents.push_back(pDocument.get());
+    for (CDocument* pDocument : documents)
+        pDocument->OnCloseDocument();
+}
+
+QString CMultiDocTemplate::CleanPath(const QString& strPath) const
+{
+    return m_fnCleanPath ? m_fnCleanPath(strPath) : strPath;
+}
+
+void CMultiDocTemplate::AddToRecentFileList(const QString& strPath)
+{
+    if (m_fnRecentFile)
+        m_fnRecentFile(strPath);
+}

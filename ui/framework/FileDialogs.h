@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Qt's own file dialogs for documents, with one filter. A filter whose pattern is
+// "*.*" means every file, as it does on the desktops where such filters come from:
+// names without a dot are listed too.
+
+// An existing file to open; empty when cancelled.
+QString AskOpenFileName(QWidget* pOwner, const QString& strTitle, const QString& strFilter);
+
+// A file to save to, starting at strProposed; the directory must exist and an
+// existing file is replaced only after the user confirmed it. Empty when cancelled.
+QString AskSaveFileName(QWidget* pOwner, const QString& strTitle, const QString& strFilter,
+                        const QString& strProposed);

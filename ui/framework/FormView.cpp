@@ -1,0 +1,60 @@
+#include "FormView.h"
+
+#include "ControlNotifications.h"
+#include "DataExchange.h"
+#include "DialogFace.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+const CDialogTemplate& FormTemplate(unsigned nId)
+{
+    const CDialogTemplate* pTemplate = FindDialogTemplate(nId);
+    if (!pTemplate)
+        throw std::logic_error("no dialog template " + std::to_string(nId));
+    return *pTemplate;
+}
+} // namespace
+
+CFormView::CFormView(unsigned nTemplateId)
+    : m_template(FormTemplate(nTemplateId)), m_pForm(new QWidget)
+{
+    // The form's face is the dialogs'; the area around a form smaller than the
+    // window shows it too.
+    setPalette(DialogFacePalette());
+    setBackgroundRole(QPalette::Window);
+    m_pForm->setPalette(DialogFacePalette());
+    m_pForm->setAutoFillBackground(true);
+    m_controls = BuildDialogControls(m_pForm, m_template);
+    m_pForm->setFixedSize(m_controls.ClientSize());
+    setWidget(m_pForm);
+    ConnectControlNotifications(m_controls, m_template, this,
+                                [this](unsigned nId, unsigned nCode)
+                                {
+                                    if (nCode == EN_CHANGE && m_bFilling)
+                                        return;
+                                    OnCmdMsg(nId, nCode, nullptr);
+                                });
+    setFocusProxy(m_controls.FirstTabStop());
+}
+
+CFormView::~CFormView() = default;
+
+bool CFormView::UpdateData(bool bSaveAndValidate)
+{
+    const bool bWasFilling = m_bFilling;
+    m_bFilling = !bSaveAndValidate;
+    const bool bOk = ExchangeData(m_controls, this, bSaveAndValidate,
+                                  [this](CDataExchange& dx) { DoDataExchange(dx); });
+    m_bFilling = bWasFilling;
+    return bOk;
+}
+
+void CFormView::OnInitialUpdate()
+{
+    UpdateData(false);
+}
+
+void CFormView::DoDataExchange(CDataExchange&) {}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "DialogBuilder.h"
+#include "View.h"
+
+class CDataExchange;
+
+// A view whose content is a dialog template: its controls on the dialog face, at
+// their template positions, scrolling when the window is smaller than the form.
+// Button clicks and edit changes go to the view's table like commands; filling the
+// controls from the data (UpdateData(false)) sends no change notifications, so that
+// showing a document never counts as editing it.
+class CFormView : public CView
+{
+    Q_OBJECT
+
+public:
+    explicit CFormView(unsigned nTemplateId);
+    ~CFormView() override;
+
+    // Controls into fields (true) or fields into controls (false), through
+    // DoDataExchange; false when a control holds what its field cannot take.
+    bool UpdateData(bool bSaveAndValidate = true);
+
+    QWidget* GetDlgItem(int nId) const { return m_controls.Item(nId); }
+    template <class T> T* GetDlgItem(int nId) const { return m_controls.Item<T>(nId); }
+
+    // The base fills the controls from the fields.
+    void OnInitialUpdate() override;
+
+protected:
+    virtual void DoDataExchange(CDataExchange& dx);
+
+private:
+    const CDialogTemplate& m_template;
+    QWidget* m_pForm;
+    CDialogControls m_controls;
+    bool m_bFilling = false;
+};

@@ -1,0 +1,59 @@
+#include "MDIChildWnd.h"
+
+#include "Document.h"
+#include "View.h"
+
+#include <QCloseEvent>
+
+CMDIChildWnd::CMDIChildWnd(CView* pView) : m_pView(pView)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    pView->m_pFrame = this;
+    setWidget(pView);
+}
+
+CMDIChildWnd::~CMDIChildWnd()
+{
+    // The view goes first, while this window still exists for its document.
+    delete m_pView;
+}
+
+void CMDIChildWnd::UpdateTitle()
+{
+    CDocument* pDocument = m_pView->GetDocument();
+    if (!pDocument)
+        return;
+    QString strTitle = pDocument->GetTitle();
+    const auto& views = pDocument->Views();
+    if (views.size() > 1)
+        for (std::size_t i = 0; i < views.size(); ++i)
+            if (views[i] == m_pView)
+                strTitle += QStringLiteral(":%1").arg(i + 1);
+    setWindowTitle(strTitle);
+}
+
+void CMDIChildWnd::CloseWithoutAsking()
+{
+    m_bForceClose = true;
+    close();
+}
+
+bool CMDIChildWnd::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
+{
+    return m_pView->OnCmdMsg(nId, nCode, pUpdate);
+}
+
+void CMDIChildWnd::closeEvent(QCloseEvent* pEvent)
+{
+    CDocument* pDocument = m_pView->GetDocument();
+    if (!m_bForceClose && pDocument && !pDocument->CanCloseFrame(m_pView))
+    {
+        pEvent->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(pEvent);
+    // The window is deleted later; its document lets go of the view now, so that a
+    // document whose last window closed is gone at once.
+    if (pEvent->isAccepted() && pDocument)
+        pDocument->RemoveView(m_pView);
+}
