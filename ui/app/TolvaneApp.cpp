@@ -27,6 +27,7 @@ CTolvaneApp::CTolvaneApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("halvern"));
     setApplicationVersion(ResString(IDS_VERSION));
     RegisterArtwork();
+    m_strCommandLine = QCoreApplication::arguments().mid(1).join(u' ');
     connect(this, &QGuiApplication::commitDataRequest, this, &CTolvaneApp::OnCommitData);
 }
 
@@ -49,10 +50,16 @@ CProfileFile CTolvaneApp::Settings() const
 
 bool CTolvaneApp::InitInstance()
 {
+    // A second start in the same process (the tests do that) begins afresh.
+    m_pMainFrame.reset();
+    m_pDocTemplate.reset();
+    m_bSessionEnding = false;
+
     // 1. The gray face of dialogs.
     ApplyDialogFace(*this);
 
     // 2. The recent-file list.
+    m_recentFiles = CRecentFileList();
     m_recentFiles.Load(Settings());
 
     // 3. The one kind of document.
@@ -120,11 +127,6 @@ int CTolvaneApp::ExitInstance(int nExitCode)
         m_recentFiles.Save(settings);
     }
     return nExitCode;
-}
-
-QString CTolvaneApp::CommandLine() const
-{
-    return QCoreApplication::arguments().mid(1).join(u' ');
 }
 
 CDocument* CTolvaneApp::OpenDocumentFile(const QString& strPath)

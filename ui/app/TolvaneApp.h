@@ -46,7 +46,8 @@ public:
     void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
 
     // The program's arguments joined with blanks: the one path of the command line.
-    QString CommandLine() const;
+    const QString& CommandLine() const { return m_strCommandLine; }
+    void SetCommandLine(const QString& strCommandLine) { m_strCommandLine = strCommandLine; }
 
     CTolvaneMainFrame* MainFrame() const { return m_pMainFrame.get(); }
     CMultiDocTemplate* DocTemplate() const { return m_pDocTemplate.get(); }
@@ -61,6 +62,7 @@ private:
     void OnCommitData(QSessionManager& manager);
     void RestoreWindowRect();
 
+    QString m_strCommandLine;
     CRecentFileList m_recentFiles;
     std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
     std::unique_ptr<CTolvaneMainFrame> m_pMainFrame;
