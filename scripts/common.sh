@@ -3,9 +3,12 @@
 
 HALVERN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Debian packages the project builds and tests with.
+# Debian packages the project builds and tests with; those of the last line check
+# what gets installed: the desktop entry, the metainfo, the manual pages, the shell
+# completion and the Debian package (dpkg-shlibdeps, and file for CPack).
 HALVERN_PACKAGES=(g++ cmake ninja-build googletest libgtest-dev libbenchmark-dev
-                  qt6-base-dev xvfb xauth)
+                  qt6-base-dev xvfb xauth
+                  desktop-file-utils appstream groff-base bash-completion dpkg-dev file)
 
 halvern_missing_packages() {
     local pkg missing=()

@@ -1,4 +1,5 @@
 // halvern: the C++ Halvern desktop program.
+#include "InfoOptions.h"
 #include "ResourceIds.h"
 #include "TolvaneApp.h"
 
@@ -19,6 +20,10 @@ bool IsSet(const char* pszName)
 
 int main(int argc, char** argv)
 {
+    // --help and --version alone need no display: answer them before Qt starts.
+    if (const auto nStatus = AnswerInfoOption(argc, argv))
+        return *nStatus;
+
     // Without a display Qt would abort with a long message; say what to do instead.
     if (!IsSet("QT_QPA_PLATFORM") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
     {
@@ -27,6 +32,8 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
 
+    // The installed desktop entry's name, so that the window finds its icon on Wayland.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.halvern.Halvern"));
     CTolvaneApp app(argc, argv);
     if (!app.InitInstance())
         return app.ExitInstance(EXIT_FAILURE);

@@ -1,0 +1,47 @@
+#!/bin/sh
+# info_options.sh HALVERN HALVERN_GEN: halvern --help and --version, each alone,
+# answer on standard output without a display; every other command line still
+# goes to the program, which without a display says so on standard error.
+set -u
+halvern=$1 gen=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() {
+    echo "FAIL: $*" >&2
+    status=1
+}
+
+# run ARGS...: runs halvern without any display; sets code, out and err.
+run() {
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$halvern" "$@" >"$work/out" 2>"$work/err"
+    code=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+}
+
+version=$("$gen" --version | sed 's/^halvern-gen //')
+run --version
+[ $code -eq 0 ] && [ "$out" = "halvern $version" ] && [ -z "$err" ] ||
+    fail "--version: exit $code, out '$out', err '$err'"
+run --help
+[ $code -eq 0 ] && [ -z "$err" ] || fail "--help: exit $code, err '$err'"
+case $out in
+"Usage: halvern [DOCUMENT]"*) ;;
+*) fail "--help printed '$out'" ;;
+esac
+
+# Anything else is a document or Qt's business: no display, no window.
+for args in "--help --version" "--version extra" "mine.tpl --help" "mine.tpl" "-help" "--versions"; do
+    # shellcheck disable=SC2086
+    run $args
+    [ $code -eq 1 ] && [ -z "$out" ] && [ "${err#*no display}" != "$err" ] ||
+        fail "'$args': exit $code, out '$out', err '$err'"
+done
+
+# A help that cannot be written is a failure.
+if [ -w /dev/full ]; then
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$halvern" --help >/dev/full 2>/dev/null &&
+        fail "--help into a full disk exits 0"
+fi
+exit $status
