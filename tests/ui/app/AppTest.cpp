@@ -1,0 +1,517 @@
+// The application as a user meets it: start-up, documents in their windows, the
+// main window's commands and menus, settings, shut-down. Each test starts the
+// application afresh with its own settings folder.
+#include "ControlBars.h"
+#include "DocTemplate.h"
+#include "Document.h"
+#include "MDIChildWnd.h"
+#include "ResourceIds.h"
+#include "TolvaneApp.h"
+#include "TolvaneDoc.h"
+#include "TolvaneMainFrame.h"
+#include "TolvaneView.h"
+#include "UiTestSupport.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+namespace
+{
+
+CTolvaneApp& App()
+{
+    return *CTolvaneApp::Instance();
+}
+
+QByteArray ReadAll(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& strPath, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(strPath).path());
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QStringList MenuTitles()
+{
+    QStringList titles;
+    for (QAction* pAction : App().MainFrame()->menuBar()->actions())
+        if (pAction->menu())
+            titles << pAction->text();
+    return titles;
+}
+
+// Answers the modal windows that come up while fn runs: message boxes with their
+// default button (their texts are collected), the About box with OK, file dialogs
+// with strFileAnswer (empty: Cancel).
+struct CModalAnswers
+{
+    QStringList m_messages;
+    QString m_strFileAnswer;
+    int m_nAboutBoxes = 0;
+
+    void Run(const std::function<void()>& fn)
+    {
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] { AnswerOne(); });
+        timer.start();
+        fn();
+        timer.stop();
+    }
+
+    void AnswerOne()
+    {
+        QWidget* pModal = QApplication::activeModalWidget();
+        if (!pModal || !pModal->isVisible())
+            return;
+        if (auto* pBox = qobject_cast<QMessageBox*>(pModal))
+        {
+            m_messages << pBox->text();
+            pBox->defaultButton() ? pBox->defaultButton()->click() : pBox->accept();
+        }
+        else if (auto* pFiles = qobject_cast<QFileDialog*>(pModal))
+        {
+            if (m_strFileAnswer.isEmpty())
+                pFiles->reject();
+            else
+            {
+                pFiles->selectFile(m_strFileAnswer);
+                static_cast<QDialog*>(pFiles)->accept();
+            }
+        }
+        else if (pModal->windowTitle() == QLatin1String("About Halvern"))
+        {
+            ++m_nAboutBoxes;
+            static_cast<QDialog*>(pModal)->accept();
+        }
+    }
+};
+
+} // namespace
+
+class CAppTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_pDir;
+
+    QString SettingsPath() const { return m_pDir->filePath(QStringLiteral("config/halvern/TOLVANE.INI")); }
+    QString FilePath(const QString& strName) const { return QDir::cleanPath(m_pDir->filePath(strName)); }
+
+    void WriteSettings(const QByteArray& text) { WriteAll(SettingsPath(), text); }
+
+    void WriteDocument(const QString& strPath, const QByteArray& strHeader = "h",
+                       const QByteArray& strCpp = "c")
+    {
+        QByteArray bytes;
+        bytes.append(char(strHeader.size())).append(strHeader);
+        bytes.append(char(strCpp.size())).append(strCpp);
+        WriteAll(strPath, bytes);
+    }
+
+    // Starts the application; the About box at the end is answered with OK.
+    CModalAnswers Start(const QString& strCommandLine = QString())
+    {
+        App().SetCommandLine(strCommandLine);
+        CModalAnswers answers;
+        bool bStarted = false;
+        answers.Run([&] { bStarted = App().InitInstance(); });
+        [&] { QVERIFY(bStarted); }();
+        return answers;
+    }
+
+    CTolvaneMainFrame& Frame() { return *App().MainFrame(); }
+    std::vector<CMDIChildWnd*> Windows() { return Frame().DocumentWindows(); }
+    CTolvaneView* ActiveView()
+    {
+        CMDIChildWnd* pActive = Frame().MDIGetActive();
+        return pActive ? static_cast<CTolvaneView*>(pActive->GetActiveView()) : nullptr;
+    }
+    CTolvaneDoc* ActiveDocument() { return ActiveView() ? ActiveView()->GetDocument() : nullptr; }
+
+    bool Enabled(unsigned nId)
+    {
+        QAction* pAction = Frame().Action(nId);
+        Frame().UpdateCommandUI();
+        return pAction->isEnabled();
+    }
+
+    // Runs command nId as a menu item would; modal windows get answers.
+    CModalAnswers Command(unsigned nId, const QString& strFileAnswer = QString())
+    {
+        CModalAnswers answers;
+        answers.m_strFileAnswer = strFileAnswer;
+        answers.Run([&] { Frame().RunIfEnabled(nId); });
+        QCoreApplication::processEvents();
+        return answers;
+    }
+
+    void TypeInto(int nId, const QString& strText)
+    {
+        auto* pEdit = ActiveView()->GetDlgItem<QPlainTextEdit>(nId);
+        pEdit->setFocus();
+        QTest::keyClicks(pEdit, strText);
+    }
+
+private slots:
+    void init()
+    {
+        m_pDir = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", m_pDir->filePath(QStringLiteral("config")).toUtf8());
+        QDir::setCurrent(m_pDir->path());
+    }
+
+    void cleanup()
+    {
+        if (App().MainFrame())
+        {
+            // Leave without questions: nothing is modified any more.
+            for (const auto& pDocument : App().DocTemplate()->Documents())
+                pDocument->SetModifiedFlag(false);
+            App().MainFrame()->close();
+        }
+        App().ExitInstance();
+        QCoreApplication::processEvents();
+    }
+
+    void FirstStartShowsANewMaximisedDocumentThenTheAboutBox()
+    {
+        const CModalAnswers answers = Start();
+        QCOMPARE(answers.m_nAboutBoxes, 1);
+        QCOMPARE(answers.m_messages, QStringList());
+        QCOMPARE(Windows().size(), std::size_t(1));
+        QVERIFY(Windows().front()->isMaximized());
+        QCOMPARE(ActiveDocument()->GetTitle(), QStringLiteral("Tolvan1"));
+        QVERIFY(!ActiveDocument()->IsModified());
+        QCOMPARE(Frame().windowTitle(), QStringLiteral("C++ Halvern - [Tolvan1]"));
+        QCOMPARE(MenuTitles(), (QStringList{"&File", "&View", "&Window", "&Help"}));
+        QVERIFY(!Enabled(ID_FILE_SAVE));
+        // Nothing is written before the program ends.
+        QVERIFY(!QFile::exists(SettingsPath()));
+    }
+
+    void StartUpDocument_data()
+    {
+        QTest::addColumn<bool>("bCommandLine");
+        QTest::addColumn<bool>("bFile1Exists");
+        QTest::addColumn<QString>("strOpened");
+        QTest::addColumn<int>("nMessages");
+        QTest::newRow("the command line beats File1") << true << true << "two words" << 0;
+        QTest::newRow("File1") << false << true << "last" << 0;
+        QTest::newRow("a missing File1") << false << false << "" << 1;
+    }
+    void StartUpDocument()
+    {
+        QFETCH(bool, bCommandLine);
+        QFETCH(bool, bFile1Exists);
+        QFETCH(QString, strOpened);
+        QFETCH(int, nMessages);
+        // A command line of two words is one path.
+        WriteDocument(FilePath(QStringLiteral("two words")));
+        if (bFile1Exists)
+            WriteDocument(FilePath(QStringLiteral("last")));
+        WriteSettings("[Recent File List]\nFile1=" + FilePath(QStringLiteral("last")).toUtf8() + "\n");
+
+        const CModalAnswers answers = Start(bCommandLine ? QStringLiteral("two words") : QString());
+        QCOMPARE(answers.m_messages.size(), nMessages);
+        QCOMPARE(answers.m_nAboutBoxes, 1);
+        if (strOpened.isEmpty())
+        {
+            QVERIFY(answers.m_messages.value(0).contains(QStringLiteral("Cannot find this file")));
+            QVERIFY(Windows().empty());
+            QCOMPARE(MenuTitles(), (QStringList{"&File", "&View", "&Help"}));
+            // The entry stays in the list.
+            QCOMPARE(App().RecentFiles().Entry(0), FilePath(QStringLiteral("last")).toStdString());
+            return;
+        }
+        QCOMPARE(Windows().size(), std::size_t(1));
+        QCOMPARE(ActiveDocument()->GetPathName(), FilePath(strOpened));
+        QCOMPARE(ActiveDocument()->GetTitle(), strOpened);
+        QVERIFY(Windows().front()->isMaximized());
+        QCOMPARE(App().RecentFiles().Entry(0), FilePath(strOpened).toStdString());
+        QVERIFY(!Enabled(ID_FILE_SAVE));
+    }
+
+    void OpeningAnOpenFileActivatesItsWindow()
+    {
+        WriteDocument(FilePath(QStringLiteral("a")));
+        Start(QStringLiteral("a"));
+        Command(ID_FILE_NEW);
+        QCOMPARE(Windows().size(), std::size_t(2));
+        QCOMPARE(ActiveDocument()->GetTitle(), QStringLiteral("Tolvan1"));
+        Command(ID_FILE_OPEN, FilePath(QStringLiteral("a")));
+        QCOMPARE(Windows().size(), std::size_t(2));
+        QCOMPARE(ActiveDocument()->GetTitle(), QStringLiteral("a"));
+        QVERIFY(Frame().MDIGetActive()->isMaximized());
+    }
+
+    void StoredRectangleIsAppliedAsItIs_data()
+    {
+        QTest::addColumn<QByteArray>("strWindow");
+        QTest::addColumn<bool>("bAll");
+        QTest::newRow("all four") << QByteArray("lft=10\nrgt=510\ntop=20\nbtm=420\n") << true;
+        QTest::newRow("only lft and top") << QByteArray("lft=10\ntop=20\n") << false;
+    }
+    void StoredRectangleIsAppliedAsItIs()
+    {
+        QFETCH(QByteArray, strWindow);
+        QFETCH(bool, bAll);
+        WriteSettings("[window]\n" + strWindow);
+        Start();
+        const QRect rect = Frame().NormalFrameRect();
+        QCOMPARE(rect.topLeft(), QPoint(10, 20));
+        if (bAll)
+            QCOMPARE(rect.size(), QSize(500, 400));
+        else
+        {
+            // The right and bottom edges stay where the system put them.
+            CTolvaneMainFrame fresh;
+            const QRect system = fresh.NormalFrameRect();
+            QCOMPARE(rect.right(), system.right());
+            QCOMPARE(rect.bottom(), system.bottom());
+        }
+    }
+
+    void ClosingWritesTheRectangleEvenWhenCancelled()
+    {
+        Start();
+        Frame().SetNormalFrameRect(30, 40, 630, 540);
+        TypeInto(IDC_H_HEADER, QStringLiteral("x"));
+        QVERIFY(ActiveDocument()->IsModified());
+        // The save question answered with Cancel: the program goes on.
+        bool bClosed = true;
+        AnswerNextMessageBox([](QMessageBox& box) { box.button(QMessageBox::Cancel)->click(); });
+        bClosed = Frame().close();
+        QVERIFY(!bClosed);
+        QVERIFY(Frame().isVisible());
+        const QByteArray settings = ReadAll(SettingsPath());
+        QVERIFY2(settings.contains("[window]\nlft=30\nrgt=630\ntop=40\nbtm=540\n"), settings);
+        QCOMPARE(Windows().size(), std::size_t(1));
+    }
+
+    void ClosingWhileMaximisedStoresTheRestoredRectangle()
+    {
+        Start();
+        Frame().SetNormalFrameRect(30, 40, 630, 540);
+        Frame().showMaximized();
+        QCoreApplication::processEvents();
+        QVERIFY(Frame().close());
+        App().ExitInstance();
+        QVERIFY(ReadAll(SettingsPath()).contains("lft=30\nrgt=630\ntop=40\nbtm=540\n"));
+    }
+
+    void RecentFileOrderThroughRealOpens()
+    {
+        Start();
+        const auto open = [this](const char* pszName) {
+            const QString strPath = FilePath(QLatin1String(pszName));
+            if (!QFile::exists(strPath))
+                WriteDocument(strPath);
+            Command(ID_FILE_OPEN, strPath);
+            Command(ID_FILE_CLOSE);
+        };
+        const auto list = [] {
+            QStringList names;
+            for (int i = 0; i < App().RecentFiles().Count(); ++i)
+                names << QFileInfo(QString::fromStdString(App().RecentFiles().Entry(i))).fileName();
+            return names;
+        };
+        for (const char* pszName : {"P", "Q", "R", "S", "T"})
+            open(pszName);
+        QCOMPARE(list(), (QStringList{"T", "S", "R", "Q"}));
+        open("R");
+        QCOMPARE(list(), (QStringList{"R", "T", "S", "Q"}));
+        open("Q");
+        QCOMPARE(list(), (QStringList{"Q", "R", "T", "S"}));
+
+        // The File menu lists them without the current directory's part.
+        QMenu* pFile = Frame().CurrentMenus().front();
+        emit pFile->aboutToShow();
+        QCOMPARE(Frame().Action(ID_FILE_MRU_FILE1)->text(), QStringLiteral("&1 Q"));
+        QCOMPARE(Frame().Action(ID_FILE_MRU_FILE4)->text(), QStringLiteral("&4 S"));
+        QVERIFY(Enabled(ID_FILE_MRU_FILE4));
+
+        // Written at exit, File1 first.
+        QVERIFY(Frame().close());
+        App().ExitInstance();
+        QVERIFY(ReadAll(SettingsPath()).contains("[Recent File List]\nFile1=" + FilePath("Q").toUtf8() +
+                                                 "\nFile2=" + FilePath("R").toUtf8()));
+    }
+
+    void EmptyRecentFileListShowsTheGreyedPlaceholder()
+    {
+        Start();
+        QMenu* pFile = Frame().CurrentMenus().front();
+        emit pFile->aboutToShow();
+        QAction* pPlaceholder = Frame().Action(ID_FILE_MRU_FILE1);
+        QCOMPARE(pPlaceholder->text(), QStringLiteral("Recent File"));
+        QVERIFY(pPlaceholder->isVisible());
+        QVERIFY(!pPlaceholder->isEnabled());
+        QVERIFY(!Frame().Action(ID_FILE_MRU_FILE2)->isVisible());
+    }
+
+    void SaveIsOfferedExactlyWhileModified()
+    {
+        Start();
+        QVERIFY(!Enabled(ID_FILE_SAVE));
+        TypeInto(IDC_CPP_HEADER, QStringLiteral("x"));
+        QVERIFY(Enabled(ID_FILE_SAVE));
+        QVERIFY(Frame().ToolBar()->Button(ID_FILE_SAVE)->isEnabled());
+
+        const QString strPath = FilePath(QStringLiteral("saved"));
+        Command(ID_FILE_SAVE, strPath); // never saved: asks for a name
+        QVERIFY(QFile::exists(strPath));
+        QCOMPARE(ActiveDocument()->GetTitle(), QStringLiteral("saved"));
+        QVERIFY(!Enabled(ID_FILE_SAVE));
+
+        // "&Defaults" marks the document modified even when nothing changes.
+        ActiveView()->GetDlgItem<QPushButton>(IDC_DEFAULTS)->click();
+        QVERIFY(Enabled(ID_FILE_SAVE));
+    }
+
+    void SaveAsWritesTheNewDocumentFile()
+    {
+        Start();
+        const QString strPath = FilePath(QStringLiteral("Tolvan1"));
+        Command(ID_FILE_SAVE_AS, strPath);
+        const QByteArray bytes = ReadAll(strPath);
+        QCOMPARE(bytes.size(), 734);
+        QCOMPARE(bytes.left(1), QByteArray("\xF1"));
+        QCOMPARE(App().RecentFiles().Entry(0), strPath.toStdString());
+    }
+
+    void SavePromptNamesUntitledForANeverSavedDocument()
+    {
+        Start();
+        TypeInto(IDC_H_HEADER, QStringLiteral("x"));
+        const CModalAnswers answers = Command(ID_FILE_CLOSE);
+        QCOMPARE(answers.m_messages, QStringList{QStringLiteral("Save Changes to Untitled?")});
+        // The default button, Yes, asked for a name and the dialog was cancelled.
+        QCOMPARE(Windows().size(), std::size_t(1));
+    }
+
+    void NewDocumentsCountOnlyThoseMade()
+    {
+        Start();
+        Command(ID_FILE_NEW);
+        Command(ID_FILE_NEW);
+        QCOMPARE(ActiveDocument()->GetTitle(), QStringLiteral("Tolvan3"));
+        // A new document's window is not maximised unless the active one is.
+        QVERIFY(Frame().MDIGetActive()->isMaximized());
+    }
+
+    void TwoViewsOfOneDocument()
+    {
+        Start();
+        Windows().front()->showNormal();
+        TypeInto(IDC_H_HEADER, QStringLiteral("first "));
+        Command(ID_WINDOW_NEW);
+        QCOMPARE(Windows().size(), std::size_t(2));
+        QCOMPARE(Windows()[0]->windowTitle(), QStringLiteral("Tolvan1:1"));
+        QCOMPARE(Windows()[1]->windowTitle(), QStringLiteral("Tolvan1:2"));
+        QCOMPARE(Frame().windowTitle(), QStringLiteral("C++ Halvern - Tolvan1:2"));
+        // The second view shows what the document holds, not the first view's typing.
+        auto* pSecond = ActiveView()->GetDlgItem<QPlainTextEdit>(IDC_H_HEADER);
+        QVERIFY(!pSecond->toPlainText().startsWith(QStringLiteral("first")));
+
+        // A save stores the texts of the view attached last.
+        TypeInto(IDC_H_HEADER, QStringLiteral("second "));
+        const QString strPath = FilePath(QStringLiteral("two"));
+        Command(ID_FILE_SAVE_AS, strPath);
+        QVERIFY(ReadAll(strPath).mid(1).startsWith("second "));
+
+        // Closing one window leaves the document with one untitled-number window.
+        Windows()[1]->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(Windows().size(), std::size_t(1));
+        QCOMPARE(Windows()[0]->windowTitle(), QStringLiteral("two"));
+    }
+
+    void MenuBarAndToolbarFollowTheDocumentWindows()
+    {
+        Start();
+        QCOMPARE(MenuTitles(), (QStringList{"&File", "&View", "&Window", "&Help"}));
+        Command(ID_FILE_CLOSE);
+        QVERIFY(Windows().empty());
+        Frame().UpdateCommandUI();
+        QCOMPARE(MenuTitles(), (QStringList{"&File", "&View", "&Help"}));
+        QCOMPARE(Frame().windowTitle(), QStringLiteral("C++ Halvern"));
+        QVERIFY(!Frame().ToolBar()->Button(ID_FILE_SAVE)->isEnabled());
+        for (const unsigned nId : {ID_FILE_NEW, ID_FILE_OPEN, ID_HELP_USAGE})
+            QVERIFY(Frame().ToolBar()->Button(nId)->isEnabled());
+        QVERIFY(!Enabled(ID_FILE_PRINT));
+        QVERIFY(!Enabled(ID_WINDOW_NEW));
+        // A disabled command's key does nothing.
+        Command(ID_FILE_SAVE);
+        QVERIFY(Windows().empty());
+    }
+
+    void ViewCommandsToggleTheBarsWithCheckMarks()
+    {
+        Start();
+        QAction* pToolbar = Frame().Action(ID_VIEW_TOOLBAR);
+        Frame().UpdateCommandUI();
+        QVERIFY(pToolbar->isChecked());
+        Command(ID_VIEW_TOOLBAR);
+        QVERIFY(Frame().ToolBar()->isHidden());
+        Frame().UpdateCommandUI();
+        QVERIFY(!pToolbar->isChecked());
+        Command(ID_VIEW_STATUS_BAR);
+        QVERIFY(Frame().StatusBar()->isHidden());
+    }
+
+    void ToolbarButtonShowsItsPromptWhileHeld()
+    {
+        Start();
+        QToolButton* pNew = Frame().ToolBar()->Button(ID_FILE_NEW);
+        QTest::mousePress(pNew, Qt::LeftButton);
+        QCOMPARE(Frame().StatusBar()->MessageText(), QStringLiteral("Create a new document"));
+        QTest::mouseRelease(pNew, Qt::LeftButton);
+        QCOMPARE(Frame().StatusBar()->MessageText(), QStringLiteral("Ready"));
+        QCOMPARE(Windows().size(), std::size_t(2));
+    }
+
+    void EditingInTheViewMarksModifiedButFillingDoesNot()
+    {
+        WriteDocument(FilePath(QStringLiteral("doc")), "header", "impl");
+        Start(QStringLiteral("doc"));
+        QCOMPARE(ActiveView()->GetDlgItem<QPlainTextEdit>(IDC_H_HEADER)->toPlainText(),
+                 QStringLiteral("header"));
+        QVERIFY(!ActiveDocument()->IsModified());
+        TypeInto(IDC_H_HEADER, QStringLiteral("x"));
+        QVERIFY(ActiveDocument()->IsModified());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    CTolvaneApp app(argc, argv);
+    CAppTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "AppTest.moc"
