@@ -73,7 +73,14 @@ CMDIFrameWnd::CMDIFrameWnd()
 
 CMDIFrameWnd::~CMDIFrameWnd()
 {
+    // The document windows go with this window's widgets, after this object has
+    // become a plain widget: nothing of theirs may call back into it.
     RemoveCommandStateListener(m_nStateCookie);
+    for (QMdiSubWindow* pWindow : m_pMdiArea->subWindowList())
+        pWindow->disconnect(this);
+    m_pMdiArea->disconnect(this);
+    qApp->disconnect(this);
+    qApp->removeEventFilter(this);
 }
 
 bool CMDIFrameWnd::LoadFrame(unsigned nIdMain, unsigned nIdDocument)

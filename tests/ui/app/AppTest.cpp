@@ -118,8 +118,14 @@ class CAppTest : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_pDir;
 
-    QString SettingsPath() const { return m_pDir->filePath(QStringLiteral("config/halvern/TOLVANE.INI")); }
-    QString FilePath(const QString& strName) const { return QDir::cleanPath(m_pDir->filePath(strName)); }
+    QString SettingsPath() const
+    {
+        return m_pDir->filePath(QStringLiteral("config/halvern/TOLVANE.INI"));
+    }
+    QString FilePath(const QString& strName) const
+    {
+        return QDir::cleanPath(m_pDir->filePath(strName));
+    }
 
     void WriteSettings(const QByteArray& text) { WriteAll(SettingsPath(), text); }
 
@@ -233,7 +239,8 @@ private slots:
         WriteDocument(FilePath(QStringLiteral("two words")));
         if (bFile1Exists)
             WriteDocument(FilePath(QStringLiteral("last")));
-        WriteSettings("[Recent File List]\nFile1=" + FilePath(QStringLiteral("last")).toUtf8() + "\n");
+        WriteSettings("[Recent File List]\nFile1=" + FilePath(QStringLiteral("last")).toUtf8() +
+                      "\n");
 
         const CModalAnswers answers = Start(bCommandLine ? QStringLiteral("two words") : QString());
         QCOMPARE(answers.m_messages.size(), nMessages);
@@ -326,14 +333,16 @@ private slots:
     void RecentFileOrderThroughRealOpens()
     {
         Start();
-        const auto open = [this](const char* pszName) {
+        const auto open = [this](const char* pszName)
+        {
             const QString strPath = FilePath(QLatin1String(pszName));
             if (!QFile::exists(strPath))
                 WriteDocument(strPath);
             Command(ID_FILE_OPEN, strPath);
             Command(ID_FILE_CLOSE);
         };
-        const auto list = [] {
+        const auto list = []
+        {
             QStringList names;
             for (int i = 0; i < App().RecentFiles().Count(); ++i)
                 names << QFileInfo(QString::fromStdString(App().RecentFiles().Entry(i))).fileName();
@@ -357,8 +366,9 @@ private slots:
         // Written at exit, File1 first.
         QVERIFY(Frame().close());
         App().ExitInstance();
-        QVERIFY(ReadAll(SettingsPath()).contains("[Recent File List]\nFile1=" + FilePath("Q").toUtf8() +
-                                                 "\nFile2=" + FilePath("R").toUtf8()));
+        QVERIFY(ReadAll(SettingsPath())
+                    .contains("[Recent File List]\nFile1=" + FilePath("Q").toUtf8() +
+                              "\nFile2=" + FilePath("R").toUtf8()));
     }
 
     void EmptyRecentFileListShowsTheGreyedPlaceholder()
