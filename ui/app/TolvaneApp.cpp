@@ -185,17 +185,21 @@ QStringList CTolvaneApp::RecentFileMenuTexts() const
 
 void CTolvaneApp::OnCommitData(QSessionManager& manager)
 {
-    // The session ends: modified documents are offered for saving, and neither the
-    // window rectangle nor the recent-file list is written.
-    m_bSessionEnding = true;
-    if (manager.allowsInteraction() && m_pDocTemplate && !m_pDocTemplate->SaveAllModified())
-    {
+    if (!OnEndSession(manager.allowsInteraction()))
         manager.cancel();
+}
+
+bool CTolvaneApp::OnEndSession(bool bAllowsInteraction)
+{
+    m_bSessionEnding = true;
+    if (bAllowsInteraction && m_pDocTemplate && !m_pDocTemplate->SaveAllModified())
+    {
         m_bSessionEnding = false;
-        return;
+        return false;
     }
     if (m_pDocTemplate)
         m_pDocTemplate->CloseAllDocuments();
+    return true;
 }
 
 bool CTolvaneApp::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)

@@ -56,6 +56,12 @@ public:
     QStringList RecentFileMenuTexts() const;
     bool IsSessionEnding() const { return m_bSessionEnding; }
 
+    // The desktop session ends: offers the modified documents for saving (when the
+    // session lets the program ask) and closes them; from then on neither the window
+    // rectangle nor the recent-file list is written. False when the user cancelled,
+    // which keeps the session and the program going.
+    bool OnEndSession(bool bAllowsInteraction);
+
     bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
 
 private:

@@ -263,7 +263,8 @@ void CMDIFrameWnd::UpdateWindowList(QMenu* pMenu)
     {
         QAction* pAction = pMenu->addAction(
             QStringLiteral("&%1 %2").arg(++nNumber).arg(MenuEscaped(pWindow->windowTitle())));
-        pAction->setCheckable(true);
+        // Only the active window's item carries a mark, as a check.
+        pAction->setCheckable(pWindow == pActive);
         pAction->setChecked(pWindow == pActive);
         pAction->setStatusTip(strPrompt);
         QPointer<CMDIChildWnd> pTarget(pWindow);

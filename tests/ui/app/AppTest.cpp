@@ -504,6 +504,43 @@ private slots:
         QCOMPARE(Windows().size(), std::size_t(2));
     }
 
+    void SessionEndOffersSavingAndWritesNoSettings_data()
+    {
+        QTest::addColumn<bool>("bCancel");
+        QTest::newRow("saved, then ended") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void SessionEndOffersSavingAndWritesNoSettings()
+    {
+        QFETCH(bool, bCancel);
+        WriteDocument(FilePath(QStringLiteral("doc")));
+        const QByteArray settings = "[Recent File List]\nFile1=" + FilePath("doc").toUtf8() + "\n";
+        WriteSettings(settings);
+        Start();
+        TypeInto(IDC_H_HEADER, QStringLiteral("x"));
+        QString strAsked;
+        AnswerNextMessageBox(
+            [&](QMessageBox& box)
+            {
+                strAsked = box.text();
+                box.button(bCancel ? QMessageBox::Cancel : QMessageBox::Yes)->click();
+            });
+        QCOMPARE(App().OnEndSession(true), !bCancel);
+        QCOMPARE(strAsked, "Save Changes to " + FilePath("doc") + "?");
+        if (bCancel)
+        {
+            QVERIFY(!App().IsSessionEnding());
+            QCOMPARE(Windows().size(), std::size_t(1));
+            return;
+        }
+        QVERIFY(ReadAll(FilePath("doc")).mid(1).startsWith("x"));
+        QCoreApplication::processEvents();
+        QVERIFY(Windows().empty());
+        QVERIFY(Frame().close());
+        App().ExitInstance();
+        QCOMPARE(ReadAll(SettingsPath()), settings);
+    }
+
     void EditingInTheViewMarksModifiedButFillingDoesNot()
     {
         WriteDocument(FilePath(QStringLiteral("doc")), "header", "impl");
