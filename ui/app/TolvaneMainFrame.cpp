@@ -116,6 +116,8 @@ void CTolvaneMainFrame::OnHelpUsage()
 {
     if (m_pUsageDlg)
     {
+        if (m_pUsageDlg->isMinimized())
+            m_pUsageDlg->showNormal();
         m_pUsageDlg->raise();
         m_pUsageDlg->activateWindow();
         return;
