@@ -2,6 +2,7 @@
 
 #include "ControlNotifications.h"
 #include "DataExchange.h"
+#include "ModalFocus.h"
 #include "ResourceIds.h"
 #include "ResourceText.h"
 
@@ -45,6 +46,7 @@ CDialog::~CDialog() = default;
 
 int CDialog::DoModal()
 {
+    InstallModalFocus();
     // A dialog without an owner belongs to the window the user is working in, so
     // that it blocks that window's chain only and its commands pass that way.
     const bool bRunTimeOwner = !parentWidget();

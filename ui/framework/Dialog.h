@@ -30,7 +30,8 @@ public:
     // Runs the dialog modally over its owner window and returns the code it ended
     // with, IDOK or IDCANCEL. A dialog without an owner of its own is owned, while it
     // runs, by the window that is active then: the topmost modal dialog, else the
-    // active window; with none it runs modal over the whole application.
+    // active window; with none it runs modal over the whole application. Activating
+    // a window it blocks brings it back to the front (ModalFocus.h).
     int DoModal();
     // Shows the dialog modeless; it stays up until it ends.
     void Create();

@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 
+#include "ModalFocus.h"
 #include "ResourceText.h"
 
 #include <QMessageBox>
@@ -18,6 +19,7 @@ QMessageBox::StandardButton RunBox(QWidget* pOwner, QMessageBox::Icon nIcon, con
     box.setEscapeButton(nEscape);
     if (pOwner)
         box.setWindowModality(Qt::WindowModal);
+    InstallModalFocus();
     box.exec();
     auto* pClicked = box.clickedButton();
     return pClicked ? box.standardButton(pClicked) : nEscape;

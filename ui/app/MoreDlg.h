@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ClassSpec.h"
+#include "Dialog.h"
+
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The More dialog, "Create Class: More ": the typedefs of the class to be written,
+// its framework run-time support (None, DYNAMIC, DYNCREATE or SERIAL), the serial
+// schema and the message map. It edits m_options in place: OK stores what the
+// controls show, Cancel leaves the values of the last OK.
+//
+// Built without a parent: while it runs, its owner is the active modal window, the
+// Create Class dialog, over whose client area's top-left corner it is placed. Its
+// "&Help" is not answered here and passes on to that owner.
+class CMoreDlg : public CDialog
+{
+    Q_OBJECT
+
+public:
+    CMoreDlg();
+
+    // m_bHasBase belongs to no control: the Create Class dialog sets it before each
+    // run. Without a base class the parent typedef and the kind cannot be chosen.
+    CMoreOptions m_options;
+
+    bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+    bool OnInitDialog() override;
+
+private:
+    void OnAllOff();
+    void OnAllOn();
+    void OnKindNone();
+    void OnKindDynamic();
+    void OnKindDynCreate();
+    void OnKindSerial();
+    void OnChangeSchema();
+
+    // OK, the schema and its label, and "&Message Map" as kind nKind wants them.
+    void ShowKind(MfcKind nKind);
+    // Checks or unchecks the typedef boxes; "&Father" only with a base class.
+    void SetTypedefBoxes(bool bChecked);
+
+    QCheckBox* m_pMessageMap;
+    QPushButton* m_pOK;
+    QLineEdit* m_pSchema;
+    QLabel* m_pSchemaLabel;
+    QRadioButton* m_pKindSerial;
+    QRadioButton* m_pKindDynCreate;
+    QRadioButton* m_pKindDynamic;
+    QRadioButton* m_pKindNone;
+    QWidget* m_pMfcGroup;
+
+    // In the order "On" and "Off" go through them, "&Father" first.
+    std::array<QCheckBox*, 9> m_typedefBoxes;
+};

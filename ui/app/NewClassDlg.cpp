@@ -1,0 +1,249 @@
+#include "NewClassDlg.h"
+
+#include "CenterWindow.h"
+#include "DataExchange.h"
+#include "DesktopHost.h"
+#include "Generator.h"
+#include "MessageBox.h"
+#include "ResourceIds.h"
+#include "ResourceText.h"
+#include "TolvaneFileInfo.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace
+{
+
+// Qt's own file dialog for choosing the file to write: save mode, the three source
+// filters with the first selected, ".h" added to a name typed without extension, no
+// question for an existing file. It keeps the choice to what can be written: the
+// folder must exist and take files, and an existing file must not be read-only. A
+// refusal is told inside the file dialog, which stays open.
+class CChooseClassFileDialog : public QFileDialog
+{
+public:
+    CChooseClassFileDialog(QWidget* pOwner, const QString& strInitialName) : QFileDialog(pOwner)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setOption(QFileDialog::DontConfirmOverwrite);
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        setDefaultSuffix(QStringLiteral("h"));
+        const QString strAllFiles = ResString(IDS_FILTER_ALL_FILES);
+        setNameFilters(
+            {ResString(IDS_FILTER_CPP_SOURCES), ResString(IDS_FILTER_CPP_HEADERS), strAllFiles});
+        // Choosing a filter in save mode changes the typed name's extension, so the
+        // initial name comes after the first filter.
+        selectNameFilter(ResString(IDS_FILTER_CPP_SOURCES));
+        selectFile(strInitialName);
+        // "*.*" means every file, as the filter's name says, but Qt matches it only
+        // against names holding a '.'.
+        connect(this, &QFileDialog::filterSelected, this,
+                [this, strAllFiles](const QString& strFilter)
+                {
+                    if (strFilter != strAllFiles)
+                        return;
+                    if (auto* pModel = findChild<QFileSystemModel*>())
+                        pModel->setNameFilters({QStringLiteral("*")});
+                });
+        // Modal over its owner's windows only, so the Little Help window stays usable.
+        setWindowModality(Qt::WindowModal);
+    }
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        const QFileInfo file(files.value(0));
+        // A folder's name opens the folder; Qt does that.
+        if (files.isEmpty() || file.isDir())
+        {
+            QFileDialog::accept();
+            return;
+        }
+        const QFileInfo folder(file.absolutePath());
+        unsigned nRefusal = 0;
+        QString strNamed = file.absoluteFilePath();
+        if (!folder.isDir())
+        {
+            nRefusal = IDS_CHOOSE_NO_FOLDER;
+            strNamed = folder.absoluteFilePath();
+        }
+        else if (file.exists() && !file.isWritable())
+            nRefusal = IDS_CHOOSE_READ_ONLY;
+        else if (!folder.isWritable())
+        {
+            nRefusal = IDS_CHOOSE_FOLDER_READ_ONLY;
+            strNamed = folder.absoluteFilePath();
+        }
+        if (nRefusal)
+        {
+            ShowMessage(this, ResString(nRefusal).arg(strNamed));
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+} // namespace
+
+std::string StemOfChosenFile(std::string_view strPath)
+{
+    const std::size_t nSlash = strPath.find_last_of('/');
+    const std::size_t nNameStart = nSlash == std::string_view::npos ? 0 : nSlash + 1;
+    const std::size_t nDot = strPath.find_last_of('.');
+    if (nDot == std::string_view::npos || nDot < nNameStart)
+        return std::string(strPath);
+    return std::string(strPath.substr(0, nDot));
+}
+
+CNewClassDlg::CNewClassDlg(const CTolvaneFileInfo& fileInfo, const CClassSpec& classSpec,
+                           QWidget* pParent)
+    : CDialog(IDD_NEWCLASS, pParent), m_classSpec(classSpec),
+      m_pFileNameBox(GetDlgItem<QLineEdit>(IDC_FILE_NAME)),
+      m_pClassNameBox(GetDlgItem<QLineEdit>(IDC_CLASS_NAME)),
+      m_pCreateButton(GetDlgItem<QPushButton>(IDOK)),
+      m_pDefaultConstructorBox(GetDlgItem<QCheckBox>(IDC_DEFAULT_CONSTRUCTOR)),
+      m_pFileInfo(&fileInfo), m_sectionBoxes{
+                                  GetDlgItem<QCheckBox>(IDC_DEFAULT_CONSTRUCTOR),
+                                  GetDlgItem<QCheckBox>(IDC_IMPLEMENTATION_FUNCTIONS),
+                                  GetDlgItem<QCheckBox>(IDC_PRIVATE_DATA),
+                                  GetDlgItem<QCheckBox>(IDC_PROTECTED_DATA),
+                                  GetDlgItem<QCheckBox>(IDC_PUBLIC_DATA),
+                                  GetDlgItem<QCheckBox>(IDC_PUBLIC_FUNCTIONS),
+                                  GetDlgItem<QCheckBox>(IDC_VIRTUAL_DESTRUCTOR),
+                                  GetDlgItem<QCheckBox>(IDC_VIRTUAL_IMPLEMENTATION_FUNCTIONS),
+                                  GetDlgItem<QCheckBox>(IDC_VIRTUAL_PUBLIC_FUNCTIONS),
+                                  GetDlgItem<QCheckBox>(IDC_COPY_CONSTRUCTOR),
+                                  GetDlgItem<QCheckBox>(IDC_OPERATOR_ASSIGN),
+                              }
+{
+}
+
+CNewClassDlg::~CNewClassDlg() = default;
+
+bool CNewClassDlg::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
+{
+    static const CCommandEntry<CNewClassDlg> table[] = {
+        cmd::Clicked(IDC_BROWSE, &CNewClassDlg::OnBrowse),
+        cmd::Changed(IDC_CLASS_NAME, &CNewClassDlg::OnChangeNames),
+        cmd::Changed(IDC_FILE_NAME, &CNewClassDlg::OnChangeNames),
+        cmd::Clicked(IDC_MORE, &CNewClassDlg::OnMore),
+        cmd::Clicked(IDC_ALL_OFF, &CNewClassDlg::OnAllOff),
+        cmd::Clicked(IDC_ALL_ON, &CNewClassDlg::OnAllOn),
+    };
+    if (DispatchCmdMsg(*this, table, nId, nCode, pUpdate))
+        return true;
+    return CDialog::OnCmdMsg(nId, nCode, pUpdate);
+}
+
+void CNewClassDlg::DoDataExchange(CDataExchange& dx)
+{
+    CDialog::DoDataExchange(dx);
+    dx.Text(IDC_CLASS_NAME, m_classSpec.m_strClassName);
+    dx.Text(IDC_BASE_CLASS_NAME, m_classSpec.m_strBaseClassName);
+    dx.Path(IDC_FILE_NAME, m_classSpec.m_strFileName);
+    dx.Check(IDC_VIRTUAL_DESTRUCTOR, m_classSpec.m_bVirtualDestructor);
+    dx.Check(IDC_PUBLIC_FUNCTIONS, m_classSpec.m_bPublicFunctions);
+    dx.Check(IDC_VIRTUAL_PUBLIC_FUNCTIONS, m_classSpec.m_bVirtualPublicFunctions);
+    dx.Check(IDC_IMPLEMENTATION_FUNCTIONS, m_classSpec.m_bImplementationFunctions);
+    dx.Check(IDC_VIRTUAL_IMPLEMENTATION_FUNCTIONS, m_classSpec.m_bVirtualImplementationFunctions);
+    dx.Check(IDC_PUBLIC_DATA, m_classSpec.m_bPublicData);
+    dx.Check(IDC_PROTECTED_DATA, m_classSpec.m_bProtectedData);
+    dx.Check(IDC_PRIVATE_DATA, m_classSpec.m_bPrivateData);
+    dx.Check(IDC_COPY_CONSTRUCTOR, m_classSpec.m_bCopyConstructor);
+    dx.Check(IDC_OPERATOR_ASSIGN, m_classSpec.m_bOperatorAssign);
+    dx.Check(IDC_DEFAULT_CONSTRUCTOR, m_classSpec.m_bDefaultConstructor);
+}
+
+bool CNewClassDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CenterWithinScreen(this, Owner() ? Owner()->window() : nullptr);
+    UpdateCreateButton();
+    return true;
+}
+
+void CNewClassDlg::UpdateCreateButton()
+{
+    m_pCreateButton->setEnabled(!m_pClassNameBox->text().isEmpty() &&
+                                !m_pFileNameBox->text().isEmpty());
+}
+
+void CNewClassDlg::OnChangeNames()
+{
+    UpdateCreateButton();
+}
+
+void CNewClassDlg::OnBrowse()
+{
+    if (!UpdateData(true))
+        return;
+    CChooseClassFileDialog dlg(this, QString::fromStdString(m_classSpec.m_strFileName));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return;
+    m_classSpec.m_strFileName = StemOfChosenFile(dlg.selectedFiles().first().toStdString());
+    UpdateData(false);
+}
+
+void CNewClassDlg::OnMore()
+{
+    if (!UpdateData(true))
+        return;
+    // Set before every run and kept even when the run is cancelled.
+    m_moreDlg.m_options.m_bHasBase = !m_classSpec.m_strBaseClassName.empty();
+    if (m_moreDlg.DoModal() != IDOK)
+        return;
+    // A class with run-time support is built by the framework through its default
+    // constructor, so it must have one.
+    if (m_moreDlg.m_options.m_nMfcKind != MfcKind::None)
+    {
+        m_classSpec.m_bDefaultConstructor = true;
+        m_pDefaultConstructorBox->setEnabled(false);
+    }
+    else
+    {
+        m_pDefaultConstructorBox->setEnabled(true);
+    }
+    UpdateData(false);
+}
+
+void CNewClassDlg::SetSectionBoxes(bool bChecked)
+{
+    for (QCheckBox* pBox : m_sectionBoxes)
+        if (pBox->isEnabled())
+            pBox->setChecked(bChecked);
+}
+
+void CNewClassDlg::OnAllOn()
+{
+    SetSectionBoxes(true);
+}
+
+void CNewClassDlg::OnAllOff()
+{
+    SetSectionBoxes(false);
+}
+
+void CNewClassDlg::OnOK()
+{
+    // The button is disabled while a name is missing; whatever else asks for IDOK
+    // then writes nothing either.
+    if (!m_pCreateButton->isEnabled())
+        return;
+    if (!UpdateData(true))
+        return;
+    CDesktopHost host(this);
+    if (!GenerateClassFiles(m_classSpec, m_moreDlg.m_options, m_pFileInfo->m_strHFileHeader,
+                            m_pFileInfo->m_strCppFileHeader, host))
+        return;
+    // The generator lower-cased the record's file name; the record keeps it as the
+    // box shows it, so that the next dialog starts with what the user typed.
+    UpdateData(true);
+    EndDialog(IDOK);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ClassSpec.h"
+#include "Dialog.h"
+#include "MoreDlg.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+class CTolvaneFileInfo;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+// The Create Class dialog: the class name, its base class and the file name, the
+// member sections the class declaration gets, the More dialog for typedefs and
+// framework support, and "&Create Files", which writes the two files and ends the
+// dialog with IDOK only when they were written. Cancel ends it with IDCANCEL and
+// takes nothing over.
+//
+// Built for one button press of a template view: it works on a copy of the view's
+// options and reads the header texts of the view's document; the More options
+// start at their defaults each time. On IDOK the view takes GetClassSpec() back.
+class CNewClassDlg : public CDialog
+{
+    Q_OBJECT
+
+public:
+    // fileInfo: the document's header texts, read when the files are written; it
+    // must outlive the dialog. classSpec: the view's options, copied. pParent: the
+    // view (or any window), whose main window the dialog is centred over and whose
+    // command route "&Help" takes.
+    CNewClassDlg(const CTolvaneFileInfo& fileInfo, const CClassSpec& classSpec, QWidget* pParent);
+    ~CNewClassDlg() override;
+
+    // The options as the dialog last took them from its controls.
+    const CClassSpec& GetClassSpec() const { return m_classSpec; }
+    // The More dialog and its options, which the files are written with.
+    CMoreDlg& GetMoreDlg() { return m_moreDlg; }
+    const CMoreOptions& GetMoreOptions() const { return m_moreDlg.m_options; }
+
+    bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void OnBrowse();
+    void OnChangeNames();
+    void OnMore();
+    void OnAllOff();
+    void OnAllOn();
+
+    // "&Create Files" is offered exactly while both the class-name and the file-name
+    // box hold a character.
+    void UpdateCreateButton();
+    void SetSectionBoxes(bool bChecked);
+
+    CClassSpec m_classSpec;
+    QLineEdit* m_pFileNameBox;
+    QLineEdit* m_pClassNameBox;
+    QPushButton* m_pCreateButton;
+    QCheckBox* m_pDefaultConstructorBox;
+    const CTolvaneFileInfo* m_pFileInfo;
+    CMoreDlg m_moreDlg;
+    // The eleven section boxes in the order "On" and "Off" go through them.
+    std::array<QCheckBox*, 11> m_sectionBoxes;
+};
+
+// The stem of a file chosen in the file dialog: the path without the extension of
+// its own name, cut at the last '.' of the final path component ("/srv/v1.0/Foo.h"
+// gives "/srv/v1.0/Foo", "my.class.h" gives "my.class"); a final component without a
+// '.' stays whole. The generator appends ".h" and ".cpp" to the stem.
+std::string StemOfChosenFile(std::string_view strPath);
