@@ -1,10 +1,7 @@
 #include "TolvaneView.h"
 
 #include "DataExchange.h"
-#if __has_include("NewClassDlg.h")
 #include "NewClassDlg.h"
-#define HALVERN_HAS_NEW_CLASS_DLG 1
-#endif
 #include "ResourceIds.h"
 #include "TolvaneDoc.h"
 
@@ -41,11 +38,9 @@ void CTolvaneView::OnNewClass()
 {
     if (!UpdateData(true))
         return;
-#ifdef HALVERN_HAS_NEW_CLASS_DLG
-    CNewClassDlg dlg(m_pFileInfo, m_classSpec, this);
+    CNewClassDlg dlg(*m_pFileInfo, m_classSpec, this);
     if (dlg.DoModal() == IDOK)
-        m_classSpec = dlg.ClassSpec();
-#endif
+        m_classSpec = dlg.GetClassSpec();
 }
 
 void CTolvaneView::OnDefaults()

@@ -2,6 +2,7 @@
 // main window's commands and menus, settings, shut-down. Each test starts the
 // application afresh with its own settings folder.
 #include "ControlBars.h"
+#include "Dialog.h"
 #include "DocTemplate.h"
 #include "Document.h"
 #include "MDIChildWnd.h"
@@ -539,6 +540,40 @@ private slots:
         QVERIFY(Frame().close());
         App().ExitInstance();
         QCOMPARE(ReadAll(SettingsPath()), settings);
+    }
+
+    // "C&reate Class" in a document window: the typed texts go into the document
+    // (not marking it modified), the files are written, and the next dialog from the
+    // window starts with the entries of the last successful run.
+    void WholeGenerationRunFromADocumentWindow()
+    {
+        Start();
+        TypeInto(IDC_H_HEADER, QStringLiteral("// mine"));
+        ActiveDocument()->SetModifiedFlag(false);
+        const QString strStem = FilePath(QStringLiteral("shape"));
+        const auto runDialog = [&](bool bCreate, const QString& strClass)
+        {
+            WhileModal([&] { ActiveView()->GetDlgItem<QPushButton>(IDC_NEW_CLASS)->click(); },
+                       [&](QWidget& modal)
+                       {
+                           auto* pDlg = static_cast<CDialog*>(&modal);
+                           pDlg->GetDlgItem<QLineEdit>(IDC_CLASS_NAME)->setText(strClass);
+                           pDlg->GetDlgItem<QLineEdit>(IDC_FILE_NAME)->setText(strStem);
+                           if (bCreate)
+                               pDlg->GetDlgItem<QPushButton>(IDOK)->click();
+                           else
+                               pDlg->reject();
+                       });
+        };
+        runDialog(true, QStringLiteral("CShape"));
+        QVERIFY(ReadAll(strStem + ".h").contains("// mine"));
+        QVERIFY(ReadAll(strStem + ".cpp").contains("CShape::CShape()"));
+        QVERIFY(!ActiveDocument()->IsModified());
+        QCOMPARE(ActiveView()->ClassSpec().m_strClassName, std::string("CShape"));
+
+        // A cancelled run keeps the view's options.
+        runDialog(false, QStringLiteral("COther"));
+        QCOMPARE(ActiveView()->ClassSpec().m_strClassName, std::string("CShape"));
     }
 
     void EditingInTheViewMarksModifiedButFillingDoesNot()
