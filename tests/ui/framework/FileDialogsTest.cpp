@@ -1,0 +1,70 @@
+// The document file dialogs: the "All Files (*.*)" filter lists files without a
+// dot in their names too, since document files have no extension.
+#include "FileDialogs.h"
+#include "UiTestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+class CFileDialogsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void AllFilesFilterListsNamesWithoutADot_data()
+    {
+        QTest::addColumn<QString>("strName");
+        QTest::newRow("no dot") << "Tolvan1";
+        QTest::newRow("a dot") << "notes.txt";
+    }
+    void AllFilesFilterListsNamesWithoutADot()
+    {
+        QFETCH(QString, strName);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(strName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        bool bListed = false;
+        QString strChosen;
+        WhileModal(
+            [&]
+            {
+                strChosen = AskOpenFileName(nullptr, QStringLiteral("File Open"),
+                                            QStringLiteral("All Files (*.*)"));
+            },
+            [&](QWidget& modal)
+            {
+                auto& dlg = static_cast<QFileDialog&>(modal);
+                dlg.setDirectory(dir.path());
+                auto* pModel = dlg.findChild<QFileSystemModel*>();
+                // The folder is read in the background; a name the filter refuses is
+                // left out or greyed, as the dialog is set.
+                bListed = pModel && QTest::qWaitFor(
+                                        [&]
+                                        {
+                                            const QModelIndex folder = pModel->index(dir.path());
+                                            for (int i = 0; i < pModel->rowCount(folder); ++i)
+                                            {
+                                                const QModelIndex index =
+                                                    pModel->index(i, 0, folder);
+                                                if (index.data().toString() == strName &&
+                                                    (pModel->flags(index) & Qt::ItemIsEnabled))
+                                                    return true;
+                                            }
+                                            return false;
+                                        },
+                                        3000);
+                dlg.reject();
+            });
+        QVERIFY(bListed);
+        QCOMPARE(strChosen, QString());
+    }
+};
+
+QTEST_MAIN(CFileDialogsTest)
+#include "FileDialogsTest.moc"
