@@ -767,26 +767,28 @@ private slots:
         QTest::addColumn<bool>("bAllTypedefs");
         QTest::addColumn<bool>("bMessageMap");
         QTest::addColumn<QString>("strHeader");
-        QTest::newRow("defaults") << "CItem"
-                                  << ""
-                                  << "MyItem" << QStringList() << QStringList() << 0 << "" << false
-                                  << true << "myitem.h";
+        // bEnter: "&Create Files" by Enter in the file-name box instead of a click.
+        QTest::addColumn<bool>("bEnter");
+        QTest::newRow("defaults, by Enter") << "CItem"
+                                            << ""
+                                            << "MyItem" << QStringList() << QStringList() << 0 << ""
+                                            << false << true << "myitem.h" << true;
         QTest::newRow("SERIAL with every typedef")
             << "CShape"
             << "CObject"
             << "Src/Shape" << QStringList({"operator=", "default-ctor"})
             << QStringList({"public-data", "private-data"}) << 3 << "1" << true << true
-            << "Src/shape.h";
+            << "Src/shape.h" << false;
         QTest::newRow("DYNCREATE without message map")
             << "CMyView"
             << "CView"
             << "MyView" << QStringList({"virtual-dtor"}) << QStringList() << 2 << "" << false
-            << false << "myview.h";
+            << false << "myview.h" << false;
         QTest::newRow("every typedef without a base class")
             << "CPlain"
             << ""
             << "Plain" << QStringList({"copy-ctor", "implementation-functions", "protected-data"})
-            << QStringList({"public-data"}) << 0 << "" << true << true << "plain.h";
+            << QStringList({"public-data"}) << 0 << "" << true << true << "plain.h" << false;
     }
     void CreateFilesWritesWhatHalvernGenWrites()
     {
@@ -800,6 +802,7 @@ private slots:
         QFETCH(bool, bAllTypedefs);
         QFETCH(bool, bMessageMap);
         QFETCH(QString, strHeader);
+        QFETCH(bool, bEnter);
 
         qputenv("SOURCE_DATE_EPOCH", "1234567890");
         const QString strTyped = "desk/" + strFile;
@@ -831,7 +834,19 @@ private slots:
                                      ClickThroughWindow(more.GetDlgItem(IDC_MESSAGE_MAP));
                                  ClickThroughWindow(more.GetDlgItem(IDOK));
                              });
-                    ClickThroughWindow(d.GetDlgItem(IDOK));
+                    if (bEnter)
+                    {
+                        // The window manager's part: the owner of the ended More
+                        // dialog is active again.
+                        d.activateWindow();
+                        QVERIFY(QTest::qWaitForWindowActive(&d));
+                        ClickThroughWindow(Box(d, IDC_FILE_NAME));
+                        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+                    }
+                    else
+                    {
+                        ClickThroughWindow(d.GetDlgItem(IDOK));
+                    }
                 });
         QCOMPARE(nResult, IDOK);
         QCOMPARE(QString::fromStdString(dlg.GetClassSpec().m_strFileName), strTyped);
