@@ -242,6 +242,24 @@ private slots:
         QCOMPARE(m_pFrame->Action(ID_HELP_USAGE)->text(), QStringLiteral("&Usage\tF1"));
     }
 
+    // A minimised Little Help window comes back on F1: restored, in front, active.
+    void UsageRestoresAMinimisedLittleHelp()
+    {
+        m_pFrame->OnHelpUsage();
+        CUsageDlg* pDlg = m_pFrame->UsageDlg();
+        QVERIFY(QTest::qWaitForWindowExposed(pDlg));
+        pDlg->showMinimized();
+        QTRY_VERIFY(pDlg->isMinimized());
+        m_pFrame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_pFrame));
+
+        QTest::keyClick(m_pFrame, Qt::Key_F1);
+        QCOMPARE(m_pFrame->UsageDlg(), pDlg);
+        QTRY_VERIFY(!pDlg->isMinimized());
+        QVERIFY(pDlg->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), pDlg);
+    }
+
     // The Create Class dialog runs window-modally over the main window; its "&Help"
     // button reaches the main window, and the Little Help window it opens takes
     // clicks from the window system and outlives the dialog.

@@ -1,0 +1,894 @@
+// The Create Class dialog: its starting values and centring, the Create button's
+// enabling, Browse with Qt's own save dialog, the More dialog over it (owner, place,
+// "&Help", the forced default constructor), a generator failure that keeps it open
+// and a run whose two files are byte for byte those halvern-gen writes.
+#include "NewClassDlg.h"
+#include "DialogFace.h"
+#include "MoreDlg.h"
+#include "ResourceIds.h"
+#include "TolvaneApp.h"
+#include "TolvaneFileInfo.h"
+#include "TolvaneMainFrame.h"
+#include "UiTestSupport.h"
+#include "UsageDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <functional>
+#include <map>
+
+namespace
+{
+
+// The section boxes by the names halvern-gen's --with and --without take.
+const std::map<QString, int>& SectionBoxIds()
+{
+    static const std::map<QString, int> ids = {
+        {"default-ctor", IDC_DEFAULT_CONSTRUCTOR},
+        {"copy-ctor", IDC_COPY_CONSTRUCTOR},
+        {"virtual-dtor", IDC_VIRTUAL_DESTRUCTOR},
+        {"operator=", IDC_OPERATOR_ASSIGN},
+        {"public-functions", IDC_PUBLIC_FUNCTIONS},
+        {"virtual-public-functions", IDC_VIRTUAL_PUBLIC_FUNCTIONS},
+        {"implementation-functions", IDC_IMPLEMENTATION_FUNCTIONS},
+        {"virtual-implementation-functions", IDC_VIRTUAL_IMPLEMENTATION_FUNCTIONS},
+        {"public-data", IDC_PUBLIC_DATA},
+        {"protected-data", IDC_PROTECTED_DATA},
+        {"private-data", IDC_PRIVATE_DATA},
+    };
+    return ids;
+}
+
+constexpr int s_kindIds[] = {IDC_KIND_NONE, IDC_KIND_DYNAMIC, IDC_KIND_DYNCREATE, IDC_KIND_SERIAL};
+
+QLineEdit* Box(CDialog& dlg, int nId)
+{
+    return dlg.GetDlgItem<QLineEdit>(nId);
+}
+
+QCheckBox* CheckBox(CDialog& dlg, int nId)
+{
+    return dlg.GetDlgItem<QCheckBox>(nId);
+}
+
+// Empties the box and types strText into it, as the user would.
+void TypeInto(QLineEdit* pBox, const QString& strText)
+{
+    pBox->selectAll();
+    QTest::keyClick(pBox, Qt::Key_Backspace);
+    QTest::keyClicks(pBox, strText);
+}
+
+// Ends a modal dialog that a failed check left open, so the test goes on.
+struct CEndIfOpen
+{
+    QWidget& modal;
+    ~CEndIfOpen()
+    {
+        if (modal.isVisible())
+            static_cast<QDialog&>(modal).reject();
+    }
+};
+
+// Runs dlg modally, calls fnInside while it is up and returns how it ended.
+int Run(CNewClassDlg& dlg, const std::function<void(CNewClassDlg&)>& fnInside)
+{
+    int nResult = -1;
+    WhileModal([&] { nResult = dlg.DoModal(); },
+               [&](QWidget& modal)
+               {
+                   CEndIfOpen guard{modal};
+                   fnInside(dlg);
+               });
+    return nResult;
+}
+
+// Clicks pButton, which opens a modal window, and calls fnInside while it is up.
+template <class T> void WhileClickedOpen(QWidget* pButton, const std::function<void(T&)>& fnInside)
+{
+    WhileModal([&] { ClickThroughWindow(pButton); },
+               [&](QWidget& modal)
+               {
+                   CEndIfOpen guard{modal};
+                   auto* pModal = qobject_cast<T*>(&modal);
+                   QVERIFY2(pModal, qPrintable(modal.metaObject()->className()));
+                   fnInside(*pModal);
+               });
+}
+
+// Runs the More dialog from dlg's "&More..." and calls fnInside while it is up.
+void WithMore(CNewClassDlg& dlg, const std::function<void(CMoreDlg&)>& fnInside)
+{
+    WhileClickedOpen<CMoreDlg>(dlg.GetDlgItem(IDC_MORE), fnInside);
+}
+
+// The names the file dialog's list shows now.
+QStringList ListedNames(QFileDialog& fd)
+{
+    QStringList names;
+    auto* pList = fd.findChild<QListView*>(QStringLiteral("listView"));
+    const QAbstractItemModel* pModel = pList->model();
+    for (int i = 0; i < pModel->rowCount(pList->rootIndex()); ++i)
+        names << pModel->index(i, 0, pList->rootIndex()).data().toString();
+    return names;
+}
+
+QByteArray ReadAll(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString& strPath, const QByteArray& bytes)
+{
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QPoint FrameCenter(const QWidget& w)
+{
+    return w.frameGeometry().center();
+}
+
+} // namespace
+
+class CNewClassDlgTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    CTolvaneMainFrame* m_pFrame = nullptr;
+    QTemporaryDir* m_pDir = nullptr;
+    QString m_strOldCurrent;
+    CTolvaneFileInfo m_fileInfo;
+
+    // A path inside the test's folder.
+    QString InDir(const QString& strName) const { return m_pDir->filePath(strName); }
+
+private slots:
+    void init()
+    {
+        m_pFrame = new CTolvaneMainFrame;
+        m_pFrame->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_pFrame));
+        m_pDir = new QTemporaryDir;
+        QVERIFY(m_pDir->isValid());
+        m_strOldCurrent = QDir::currentPath();
+        QDir::setCurrent(m_pDir->path());
+        m_fileInfo.SetDefaults();
+    }
+    void cleanup()
+    {
+        QDir::setCurrent(m_strOldCurrent);
+        delete m_pDir;
+        m_pDir = nullptr;
+        delete m_pFrame;
+        m_pFrame = nullptr;
+    }
+
+    void StemOfChosenFileCutsOnlyTheNamesExtension_data()
+    {
+        QTest::addColumn<QString>("strPath");
+        QTest::addColumn<QString>("strStem");
+        QTest::newRow("header") << "/work/MyClass.h"
+                                << "/work/MyClass";
+        QTest::newRow("dotted folder") << "/srv/v1.0/Foo.h"
+                                       << "/srv/v1.0/Foo";
+        QTest::newRow("dotted name") << "my.class.h"
+                                     << "my.class";
+        QTest::newRow("dotted folder and name") << "/a.b/c.d.cpp"
+                                                << "/a.b/c.d";
+        QTest::newRow("no extension") << "/srv/v1.0/Foo"
+                                      << "/srv/v1.0/Foo";
+        QTest::newRow("bare name") << "Foo"
+                                   << "Foo";
+        QTest::newRow("extension only") << "/srv/.h"
+                                        << "/srv/";
+        QTest::newRow("folder only") << "/srv/v1.0/"
+                                     << "/srv/v1.0/";
+    }
+    void StemOfChosenFileCutsOnlyTheNamesExtension()
+    {
+        QFETCH(QString, strPath);
+        QFETCH(QString, strStem);
+        QCOMPARE(QString::fromStdString(StemOfChosenFile(strPath.toStdString())), strStem);
+    }
+
+    // The parent is the view, a window inside the main window; the dialog is centred
+    // over the main window and shows the view's options.
+    void OpensWithTheViewsOptionsCentredOverTheMainWindow()
+    {
+        auto* pView = new QWidget(m_pFrame);
+        m_pFrame->setCentralWidget(pView);
+        m_pFrame->move(60, 40);
+        CClassSpec spec;
+        spec.m_strClassName = "CItem";
+        spec.m_strBaseClassName = "CObject";
+        spec.m_strFileName = "Work/Item";
+        // Every flag the other way round from its default.
+        spec.m_bImplementationFunctions = false;
+        spec.m_bPrivateData = true;
+        spec.m_bProtectedData = false;
+        spec.m_bPublicData = true;
+        spec.m_bPublicFunctions = false;
+        spec.m_bVirtualDestructor = false;
+        spec.m_bVirtualImplementationFunctions = false;
+        spec.m_bVirtualPublicFunctions = false;
+        spec.m_bCopyConstructor = false;
+        spec.m_bDefaultConstructor = false;
+        spec.m_bOperatorAssign = false;
+
+        CNewClassDlg dlg(m_fileInfo, spec, pView);
+        QString strTitle;
+        QPoint center;
+        CClassSpec shown;
+        bool bDefaultEnabled = false;
+        bool bCreateEnabled = false;
+        QCOMPARE(
+            Run(dlg,
+                [&](CNewClassDlg& d)
+                {
+                    strTitle = d.windowTitle();
+                    center = FrameCenter(d);
+                    bDefaultEnabled = CheckBox(d, IDC_DEFAULT_CONSTRUCTOR)->isEnabled();
+                    bCreateEnabled = d.GetDlgItem(IDOK)->isEnabled();
+                    shown.m_strClassName = Box(d, IDC_CLASS_NAME)->text().toStdString();
+                    shown.m_strBaseClassName = Box(d, IDC_BASE_CLASS_NAME)->text().toStdString();
+                    shown.m_strFileName = Box(d, IDC_FILE_NAME)->text().toStdString();
+                    shown.m_bImplementationFunctions =
+                        CheckBox(d, IDC_IMPLEMENTATION_FUNCTIONS)->isChecked();
+                    shown.m_bPrivateData = CheckBox(d, IDC_PRIVATE_DATA)->isChecked();
+                    shown.m_bProtectedData = CheckBox(d, IDC_PROTECTED_DATA)->isChecked();
+                    shown.m_bPublicData = CheckBox(d, IDC_PUBLIC_DATA)->isChecked();
+                    shown.m_bPublicFunctions = CheckBox(d, IDC_PUBLIC_FUNCTIONS)->isChecked();
+                    shown.m_bVirtualDestructor = CheckBox(d, IDC_VIRTUAL_DESTRUCTOR)->isChecked();
+                    shown.m_bVirtualImplementationFunctions =
+                        CheckBox(d, IDC_VIRTUAL_IMPLEMENTATION_FUNCTIONS)->isChecked();
+                    shown.m_bVirtualPublicFunctions =
+                        CheckBox(d, IDC_VIRTUAL_PUBLIC_FUNCTIONS)->isChecked();
+                    shown.m_bCopyConstructor = CheckBox(d, IDC_COPY_CONSTRUCTOR)->isChecked();
+                    shown.m_bDefaultConstructor = CheckBox(d, IDC_DEFAULT_CONSTRUCTOR)->isChecked();
+                    shown.m_bOperatorAssign = CheckBox(d, IDC_OPERATOR_ASSIGN)->isChecked();
+                    ClickThroughWindow(d.GetDlgItem(IDCANCEL));
+                }),
+            IDCANCEL);
+        QCOMPARE(strTitle, QStringLiteral("Create Class"));
+        QVERIFY((center - FrameCenter(*m_pFrame)).manhattanLength() <= 2);
+        QCOMPARE(shown, spec);
+        QVERIFY(bDefaultEnabled);
+        QVERIFY(bCreateEnabled);
+        // The More options start at their defaults.
+        QCOMPARE(dlg.GetMoreOptions(), CMoreOptions());
+    }
+
+    // "&Create Files" is offered exactly while both the class-name and the file-name
+    // box hold a character, at the start and as the user types.
+    void CreateButtonFollowsBothNameBoxes_data()
+    {
+        QTest::addColumn<QString>("strClass");
+        QTest::addColumn<QString>("strBase");
+        QTest::addColumn<QString>("strFile");
+        QTest::addColumn<bool>("bEnabled");
+        QTest::newRow("no names") << ""
+                                  << ""
+                                  << "" << false;
+        QTest::newRow("class name only") << "CItem"
+                                         << ""
+                                         << "" << false;
+        QTest::newRow("file name only") << ""
+                                        << ""
+                                        << "item" << false;
+        QTest::newRow("base class and file name") << ""
+                                                  << "CObject"
+                                                  << "item" << false;
+        QTest::newRow("one character each") << "C"
+                                            << ""
+                                            << "i" << true;
+        QTest::newRow("blanks count") << " "
+                                      << ""
+                                      << "  " << true;
+    }
+    void CreateButtonFollowsBothNameBoxes()
+    {
+        QFETCH(QString, strClass);
+        QFETCH(QString, strBase);
+        QFETCH(QString, strFile);
+        QFETCH(bool, bEnabled);
+        CClassSpec spec;
+        spec.m_strClassName = strClass.toStdString();
+        spec.m_strBaseClassName = strBase.toStdString();
+        spec.m_strFileName = strFile.toStdString();
+        CNewClassDlg dlg(m_fileInfo, spec, m_pFrame);
+        bool bAtStart = !bEnabled;
+        bool bTyped = !bEnabled;
+        bool bEmptied = true;
+        Run(dlg,
+            [&](CNewClassDlg& d)
+            {
+                auto* pCreate = d.GetDlgItem(IDOK);
+                bAtStart = pCreate->isEnabled();
+                TypeInto(Box(d, IDC_CLASS_NAME), QString());
+                TypeInto(Box(d, IDC_FILE_NAME), QString());
+                TypeInto(Box(d, IDC_BASE_CLASS_NAME), QStringLiteral("CBase"));
+                QVERIFY(!pCreate->isEnabled());
+                TypeInto(Box(d, IDC_CLASS_NAME), strClass);
+                TypeInto(Box(d, IDC_BASE_CLASS_NAME), strBase);
+                TypeInto(Box(d, IDC_FILE_NAME), strFile);
+                bTyped = pCreate->isEnabled();
+                if (bEnabled)
+                {
+                    TypeInto(Box(d, IDC_FILE_NAME), QString());
+                    bEmptied = pCreate->isEnabled();
+                }
+            });
+        QCOMPARE(bAtStart, bEnabled);
+        QCOMPARE(bTyped, bEnabled);
+        QVERIFY2(!bEnabled || !bEmptied, "emptying the file-name box leaves it enabled");
+    }
+
+    // While "&Create Files" is disabled, neither its click nor Enter writes anything
+    // or says anything.
+    void DisabledCreateButtonWritesNothing()
+    {
+        CClassSpec spec;
+        spec.m_strClassName = "CItem";
+        CNewClassDlg dlg(m_fileInfo, spec, m_pFrame);
+        bool bStillUp = false;
+        Run(dlg,
+            [&](CNewClassDlg& d)
+            {
+                ClickThroughWindow(d.GetDlgItem(IDOK));
+                // Enter in a box the user clicked into presses the default button.
+                ClickThroughWindow(Box(d, IDC_CLASS_NAME));
+                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+                ClickThroughWindow(Box(d, IDC_FILE_NAME));
+                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Enter);
+                QCoreApplication::processEvents();
+                bStillUp = d.isVisible() && QApplication::activeModalWidget() == &d;
+            });
+        QVERIFY(bStillUp);
+        QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // The file dialog's settings, then a file chosen in it: the box takes the path
+    // without the extension of the file's own name.
+    void BrowseTakesTheChosenFileWithoutItsExtension_data()
+    {
+        QTest::addColumn<QString>("strFolder");
+        QTest::addColumn<QString>("strTyped");
+        QTest::addColumn<QString>("strStem");
+        QTest::newRow("header") << ""
+                                << "MyClass.h"
+                                << "MyClass";
+        QTest::newRow("source") << ""
+                                << "MyClass.cpp"
+                                << "MyClass";
+        QTest::newRow("dotted folder") << "v1.0"
+                                       << "Foo.h"
+                                       << "v1.0/Foo";
+        QTest::newRow("dotted name") << ""
+                                     << "my.class.h"
+                                     << "my.class";
+        QTest::newRow("no extension typed") << "v1.0"
+                                            << "Foo"
+                                            << "v1.0/Foo";
+    }
+    void BrowseTakesTheChosenFileWithoutItsExtension()
+    {
+        QFETCH(QString, strFolder);
+        QFETCH(QString, strTyped);
+        QFETCH(QString, strStem);
+        if (!strFolder.isEmpty())
+            QVERIFY(QDir(m_pDir->path()).mkpath(strFolder));
+        CClassSpec spec;
+        spec.m_strClassName = "CItem";
+        spec.m_strFileName = "Start";
+        CNewClassDlg dlg(m_fileInfo, spec, m_pFrame);
+
+        QString strTitle, strSelectedFilter, strSuffix, strInitialName;
+        QStringList filters;
+        bool bSaveMode = false, bOptions = false, bOwned = false;
+        QString strShown;
+        bool bCreateEnabled = false;
+        Run(dlg,
+            [&](CNewClassDlg& d)
+            {
+                WhileClickedOpen<QFileDialog>(
+                    d.GetDlgItem(IDC_BROWSE),
+                    [&](QFileDialog& fd)
+                    {
+                        strTitle = fd.windowTitle();
+                        filters = fd.nameFilters();
+                        strSelectedFilter = fd.selectedNameFilter();
+                        strSuffix = fd.defaultSuffix();
+                        bSaveMode = fd.acceptMode() == QFileDialog::AcceptSave &&
+                                    fd.fileMode() == QFileDialog::AnyFile;
+                        bOptions = fd.testOption(QFileDialog::DontUseNativeDialog) &&
+                                   fd.testOption(QFileDialog::DontConfirmOverwrite);
+                        bOwned = fd.parentWidget() == &d && fd.windowModality() == Qt::WindowModal;
+                        auto* pName = fd.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                        QVERIFY(pName);
+                        strInitialName = pName->text();
+                        const QString strFolderPath =
+                            strFolder.isEmpty() ? m_pDir->path() : InDir(strFolder);
+                        pName->setText(strFolderPath + "/" + strTyped);
+                        QTest::keyClick(pName, Qt::Key_Return);
+                    });
+                strShown = Box(d, IDC_FILE_NAME)->text();
+                bCreateEnabled = d.GetDlgItem(IDOK)->isEnabled();
+            });
+
+        QCOMPARE(strTitle, QStringLiteral("Save As"));
+        QCOMPARE(filters,
+                 QStringList({"C++ sources (*.cpp)", "C++ headers (*.h)", "All Files (*.*)"}));
+        QCOMPARE(strSelectedFilter, QStringLiteral("C++ sources (*.cpp)"));
+        QCOMPARE(strSuffix, QStringLiteral("h"));
+        QVERIFY(bSaveMode);
+        QVERIFY(bOptions);
+        QVERIFY(bOwned);
+        QCOMPARE(strInitialName, QStringLiteral("Start"));
+        QCOMPARE(strShown, InDir(strStem));
+        QVERIFY(bCreateEnabled);
+    }
+
+    void BrowseCancelledKeepsTheBoxAsTyped()
+    {
+        CNewClassDlg dlg(m_fileInfo, CClassSpec(), m_pFrame);
+        QString strShown;
+        Run(dlg,
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(Box(d, IDC_FILE_NAME), QStringLiteral("Work/My.Item.h"));
+                WhileClickedOpen<QFileDialog>(d.GetDlgItem(IDC_BROWSE),
+                                              [](QFileDialog& fd) { fd.reject(); });
+                strShown = Box(d, IDC_FILE_NAME)->text();
+            });
+        QCOMPARE(strShown, QStringLiteral("Work/My.Item.h"));
+    }
+
+    // A file in a folder that does not exist is refused inside the file dialog,
+    // which stays open.
+    void BrowseRefusesAFolderThatDoesNotExist()
+    {
+        CNewClassDlg dlg(m_fileInfo, CClassSpec(), m_pFrame);
+        QString strMessage;
+        bool bOwnedByFileDialog = false;
+        bool bStillOpen = false;
+        QString strShown;
+        Run(dlg,
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(Box(d, IDC_FILE_NAME), QStringLiteral("Item"));
+                WhileClickedOpen<QFileDialog>(
+                    d.GetDlgItem(IDC_BROWSE),
+                    [&](QFileDialog& fd)
+                    {
+                        auto* pName = fd.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                        pName->setText(InDir("Missing/Foo.h"));
+                        AnswerNextMessageBox(
+                            [&](QMessageBox& box)
+                            {
+                                strMessage = box.text();
+                                bOwnedByFileDialog = box.parentWidget() == &fd;
+                                box.button(QMessageBox::Ok)->click();
+                            });
+                        QTest::keyClick(pName, Qt::Key_Return);
+                        bStillOpen = fd.isVisible() && QApplication::activeModalWidget() == &fd;
+                        fd.reject();
+                    });
+                strShown = Box(d, IDC_FILE_NAME)->text();
+            });
+        QCOMPARE(strMessage,
+                 InDir("Missing") + "\nThis folder does not exist.\nCheck the path and try again.");
+        QVERIFY(bOwnedByFileDialog);
+        QVERIFY(bStillOpen);
+        QCOMPARE(strShown, QStringLiteral("Item"));
+    }
+
+    // "All Files (*.*)" lists every file, names without a '.' too.
+    void BrowseAllFilesListsEveryFile()
+    {
+        WriteFile(InDir("Makefile"), "all:\n");
+        WriteFile(InDir("a.h"), "");
+        WriteFile(InDir("b.cpp"), "");
+        CNewClassDlg dlg(m_fileInfo, CClassSpec(), m_pFrame);
+        QStringList sources, all;
+        Run(dlg,
+            [&](CNewClassDlg& d)
+            {
+                WhileClickedOpen<QFileDialog>(
+                    d.GetDlgItem(IDC_BROWSE),
+                    [&](QFileDialog& fd)
+                    {
+                        fd.setDirectory(m_pDir->path());
+                        QTRY_VERIFY(ListedNames(fd).contains("b.cpp"));
+                        sources = ListedNames(fd);
+                        auto* pTypes = fd.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                        QVERIFY(pTypes);
+                        QTest::keyClick(pTypes, Qt::Key_End);
+                        QCOMPARE(fd.selectedNameFilter(), QStringLiteral("All Files (*.*)"));
+                        QTRY_VERIFY(ListedNames(fd).contains("Makefile"));
+                        all = ListedNames(fd);
+                        fd.reject();
+                    });
+            });
+        QCOMPARE(sources, QStringList({"b.cpp"}));
+        QCOMPARE(all, QStringList({"a.h", "b.cpp", "Makefile"}));
+    }
+
+    // After "&More..." confirms a framework kind, "&Default Constructor" is checked
+    // and greyed, and "Off" leaves it checked; None offers it again with its check.
+    void FrameworkKindForcesTheDefaultConstructor_data()
+    {
+        QTest::addColumn<int>("nKind");
+        QTest::newRow("DYNAMIC") << 1;
+        QTest::newRow("DYNCREATE") << 2;
+        QTest::newRow("SERIAL") << 3;
+    }
+    void FrameworkKindForcesTheDefaultConstructor()
+    {
+        QFETCH(int, nKind);
+        CClassSpec spec;
+        spec.m_strBaseClassName = "CObject";
+        spec.m_bDefaultConstructor = false;
+        CNewClassDlg dlg(m_fileInfo, spec, m_pFrame);
+        bool bForced = false;
+        QStringList checkedAfterOff;
+        bool bOfferedAgain = false;
+        bool bKeptCheck = false;
+        Run(dlg,
+            [&](CNewClassDlg& d)
+            {
+                auto* pDefault = CheckBox(d, IDC_DEFAULT_CONSTRUCTOR);
+                WithMore(d,
+                         [&](CMoreDlg& more)
+                         {
+                             ClickThroughWindow(more.GetDlgItem(s_kindIds[nKind]));
+                             QTest::keyClicks(more.GetDlgItem(IDC_SCHEMA), QStringLiteral("1"));
+                             ClickThroughWindow(more.GetDlgItem(IDOK));
+                         });
+                bForced = pDefault->isChecked() && !pDefault->isEnabled();
+                ClickThroughWindow(d.GetDlgItem(IDC_ALL_OFF));
+                for (const auto& [strName, nId] : SectionBoxIds())
+                    if (CheckBox(d, nId)->isChecked())
+                        checkedAfterOff << strName;
+                WithMore(d,
+                         [&](CMoreDlg& more)
+                         {
+                             ClickThroughWindow(more.GetDlgItem(IDC_KIND_NONE));
+                             ClickThroughWindow(more.GetDlgItem(IDOK));
+                         });
+                bOfferedAgain = pDefault->isEnabled();
+                bKeptCheck = pDefault->isChecked();
+            });
+        QVERIFY(bForced);
+        QCOMPARE(checkedAfterOff, QStringList({"default-ctor"}));
+        QVERIFY(bOfferedAgain);
+        QVERIFY(bKeptCheck);
+    }
+
+    // A cancelled More dialog changes nothing in this dialog, but the has-base flag
+    // it was opened with stays as the base-class box had it.
+    void CancelledMoreKeepsTheDefaultConstructorAndTheBaseFlag()
+    {
+        CClassSpec spec;
+        spec.m_strBaseClassName = "CObject";
+        spec.m_bDefaultConstructor = false;
+        CNewClassDlg dlg(m_fileInfo, spec, m_pFrame);
+        bool bUntouched = false;
+        bool bHasBaseWithBase = false;
+        bool bHasBaseWithout = true;
+        Run(dlg,
+            [&](CNewClassDlg& d)
+            {
+                auto* pDefault = CheckBox(d, IDC_DEFAULT_CONSTRUCTOR);
+                WithMore(d,
+                         [&](CMoreDlg& more)
+                         {
+                             ClickThroughWindow(more.GetDlgItem(IDC_KIND_DYNAMIC));
+                             ClickThroughWindow(more.GetDlgItem(IDCANCEL));
+                         });
+                bUntouched = !pDefault->isChecked() && pDefault->isEnabled();
+                bHasBaseWithBase = d.GetMoreOptions().m_bHasBase;
+                TypeInto(Box(d, IDC_BASE_CLASS_NAME), QString());
+                WithMore(d, [](CMoreDlg& more) { more.reject(); });
+                bHasBaseWithout = d.GetMoreOptions().m_bHasBase;
+            });
+        QVERIFY(bUntouched);
+        QVERIFY(bHasBaseWithBase);
+        QVERIFY(!bHasBaseWithout);
+        QCOMPARE(dlg.GetMoreOptions().m_nMfcKind, MfcKind::None);
+    }
+
+    // More runs window-modal over Create Class, at the top-left corner of its client
+    // area; its "&Help" passes Create Class and reaches the main window, whose Little
+    // Help window takes clicks meanwhile and stays open after both dialogs.
+    void MoreRunsOverCreateClassAndItsHelpReachesTheMainWindow_data()
+    {
+        QTest::addColumn<bool>("bViewOwner");
+        QTest::newRow("owned by the main window") << false;
+        QTest::newRow("owned by a view inside it") << true;
+    }
+    void MoreRunsOverCreateClassAndItsHelpReachesTheMainWindow()
+    {
+        QFETCH(bool, bViewOwner);
+        QWidget* pOwner = m_pFrame;
+        if (bViewOwner)
+        {
+            pOwner = new QWidget(m_pFrame);
+            m_pFrame->setCentralWidget(pOwner);
+        }
+        CNewClassDlg dlg(m_fileInfo, CClassSpec(), pOwner);
+        QWidget* pMoreOwner = nullptr;
+        bool bWindowModal = false;
+        bool bTransientForCreateClass = false;
+        QPoint morePlace, clientOrigin;
+        bool bHelpOpened = false;
+        bool bHelpTookClick = false;
+        Run(dlg,
+            [&](CNewClassDlg& d)
+            {
+                d.move(150, 120);
+                QTRY_COMPARE(d.pos(), QPoint(150, 120));
+                WithMore(d,
+                         [&](CMoreDlg& more)
+                         {
+                             QVERIFY(QTest::qWaitForWindowExposed(&more));
+                             pMoreOwner = more.parentWidget();
+                             bWindowModal = more.windowModality() == Qt::WindowModal;
+                             bTransientForCreateClass =
+                                 more.windowHandle()->transientParent() == d.windowHandle();
+                             morePlace = more.frameGeometry().topLeft();
+                             clientOrigin = d.mapToGlobal(QPoint(0, 0));
+
+                             ClickThroughWindow(more.GetDlgItem(ID_HELP_USAGE));
+                             QPointer<CUsageDlg> pHelp = m_pFrame->UsageDlg();
+                             bHelpOpened = pHelp && pHelp->isVisible();
+                             QVERIFY(bHelpOpened);
+                             QVERIFY(QTest::qWaitForWindowExposed(pHelp));
+                             ClickThroughWindow(pHelp->GetDlgItem(IDOK));
+                             bHelpTookClick = pHelp.isNull() || !pHelp->isVisible();
+                             QTRY_COMPARE(m_pFrame->UsageDlg(), nullptr);
+                             ClickThroughWindow(more.GetDlgItem(ID_HELP_USAGE));
+                             QVERIFY(more.isVisible());
+                             more.reject();
+                         });
+            });
+        QCOMPARE(pMoreOwner, &dlg);
+        QVERIFY(bWindowModal);
+        QVERIFY(bTransientForCreateClass);
+        QCOMPARE(morePlace, clientOrigin);
+        QVERIFY(bHelpOpened);
+        QVERIFY(bHelpTookClick);
+        QVERIFY(m_pFrame->UsageDlg() && m_pFrame->UsageDlg()->isVisible());
+        // Between runs More has no owner of its own.
+        QCOMPARE(dlg.GetMoreDlg().parentWidget(), nullptr);
+    }
+
+    // A generator failure has been told in a message box owned by the dialog, which
+    // stays open with every entry as typed; nothing is written.
+    void GeneratorFailureKeepsTheDialogOpen_data()
+    {
+        QTest::addColumn<QString>("strClass");
+        QTest::addColumn<QString>("strBase");
+        QTest::addColumn<QString>("strFile");
+        QTest::addColumn<bool>("bHeaderExists");
+        QTest::addColumn<QString>("strMessage");
+        QTest::newRow("same names") << "CItem"
+                                    << "CItem"
+                                    << "Item" << false
+                                    << "Names of the class and his father are identical.\n"
+                                       "Think again!";
+        QTest::newRow("invalid class name")
+            << "My-Item"
+            << ""
+            << "Item" << false << "\"My-Item\" isn't definitly valid class name.\nThink again!";
+        QTest::newRow("missing folder") << "CItem"
+                                        << ""
+                                        << "Missing/Item" << false << "I/O Error";
+        QTest::newRow("declined replacement")
+            << "CItem"
+            << ""
+            << "Item" << true << "item.h\nThis file exist.\nReplace it?";
+    }
+    void GeneratorFailureKeepsTheDialogOpen()
+    {
+        QFETCH(QString, strClass);
+        QFETCH(QString, strBase);
+        QFETCH(QString, strFile);
+        QFETCH(bool, bHeaderExists);
+        QFETCH(QString, strMessage);
+        if (bHeaderExists)
+            WriteFile(InDir("item.h"), "keep me");
+
+        CNewClassDlg dlg(m_fileInfo, CClassSpec(), m_pFrame);
+        QString strShown;
+        QWidget* pBoxOwner = nullptr;
+        bool bStillUp = false;
+        QStringList entries;
+        const int nResult =
+            Run(dlg,
+                [&](CNewClassDlg& d)
+                {
+                    TypeInto(Box(d, IDC_CLASS_NAME), strClass);
+                    TypeInto(Box(d, IDC_BASE_CLASS_NAME), strBase);
+                    TypeInto(Box(d, IDC_FILE_NAME), strFile);
+                    AnswerNextMessageBox(
+                        [&](QMessageBox& box)
+                        {
+                            strShown = box.text();
+                            pBoxOwner = box.parentWidget();
+                            box.button(bHeaderExists ? QMessageBox::No : QMessageBox::Ok)->click();
+                        });
+                    ClickThroughWindow(d.GetDlgItem(IDOK));
+                    QCoreApplication::processEvents();
+                    bStillUp = d.isVisible() && QApplication::activeModalWidget() == &d;
+                    entries << Box(d, IDC_CLASS_NAME)->text() << Box(d, IDC_BASE_CLASS_NAME)->text()
+                            << Box(d, IDC_FILE_NAME)->text();
+                    ClickThroughWindow(d.GetDlgItem(IDCANCEL));
+                });
+        QCOMPARE(strShown, strMessage);
+        QCOMPARE(pBoxOwner, &dlg);
+        QVERIFY(bStillUp);
+        QCOMPARE(entries, QStringList({strClass, strBase, strFile}));
+        QCOMPARE(nResult, IDCANCEL);
+        const QStringList expectedFiles = bHeaderExists ? QStringList({"item.h"}) : QStringList();
+        QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Files | QDir::Hidden), expectedFiles);
+        if (bHeaderExists)
+            QCOMPARE(ReadAll(InDir("item.h")), QByteArray("keep me"));
+    }
+
+    // A successful run ends with IDOK, keeps the file name as typed and writes the
+    // two files byte for byte as halvern-gen writes them for the same options.
+    void CreateFilesWritesWhatHalvernGenWrites_data()
+    {
+        QTest::addColumn<QString>("strClass");
+        QTest::addColumn<QString>("strBase");
+        QTest::addColumn<QString>("strFile");
+        QTest::addColumn<QStringList>("sectionsOff");
+        QTest::addColumn<QStringList>("sectionsOn");
+        QTest::addColumn<int>("nKind");
+        QTest::addColumn<QString>("strSchema");
+        QTest::addColumn<bool>("bAllTypedefs");
+        QTest::addColumn<bool>("bMessageMap");
+        QTest::addColumn<QString>("strHeader");
+        // bEnter: "&Create Files" by Enter in the file-name box instead of a click.
+        QTest::addColumn<bool>("bEnter");
+        QTest::newRow("defaults, by Enter") << "CItem"
+                                            << ""
+                                            << "MyItem" << QStringList() << QStringList() << 0 << ""
+                                            << false << true << "myitem.h" << true;
+        QTest::newRow("SERIAL with every typedef")
+            << "CShape"
+            << "CObject"
+            << "Src/Shape" << QStringList({"operator=", "default-ctor"})
+            << QStringList({"public-data", "private-data"}) << 3 << "1" << true << true
+            << "Src/shape.h" << false;
+        QTest::newRow("DYNCREATE without message map")
+            << "CMyView"
+            << "CView"
+            << "MyView" << QStringList({"virtual-dtor"}) << QStringList() << 2 << "" << false
+            << false << "myview.h" << false;
+        QTest::newRow("every typedef without a base class")
+            << "CPlain"
+            << ""
+            << "Plain" << QStringList({"copy-ctor", "implementation-functions", "protected-data"})
+            << QStringList({"public-data"}) << 0 << "" << true << true << "plain.h" << false;
+    }
+    void CreateFilesWritesWhatHalvernGenWrites()
+    {
+        QFETCH(QString, strClass);
+        QFETCH(QString, strBase);
+        QFETCH(QString, strFile);
+        QFETCH(QStringList, sectionsOff);
+        QFETCH(QStringList, sectionsOn);
+        QFETCH(int, nKind);
+        QFETCH(QString, strSchema);
+        QFETCH(bool, bAllTypedefs);
+        QFETCH(bool, bMessageMap);
+        QFETCH(QString, strHeader);
+        QFETCH(bool, bEnter);
+
+        qputenv("SOURCE_DATE_EPOCH", "1234567890");
+        const QString strTyped = "desk/" + strFile;
+        QDir here(m_pDir->path());
+        QVERIFY(here.mkpath(QFileInfo("desk/" + strFile).path()));
+        QVERIFY(here.mkpath(QFileInfo("gen/" + strFile).path()));
+
+        CNewClassDlg dlg(m_fileInfo, CClassSpec(), m_pFrame);
+        const int nResult =
+            Run(dlg,
+                [&](CNewClassDlg& d)
+                {
+                    TypeInto(Box(d, IDC_CLASS_NAME), strClass);
+                    TypeInto(Box(d, IDC_BASE_CLASS_NAME), strBase);
+                    TypeInto(Box(d, IDC_FILE_NAME), strTyped);
+                    for (const QString& strName : sectionsOff)
+                        CheckBox(d, SectionBoxIds().at(strName))->setChecked(false);
+                    for (const QString& strName : sectionsOn)
+                        CheckBox(d, SectionBoxIds().at(strName))->setChecked(true);
+                    WithMore(d,
+                             [&](CMoreDlg& more)
+                             {
+                                 if (bAllTypedefs)
+                                     ClickThroughWindow(more.GetDlgItem(IDC_ALL_ON));
+                                 if (nKind != 0)
+                                     ClickThroughWindow(more.GetDlgItem(s_kindIds[nKind]));
+                                 QTest::keyClicks(more.GetDlgItem(IDC_SCHEMA), strSchema);
+                                 if (!bMessageMap)
+                                     ClickThroughWindow(more.GetDlgItem(IDC_MESSAGE_MAP));
+                                 ClickThroughWindow(more.GetDlgItem(IDOK));
+                             });
+                    if (bEnter)
+                    {
+                        // The window manager's part: the owner of the ended More
+                        // dialog is active again.
+                        d.activateWindow();
+                        QVERIFY(QTest::qWaitForWindowActive(&d));
+                        ClickThroughWindow(Box(d, IDC_FILE_NAME));
+                        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+                    }
+                    else
+                    {
+                        ClickThroughWindow(d.GetDlgItem(IDOK));
+                    }
+                });
+        QCOMPARE(nResult, IDOK);
+        QCOMPARE(QString::fromStdString(dlg.GetClassSpec().m_strFileName), strTyped);
+
+        QStringList args = {"--class", strClass, "--file", "gen/" + strFile};
+        if (!strBase.isEmpty())
+            args << "--base" << strBase;
+        if (!sectionsOff.isEmpty())
+            args << "--without" << sectionsOff.join(',');
+        if (!sectionsOn.isEmpty())
+            args << "--with" << sectionsOn.join(',');
+        static const char* const s_kinds[] = {"none", "dynamic", "dyncreate", "serial"};
+        args << "--kind" << s_kinds[nKind];
+        if (!strSchema.isEmpty())
+            args << "--schema" << strSchema;
+        if (bAllTypedefs)
+            args << "--typedef"
+                 << "all";
+        if (!bMessageMap)
+            args << "--no-message-map";
+        QProcess gen;
+        gen.setWorkingDirectory(m_pDir->path());
+        gen.start(QStringLiteral(HALVERN_GEN_PATH), args);
+        QVERIFY(gen.waitForFinished());
+        qunsetenv("SOURCE_DATE_EPOCH");
+        QCOMPARE(gen.exitCode(), 0);
+
+        const QString strImplementation = strHeader.chopped(1) + "cpp";
+        const QByteArray header = ReadAll(InDir("desk/" + strHeader));
+        QVERIFY(header.startsWith("////"));
+        QCOMPARE(header, ReadAll(InDir("gen/" + strHeader)));
+        QCOMPARE(ReadAll(InDir("desk/" + strImplementation)),
+                 ReadAll(InDir("gen/" + strImplementation)));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    CTolvaneApp app(argc, argv);
+    ApplyDialogFace(app);
+    CNewClassDlgTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "NewClassDlgTest.moc"
