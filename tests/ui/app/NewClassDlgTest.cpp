@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QMdiArea>
 #include <QTest>
 #include <QWindow>
 
@@ -213,8 +214,8 @@ private slots:
     // over the main window and shows the view's options.
     void OpensWithTheViewsOptionsCentredOverTheMainWindow()
     {
-        auto* pView = new QWidget(m_pFrame);
-        m_pFrame->setCentralWidget(pView);
+        auto* pView = new QWidget(m_pFrame->MdiArea()->viewport());
+        pView->show();
         m_pFrame->move(60, 40);
         CClassSpec spec;
         spec.m_strClassName = "CItem";
@@ -630,8 +631,8 @@ private slots:
         QWidget* pOwner = m_pFrame;
         if (bViewOwner)
         {
-            pOwner = new QWidget(m_pFrame);
-            m_pFrame->setCentralWidget(pOwner);
+            pOwner = new QWidget(m_pFrame->MdiArea()->viewport());
+            pOwner->show();
         }
         CNewClassDlg dlg(m_fileInfo, CClassSpec(), pOwner);
         QWidget* pMoreOwner = nullptr;
