@@ -3,6 +3,7 @@
 #include "CenterWindow.h"
 #include "DataExchange.h"
 #include "DesktopHost.h"
+#include "FileDialogs.h"
 #include "Generator.h"
 #include "MessageBox.h"
 #include "ResourceIds.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -41,16 +41,8 @@ public:
         // initial name comes after the first filter.
         selectNameFilter(ResString(IDS_FILTER_CPP_SOURCES));
         selectFile(strInitialName);
-        // "*.*" means every file, as the filter's name says, but Qt matches it only
-        // against names holding a '.'.
-        connect(this, &QFileDialog::filterSelected, this,
-                [this, strAllFiles](const QString& strFilter)
-                {
-                    if (strFilter != strAllFiles)
-                        return;
-                    if (auto* pModel = findChild<QFileSystemModel*>())
-                        pModel->setNameFilters({QStringLiteral("*")});
-                });
+        // "*.*" means every file, as the filter's name says.
+        ListEveryFileForStarDotStar(*this);
         // Modal over its owner's windows only, so the Little Help window stays usable.
         setWindowModality(Qt::WindowModal);
     }

@@ -146,7 +146,7 @@ void CTolvaneApp::OnFileNew()
 void CTolvaneApp::OnFileOpen()
 {
     const QString strPath = AskOpenFileName(m_pMainFrame.get(), ResString(IDS_FILE_OPEN_TITLE),
-                                            ResString(IDS_ALL_FILES_FILTER));
+                                            ResString(IDS_FILTER_ALL_FILES));
     if (!strPath.isEmpty())
         OpenDocumentFile(strPath);
 }

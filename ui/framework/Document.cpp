@@ -148,7 +148,7 @@ bool CDocument::DoSave(const QString& strPath)
     {
         // Document files have no extension of their own: nothing is appended.
         strNewPath = AskSaveFileName(MessageOwner(), ResString(IDS_FILE_SAVE_AS_TITLE),
-                                     ResString(IDS_ALL_FILES_FILTER), ProposedSaveAsName());
+                                     ResString(IDS_FILTER_ALL_FILES), ProposedSaveAsName());
         if (strNewPath.isEmpty())
             return false;
     }

@@ -5,12 +5,17 @@
 
 namespace
 {
-void SetFilter(QFileDialog& dlg, const QString& strFilter)
+void ApplyEveryFile(QFileDialog& dlg, const QString& strFilter)
 {
-    dlg.setNameFilter(strFilter);
     if (strFilter.contains(QLatin1String("(*.*)")))
         if (auto* pModel = dlg.findChild<QFileSystemModel*>())
             pModel->setNameFilters({QStringLiteral("*")});
+}
+
+void SetFilter(QFileDialog& dlg, const QString& strFilter)
+{
+    dlg.setNameFilter(strFilter);
+    ListEveryFileForStarDotStar(dlg);
 }
 
 QString Run(QFileDialog& dlg)
@@ -20,6 +25,13 @@ QString Run(QFileDialog& dlg)
     return dlg.selectedFiles().constFirst();
 }
 } // namespace
+
+void ListEveryFileForStarDotStar(QFileDialog& dlg)
+{
+    ApplyEveryFile(dlg, dlg.selectedNameFilter());
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
+                     [&dlg](const QString& strFilter) { ApplyEveryFile(dlg, strFilter); });
+}
 
 QString AskOpenFileName(QWidget* pOwner, const QString& strTitle, const QString& strFilter)
 {

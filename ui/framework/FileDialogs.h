@@ -8,6 +8,12 @@ class QWidget;
 // "*.*" means every file, as it does on the desktops where such filters come from:
 // names without a dot are listed too.
 
+class QFileDialog;
+
+// Lets a filter whose pattern is "*.*" list every file, now and whenever the user
+// picks it; Qt alone would match only names that hold a '.'.
+void ListEveryFileForStarDotStar(QFileDialog& dlg);
+
 // An existing file to open; empty when cancelled.
 QString AskOpenFileName(QWidget* pOwner, const QString& strTitle, const QString& strFilter);
 
