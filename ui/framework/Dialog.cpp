@@ -8,23 +8,8 @@
 
 #include <QApplication>
 
-#include <stdexcept>
-
-namespace
-{
-
-const CDialogTemplate& TemplateOf(unsigned nId)
-{
-    const CDialogTemplate* pTemplate = FindDialogTemplate(nId);
-    if (!pTemplate)
-        throw std::logic_error("no dialog template " + std::to_string(nId));
-    return *pTemplate;
-}
-
-} // namespace
-
 CDialog::CDialog(unsigned nTemplateId, QWidget* pParent)
-    : QDialog(pParent), m_template(TemplateOf(nTemplateId))
+    : QDialog(pParent), m_template(DialogTemplateOf(nTemplateId))
 {
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
     if (m_template.nStyle & DialogStyle::Caption)

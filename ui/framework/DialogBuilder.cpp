@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <stdexcept>
+#include <string>
+
 namespace
 {
 
@@ -238,4 +241,12 @@ CDialogControls BuildDialogControls(QWidget* pHost, const CDialogTemplate& dlgTe
         if (items[i].nKind == ItemKind::Static)
             FitStaticText(static_cast<QLabel*>(controls.m_items[i]));
     return controls;
+}
+
+const CDialogTemplate& DialogTemplateOf(unsigned nId)
+{
+    const CDialogTemplate* pTemplate = FindDialogTemplate(nId);
+    if (!pTemplate)
+        throw std::logic_error("no dialog template " + std::to_string(nId));
+    return *pTemplate;
 }

@@ -50,6 +50,10 @@ private:
     QSize m_clientSize;
 };
 
+// Template nId of the program's resources; a missing one is a programming error
+// and throws std::logic_error.
+const CDialogTemplate& DialogTemplateOf(unsigned nId);
+
 // Builds the controls of dlgTemplate as children of pHost, in the template's font,
 // at their positions in its dialog units and in its tab order. Captions keep their
 // mnemonics ("&&" shows as "&"); a text whose mnemonic has a control after it gives

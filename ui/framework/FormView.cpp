@@ -4,22 +4,8 @@
 #include "DataExchange.h"
 #include "DialogFace.h"
 
-#include <stdexcept>
-#include <string>
-
-namespace
-{
-const CDialogTemplate& FormTemplate(unsigned nId)
-{
-    const CDialogTemplate* pTemplate = FindDialogTemplate(nId);
-    if (!pTemplate)
-        throw std::logic_error("no dialog template " + std::to_string(nId));
-    return *pTemplate;
-}
-} // namespace
-
 CFormView::CFormView(unsigned nTemplateId)
-    : m_template(FormTemplate(nTemplateId)), m_pForm(new QWidget)
+    : m_template(DialogTemplateOf(nTemplateId)), m_pForm(new QWidget)
 {
     // The form's face is the dialogs'; the area around a form smaller than the
     // window shows it too.
