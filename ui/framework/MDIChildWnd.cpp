@@ -3,13 +3,39 @@
 #include "Document.h"
 #include "View.h"
 
+#include "ResourceIds.h"
+#include "ResourceText.h"
+
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
+
+namespace
+{
+// The window menu's items as Qt names them, and the prompts the status bar shows
+// while one is highlighted.
+struct CSystemMenuPrompt
+{
+    const char* pszQtText;
+    unsigned nPrompt;
+};
+constexpr CSystemMenuPrompt kSystemMenuPrompts[] = {
+    {"&Restore", IDS_PROMPT_SC_RESTORE},   {"&Move", IDS_PROMPT_SC_MOVE},
+    {"&Size", IDS_PROMPT_SC_SIZE},         {"Mi&nimize", IDS_PROMPT_SC_MINIMIZE},
+    {"Ma&ximize", IDS_PROMPT_SC_MAXIMIZE}, {"&Close", IDS_PROMPT_SC_CLOSE},
+};
+} // namespace
 
 CMDIChildWnd::CMDIChildWnd(CView* pView) : m_pView(pView)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     pView->m_pFrame = this;
     setWidget(pView);
+    if (QMenu* pMenu = systemMenu())
+        for (QAction* pAction : pMenu->actions())
+            for (const CSystemMenuPrompt& prompt : kSystemMenuPrompts)
+                if (pAction->text() == QLatin1String(prompt.pszQtText))
+                    pAction->setStatusTip(ResString(prompt.nPrompt));
 }
 
 CMDIChildWnd::~CMDIChildWnd()
