@@ -13,7 +13,7 @@ class QMdiArea;
 
 // The one kind of document of a multiple-document program: makes its documents,
 // their document windows and views, owns the open documents, names new ones after
-// the base name and a counter ("Tolvan1", "Tolvan2", ...: the counter advances
+// the base name and a counter ("Base1", "Base2", ...: the counter advances
 // only for documents made), and finds an open document by its clean path.
 class CMultiDocTemplate
 {

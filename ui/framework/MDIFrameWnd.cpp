@@ -57,9 +57,9 @@ CMDIFrameWnd::CMDIFrameWnd()
             [this]
             {
                 for (QMdiSubWindow* pWindow : m_pMdiArea->subWindowList())
-                    if (!pWindow->property("halvernWatched").toBool())
+                    if (!pWindow->property("cmdUiWatched").toBool())
                     {
-                        pWindow->setProperty("halvernWatched", true);
+                        pWindow->setProperty("cmdUiWatched", true);
                         connect(pWindow, &QMdiSubWindow::windowStateChanged, this,
                                 &CMDIFrameWnd::RequestCommandUIUpdate);
                         connect(pWindow, &QWidget::windowTitleChanged, this,
@@ -226,8 +226,8 @@ void CMDIFrameWnd::UpdateRecentFileItems()
     for (std::size_t i = 0; i < std::size(kRecentFileIds); ++i)
     {
         QAction* pAction = Action(kRecentFileIds[i]);
-        if (i == 0 && !pAction->property("halvernPlaceholder").isValid())
-            pAction->setProperty("halvernPlaceholder", pAction->text());
+        if (i == 0 && !pAction->property("recentFilePlaceholder").isValid())
+            pAction->setProperty("recentFilePlaceholder", pAction->text());
         const auto n = static_cast<qsizetype>(i);
         if (n < texts.size())
         {
@@ -236,7 +236,7 @@ void CMDIFrameWnd::UpdateRecentFileItems()
         }
         else if (i == 0)
         {
-            pAction->setText(pAction->property("halvernPlaceholder").toString());
+            pAction->setText(pAction->property("recentFilePlaceholder").toString());
             pAction->setVisible(true);
         }
         else
