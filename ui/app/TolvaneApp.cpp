@@ -14,7 +14,6 @@
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
 
-#include <QFileDialog>
 #include <QSessionManager>
 
 namespace

@@ -157,11 +157,8 @@ bool CTolvaneMainFrame::OnClose()
 
 QStringList CTolvaneMainFrame::RecentFileMenuTexts() const
 {
-    QStringList texts;
-    if (auto* pApp = CTolvaneApp::Instance())
-        for (const QString& strText : pApp->RecentFileMenuTexts())
-            texts << strText;
-    return texts;
+    auto* pApp = CTolvaneApp::Instance();
+    return pApp ? pApp->RecentFileMenuTexts() : QStringList();
 }
 
 bool CTolvaneMainFrame::event(QEvent* pEvent)

@@ -5,15 +5,6 @@
 
 #include <map>
 
-bool CCmdTarget::QueryCommand(unsigned nId, bool* pbChecked)
-{
-    CCmdUI state(nId);
-    const bool bAnswered = OnCmdMsg(nId, CN_COMMAND, &state);
-    if (pbChecked)
-        *pbChecked = bAnswered && state.IsChecked();
-    return bAnswered && state.IsEnabled();
-}
-
 CCmdTarget* AppCmdTarget()
 {
     return dynamic_cast<CCmdTarget*>(QCoreApplication::instance());

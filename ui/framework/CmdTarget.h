@@ -1,11 +1,11 @@
 #pragma once
 
-class QWidget;
-
 #include <cstddef>
 #include <functional>
 #include <span>
 #include <variant>
+
+class QWidget;
 
 // Commands by id (menu items, keys, toolbar buttons, dialog buttons) and control
 // notifications, answered by targets that each declare one table of handlers.
@@ -61,12 +61,6 @@ public:
     // one further along its route has an entry for it. Notifications stay with the
     // window whose control sent them.
     virtual bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) = 0;
-
-    // Runs command nId along the route; true when a target took it.
-    bool RunCommand(unsigned nId) { return OnCmdMsg(nId, CN_COMMAND, nullptr); }
-    // Asks the route for command nId: whether it is enabled, and through pbChecked
-    // whether it carries a check mark. A command no target answers is neither.
-    bool QueryCommand(unsigned nId, bool* pbChecked = nullptr);
 };
 
 // One entry of a target's table: a command or notification id, or a range of

@@ -99,8 +99,3 @@ QString CStatusBar::MessageText() const
 {
     return m_pMessage->text();
 }
-
-QString CStatusBar::IndicatorText(int nIndex) const
-{
-    return m_indicators.at(static_cast<std::size_t>(nIndex)).second->text();
-}

@@ -53,7 +53,6 @@ public:
 
     void SetMessageText(const QString& strText);
     QString MessageText() const;
-    QString IndicatorText(int nIndex) const;
 
 private:
     QLabel* m_pMessage;

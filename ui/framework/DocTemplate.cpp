@@ -30,17 +30,12 @@ CDocument* CMultiDocTemplate::AddDocument(std::unique_ptr<CDocument> pDocument)
     return m_documents.back().get();
 }
 
-void CMultiDocTemplate::DiscardDocument(CDocument* pDocument)
+void CMultiDocTemplate::RemoveDocument(CDocument* pDocument)
 {
     auto it = std::find_if(m_documents.begin(), m_documents.end(),
                            [pDocument](const auto& p) { return p.get() == pDocument; });
     if (it != m_documents.end())
         m_documents.erase(it);
-}
-
-void CMultiDocTemplate::RemoveDocument(CDocument* pDocument)
-{
-    DiscardDocument(pDocument);
 }
 
 CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& strPath)
@@ -50,7 +45,7 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& strPath)
         CDocument* pDocument = AddDocument(m_fnDocument());
         if (!pDocument->OnNewDocument())
         {
-            DiscardDocument(pDocument);
+            RemoveDocument(pDocument);
             return nullptr;
         }
         const QStringList fields = ResString(m_nIdResource).split(u'\n');
@@ -77,7 +72,7 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& strPath)
     CDocument* pDocument = AddDocument(m_fnDocument());
     if (!pDocument->OnOpenDocument(strClean))
     {
-        DiscardDocument(pDocument);
+        RemoveDocument(pDocument);
         return nullptr;
     }
     pDocument->SetPathName(strClean);

@@ -61,9 +61,9 @@ public:
 
 private:
     friend class CDocument;
-    void RemoveDocument(CDocument* pDocument);
     CDocument* AddDocument(std::unique_ptr<CDocument> pDocument);
-    void DiscardDocument(CDocument* pDocument);
+    // Deletes pDocument.
+    void RemoveDocument(CDocument* pDocument);
 
     unsigned m_nIdResource;
     DocumentFactory m_fnDocument;

@@ -93,8 +93,6 @@ protected:
     virtual bool OnClose();
     // The File menu's recent-file items, in order; empty when the list is.
     virtual QStringList RecentFileMenuTexts() const;
-    // The title shown while no document window is active.
-    QString BaseTitle() const { return m_strBaseTitle; }
 
     void closeEvent(QCloseEvent* pEvent) override;
     bool event(QEvent* pEvent) override;
