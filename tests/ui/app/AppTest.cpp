@@ -98,7 +98,11 @@ struct CModalAnswers
                 pFiles->reject();
             else
             {
-                pFiles->selectFile(m_strFileAnswer);
+                // Typed as a user would: selectFile() leaves the name box alone
+                // while it has the keyboard focus, and then the dialog stays open.
+                auto* pName = pFiles->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(pName);
+                pName->setText(m_strFileAnswer);
                 static_cast<QDialog*>(pFiles)->accept();
             }
         }
