@@ -1,8 +1,8 @@
 // Costs of the engine: substitution on large texts (to show it is linear) and one
 // complete generation run on real files.
 
-#include "Generator.h"
-#include "ReplaceVariable.h"
+#include "generator/Generator.h"
+#include "generator/ReplaceVariable.h"
 
 #include <benchmark/benchmark.h>
 

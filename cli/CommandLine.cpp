@@ -1,7 +1,7 @@
 #include "CommandLine.h"
 
-#include "CodePage1252.h"
-#include "StringTable.h"
+#include "resources/StringTable.h"
+#include "support/CodePage1252.h"
 
 #include <algorithm>
 #include <cctype>

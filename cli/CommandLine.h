@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClassSpec.h"
+#include "generator/ClassSpec.h"
 
 #include <string>
 #include <vector>

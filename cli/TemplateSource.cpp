@@ -1,8 +1,8 @@
 #include "TemplateSource.h"
 
-#include "DocumentFile.h"
-#include "Generator.h"
-#include "TolvaneFileInfo.h"
+#include "document/DocumentFile.h"
+#include "document/TolvaneFileInfo.h"
+#include "generator/Generator.h"
 
 bool LoadHeaderTexts(const CGenCommand& cmd, CHeaderTexts& texts, std::string& strMessage)
 {

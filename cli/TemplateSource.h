@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
-#include "Host.h"
+#include "generator/Host.h"
 
 #include <string>
 

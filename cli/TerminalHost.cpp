@@ -1,6 +1,6 @@
 #include "TerminalHost.h"
 
-#include "Clock.h"
+#include "support/Clock.h"
 
 #include <iostream>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Host.h"
+#include "generator/Host.h"
 
 // The host of a run on the terminal: messages go to standard error; a question is
 // asked with a [y/N] prompt when standard input is a terminal and is answered No

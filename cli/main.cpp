@@ -2,10 +2,10 @@
 // as the desktop program.
 
 #include "CommandLine.h"
-#include "Generator.h"
-#include "StringTable.h"
 #include "TemplateSource.h"
 #include "TerminalHost.h"
+#include "generator/Generator.h"
+#include "resources/StringTable.h"
 
 #include <cstdio>
 #include <iostream>

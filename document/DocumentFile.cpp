@@ -3,10 +3,10 @@
 #include "Archive.h"
 #include "DocumentFileErrors.h"
 #include "DocumentPath.h"
-#include "FileStart.h"
-#include "ReplacementFile.h"
-#include "StringTable.h"
 #include "TolvaneFileInfo.h"
+#include "resources/StringTable.h"
+#include "support/FileStart.h"
+#include "support/ReplacementFile.h"
 
 #include <new>
 

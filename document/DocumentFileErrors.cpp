@@ -1,6 +1,6 @@
 #include "DocumentFileErrors.h"
 
-#include "StringTable.h"
+#include "resources/StringTable.h"
 
 #include <cerrno>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileErrors.h"
+#include "support/FileErrors.h"
 
 #include <string>
 

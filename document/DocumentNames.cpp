@@ -1,6 +1,6 @@
 #include "DocumentNames.h"
 
-#include "StringTable.h"
+#include "resources/StringTable.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "EditTexts.h"
 
-#include "CodePage1252.h"
-#include "StringTable.h"
 #include "TolvaneFileInfo.h"
+#include "resources/StringTable.h"
+#include "support/CodePage1252.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #include "ProfileFile.h"
 
-#include "FileErrors.h"
-#include "FileStart.h"
 #include "ProfileText.h"
-#include "ReplacementFile.h"
+#include "support/FileErrors.h"
+#include "support/FileStart.h"
+#include "support/ReplacementFile.h"
 
 #include <cerrno>
 #include <new>

@@ -1,15 +1,15 @@
 #include "Generator.h"
 
-#include "Clock.h"
-#include "CodePage1252.h"
-#include "FileErrors.h"
 #include "FileNames.h"
 #include "HeaderBody.h"
 #include "ImplementationBody.h"
 #include "ReplaceVariable.h"
-#include "ReplacementFile.h"
-#include "StringTable.h"
 #include "TextWriter.h"
+#include "resources/StringTable.h"
+#include "support/Clock.h"
+#include "support/CodePage1252.h"
+#include "support/FileErrors.h"
+#include "support/ReplacementFile.h"
 
 #include <sys/stat.h>
 

@@ -5,10 +5,12 @@ HALVERN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Debian packages the project builds and tests with; those of the last line check
 # what gets installed: the desktop entry, the metainfo, the manual pages, the shell
-# completion and the Debian package (dpkg-shlibdeps, and file for CPack).
+# completion and the Debian package (dpkg-shlibdeps, and file for CPack); clang-format
+# keeps the sources in the project's format.
 HALVERN_PACKAGES=(g++ cmake ninja-build googletest libgtest-dev libbenchmark-dev
                   qt6-base-dev xvfb xauth
-                  desktop-file-utils appstream groff-base bash-completion dpkg-dev file)
+                  desktop-file-utils appstream groff-base bash-completion dpkg-dev file
+                  clang-format)
 
 halvern_missing_packages() {
     local pkg missing=()
@@ -47,4 +49,19 @@ halvern_build() {
         cmake -S "$HALVERN_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >&2 || return 1
     fi
     cmake --build "$dir" "$@" >&2
+}
+
+# halvern_check_format: fails, naming the files, when a C++ source of the tree is not
+# as .clang-format has it (clang-format -i FILE mends one).
+halvern_check_format() {
+    local files
+    mapfile -t files < <(cd "$HALVERN_ROOT" && git ls-files '*.cpp' '*.h' 2>/dev/null)
+    [ "${#files[@]}" -eq 0 ] && return 0
+    if ! (cd "$HALVERN_ROOT" && clang-format --dry-run --Werror "${files[@]}" >/dev/null 2>&1); then
+        echo "These files are not formatted as .clang-format says (run clang-format -i on them):" >&2
+        (cd "$HALVERN_ROOT" && for f in "${files[@]}"; do
+            clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || echo "  $f" >&2
+        done)
+        return 1
+    fi
 }

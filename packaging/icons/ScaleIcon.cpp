@@ -19,7 +19,8 @@ int main(int argc, char** argv)
     const long nFactor = std::strtol(argv[2], &pEnd, 10);
     if (*pEnd != '\0' || nFactor < 1 || nFactor > 64)
     {
-        std::fprintf(stderr, "halvern-scale-icon: factor \"%s\" is not a whole number from 1 to 64\n",
+        std::fprintf(stderr,
+                     "halvern-scale-icon: factor \"%s\" is not a whole number from 1 to 64\n",
                      argv[2]);
         return 2;
     }
@@ -30,10 +31,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const int n = static_cast<int>(nFactor);
-    const QImage scaled =
-        source.convertToFormat(QImage::Format_ARGB32)
-            .scaled(source.width() * n, source.height() * n, Qt::IgnoreAspectRatio,
-                    Qt::FastTransformation);
+    const QImage scaled = source.convertToFormat(QImage::Format_ARGB32)
+                              .scaled(source.width() * n, source.height() * n,
+                                      Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (!scaled.save(QString::fromLocal8Bit(argv[3]), "PNG"))
     {
         std::fprintf(stderr, "halvern-scale-icon: cannot write %s\n", argv[3]);

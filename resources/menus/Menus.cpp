@@ -1,6 +1,6 @@
 // The two menu bars and the main window's key table.
-#include "MenuTemplate.h"
-#include "ResourceIds.h"
+#include "resources/MenuTemplate.h"
+#include "resources/ResourceIds.h"
 
 #include <algorithm>
 #include <iterator>

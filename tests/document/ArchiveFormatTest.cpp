@@ -1,8 +1,8 @@
 // The byte format of a document: two length-prefixed texts, header text first.
 
-#include "Archive.h"
 #include "TestSupport.h"
-#include "TolvaneFileInfo.h"
+#include "document/Archive.h"
+#include "document/TolvaneFileInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Reading and saving document files, and the messages of their failures.
 
-#include "DocumentFile.h"
-#include "DocumentFileErrors.h"
-#include "EditTexts.h"
+#include "document/DocumentFile.h"
 #include "TestSupport.h"
-#include "TolvaneFileInfo.h"
+#include "document/DocumentFileErrors.h"
+#include "document/EditTexts.h"
+#include "document/TolvaneFileInfo.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,6 +1,6 @@
 // The names a document goes by: the Save As proposal, its title, the close question.
 
-#include "DocumentNames.h"
+#include "document/DocumentNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The one clean, absolute form of a document's path.
 
-#include "DocumentPath.h"
+#include "document/DocumentPath.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The settings file: private-profile reading and editing, the file on disk and
 // where it lives.
 
-#include "ProfileFile.h"
-#include "ProfileText.h"
-#include "SettingsLocation.h"
 #include "TestSupport.h"
+#include "document/ProfileFile.h"
+#include "document/ProfileText.h"
+#include "document/SettingsLocation.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // neither may crash, the document reader answers only with its table's messages, and
 // the settings reader never loses a byte of a file it edits.
 
-#include "DocumentFile.h"
-#include "ProfileFile.h"
-#include "ProfileText.h"
 #include "TestSupport.h"
-#include "TolvaneFileInfo.h"
+#include "document/DocumentFile.h"
+#include "document/ProfileFile.h"
+#include "document/ProfileText.h"
+#include "document/TolvaneFileInfo.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,9 +1,9 @@
 // The four-entry recent-file list: its order, its keys in the settings file and its
 // menu texts.
 
-#include "RecentFileList.h"
-#include "ProfileFile.h"
+#include "document/RecentFileList.h"
 #include "TestSupport.h"
+#include "document/ProfileFile.h"
 
 #include <gtest/gtest.h>
 

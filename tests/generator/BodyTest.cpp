@@ -1,6 +1,6 @@
-#include "HeaderBody.h"
-#include "ImplementationBody.h"
 #include "TestSupport.h"
+#include "generator/HeaderBody.h"
+#include "generator/ImplementationBody.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FileNames.h"
+#include "generator/FileNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,6 @@
-#include "Generator.h"
-#include "Clock.h"
-#include "FileErrors.h"
-#include "ReplacementFile.h"
+#include "generator/Generator.h"
 #include "TestSupport.h"
+#include "support/FileErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -289,41 +287,4 @@ TEST_F(GeneratorTest, ReplacingFollowsLinksAndKeepsModes)
     stat((m_dir / "item.cpp").c_str(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
     EXPECT_EQ(DirectoryNames(m_dir.Path() / "real"), std::vector<std::string>{"target.h"});
-}
-
-TEST(ReplacementFile, PutsEarlierFilesBackWhenALaterOneCannotBeMoved)
-{
-    CTempDir dir;
-    WriteFile(dir / "a", "old a");
-    {
-        CReplacementFile a(dir / "a");
-        CReplacementFile b(dir / "b");
-        CReplacementFile c(dir / "c");
-        a.Write("new a");
-        b.Write("new b");
-        c.Write("new c");
-        fs::create_directory(dir.Path() / "c"); // appears after the checks
-        WriteFile(dir / "c/inside", "x");
-        EXPECT_THROW(CommitTogether({&a, &b, &c}), CFileError);
-    }
-    EXPECT_EQ(ReadFile(dir / "a"), "old a");
-    EXPECT_FALSE(fs::exists(dir.Path() / "b"));
-    EXPECT_EQ(DirectoryNames(dir.Path()), (std::vector<std::string>{"a", "c"}));
-}
-
-TEST(Clock, SourceDateEpochReplacesTheClock)
-{
-    setenv("TZ", "UTC", 1);
-    tzset();
-    setenv("SOURCE_DATE_EPOCH", "794567100", 1);
-    EXPECT_EQ(FormatToday(CurrentTime()), "07/03/1995 09:05");
-    for (const char* szBad : {"", "12x", "-5", " 1"})
-    {
-        setenv("SOURCE_DATE_EPOCH", szBad, 1);
-        EXPECT_GT(CurrentTime(), 1700000000) << szBad;
-    }
-    unsetenv("SOURCE_DATE_EPOCH");
-    setenv("TZ", "CET-1", 1);
-    tzset();
-    EXPECT_EQ(FormatToday(794567100), "07/03/1995 10:05");
 }

@@ -1,4 +1,4 @@
-#include "ReplaceVariable.h"
+#include "generator/ReplaceVariable.h"
 
 #include <gtest/gtest.h>
 

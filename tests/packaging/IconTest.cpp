@@ -42,8 +42,7 @@ TEST(IconTest, EveryIconIsItsDrawingEnlargedPixelForPixel)
             const std::string strSize = std::to_string(c.nSize);
             const std::string strIcon = std::string(HALVERN_ICON_DIR) + "/" + strSize + "x" +
                                         strSize + "/apps/" + szName + ".png";
-            const std::string strDrawing =
-                std::string(HALVERN_ART_DIR) + "/" + szArt + c.szDrawing;
+            const std::string strDrawing = std::string(HALVERN_ART_DIR) + "/" + szArt + c.szDrawing;
             SCOPED_TRACE(strIcon);
             const QImage icon = Load(strIcon);
             const QImage drawing = Load(strDrawing);

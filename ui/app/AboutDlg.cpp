@@ -1,9 +1,9 @@
 #include "AboutDlg.h"
 
 #include "Artwork.h"
-#include "CenterWindow.h"
-#include "DataExchange.h"
-#include "ResourceIds.h"
+#include "framework/CenterWindow.h"
+#include "framework/DataExchange.h"
+#include "resources/ResourceIds.h"
 
 // The template shows the main icon, so the artwork is registered before the base
 // builds the controls.

@@ -1,7 +1,7 @@
 #include "Artwork.h"
 
-#include "ResourceArt.h"
-#include "ResourceIds.h"
+#include "framework/ResourceArt.h"
+#include "resources/ResourceIds.h"
 
 // The artwork is compiled into the static library; registering it by name keeps
 // the linker from dropping it. Q_INIT_RESOURCE declares a global function, so this

@@ -1,7 +1,7 @@
 #include "DesktopHost.h"
 
-#include "Clock.h"
-#include "MessageBox.h"
+#include "framework/MessageBox.h"
+#include "support/Clock.h"
 
 #include <QString>
 

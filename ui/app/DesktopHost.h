@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Host.h"
+#include "generator/Host.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 #include "InfoOptions.h"
 
-#include "StringTable.h"
+#include "resources/StringTable.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 #include "MoreDlg.h"
 
-#include "DataExchange.h"
-#include "ResourceIds.h"
+#include "framework/DataExchange.h"
+#include "resources/ResourceIds.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClassSpec.h"
-#include "Dialog.h"
+#include "framework/Dialog.h"
+#include "generator/ClassSpec.h"
 
 #include <array>
 

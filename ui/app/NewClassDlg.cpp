@@ -1,14 +1,14 @@
 #include "NewClassDlg.h"
 
-#include "CenterWindow.h"
-#include "DataExchange.h"
 #include "DesktopHost.h"
-#include "FileDialogs.h"
-#include "Generator.h"
-#include "MessageBox.h"
-#include "ResourceIds.h"
-#include "ResourceText.h"
-#include "TolvaneFileInfo.h"
+#include "document/TolvaneFileInfo.h"
+#include "framework/CenterWindow.h"
+#include "framework/DataExchange.h"
+#include "framework/FileDialogs.h"
+#include "framework/MessageBox.h"
+#include "framework/ResourceText.h"
+#include "generator/Generator.h"
+#include "resources/ResourceIds.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClassSpec.h"
-#include "Dialog.h"
 #include "MoreDlg.h"
+#include "framework/Dialog.h"
+#include "generator/ClassSpec.h"
 
 #include <array>
 #include <string>

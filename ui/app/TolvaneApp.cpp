@@ -2,17 +2,17 @@
 
 #include "AboutDlg.h"
 #include "Artwork.h"
-#include "DialogFace.h"
-#include "DocTemplate.h"
-#include "DocumentPath.h"
-#include "FileDialogs.h"
-#include "MDIChildWnd.h"
-#include "ResourceIds.h"
-#include "ResourceText.h"
-#include "SettingsLocation.h"
 #include "TolvaneDoc.h"
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
+#include "document/DocumentPath.h"
+#include "document/SettingsLocation.h"
+#include "framework/DialogFace.h"
+#include "framework/DocTemplate.h"
+#include "framework/FileDialogs.h"
+#include "framework/MDIChildWnd.h"
+#include "framework/ResourceText.h"
+#include "resources/ResourceIds.h"
 
 #include <QSessionManager>
 

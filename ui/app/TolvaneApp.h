@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CmdTarget.h"
-#include "ProfileFile.h"
-#include "RecentFileList.h"
+#include "document/ProfileFile.h"
+#include "document/RecentFileList.h"
+#include "framework/CmdTarget.h"
 
 #include <QApplication>
 

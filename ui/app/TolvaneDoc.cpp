@@ -1,9 +1,9 @@
 #include "TolvaneDoc.h"
 
-#include "DocumentFile.h"
-#include "DocumentNames.h"
-#include "ResourceIds.h"
 #include "TolvaneView.h"
+#include "document/DocumentFile.h"
+#include "document/DocumentNames.h"
+#include "resources/ResourceIds.h"
 
 bool CTolvaneDoc::OnNewDocument()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Document.h"
-#include "TolvaneFileInfo.h"
+#include "document/TolvaneFileInfo.h"
+#include "framework/Document.h"
 
 // The header-template document: the two texts, the default texts for a new
 // document, its file, its prompts, and Save offered only while it has unsaved

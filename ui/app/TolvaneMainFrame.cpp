@@ -1,14 +1,14 @@
 #include "TolvaneMainFrame.h"
 
 #include "Artwork.h"
-#include "MenuTemplate.h"
-#include "ProfileFile.h"
-#include "ResourceArt.h"
-#include "ResourceIds.h"
-#include "ResourceText.h"
 #include "TolvaneApp.h"
 #include "UsageClosedEvent.h"
 #include "UsageDlg.h"
+#include "document/ProfileFile.h"
+#include "framework/ResourceArt.h"
+#include "framework/ResourceText.h"
+#include "resources/MenuTemplate.h"
+#include "resources/ResourceIds.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MDIFrameWnd.h"
+#include "framework/MDIFrameWnd.h"
 
 #include <QRect>
 

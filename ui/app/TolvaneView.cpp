@@ -1,9 +1,9 @@
 #include "TolvaneView.h"
 
-#include "DataExchange.h"
 #include "NewClassDlg.h"
-#include "ResourceIds.h"
 #include "TolvaneDoc.h"
+#include "framework/DataExchange.h"
+#include "resources/ResourceIds.h"
 
 CTolvaneView::CTolvaneView() : CFormView(IDD_TOLVANE_FORM) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClassSpec.h"
-#include "FormView.h"
+#include "framework/FormView.h"
+#include "generator/ClassSpec.h"
 
 class CTolvaneDoc;
 class CTolvaneFileInfo;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ResourceIds.h"
+#include "resources/ResourceIds.h"
 
 #include <QEvent>
 

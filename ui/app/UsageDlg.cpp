@@ -1,9 +1,9 @@
 #include "UsageDlg.h"
 
-#include "CenterWindow.h"
-#include "ResourceIds.h"
 #include "TolvaneMainFrame.h"
 #include "UsageClosedEvent.h"
+#include "framework/CenterWindow.h"
+#include "resources/ResourceIds.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

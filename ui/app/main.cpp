@@ -1,7 +1,7 @@
 // halvern: the C++ Halvern desktop program.
 #include "InfoOptions.h"
-#include "ResourceIds.h"
 #include "TolvaneApp.h"
+#include "resources/ResourceIds.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 #include "DataExchange.h"
 
-#include "CodePage1252.h"
 #include "DialogBuilder.h"
 #include "MessageBox.h"
-#include "ResourceIds.h"
 #include "ResourceText.h"
+#include "resources/ResourceIds.h"
+#include "support/CodePage1252.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -3,8 +3,8 @@
 #include "ControlNotifications.h"
 #include "DataExchange.h"
 #include "ModalFocus.h"
-#include "ResourceIds.h"
 #include "ResourceText.h"
+#include "resources/ResourceIds.h"
 
 #include <QApplication>
 

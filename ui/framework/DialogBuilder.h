@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DialogTemplate.h"
 #include "DialogUnits.h"
+#include "resources/DialogTemplate.h"
 
 #include <QSize>
 

@@ -3,9 +3,9 @@
 #include "DocTemplate.h"
 #include "FileDialogs.h"
 #include "MessageBox.h"
-#include "ResourceIds.h"
 #include "ResourceText.h"
 #include "View.h"
+#include "resources/ResourceIds.h"
 
 #include <QFileInfo>
 

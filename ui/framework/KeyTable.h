@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MenuTemplate.h"
+#include "resources/MenuTemplate.h"
 
 #include <QKeySequence>
 

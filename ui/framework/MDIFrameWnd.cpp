@@ -5,11 +5,11 @@
 #include "Document.h"
 #include "KeyTable.h"
 #include "MDIChildWnd.h"
-#include "MenuTemplate.h"
 #include "ResourceArt.h"
-#include "ResourceIds.h"
 #include "ResourceText.h"
 #include "View.h"
+#include "resources/MenuTemplate.h"
+#include "resources/ResourceIds.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "ResourceText.h"
 
-#include "CodePage1252.h"
-#include "ResourceIds.h"
+#include "resources/ResourceIds.h"
+#include "support/CodePage1252.h"
 
 QString FromCp1252(std::string_view strBytes)
 {

@@ -2,7 +2,7 @@
 
 #include "Document.h"
 #include "MDIChildWnd.h"
-#include "ResourceIds.h"
+#include "resources/ResourceIds.h"
 
 #include <QPainter>
 #include <QPrintDialog>

@@ -1,17 +1,17 @@
 // The application as a user meets it: start-up, documents in their windows, the
 // main window's commands and menus, settings, shut-down. Each test starts the
 // application afresh with its own settings folder.
-#include "ControlBars.h"
-#include "Dialog.h"
-#include "DocTemplate.h"
-#include "Document.h"
-#include "MDIChildWnd.h"
-#include "ResourceIds.h"
-#include "TolvaneApp.h"
-#include "TolvaneDoc.h"
-#include "TolvaneMainFrame.h"
-#include "TolvaneView.h"
 #include "UiTestSupport.h"
+#include "app/TolvaneApp.h"
+#include "app/TolvaneDoc.h"
+#include "app/TolvaneMainFrame.h"
+#include "app/TolvaneView.h"
+#include "framework/ControlBars.h"
+#include "framework/Dialog.h"
+#include "framework/DocTemplate.h"
+#include "framework/Document.h"
+#include "framework/MDIChildWnd.h"
+#include "resources/ResourceIds.h"
 
 #include <QAction>
 #include <QDialog>

@@ -1,12 +1,12 @@
 // The More dialog on its own: what it shows with and without a base class, the
 // schema that SERIAL needs before OK, "On" and "Off" over nine or eight typedef
 // boxes, and the record that OK stores and Cancel keeps from one run to the next.
-#include "MoreDlg.h"
-#include "DialogFace.h"
-#include "ResourceIds.h"
-#include "TolvaneApp.h"
-#include "TolvaneMainFrame.h"
+#include "app/MoreDlg.h"
 #include "UiTestSupport.h"
+#include "app/TolvaneApp.h"
+#include "app/TolvaneMainFrame.h"
+#include "framework/DialogFace.h"
+#include "resources/ResourceIds.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

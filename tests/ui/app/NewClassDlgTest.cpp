@@ -2,15 +2,15 @@
 // enabling, Browse with Qt's own save dialog, the More dialog over it (owner, place,
 // "&Help", the forced default constructor), a generator failure that keeps it open
 // and a run whose two files are byte for byte those halvern-gen writes.
-#include "NewClassDlg.h"
-#include "DialogFace.h"
-#include "MoreDlg.h"
-#include "ResourceIds.h"
-#include "TolvaneApp.h"
-#include "TolvaneFileInfo.h"
-#include "TolvaneMainFrame.h"
+#include "app/NewClassDlg.h"
 #include "UiTestSupport.h"
-#include "UsageDlg.h"
+#include "app/MoreDlg.h"
+#include "app/TolvaneApp.h"
+#include "app/TolvaneMainFrame.h"
+#include "app/UsageDlg.h"
+#include "document/TolvaneFileInfo.h"
+#include "framework/DialogFace.h"
+#include "resources/ResourceIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,13 +19,13 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QMdiArea>
 #include <QTest>
 #include <QWindow>
 

@@ -1,11 +1,11 @@
 // The resource tables against each other: the keys the menus show are the keys the
 // key table binds, every menu command has its status-bar prompt, and no template
 // gives two controls one id.
-#include "DialogTemplate.h"
-#include "KeyTable.h"
-#include "MenuTemplate.h"
-#include "ResourceIds.h"
-#include "ResourceText.h"
+#include "framework/KeyTable.h"
+#include "framework/ResourceText.h"
+#include "resources/DialogTemplate.h"
+#include "resources/MenuTemplate.h"
+#include "resources/ResourceIds.h"
 
 #include <QTest>
 

@@ -2,17 +2,17 @@
 // centring, the three endings with one notification each, F1, and input to the
 // Little Help window while a window-modal dialog runs. Also the message boxes of
 // the engine's host and the gray face.
-#include "AboutDlg.h"
-#include "DesktopHost.h"
-#include "Dialog.h"
-#include "DialogFace.h"
-#include "TolvaneMainFrame.h"
-#include "MessageBox.h"
-#include "ResourceIds.h"
-#include "TolvaneApp.h"
 #include "UiTestSupport.h"
-#include "UsageClosedEvent.h"
-#include "UsageDlg.h"
+#include "app/AboutDlg.h"
+#include "app/DesktopHost.h"
+#include "app/TolvaneApp.h"
+#include "app/TolvaneMainFrame.h"
+#include "app/UsageClosedEvent.h"
+#include "app/UsageDlg.h"
+#include "framework/Dialog.h"
+#include "framework/DialogFace.h"
+#include "framework/MessageBox.h"
+#include "resources/ResourceIds.h"
 
 #include <QAction>
 #include <QLabel>

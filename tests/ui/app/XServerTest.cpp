@@ -1,14 +1,14 @@
 // The windows on a real X server: this test starts its own Xvfb on a free display
 // number, runs against it, and stops it. Without Xvfb it reports a skip (exit code
 // 77, which ctest counts as skipped).
-#include "AboutDlg.h"
-#include "Dialog.h"
-#include "DialogFace.h"
-#include "TolvaneMainFrame.h"
-#include "ResourceIds.h"
-#include "TolvaneApp.h"
 #include "UiTestSupport.h"
-#include "UsageDlg.h"
+#include "app/AboutDlg.h"
+#include "app/TolvaneApp.h"
+#include "app/TolvaneMainFrame.h"
+#include "app/UsageDlg.h"
+#include "framework/Dialog.h"
+#include "framework/DialogFace.h"
+#include "resources/ResourceIds.h"
 
 #include <QPointer>
 #include <QScreen>

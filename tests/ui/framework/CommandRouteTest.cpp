@@ -1,13 +1,13 @@
 // The route of commands through the document/view layer: view, document, document
 // window, main window, application; and what a dialog passes on to its owner.
-#include "Dialog.h"
-#include "DocTemplate.h"
-#include "Document.h"
-#include "MDIChildWnd.h"
-#include "MDIFrameWnd.h"
-#include "ResourceIds.h"
 #include "UiTestSupport.h"
-#include "View.h"
+#include "framework/Dialog.h"
+#include "framework/DocTemplate.h"
+#include "framework/Document.h"
+#include "framework/MDIChildWnd.h"
+#include "framework/MDIFrameWnd.h"
+#include "framework/View.h"
+#include "resources/ResourceIds.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,12 +1,12 @@
 // Data exchange in both directions: text boxes and code page 1252 bytes (CR LF line
 // breaks), paths, check boxes, a radio group bound to an enum, and the refusal of a
 // character that code page 1252 cannot hold.
-#include "DataExchange.h"
-#include "ClassSpec.h"
-#include "Dialog.h"
-#include "DialogFace.h"
-#include "ResourceIds.h"
+#include "framework/DataExchange.h"
 #include "UiTestSupport.h"
+#include "framework/Dialog.h"
+#include "framework/DialogFace.h"
+#include "generator/ClassSpec.h"
+#include "resources/ResourceIds.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The template builder on the program's real templates: positions in dialog units
 // of each template's own font, the mapping of the fonts, tab order, mnemonics, the
 // default button, Escape, radio groups and group boxes that let clicks through.
-#include "Dialog.h"
-#include "DialogFace.h"
-#include "ResourceIds.h"
+#include "framework/Dialog.h"
+#include "framework/DialogFace.h"
+#include "resources/ResourceIds.h"
 
 #include <QApplication>
 #include <QButtonGroup>

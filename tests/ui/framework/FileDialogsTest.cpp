@@ -1,6 +1,6 @@
 // The document file dialogs: the "All Files (*.*)" filter lists files without a
 // dot in their names too, since document files have no extension.
-#include "FileDialogs.h"
+#include "framework/FileDialogs.h"
 #include "UiTestSupport.h"
 
 #include <QApplication>

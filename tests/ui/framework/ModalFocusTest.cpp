@@ -1,11 +1,11 @@
 // Activating a window that a modal dialog or message box blocks brings the modal
 // window back with the keyboard, so Escape reaches it; a window the modal one does
 // not block (a parentless window beside window-modal dialogs) keeps the activation.
-#include "ModalFocus.h"
-#include "Dialog.h"
-#include "MessageBox.h"
-#include "ResourceIds.h"
+#include "framework/ModalFocus.h"
 #include "UiTestSupport.h"
+#include "framework/Dialog.h"
+#include "framework/MessageBox.h"
+#include "resources/ResourceIds.h"
 
 #include <QApplication>
 #include <QLineEdit>

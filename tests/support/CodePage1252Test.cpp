@@ -1,4 +1,4 @@
-#include "CodePage1252.h"
+#include "support/CodePage1252.h"
 
 #include <gtest/gtest.h>
 
