@@ -113,12 +113,12 @@ CNewClassDlg::~CNewClassDlg() = default;
 bool CNewClassDlg::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
     static const CCommandEntry<CNewClassDlg> table[] = {
-        cmd::Clicked(IDC_BROWSE, &CNewClassDlg::OnBrowse),
+        cmd::Command(IDC_BROWSE, &CNewClassDlg::OnBrowse),
         cmd::Changed(IDC_CLASS_NAME, &CNewClassDlg::OnChangeNames),
         cmd::Changed(IDC_FILE_NAME, &CNewClassDlg::OnChangeNames),
-        cmd::Clicked(IDC_MORE, &CNewClassDlg::OnMore),
-        cmd::Clicked(IDC_ALL_OFF, &CNewClassDlg::OnAllOff),
-        cmd::Clicked(IDC_ALL_ON, &CNewClassDlg::OnAllOn),
+        cmd::Command(IDC_MORE, &CNewClassDlg::OnMore),
+        cmd::Command(IDC_ALL_OFF, &CNewClassDlg::OnAllOff),
+        cmd::Command(IDC_ALL_ON, &CNewClassDlg::OnAllOn),
     };
     if (DispatchCmdMsg(*this, table, nId, nCode, pUpdate))
         return true;
@@ -223,8 +223,8 @@ void CNewClassDlg::OnOK()
     if (!UpdateData(true))
         return;
     CDesktopHost host(this);
-    if (!GenerateClassFiles(m_classSpec, m_moreDlg.m_options, m_pFileInfo->m_strHFileHeader,
-                            m_pFileInfo->m_strCppFileHeader, host))
+    if (GenerateClassFiles(m_classSpec, m_moreDlg.m_options, m_pFileInfo->m_strHFileHeader,
+                           m_pFileInfo->m_strCppFileHeader, host) != GenerationResult::Written)
         return;
     // The generator lower-cased the record's file name; the record keeps it as the
     // box shows it, so that the next dialog starts with what the user typed.

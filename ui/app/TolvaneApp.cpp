@@ -73,7 +73,7 @@ bool CTolvaneApp::InitInstance()
 
     // 4. and 5. The main window, hidden for now.
     m_pMainFrame = std::make_unique<CTolvaneMainFrame>();
-    if (m_pMainFrame->OnCreate() == -1)
+    if (!m_pMainFrame->OnCreate())
     {
         m_pMainFrame.reset();
         return false;
