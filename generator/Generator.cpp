@@ -1,6 +1,5 @@
 #include "Generator.h"
 
-#include "FileNames.h"
 #include "HeaderBody.h"
 #include "ImplementationBody.h"
 #include "ReplaceVariable.h"
@@ -9,6 +8,7 @@
 #include "support/Clock.h"
 #include "support/CodePage1252.h"
 #include "support/FileErrors.h"
+#include "support/Path.h"
 #include "support/ReplacementFile.h"
 
 #include <sys/stat.h>

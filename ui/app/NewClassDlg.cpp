@@ -9,6 +9,7 @@
 #include "framework/ResourceText.h"
 #include "generator/Generator.h"
 #include "resources/ResourceIds.h"
+#include "support/Path.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -83,16 +84,6 @@ protected:
 };
 
 } // namespace
-
-std::string StemOfChosenFile(std::string_view strPath)
-{
-    const std::size_t nSlash = strPath.find_last_of('/');
-    const std::size_t nNameStart = nSlash == std::string_view::npos ? 0 : nSlash + 1;
-    const std::size_t nDot = strPath.find_last_of('.');
-    if (nDot == std::string_view::npos || nDot < nNameStart)
-        return std::string(strPath);
-    return std::string(strPath.substr(0, nDot));
-}
 
 CNewClassDlg::CNewClassDlg(const CTolvaneFileInfo& fileInfo, const CClassSpec& classSpec,
                            QWidget* pParent)
@@ -179,7 +170,8 @@ void CNewClassDlg::OnBrowse()
     CChooseClassFileDialog dlg(this, QString::fromStdString(m_classSpec.m_strFileName));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return;
-    m_classSpec.m_strFileName = StemOfChosenFile(dlg.selectedFiles().first().toStdString());
+    // The generator appends ".h" and ".cpp" to the stem.
+    m_classSpec.m_strFileName = std::string(StemOf(dlg.selectedFiles().first().toStdString()));
     UpdateData(false);
 }
 
