@@ -92,7 +92,7 @@ TEST_F(ClassPreviewTest, ShowsTheBytesCreateFilesThenWrites)
         EXPECT_EQ(preview.m_header.m_nDiskState, DiskState::New) << c.szName;
 
         CScriptedHost host;
-        ASSERT_EQ(RunClassGeneration(spec, more, kHTemplate, kCppTemplate, host),
+        ASSERT_EQ(GenerateClassFiles(spec, more, kHTemplate, kCppTemplate, host),
                   GenerationResult::Written)
             << c.szName;
         EXPECT_EQ(ReadFile(preview.m_header.m_strPath), preview.m_header.m_strBytes) << c.szName;

@@ -5,8 +5,6 @@
 #include "generator/ClassSpec.h"
 
 #include <array>
-#include <string>
-#include <string_view>
 
 class CTolvaneFileInfo;
 class QCheckBox;
@@ -69,9 +67,3 @@ private:
     // The eleven section boxes in the order "On" and "Off" go through them.
     std::array<QCheckBox*, 11> m_sectionBoxes;
 };
-
-// The stem of a file chosen in the file dialog: the path without the extension of
-// its own name, cut at the last '.' of the final path component ("/srv/v1.0/Foo.h"
-// gives "/srv/v1.0/Foo", "my.class.h" gives "my.class"); a final component without a
-// '.' stays whole. The generator appends ".h" and ".cpp" to the stem.
-std::string StemOfChosenFile(std::string_view strPath);
