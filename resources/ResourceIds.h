@@ -67,6 +67,7 @@ constexpr int IDC_GLOBAL_PTR = 1040;
 
 // Commands. The "&Help" buttons of the class dialogs carry ID_HELP_USAGE as their id.
 constexpr unsigned ID_HELP_USAGE = 32771;
+constexpr unsigned ID_VIEW_PREVIEW = 32780;
 constexpr unsigned ID_FILE_NEW = 57600;
 constexpr unsigned ID_FILE_OPEN = 57601;
 constexpr unsigned ID_FILE_CLOSE = 57602;

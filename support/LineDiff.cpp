@@ -7,48 +7,6 @@
 namespace
 {
 
-// One step of the edit script: a line kept, removed from the old text or added.
-struct CEdit
-{
-    int nType;        // dtl::SES_COMMON, SES_DELETE or SES_ADD
-    std::size_t nOld; // index into the old lines (kept and removed lines)
-    std::size_t nNew; // index into the new lines (kept and added lines)
-};
-
-std::vector<CEdit> EditScript(const std::vector<std::string_view>& oldLines,
-                              const std::vector<std::string_view>& newLines)
-{
-    std::vector<CEdit> edits;
-    // The library wants two non-empty texts; against nothing every line is added or
-    // removed.
-    if (oldLines.empty() || newLines.empty())
-    {
-        for (std::size_t i = 0; i < oldLines.size(); ++i)
-            edits.push_back({dtl::SES_DELETE, i, 0});
-        for (std::size_t i = 0; i < newLines.size(); ++i)
-            edits.push_back({dtl::SES_ADD, 0, i});
-        return edits;
-    }
-    // Removed lines before the added ones of the same place, as diff(1) shows them.
-    dtl::Diff<std::string_view, std::vector<std::string_view>> diff(oldLines, newLines, true);
-    diff.compose();
-    const auto sequence = diff.getSes().getSequence();
-    edits.reserve(sequence.size());
-    // dtl numbers lines from 1 and swaps the texts when the old one is longer; the
-    // indices it gives are those of the texts as passed.
-    for (const auto& [line, info] : sequence)
-    {
-        (void)line;
-        CEdit edit{static_cast<int>(info.type), 0, 0};
-        if (info.beforeIdx > 0)
-            edit.nOld = static_cast<std::size_t>(info.beforeIdx - 1);
-        if (info.afterIdx > 0)
-            edit.nNew = static_cast<std::size_t>(info.afterIdx - 1);
-        edits.push_back(edit);
-    }
-    return edits;
-}
-
 std::string Range(std::size_t nStart, std::size_t nCount)
 {
     // A range of no lines names the line before it.
@@ -67,6 +25,42 @@ void AppendLine(std::string& strOut, char chMark, std::string_view strLine)
 }
 
 } // namespace
+
+std::vector<CLineStep> LineEditScript(const std::vector<std::string_view>& oldLines,
+                                      const std::vector<std::string_view>& newLines)
+{
+    std::vector<CLineStep> steps;
+    // The library wants two non-empty texts; against nothing every line is added or
+    // removed.
+    if (oldLines.empty() || newLines.empty())
+    {
+        for (std::size_t i = 0; i < oldLines.size(); ++i)
+            steps.push_back({CLineStep::Remove, i, 0});
+        for (std::size_t i = 0; i < newLines.size(); ++i)
+            steps.push_back({CLineStep::Add, 0, i});
+        return steps;
+    }
+    dtl::Diff<std::string_view, std::vector<std::string_view>> diff(oldLines, newLines, true);
+    diff.compose();
+    const auto sequence = diff.getSes().getSequence();
+    steps.reserve(sequence.size());
+    // dtl numbers lines from 1 and swaps the texts when the old one is longer; the
+    // indices it gives are those of the texts as passed.
+    for (const auto& [line, info] : sequence)
+    {
+        (void)line;
+        const CLineStep::Kind nKind = info.type == dtl::SES_COMMON   ? CLineStep::Keep
+                                      : info.type == dtl::SES_DELETE ? CLineStep::Remove
+                                                                     : CLineStep::Add;
+        CLineStep step{nKind, 0, 0};
+        if (info.beforeIdx > 0)
+            step.m_nOld = static_cast<std::size_t>(info.beforeIdx - 1);
+        if (info.afterIdx > 0)
+            step.m_nNew = static_cast<std::size_t>(info.afterIdx - 1);
+        steps.push_back(step);
+    }
+    return steps;
+}
 
 std::vector<std::string_view> SplitLines(std::string_view strText)
 {
@@ -90,11 +84,11 @@ CLineMarks MarkLines(std::string_view strOld, std::string_view strNew)
     marks.m_marks.assign(newLines.size(), LineMark::Same);
     marks.m_removedBefore.assign(newLines.size() + 1, 0);
 
-    const std::vector<CEdit> edits = EditScript(oldLines, newLines);
+    const std::vector<CLineStep> edits = LineEditScript(oldLines, newLines);
     std::size_t nNewLine = 0;
     for (std::size_t i = 0; i < edits.size();)
     {
-        if (edits[i].nType == dtl::SES_COMMON)
+        if (edits[i].m_nKind == CLineStep::Keep)
         {
             ++nNewLine;
             ++i;
@@ -104,8 +98,8 @@ CLineMarks MarkLines(std::string_view strOld, std::string_view strNew)
         // places first.
         std::size_t nRemoved = 0;
         std::size_t nAdded = 0;
-        for (; i < edits.size() && edits[i].nType != dtl::SES_COMMON; ++i)
-            ++(edits[i].nType == dtl::SES_DELETE ? nRemoved : nAdded);
+        for (; i < edits.size() && edits[i].m_nKind != CLineStep::Keep; ++i)
+            ++(edits[i].m_nKind == CLineStep::Remove ? nRemoved : nAdded);
         for (std::size_t k = 0; k < nAdded; ++k)
             marks.m_marks[nNewLine + k] = k < nRemoved ? LineMark::Changed : LineMark::Added;
         if (nRemoved > nAdded)
@@ -124,7 +118,7 @@ std::string UnifiedDiff(std::string_view strOld, std::string_view strNew,
         return {};
     const std::vector<std::string_view> oldLines = SplitLines(strOld);
     const std::vector<std::string_view> newLines = SplitLines(strNew);
-    const std::vector<CEdit> edits = EditScript(oldLines, newLines);
+    const std::vector<CLineStep> edits = LineEditScript(oldLines, newLines);
 
     std::string strOut =
         "--- " + std::string(strOldName) + "\n+++ " + std::string(strNewName) + "\n";
@@ -133,7 +127,7 @@ std::string UnifiedDiff(std::string_view strOld, std::string_view strNew,
     std::size_t i = 0;
     while (i < edits.size())
     {
-        while (i < edits.size() && edits[i].nType == dtl::SES_COMMON)
+        while (i < edits.size() && edits[i].m_nKind == CLineStep::Keep)
             ++i;
         if (i == edits.size())
             break;
@@ -143,13 +137,13 @@ std::string UnifiedDiff(std::string_view strOld, std::string_view strNew,
         std::size_t j = i;
         while (j < edits.size())
         {
-            if (edits[j].nType != dtl::SES_COMMON)
+            if (edits[j].m_nKind != CLineStep::Keep)
             {
                 nLast = ++j;
                 continue;
             }
             std::size_t nRun = 0;
-            while (j + nRun < edits.size() && edits[j + nRun].nType == dtl::SES_COMMON)
+            while (j + nRun < edits.size() && edits[j + nRun].m_nKind == CLineStep::Keep)
                 ++nRun;
             if (j + nRun == edits.size() || nRun > 2 * nContext)
                 break;
@@ -162,9 +156,9 @@ std::string UnifiedDiff(std::string_view strOld, std::string_view strNew,
         std::size_t nNewStart = 0;
         for (std::size_t k = 0; k < nFirst; ++k)
         {
-            if (edits[k].nType != dtl::SES_ADD)
+            if (edits[k].m_nKind != CLineStep::Add)
                 ++nOldStart;
-            if (edits[k].nType != dtl::SES_DELETE)
+            if (edits[k].m_nKind != CLineStep::Remove)
                 ++nNewStart;
         }
         std::size_t nOldCount = 0;
@@ -172,19 +166,19 @@ std::string UnifiedDiff(std::string_view strOld, std::string_view strNew,
         std::string strBody;
         for (std::size_t k = nFirst; k < nEnd; ++k)
         {
-            switch (edits[k].nType)
+            switch (edits[k].m_nKind)
             {
-            case dtl::SES_COMMON:
-                AppendLine(strBody, ' ', oldLines[edits[k].nOld]);
+            case CLineStep::Keep:
+                AppendLine(strBody, ' ', oldLines[edits[k].m_nOld]);
                 ++nOldCount;
                 ++nNewCount;
                 break;
-            case dtl::SES_DELETE:
-                AppendLine(strBody, '-', oldLines[edits[k].nOld]);
+            case CLineStep::Remove:
+                AppendLine(strBody, '-', oldLines[edits[k].m_nOld]);
                 ++nOldCount;
                 break;
             default:
-                AppendLine(strBody, '+', newLines[edits[k].nNew]);
+                AppendLine(strBody, '+', newLines[edits[k].m_nNew]);
                 ++nNewCount;
                 break;
             }

@@ -33,6 +33,25 @@ struct CLineMarks
 // The lines of strText, each with its line end.
 std::vector<std::string_view> SplitLines(std::string_view strText);
 
+// One step of the shortest edit script from the old lines to the new ones.
+struct CLineStep
+{
+    enum Kind
+    {
+        Keep,
+        Remove,
+        Add,
+    };
+    Kind m_nKind;
+    std::size_t m_nOld; // the old line kept or removed
+    std::size_t m_nNew; // the new line kept or added
+};
+
+// The steps in order; of a place where lines are removed and others added, the
+// removed ones come first.
+std::vector<CLineStep> LineEditScript(const std::vector<std::string_view>& oldLines,
+                                      const std::vector<std::string_view>& newLines);
+
 CLineMarks MarkLines(std::string_view strOld, std::string_view strNew);
 
 // A unified diff of strOld against strNew with nContext lines of context around each

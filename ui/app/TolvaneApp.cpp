@@ -100,6 +100,7 @@ bool CTolvaneApp::InitInstance()
 
     // 8. The window.
     m_pMainFrame->show();
+    m_pMainFrame->RestorePreview();
     m_pMainFrame->UpdateCommandUI();
 
     // 9. The About box, before the program takes input.

@@ -1,6 +1,7 @@
 #include "TolvaneMainFrame.h"
 
 #include "Artwork.h"
+#include "PreviewWnd.h"
 #include "TolvaneApp.h"
 #include "UsageClosedEvent.h"
 #include "UsageDlg.h"
@@ -34,6 +35,10 @@ bool IsAnsweredKeyCommand(unsigned nId)
         return true;
     }
 }
+
+// The key of section "window" that tells whether the Preview window was open at the
+// last exit: 1 or 0.
+constexpr const char* kPreviewKey = "preview";
 } // namespace
 
 CTolvaneMainFrame::CTolvaneMainFrame()
@@ -51,6 +56,7 @@ CTolvaneMainFrame::CTolvaneMainFrame()
 CTolvaneMainFrame::~CTolvaneMainFrame()
 {
     DestroyUsageDlg();
+    delete m_pPreviewWnd;
 }
 
 bool CTolvaneMainFrame::OnCreate()
@@ -70,6 +76,8 @@ bool CTolvaneMainFrame::OnFrameCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpd
 {
     static const CCommandEntry<CTolvaneMainFrame> table[] = {
         cmd::Command(ID_HELP_USAGE, &CTolvaneMainFrame::OnHelpUsage),
+        cmd::Command(ID_VIEW_PREVIEW, &CTolvaneMainFrame::OnViewPreview,
+                     &CTolvaneMainFrame::OnUpdateViewPreview),
     };
     return DispatchCmdMsg(*this, table, nId, nCode, pUpdate) ||
            CMDIFrameWnd::OnFrameCmdMsg(nId, nCode, pUpdate);
@@ -91,6 +99,42 @@ void CTolvaneMainFrame::OnHelpUsage()
 void CTolvaneMainFrame::OnUsageClosed()
 {
     DestroyUsageDlg();
+}
+
+void CTolvaneMainFrame::OnViewPreview()
+{
+    if (m_pPreviewWnd)
+    {
+        delete m_pPreviewWnd;
+        m_pPreviewWnd = nullptr;
+    }
+    else
+    {
+        m_pPreviewWnd = new CPreviewWnd(this);
+    }
+    RequestCommandUIUpdate();
+}
+
+void CTolvaneMainFrame::OnUpdateViewPreview(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_pPreviewWnd != nullptr);
+}
+
+void CTolvaneMainFrame::OnPreviewClosed()
+{
+    if (!m_pPreviewWnd)
+        return;
+    m_pPreviewWnd->hide();
+    m_pPreviewWnd->deleteLater();
+    m_pPreviewWnd = nullptr;
+    RequestCommandUIUpdate();
+}
+
+void CTolvaneMainFrame::RestorePreview()
+{
+    auto* pApp = CTolvaneApp::Instance();
+    if (!m_pPreviewWnd && pApp && pApp->Settings().GetInt("window", kPreviewKey, 0) != 0)
+        OnViewPreview();
 }
 
 void CTolvaneMainFrame::DestroyUsageDlg()
@@ -146,11 +190,14 @@ bool CTolvaneMainFrame::OnClose()
         settings.WriteInt("window", "rgt", rect.left() + rect.width());
         settings.WriteInt("window", "top", rect.top());
         settings.WriteInt("window", "btm", rect.top() + rect.height());
+        settings.WriteInt("window", kPreviewKey, m_pPreviewWnd ? 1 : 0);
     }
     if (!CMDIFrameWnd::OnClose())
         return false;
-    // The Little Help window goes with the main window.
+    // The Little Help and Preview windows go with the main window.
     DestroyUsageDlg();
+    delete m_pPreviewWnd;
+    m_pPreviewWnd = nullptr;
     return true;
 }
 

@@ -114,8 +114,9 @@ void ShowRefusedCharacter(QWidget* pControl, char32_t chBad)
 } // namespace
 
 CDataExchange::CDataExchange(const CDialogControls& controls, QWidget* pOwner,
-                             bool bSaveAndValidate, bool bStore)
-    : m_bSaveAndValidate(bSaveAndValidate), m_controls(controls), m_pOwner(pOwner), m_bStore(bStore)
+                             bool bSaveAndValidate, bool bStore, QString* pstrRefusal)
+    : m_bSaveAndValidate(bSaveAndValidate), m_controls(controls), m_pOwner(pOwner),
+      m_bStore(bStore), m_pstrRefusal(pstrRefusal)
 {
 }
 
@@ -143,8 +144,14 @@ void CDataExchange::Text(int nId, std::string& strBytes)
     }
     catch (const CEncodingError& e)
     {
-        ShowMessage(m_pOwner,
-                    ResString(IDS_TEXT_CHARSET).arg(QString::fromStdString(e.Describe())));
+        const QString strMessage =
+            ResString(IDS_TEXT_CHARSET).arg(QString::fromStdString(e.Describe()));
+        if (m_pstrRefusal)
+        {
+            *m_pstrRefusal = strMessage;
+            throw CExchangeRefused{};
+        }
+        ShowMessage(m_pOwner, strMessage);
         ShowRefusedCharacter(pControl, e.m_chBad);
         throw CExchangeRefused{};
     }
@@ -209,6 +216,23 @@ bool ExchangeData(const CDialogControls& controls, QWidget* pOwner, bool bSaveAn
         return false;
     }
     CDataExchange store(controls, pOwner, true, true);
+    fnExchange(store);
+    return true;
+}
+
+bool PeekData(const CDialogControls& controls,
+              const std::function<void(CDataExchange&)>& fnExchange, QString& strRefusal)
+{
+    try
+    {
+        CDataExchange check(controls, nullptr, true, false, &strRefusal);
+        fnExchange(check);
+    }
+    catch (const CExchangeRefused&)
+    {
+        return false;
+    }
+    CDataExchange store(controls, nullptr, true, true);
     fnExchange(store);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 class CDialogControls;
+class QString;
 class QWidget;
 
 // Moves values between a dialog's controls and the fields of its records, in one
@@ -50,8 +51,10 @@ public:
 private:
     friend bool ExchangeData(const CDialogControls&, QWidget*, bool,
                              const std::function<void(CDataExchange&)>&);
+    friend bool PeekData(const CDialogControls&, const std::function<void(CDataExchange&)>&,
+                         QString&);
     CDataExchange(const CDialogControls& controls, QWidget* pOwner, bool bSaveAndValidate,
-                  bool bStore);
+                  bool bStore, QString* pstrRefusal = nullptr);
 
     QWidget* Control(int nId) const;
 
@@ -60,6 +63,9 @@ private:
     // Towards the data: false while the controls are only read and checked, true
     // while the fields are stored.
     const bool m_bStore;
+    // Set while the controls are read without a word to the user: where the refusal
+    // goes instead of a message box.
+    QString* m_pstrRefusal;
 };
 
 // Runs fnExchange over the controls in one direction. Towards the data it returns
@@ -67,3 +73,10 @@ private:
 // holds what its field cannot take; the fields are then unchanged.
 bool ExchangeData(const CDialogControls& controls, QWidget* pOwner, bool bSaveAndValidate,
                   const std::function<void(CDataExchange&)>& fnExchange);
+
+// Controls into fields as ExchangeData does, but without a word to the user and
+// without moving the focus: when a control holds what its field cannot take, the
+// fields are unchanged, strRefusal gets the message a box would have shown and the
+// result is false. For windows that follow what is being typed.
+bool PeekData(const CDialogControls& controls,
+              const std::function<void(CDataExchange&)>& fnExchange, QString& strRefusal);

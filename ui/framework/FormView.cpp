@@ -38,6 +38,12 @@ bool CFormView::UpdateData(bool bSaveAndValidate)
     return bOk;
 }
 
+bool CFormView::PeekData(QString& strRefusal)
+{
+    return ::PeekData(
+        m_controls, [this](CDataExchange& dx) { DoDataExchange(dx); }, strRefusal);
+}
+
 void CFormView::OnInitialUpdate()
 {
     UpdateData(false);
