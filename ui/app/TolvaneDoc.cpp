@@ -3,6 +3,7 @@
 #include "TolvaneView.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentNames.h"
+#include "framework/FrameworkIds.h"
 #include "resources/ResourceIds.h"
 #include "support/Path.h"
 

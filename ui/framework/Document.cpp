@@ -2,10 +2,10 @@
 
 #include "DocTemplate.h"
 #include "FileDialogs.h"
+#include "FrameworkIds.h"
 #include "MessageBox.h"
 #include "ResourceText.h"
 #include "View.h"
-#include "resources/ResourceIds.h"
 
 #include <QFileInfo>
 
