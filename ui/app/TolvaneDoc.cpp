@@ -1,6 +1,5 @@
 #include "TolvaneDoc.h"
 
-#include "TolvaneView.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentNames.h"
 #include "resources/ResourceIds.h"
@@ -13,11 +12,7 @@ bool CTolvaneDoc::OnNewDocument()
 
 bool CTolvaneDoc::OnSaveDocument(const QString& strPath)
 {
-    for (CView* pView : Views())
-        if (auto* pTolvaneView = dynamic_cast<CTolvaneView*>(pView))
-            if (!pTolvaneView->UpdateData(true))
-                return false;
-    return CDocument::OnSaveDocument(strPath);
+    return CommitEdits() && CDocument::OnSaveDocument(strPath);
 }
 
 bool CTolvaneDoc::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
