@@ -24,10 +24,10 @@ namespace
 // question for an existing file. It keeps the choice to what can be written: the
 // folder must exist and take files, and an existing file must not be read-only. A
 // refusal is told inside the file dialog, which stays open.
-class CChooseClassFileDialog : public QFileDialog
+class CChooseClassFileDialog : public CFileDialog
 {
 public:
-    CChooseClassFileDialog(QWidget* pOwner, const QString& strInitialName) : QFileDialog(pOwner)
+    CChooseClassFileDialog(QWidget* pOwner, const QString& strInitialName) : CFileDialog(pOwner)
     {
         setOption(QFileDialog::DontUseNativeDialog);
         setOption(QFileDialog::DontConfirmOverwrite);
@@ -50,12 +50,12 @@ public:
 protected:
     void accept() override
     {
-        const QStringList files = selectedFiles();
-        const QFileInfo file(files.value(0));
+        const QString strChosen = ChosenFile();
+        const QFileInfo file(strChosen);
         // A folder's name opens the folder; Qt does that.
-        if (files.isEmpty() || file.isDir())
+        if (strChosen.isEmpty() || file.isDir())
         {
-            QFileDialog::accept();
+            CFileDialog::accept();
             return;
         }
         const QFileInfo folder(file.absolutePath());
@@ -78,7 +78,7 @@ protected:
             ShowMessage(this, ResString(nRefusal).arg(strNamed));
             return;
         }
-        QFileDialog::accept();
+        CFileDialog::accept();
     }
 };
 
@@ -177,9 +177,9 @@ void CNewClassDlg::OnBrowse()
     if (!UpdateData(true))
         return;
     CChooseClassFileDialog dlg(this, QString::fromStdString(m_classSpec.m_strFileName));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    if (dlg.exec() != QDialog::Accepted || dlg.ChosenFile().isEmpty())
         return;
-    m_classSpec.m_strFileName = StemOfChosenFile(dlg.selectedFiles().first().toStdString());
+    m_classSpec.m_strFileName = StemOfChosenFile(dlg.ChosenFile().toStdString());
     UpdateData(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/DocumentFile.h"
 #include "document/DocumentNames.h"
+#include "framework/PathBytes.h"
 #include "resources/ResourceIds.h"
 
 bool CTolvaneDoc::OnNewDocument()
@@ -32,7 +33,7 @@ void CTolvaneDoc::OnUpdateFileSave(CCmdUI* pCmdUI)
 bool CTolvaneDoc::ReadFromFile(const QString& strPath, QString& strMessage)
 {
     std::string strText;
-    if (ReadTemplateDocument(strPath.toStdString(), m_fileInfo, strText))
+    if (ReadTemplateDocument(PathToBytes(strPath), m_fileInfo, strText))
         return true;
     strMessage = QString::fromStdString(strText);
     return false;
@@ -41,7 +42,7 @@ bool CTolvaneDoc::ReadFromFile(const QString& strPath, QString& strMessage)
 bool CTolvaneDoc::WriteToFile(const QString& strPath, QString& strMessage)
 {
     std::string strText;
-    if (WriteTemplateDocument(strPath.toStdString(), m_fileInfo, strText))
+    if (WriteTemplateDocument(PathToBytes(strPath), m_fileInfo, strText))
         return true;
     strMessage = QString::fromStdString(strText);
     return false;
@@ -49,16 +50,16 @@ bool CTolvaneDoc::WriteToFile(const QString& strPath, QString& strMessage)
 
 QString CTolvaneDoc::SaveChangesPrompt() const
 {
-    return QString::fromStdString(::SaveChangesPrompt(GetPathName().toStdString()));
+    return QString::fromStdString(::SaveChangesPrompt(PathToBytes(GetPathName())));
 }
 
 QString CTolvaneDoc::ProposedSaveAsName() const
 {
     return QString::fromStdString(
-        ::ProposedSaveAsName(GetPathName().toStdString(), GetTitle().toStdString()));
+        ::ProposedSaveAsName(PathToBytes(GetPathName()), GetTitle().toStdString()));
 }
 
 QString CTolvaneDoc::TitleOfPath(const QString& strPath) const
 {
-    return QString::fromStdString(DocumentTitleOf(strPath.toStdString()));
+    return QString::fromStdString(DocumentTitleOf(PathToBytes(strPath)));
 }

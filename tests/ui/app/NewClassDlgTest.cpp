@@ -388,6 +388,13 @@ private slots:
         QTest::newRow("no extension typed") << "v1.0"
                                             << "Foo"
                                             << "v1.0/Foo";
+        // Qt alone reads a double quote as a list of quoted names.
+        QTest::newRow("double quote") << ""
+                                      << "a\"b.h"
+                                      << "a\"b";
+        QTest::newRow("double quotes, no extension") << "v1.0"
+                                                     << "\"x\" \"y\""
+                                                     << "v1.0/\"x\" \"y\"";
     }
     void BrowseTakesTheChosenFileWithoutItsExtension()
     {
