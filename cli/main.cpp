@@ -75,7 +75,7 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
     if (cmd.m_bPrint)
         return PrintClassFiles(cmd, texts, host);
 
-    switch (RunClassGeneration(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
+    switch (GenerateClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
                                host))
     {
     case GenerationResult::Written:

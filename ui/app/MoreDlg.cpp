@@ -44,12 +44,12 @@ CMoreDlg::CMoreDlg()
 bool CMoreDlg::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
     static const CCommandEntry<CMoreDlg> table[] = {
-        cmd::Clicked(IDC_ALL_OFF, &CMoreDlg::OnAllOff),
-        cmd::Clicked(IDC_ALL_ON, &CMoreDlg::OnAllOn),
-        cmd::Clicked(IDC_KIND_NONE, &CMoreDlg::OnKindNone),
-        cmd::Clicked(IDC_KIND_DYNAMIC, &CMoreDlg::OnKindDynamic),
-        cmd::Clicked(IDC_KIND_DYNCREATE, &CMoreDlg::OnKindDynCreate),
-        cmd::Clicked(IDC_KIND_SERIAL, &CMoreDlg::OnKindSerial),
+        cmd::Command(IDC_ALL_OFF, &CMoreDlg::OnAllOff),
+        cmd::Command(IDC_ALL_ON, &CMoreDlg::OnAllOn),
+        cmd::Command(IDC_KIND_NONE, &CMoreDlg::OnKindNone),
+        cmd::Command(IDC_KIND_DYNAMIC, &CMoreDlg::OnKindDynamic),
+        cmd::Command(IDC_KIND_DYNCREATE, &CMoreDlg::OnKindDynCreate),
+        cmd::Command(IDC_KIND_SERIAL, &CMoreDlg::OnKindSerial),
         cmd::Changed(IDC_SCHEMA, &CMoreDlg::OnChangeSchema),
     };
     if (DispatchCmdMsg(*this, table, nId, nCode, pUpdate))

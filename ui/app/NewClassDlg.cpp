@@ -10,6 +10,7 @@
 #include "generator/ClassRules.h"
 #include "generator/Generator.h"
 #include "resources/ResourceIds.h"
+#include "support/Path.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -106,16 +107,6 @@ unsigned SectionBoxId(std::size_t nFlag)
     return kSectionBoxIds[nFlag];
 }
 
-std::string StemOfChosenFile(std::string_view strPath)
-{
-    const std::size_t nSlash = strPath.find_last_of('/');
-    const std::size_t nNameStart = nSlash == std::string_view::npos ? 0 : nSlash + 1;
-    const std::size_t nDot = strPath.find_last_of('.');
-    if (nDot == std::string_view::npos || nDot < nNameStart)
-        return std::string(strPath);
-    return std::string(strPath.substr(0, nDot));
-}
-
 CNewClassDlg::CNewClassDlg(const CTolvaneFileInfo& fileInfo, const CClassSpec& classSpec,
                            QWidget* pParent)
     : CDialog(IDD_NEWCLASS, pParent), m_classSpec(classSpec),
@@ -134,12 +125,12 @@ CNewClassDlg::~CNewClassDlg() = default;
 bool CNewClassDlg::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
     static const CCommandEntry<CNewClassDlg> table[] = {
-        cmd::Clicked(IDC_BROWSE, &CNewClassDlg::OnBrowse),
+        cmd::Command(IDC_BROWSE, &CNewClassDlg::OnBrowse),
         cmd::Changed(IDC_CLASS_NAME, &CNewClassDlg::OnChangeNames),
         cmd::Changed(IDC_FILE_NAME, &CNewClassDlg::OnChangeNames),
-        cmd::Clicked(IDC_MORE, &CNewClassDlg::OnMore),
-        cmd::Clicked(IDC_ALL_OFF, &CNewClassDlg::OnAllOff),
-        cmd::Clicked(IDC_ALL_ON, &CNewClassDlg::OnAllOn),
+        cmd::Command(IDC_MORE, &CNewClassDlg::OnMore),
+        cmd::Command(IDC_ALL_OFF, &CNewClassDlg::OnAllOff),
+        cmd::Command(IDC_ALL_ON, &CNewClassDlg::OnAllOn),
     };
     if (DispatchCmdMsg(*this, table, nId, nCode, pUpdate))
         return true;
@@ -182,7 +173,8 @@ void CNewClassDlg::OnBrowse()
     CChooseClassFileDialog dlg(this, QString::fromStdString(m_classSpec.m_strFileName));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return;
-    m_classSpec.m_strFileName = StemOfChosenFile(dlg.selectedFiles().first().toStdString());
+    // The generator appends ".h" and ".cpp" to the stem.
+    m_classSpec.m_strFileName = std::string(StemOf(dlg.selectedFiles().first().toStdString()));
     UpdateData(false);
 }
 
@@ -228,8 +220,8 @@ void CNewClassDlg::OnOK()
     if (!UpdateData(true))
         return;
     CDesktopHost host(this);
-    if (!GenerateClassFiles(m_classSpec, m_moreDlg.m_options, m_pFileInfo->m_strHFileHeader,
-                            m_pFileInfo->m_strCppFileHeader, host))
+    if (GenerateClassFiles(m_classSpec, m_moreDlg.m_options, m_pFileInfo->m_strHFileHeader,
+                           m_pFileInfo->m_strCppFileHeader, host) != GenerationResult::Written)
         return;
     // The generator lower-cased the record's file name; the record keeps it as the
     // box shows it, so that the next dialog starts with what the user typed.

@@ -5,7 +5,6 @@
 #include "TolvaneDoc.h"
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
-#include "document/DocumentPath.h"
 #include "document/SettingsLocation.h"
 #include "framework/DialogFace.h"
 #include "framework/DocTemplate.h"
@@ -13,6 +12,7 @@
 #include "framework/MDIChildWnd.h"
 #include "framework/ResourceText.h"
 #include "resources/ResourceIds.h"
+#include "support/Path.h"
 
 #include <QSessionManager>
 
@@ -67,13 +67,13 @@ bool CTolvaneApp::InitInstance()
         [] { return new CTolvaneView; });
     m_pDocTemplate->SetPathCleaner(
         [](const QString& strPath)
-        { return QString::fromStdString(CleanDocumentPath(strPath.toStdString())); });
+        { return QString::fromStdString(CleanPath(strPath.toStdString())); });
     m_pDocTemplate->SetRecentFileSink([this](const QString& strPath)
                                       { m_recentFiles.Add(strPath.toStdString()); });
 
     // 4. and 5. The main window, hidden for now.
     m_pMainFrame = std::make_unique<CTolvaneMainFrame>();
-    if (m_pMainFrame->OnCreate() == -1)
+    if (!m_pMainFrame->OnCreate())
     {
         m_pMainFrame.reset();
         return false;

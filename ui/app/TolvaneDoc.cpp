@@ -4,6 +4,7 @@
 #include "document/DocumentFile.h"
 #include "document/DocumentNames.h"
 #include "resources/ResourceIds.h"
+#include "support/Path.h"
 
 bool CTolvaneDoc::OnNewDocument()
 {
@@ -65,5 +66,5 @@ QString CTolvaneDoc::ProposedSaveAsName() const
 
 QString CTolvaneDoc::TitleOfPath(const QString& strPath) const
 {
-    return QString::fromStdString(DocumentTitleOf(strPath.toStdString()));
+    return QString::fromStdString(std::string(FileNameOf(strPath.toStdString())));
 }

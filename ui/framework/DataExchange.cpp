@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <stdexcept>
 
@@ -24,12 +25,24 @@ struct CExchangeRefused
 {
 };
 
+// The text of a multi-line box exactly as it stands: toPlainText() would turn a
+// no-break space into a space. Blocks are separated by U+2029 and a soft line break
+// (Shift+Enter) is U+2028; both are line breaks the user made.
+QString PlainEditText(const QPlainTextEdit& edit)
+{
+    QString str = edit.document()->toRawText();
+    for (QChar& ch : str)
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+            ch = u'\n';
+    return str;
+}
+
 QString ControlText(QWidget* pControl)
 {
     if (auto* pLine = qobject_cast<QLineEdit*>(pControl))
         return pLine->text();
     if (auto* pPlain = qobject_cast<QPlainTextEdit*>(pControl))
-        return pPlain->toPlainText();
+        return PlainEditText(*pPlain);
     if (auto* pLabel = qobject_cast<QLabel*>(pControl))
         return pLabel->text();
     if (auto* pButton = qobject_cast<QAbstractButton*>(pControl))

@@ -26,8 +26,9 @@ public:
     // True towards the data (controls into fields), false towards the controls.
     const bool m_bSaveAndValidate;
 
-    // A text box, static text or button caption and code page 1252 bytes. Line breaks
-    // are CR LF in the bytes.
+    // A text box, static text or button caption and code page 1252 bytes. Every byte
+    // comes back as it was: line breaks are CR LF in the bytes, and a lone CR or LF
+    // shows as its control picture in the box.
     void Text(int nId, std::string& strBytes);
     // A text box and a path in the file system's encoding (UTF-8).
     void Path(int nId, std::string& strUtf8);

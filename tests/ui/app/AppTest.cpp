@@ -6,6 +6,8 @@
 #include "app/TolvaneDoc.h"
 #include "app/TolvaneMainFrame.h"
 #include "app/TolvaneView.h"
+#include "document/DocumentFile.h"
+#include "document/TolvaneFileInfo.h"
 #include "framework/ControlBars.h"
 #include "framework/Dialog.h"
 #include "framework/DocTemplate.h"
@@ -24,9 +26,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 
@@ -578,6 +582,67 @@ private slots:
         // A cancelled run keeps the view's options.
         runDialog(false, QStringLiteral("COther"));
         QCOMPARE(ActiveView()->ClassSpec().m_strClassName, std::string("CShape"));
+    }
+
+    // A document holding every byte value, lone CRs and LFs and CR LF in every order:
+    // edited in one box and saved, the other text keeps its bytes; Create Class from
+    // the unmodified document writes the files halvern-gen -t writes from it.
+    void EveryByteOfADocumentSurvivesTheDesktop()
+    {
+        QByteArray every;
+        for (int n = 0x01; n <= 0xFF; ++n)
+            every += char(n);
+        const QByteArray strH = "A\xA0"
+                                "B\r\nC\nD\rE\n\r\r\n\n\r\n\r\r\n\n" +
+                                every;
+        const QByteArray strCpp = every + "\r\rx\n\n\xA0";
+        CTolvaneFileInfo info;
+        info.m_strHFileHeader = strH.toStdString();
+        info.m_strCppFileHeader = strCpp.toStdString();
+        std::string strMessage;
+        QVERIFY(WriteTemplateDocument(FilePath("doc").toStdString(), info, strMessage));
+        QVERIFY(WriteTemplateDocument(FilePath("edited").toStdString(), info, strMessage));
+        const QByteArray original = ReadAll(FilePath("doc"));
+
+        // Create Class from the document as it was opened.
+        qputenv("SOURCE_DATE_EPOCH", "1234567890");
+        Start(QStringLiteral("doc"));
+        WhileModal([&] { ActiveView()->GetDlgItem<QPushButton>(IDC_NEW_CLASS)->click(); },
+                   [&](QWidget& modal)
+                   {
+                       auto* pDlg = static_cast<CDialog*>(&modal);
+                       pDlg->GetDlgItem<QLineEdit>(IDC_CLASS_NAME)->setText("CBytes");
+                       pDlg->GetDlgItem<QLineEdit>(IDC_FILE_NAME)->setText("desk");
+                       pDlg->GetDlgItem<QPushButton>(IDOK)->click();
+                   });
+        QProcess gen;
+        gen.setWorkingDirectory(m_pDir->path());
+        gen.start(QStringLiteral(HALVERN_GEN_PATH),
+                  {"-t", "doc", "--class", "CBytes", "--file", "gen"});
+        QVERIFY(gen.waitForFinished());
+        qunsetenv("SOURCE_DATE_EPOCH");
+        QCOMPARE(gen.exitCode(), 0);
+        QVERIFY(ReadAll(FilePath("gen.h")).contains("\xA0"));
+        QCOMPARE(ReadAll(FilePath("desk.h")), ReadAll(FilePath("gen.h")));
+        QCOMPARE(ReadAll(FilePath("desk.cpp")), ReadAll(FilePath("gen.cpp")));
+        QVERIFY(!ActiveDocument()->IsModified());
+
+        // Saved unmodified through the view, the file keeps every byte.
+        QVERIFY(ActiveDocument()->DoFileSave());
+        QCOMPARE(ReadAll(FilePath("doc")), original);
+
+        // One character typed at the end of the H box, then Save: only that changes.
+        App().OpenDocumentFile(FilePath("edited"));
+        auto* pEdit = ActiveView()->GetDlgItem<QPlainTextEdit>(IDC_H_HEADER);
+        pEdit->moveCursor(QTextCursor::End);
+        TypeInto(IDC_H_HEADER, QStringLiteral("!"));
+        QVERIFY(ActiveDocument()->IsModified());
+        Command(ID_FILE_SAVE);
+        QVERIFY(!ActiveDocument()->IsModified());
+        CTolvaneFileInfo saved;
+        QVERIFY(ReadTemplateDocument(FilePath("edited").toStdString(), saved, strMessage));
+        QCOMPARE(saved.m_strHFileHeader, strH.toStdString() + "!");
+        QCOMPARE(saved.m_strCppFileHeader, strCpp.toStdString());
     }
 
     void DocumentWindowMenuItemsHavePrompts()

@@ -176,34 +176,6 @@ private slots:
         m_pFrame = nullptr;
     }
 
-    void StemOfChosenFileCutsOnlyTheNamesExtension_data()
-    {
-        QTest::addColumn<QString>("strPath");
-        QTest::addColumn<QString>("strStem");
-        QTest::newRow("header") << "/work/MyClass.h"
-                                << "/work/MyClass";
-        QTest::newRow("dotted folder") << "/srv/v1.0/Foo.h"
-                                       << "/srv/v1.0/Foo";
-        QTest::newRow("dotted name") << "my.class.h"
-                                     << "my.class";
-        QTest::newRow("dotted folder and name") << "/a.b/c.d.cpp"
-                                                << "/a.b/c.d";
-        QTest::newRow("no extension") << "/srv/v1.0/Foo"
-                                      << "/srv/v1.0/Foo";
-        QTest::newRow("bare name") << "Foo"
-                                   << "Foo";
-        QTest::newRow("extension only") << "/srv/.h"
-                                        << "/srv/";
-        QTest::newRow("folder only") << "/srv/v1.0/"
-                                     << "/srv/v1.0/";
-    }
-    void StemOfChosenFileCutsOnlyTheNamesExtension()
-    {
-        QFETCH(QString, strPath);
-        QFETCH(QString, strStem);
-        QCOMPARE(QString::fromStdString(StemOfChosenFile(strPath.toStdString())), strStem);
-    }
-
     // The parent is the view, a window inside the main window; the dialog is centred
     // over the main window and shows the view's options.
     void OpensWithTheViewsOptionsCentredOverTheMainWindow()
