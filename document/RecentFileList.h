@@ -10,7 +10,7 @@ class CProfileFile;
 // The four most recently opened or saved documents, entry 1 the latest. An empty
 // entry is free; the list ends, for the menu and for saving, at the first one.
 // Paths are compared as exact text, so callers hand in the one clean form of a path
-// (CleanDocumentPath).
+// (CleanPath).
 class CRecentFileList
 {
 public:

@@ -31,7 +31,7 @@ protected:
 
     GenerationResult Run()
     {
-        return RunClassGeneration(m_spec, m_more, m_strHTemplate, m_strCppTemplate, m_host);
+        return GenerateClassFiles(m_spec, m_more, m_strHTemplate, m_strCppTemplate, m_host);
     }
 
     CTempDir m_dir;
@@ -75,7 +75,8 @@ TEST_F(GeneratorTest, ChecksTheNamesInOrder)
         spec.m_strClassName = c.szClass;
         spec.m_strBaseClassName = c.szBase;
         spec.m_strFileName = m_dir / "item";
-        const bool bWritten = GenerateClassFiles(spec, m_more, kHTemplate, kCppTemplate, host);
+        const bool bWritten = GenerateClassFiles(spec, m_more, kHTemplate, kCppTemplate, host) ==
+                              GenerationResult::Written;
         EXPECT_EQ(bWritten, c.strMessage.empty()) << c.szClass << " : " << c.szBase;
         if (c.strMessage.empty())
             EXPECT_TRUE(host.m_messages.empty()) << c.szClass;
@@ -178,7 +179,7 @@ TEST_F(GeneratorTest, AsksBeforeReplacingAndStopsAtNo)
         CScriptedHost host;
         host.m_answers = c.answers;
         CClassSpec spec = m_spec;
-        EXPECT_EQ(RunClassGeneration(spec, m_more, kHTemplate, kCppTemplate, host), c.nResult);
+        EXPECT_EQ(GenerateClassFiles(spec, m_more, kHTemplate, kCppTemplate, host), c.nResult);
         ASSERT_EQ(host.m_questions.size(), c.nQuestions);
         EXPECT_EQ(host.m_questions[0],
                   (c.bHeaderExists ? strH : strCpp) + "\nThis file exist.\nReplace it?");
@@ -228,7 +229,7 @@ TEST_F(GeneratorTest, FailedRunsChangeNothing)
         c.pSetUp(dir, spec);
         CScriptedHost host;
         host.m_answers = {true, true};
-        EXPECT_EQ(RunClassGeneration(spec, m_more, kHTemplate, kCppTemplate, host),
+        EXPECT_EQ(GenerateClassFiles(spec, m_more, kHTemplate, kCppTemplate, host),
                   GenerationResult::Failed)
             << c.szName;
         EXPECT_EQ(host.m_messages, std::vector<std::string>{"I/O Error"}) << c.szName;

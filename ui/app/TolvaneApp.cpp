@@ -5,7 +5,6 @@
 #include "TolvaneDoc.h"
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
-#include "document/DocumentPath.h"
 #include "document/SettingsLocation.h"
 #include "framework/DialogFace.h"
 #include "framework/DocTemplate.h"
@@ -14,6 +13,7 @@
 #include "framework/PathBytes.h"
 #include "framework/ResourceText.h"
 #include "resources/ResourceIds.h"
+#include "support/Path.h"
 
 #include <QSessionManager>
 
@@ -78,13 +78,13 @@ bool CTolvaneApp::InitInstance()
         [] { return new CTolvaneView; });
     m_pDocTemplate->SetPathCleaner(
         [](const QString& strPath)
-        { return PathFromBytes(CleanDocumentPath(PathToBytes(strPath))); });
+        { return PathFromBytes(CleanPath(PathToBytes(strPath))); });
     m_pDocTemplate->SetRecentFileSink([this](const QString& strPath)
                                       { m_recentFiles.Add(PathToBytes(strPath)); });
 
     // 4. and 5. The main window, hidden for now.
     m_pMainFrame = std::make_unique<CTolvaneMainFrame>();
-    if (m_pMainFrame->OnCreate() == -1)
+    if (!m_pMainFrame->OnCreate())
     {
         m_pMainFrame.reset();
         return false;

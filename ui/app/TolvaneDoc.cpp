@@ -4,6 +4,7 @@
 #include "document/DocumentNames.h"
 #include "framework/PathBytes.h"
 #include "resources/ResourceIds.h"
+#include "support/Path.h"
 
 bool CTolvaneDoc::OnNewDocument()
 {
@@ -61,5 +62,5 @@ QString CTolvaneDoc::ProposedSaveAsName() const
 
 QString CTolvaneDoc::TitleOfPath(const QString& strPath) const
 {
-    return QString::fromStdString(DocumentTitleOf(PathToBytes(strPath)));
+    return QString::fromStdString(std::string(FileNameOf(PathToBytes(strPath))));
 }

@@ -53,17 +53,17 @@ CTolvaneMainFrame::~CTolvaneMainFrame()
     DestroyUsageDlg();
 }
 
-int CTolvaneMainFrame::OnCreate()
+bool CTolvaneMainFrame::OnCreate()
 {
     if (!LoadFrame(IDR_MAINFRAME, IDR_TOLVANTYPE))
-        return -1;
+        return false;
     if (!CreateToolBar(kToolBarButtons, ResBitmap(IDR_MAINFRAME)))
-        return -1;
+        return false;
     if (!CreateStatusBar({ResString(IDS_INDICATOR_CAPS), ResString(IDS_INDICATOR_NUM)}))
-        return -1;
+        return false;
     BindKeys(MainFrameKeyTable(), IsAnsweredKeyCommand);
     UpdateCommandUI();
-    return 0;
+    return true;
 }
 
 bool CTolvaneMainFrame::OnFrameCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
@@ -88,10 +88,9 @@ void CTolvaneMainFrame::OnHelpUsage()
     m_pUsageDlg = new CUsageDlg(this);
 }
 
-int CTolvaneMainFrame::OnUsageClosed(unsigned, long)
+void CTolvaneMainFrame::OnUsageClosed()
 {
     DestroyUsageDlg();
-    return 0;
 }
 
 void CTolvaneMainFrame::DestroyUsageDlg()
@@ -165,7 +164,7 @@ bool CTolvaneMainFrame::event(QEvent* pEvent)
 {
     if (pEvent->type() == kUsageClosedEvent)
     {
-        OnUsageClosed(0, 0);
+        OnUsageClosed();
         return true;
     }
     const bool bResult = CMDIFrameWnd::event(pEvent);

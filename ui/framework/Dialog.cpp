@@ -115,8 +115,8 @@ void CDialog::reject()
 bool CDialog::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
     static const CCommandEntry<CDialog> table[] = {
-        cmd::Clicked(IDOK, &CDialog::OnOK),
-        cmd::Clicked(IDCANCEL, &CDialog::OnCancel),
+        cmd::Command(IDOK, &CDialog::OnOK),
+        cmd::Command(IDCANCEL, &CDialog::OnCancel),
     };
     if (DispatchCmdMsg(*this, table, nId, nCode, pUpdate))
         return true;

@@ -199,10 +199,7 @@ CDialogControls BuildDialogControls(QWidget* pHost, const CDialogTemplate& dlgTe
         {
             auto* pButton = static_cast<QPushButton*>(pWidget);
             if (Has(item, ItemStyle::Default))
-            {
                 pButton->setDefault(true);
-                controls.m_pDefaultButton = pButton;
-            }
         }
 
         // A group box is a frame behind the controls it surrounds, whatever its

@@ -92,7 +92,7 @@ private slots:
     void init()
     {
         m_pFrame = new CTolvaneMainFrame;
-        QCOMPARE(m_pFrame->OnCreate(), 0);
+        QVERIFY(m_pFrame->OnCreate());
         m_pFrame->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_pFrame));
     }
