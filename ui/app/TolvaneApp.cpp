@@ -76,9 +76,8 @@ bool CTolvaneApp::InitInstance()
     m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
         IDR_TOLVANTYPE, [] { return std::make_unique<CTolvaneDoc>(); },
         [] { return new CTolvaneView; });
-    m_pDocTemplate->SetPathCleaner(
-        [](const QString& strPath)
-        { return PathFromBytes(CleanPath(PathToBytes(strPath))); });
+    m_pDocTemplate->SetPathCleaner([](const QString& strPath)
+                                   { return PathFromBytes(CleanPath(PathToBytes(strPath))); });
     m_pDocTemplate->SetRecentFileSink([this](const QString& strPath)
                                       { m_recentFiles.Add(PathToBytes(strPath)); });
 
