@@ -49,9 +49,9 @@ public:
 
 private:
     friend bool ExchangeData(const CDialogControls&, QWidget*, bool,
-                             const std::function<void(CDataExchange&)>&);
+                             const std::function<void(CDataExchange&)>&, bool);
     CDataExchange(const CDialogControls& controls, QWidget* pOwner, bool bSaveAndValidate,
-                  bool bStore);
+                  bool bStore, bool bQuiet);
 
     QWidget* Control(int nId) const;
 
@@ -60,10 +60,12 @@ private:
     // Towards the data: false while the controls are only read and checked, true
     // while the fields are stored.
     const bool m_bStore;
+    // A refused text is not shown to the user.
+    const bool m_bQuiet;
 };
 
 // Runs fnExchange over the controls in one direction. Towards the data it returns
-// false, having told the user why in a message box owned by pOwner, when a control
-// holds what its field cannot take; the fields are then unchanged.
+// false, having told the user why in a message box owned by pOwner (unless bQuiet),
+// when a control holds what its field cannot take; the fields are then unchanged.
 bool ExchangeData(const CDialogControls& controls, QWidget* pOwner, bool bSaveAndValidate,
-                  const std::function<void(CDataExchange&)>& fnExchange);
+                  const std::function<void(CDataExchange&)>& fnExchange, bool bQuiet = false);

@@ -128,6 +128,14 @@ bool CDocument::SaveModified()
     return false;
 }
 
+bool CDocument::CommitEdits(bool bQuiet)
+{
+    for (CView* pView : m_views)
+        if (!pView->OnCommitEdits(bQuiet))
+            return false;
+    return true;
+}
+
 bool CDocument::CanCloseFrame(const CView* pClosingView)
 {
     for (const CView* pView : m_views)

@@ -56,6 +56,11 @@ public:
     // False when the close must stop (Cancel, or a save that failed or was
     // cancelled).
     virtual bool SaveModified();
+    // Every view puts its edits into the document, in the order the views were
+    // attached; false when one of them refused (the user has been told why, unless
+    // bQuiet), and the views after it were not asked.
+    bool CommitEdits(bool bQuiet = false);
+
     // Whether a window of the document may close: the last one asks SaveModified.
     bool CanCloseFrame(const CView* pClosingView);
 

@@ -28,6 +28,11 @@ void CView::OnUpdateFrameTitle()
         m_pFrame->UpdateTitle();
 }
 
+bool CView::OnCommitEdits(bool)
+{
+    return true;
+}
+
 void CView::CloseFrame()
 {
     if (m_pFrame)

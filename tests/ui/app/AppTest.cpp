@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <fstream>
 #include <memory>
 
 namespace
@@ -270,6 +271,40 @@ private slots:
         QVERIFY(Windows().front()->isMaximized());
         QCOMPARE(App().RecentFiles().Entry(0), FilePath(strOpened).toStdString());
         QVERIFY(!Enabled(ID_FILE_SAVE));
+    }
+
+    // A file name that is not UTF-8 opens from the command line and, written to the
+    // settings file as its bytes, from File1 at the next start and from the recent
+    // list.
+    void NameThatIsNotUtf8OpensFromTheCommandLineAndTheRecentList()
+    {
+        const std::string strName = "caf\xE9 \xFF";
+        const std::string strPath = m_pDir->path().toStdString() + "/" + strName;
+        {
+            std::ofstream file(strPath, std::ios::binary);
+            file << "\2h\xA0\2cc";
+        }
+        const char* const argv[] = {"halvern", "caf\xE9", "\xFF"};
+        CModalAnswers answers = Start(CTolvaneApp::CommandLineOf(3, argv));
+        QCOMPARE(answers.m_messages, QStringList());
+        QVERIFY(ActiveDocument());
+        QCOMPARE(ActiveDocument()->m_fileInfo.m_strHFileHeader, std::string("h\xA0"));
+        QCOMPARE(App().RecentFiles().Entry(0), strPath);
+        QVERIFY(Frame().close());
+        App().ExitInstance();
+        QVERIFY(
+            ReadAll(SettingsPath()).contains(QByteArray::fromStdString("File1=" + strPath + "\n")));
+
+        answers = Start();
+        QCOMPARE(answers.m_messages, QStringList());
+        QVERIFY(ActiveDocument());
+        QCOMPARE(ActiveDocument()->m_fileInfo.m_strCppFileHeader, std::string("cc"));
+        Command(ID_FILE_CLOSE);
+        QVERIFY(Windows().empty());
+        answers = Command(ID_FILE_MRU_FILE1);
+        QCOMPARE(answers.m_messages, QStringList());
+        QVERIFY(ActiveDocument());
+        QCOMPARE(ActiveDocument()->m_fileInfo.m_strHFileHeader, std::string("h\xA0"));
     }
 
     void OpeningAnOpenFileActivatesItsWindow()
