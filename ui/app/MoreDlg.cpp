@@ -1,6 +1,7 @@
 #include "MoreDlg.h"
 
 #include "framework/DataExchange.h"
+#include "framework/FrameworkIds.h"
 #include "generator/ClassRules.h"
 #include "resources/ResourceIds.h"
 

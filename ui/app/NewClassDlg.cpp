@@ -5,6 +5,7 @@
 #include "framework/CenterWindow.h"
 #include "framework/DataExchange.h"
 #include "framework/FileDialogs.h"
+#include "framework/FrameworkIds.h"
 #include "framework/MessageBox.h"
 #include "framework/ResourceText.h"
 #include "generator/ClassRules.h"

@@ -9,6 +9,7 @@
 #include "framework/DialogFace.h"
 #include "framework/DocTemplate.h"
 #include "framework/FileDialogs.h"
+#include "framework/FrameworkIds.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/PathBytes.h"
 #include "framework/ResourceText.h"
@@ -26,6 +27,7 @@ CTolvaneApp::CTolvaneApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("halvern"));
     setApplicationVersion(ResString(IDS_VERSION));
+    SetAppTitle(ResString(IDS_APP_TITLE));
     RegisterArtwork();
     m_strCommandLine = CommandLineOf(argc, argv);
     connect(this, &QGuiApplication::commitDataRequest, this, &CTolvaneApp::OnCommitData);

@@ -2,6 +2,7 @@
 
 #include "document/DocumentFile.h"
 #include "document/DocumentNames.h"
+#include "framework/FrameworkIds.h"
 #include "framework/PathBytes.h"
 #include "resources/ResourceIds.h"
 #include "support/Path.h"

@@ -5,6 +5,7 @@
 #include "UsageClosedEvent.h"
 #include "UsageDlg.h"
 #include "document/ProfileFile.h"
+#include "framework/FrameworkIds.h"
 #include "framework/ResourceArt.h"
 #include "framework/ResourceText.h"
 #include "resources/MenuTemplate.h"
@@ -55,7 +56,7 @@ CTolvaneMainFrame::~CTolvaneMainFrame()
 
 bool CTolvaneMainFrame::OnCreate()
 {
-    if (!LoadFrame(IDR_MAINFRAME, IDR_TOLVANTYPE))
+    if (!LoadFrame(IDR_MAINFRAME, IDR_TOLVANTYPE, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4))
         return false;
     if (!CreateToolBar(kToolBarButtons, ResBitmap(IDR_MAINFRAME)))
         return false;

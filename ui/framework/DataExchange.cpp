@@ -1,9 +1,9 @@
 #include "DataExchange.h"
 
 #include "DialogBuilder.h"
+#include "FrameworkIds.h"
 #include "MessageBox.h"
 #include "ResourceText.h"
-#include "resources/ResourceIds.h"
 #include "support/CodePage1252.h"
 
 #include <QAbstractButton>

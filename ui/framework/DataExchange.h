@@ -12,9 +12,9 @@ class QWidget;
 //
 //     void CMyDlg::DoDataExchange(CDataExchange& dx)
 //     {
-//         dx.Text(IDC_CLASS_NAME, m_classSpec.m_strClassName);
-//         dx.Check(IDC_COPY_CONSTRUCTOR, m_classSpec.m_bCopyConstructor);
-//         dx.Radio(IDC_KIND_NONE, m_options.m_nMfcKind);
+//         dx.Text(kNameBox, m_record.m_strName);
+//         dx.Check(kActiveBox, m_record.m_bActive);
+//         dx.Radio(kFirstKindButton, m_record.m_nKind);
 //     }
 //
 // Towards the data nothing is stored until every control has been read: a text that

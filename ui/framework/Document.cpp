@@ -2,11 +2,11 @@
 
 #include "DocTemplate.h"
 #include "FileDialogs.h"
+#include "FrameworkIds.h"
 #include "MessageBox.h"
 #include "PathBytes.h"
 #include "ResourceText.h"
 #include "View.h"
-#include "resources/ResourceIds.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #include "View.h"
 
 #include "Document.h"
+#include "FrameworkIds.h"
 #include "MDIChildWnd.h"
-#include "resources/ResourceIds.h"
 
 #include <QPainter>
 #include <QPrintDialog>

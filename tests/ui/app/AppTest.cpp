@@ -12,6 +12,7 @@
 #include "framework/Dialog.h"
 #include "framework/DocTemplate.h"
 #include "framework/Document.h"
+#include "framework/FrameworkIds.h"
 #include "framework/MDIChildWnd.h"
 #include "resources/ResourceIds.h"
 

@@ -10,6 +10,7 @@
 #include "app/UsageDlg.h"
 #include "document/TolvaneFileInfo.h"
 #include "framework/DialogFace.h"
+#include "framework/FrameworkIds.h"
 #include "resources/ResourceIds.h"
 
 #include <QCheckBox>
