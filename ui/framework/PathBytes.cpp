@@ -59,6 +59,11 @@ QString PathFromBytes(std::string_view strBytes)
     return str;
 }
 
+QString PathForDisplay(const QString& strPath)
+{
+    return QString::fromStdString(PathToBytes(strPath));
+}
+
 std::string PathToBytes(const QString& strPath)
 {
     std::string str;

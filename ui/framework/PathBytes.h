@@ -13,3 +13,5 @@
 // string survives the round trip; for display the surrogates show as U+FFFD.
 QString PathFromBytes(std::string_view strBytes);
 std::string PathToBytes(const QString& strPath);
+// The path for a message or a title: bytes that are not UTF-8 show as U+FFFD.
+QString PathForDisplay(const QString& strPath);
