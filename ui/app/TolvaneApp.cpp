@@ -91,6 +91,8 @@ bool CTolvaneApp::InitInstance()
         return false;
     }
     m_pMainFrame->SetDocTemplate(m_pDocTemplate.get());
+    m_pMainFrame->SetRecentFileTexts([this] { return RecentFileMenuTexts(); });
+    m_pMainFrame->SetRectKeeper([this](const QRect& rect) { KeepWindowRect(rect); });
     m_pDocTemplate->SetMdiArea(m_pMainFrame->MdiArea());
 
     // 6. The first document: the command line's, else the last one used, else new.
@@ -128,6 +130,17 @@ void CTolvaneApp::RestoreWindowRect()
     const int nTop = settings.GetInt(kWindowSection, "top", current.top());
     const int nBottom = settings.GetInt(kWindowSection, "btm", current.top() + current.height());
     m_pMainFrame->SetNormalFrameRect(nLeft, nTop, nRight, nBottom);
+}
+
+void CTolvaneApp::KeepWindowRect(const QRect& rect)
+{
+    if (m_bSessionEnding)
+        return;
+    CProfileFile settings = Settings();
+    settings.WriteInt(kWindowSection, "lft", rect.left());
+    settings.WriteInt(kWindowSection, "rgt", rect.left() + rect.width());
+    settings.WriteInt(kWindowSection, "top", rect.top());
+    settings.WriteInt(kWindowSection, "btm", rect.top() + rect.height());
 }
 
 int CTolvaneApp::ExitInstance(int nExitCode)

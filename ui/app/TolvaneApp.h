@@ -5,6 +5,7 @@
 #include "framework/CmdTarget.h"
 
 #include <QApplication>
+#include <QRect>
 
 #include <memory>
 
@@ -70,6 +71,8 @@ public:
 private:
     void OnCommitData(QSessionManager& manager);
     void RestoreWindowRect();
+    // Writes the main window's rectangle to the settings, unless the session ends.
+    void KeepWindowRect(const QRect& rect);
 
     QString m_strCommandLine;
     CRecentFileList m_recentFiles;
