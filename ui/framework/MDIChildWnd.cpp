@@ -4,8 +4,8 @@
 #include "MDIPlacement.h"
 #include "View.h"
 
+#include "FrameworkIds.h"
 #include "ResourceText.h"
-#include "resources/ResourceIds.h"
 
 #include <QAction>
 #include <QCloseEvent>
