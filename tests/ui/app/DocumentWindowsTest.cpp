@@ -7,6 +7,7 @@
 #include "framework/ControlBars.h"
 #include "framework/DocTemplate.h"
 #include "framework/Document.h"
+#include "framework/FrameworkIds.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/View.h"
 #include "resources/ResourceIds.h"
