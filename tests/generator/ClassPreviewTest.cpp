@@ -12,6 +12,17 @@ namespace fs = std::filesystem;
 namespace
 {
 
+constexpr std::time_t kNow = 794567100; // 7 March 1995, 09:05 UTC
+
+// Says Yes to every question, so that a run writes.
+class CYesHost : public CHost
+{
+public:
+    void ShowMessage(const std::string&) override {}
+    bool AskYesNo(const std::string&) override { return true; }
+    std::time_t Now() override { return kNow; }
+};
+
 const std::string kHTemplate = "// <FileName>.h for <ClassName>, <Today>\r\n// v<Version>\r\n";
 const std::string kCppTemplate = "// <FileName>.cpp\r\n#include \"<FileName>.h\"\r\n";
 
@@ -28,13 +39,12 @@ protected:
 
     CClassPreview Preview() const
     {
-        return PreviewClassFiles(m_spec, m_more, kHTemplate, kCppTemplate, m_host.m_tNow);
+        return PreviewClassFiles(m_spec, m_more, kHTemplate, kCppTemplate, kNow);
     }
 
     CTempDir m_dir;
     CClassSpec m_spec;
     CMoreOptions m_more;
-    CScriptedHost m_host;
 };
 
 std::string SpanText(const CPreviewFile& file, const CByteSpan& span)
@@ -86,12 +96,11 @@ TEST_F(ClassPreviewTest, ShowsTheBytesCreateFilesThenWrites)
         c.fnSet(spec, more);
         fs::remove_all(m_dir.Path());
         fs::create_directories(m_dir.Path() / "Sub");
-        const CClassPreview preview =
-            PreviewClassFiles(spec, more, kHTemplate, kCppTemplate, m_host.m_tNow);
+        const CClassPreview preview = PreviewClassFiles(spec, more, kHTemplate, kCppTemplate, kNow);
         ASSERT_EQ(preview.m_strRefusal, "") << c.szName;
         EXPECT_EQ(preview.m_header.m_nDiskState, DiskState::New) << c.szName;
 
-        CScriptedHost host;
+        CYesHost host;
         ASSERT_EQ(GenerateClassFiles(spec, more, kHTemplate, kCppTemplate, host),
                   GenerationResult::Written)
             << c.szName;
@@ -142,7 +151,7 @@ TEST_F(ClassPreviewTest, FindsTheSubstitutedVariables)
 
     // A template that holds the frame bytes itself gets its text right and no spans.
     const CClassPreview odd =
-        PreviewClassFiles(m_spec, m_more, "\x01<ClassName>\r\n", kCppTemplate, m_host.m_tNow);
+        PreviewClassFiles(m_spec, m_more, "\x01<ClassName>\r\n", kCppTemplate, kNow);
     EXPECT_NE(odd.m_header.m_strBytes.find("\x01"
                                            "CShape\r\n"),
               std::string::npos);
@@ -168,7 +177,7 @@ TEST_F(ClassPreviewTest, RefusedRunsGiveTheirMessageAndNoFiles)
         spec.m_strClassName = c.szClass;
         spec.m_strFileName = m_dir / c.strFile;
         const CClassPreview preview =
-            PreviewClassFiles(spec, m_more, kHTemplate, kCppTemplate, m_host.m_tNow);
+            PreviewClassFiles(spec, m_more, kHTemplate, kCppTemplate, kNow);
         EXPECT_NE(preview.m_strRefusal.find(c.szMessage), std::string::npos)
             << preview.m_strRefusal;
         EXPECT_TRUE(preview.m_header.m_strBytes.empty());

@@ -2,10 +2,9 @@
 
 #include "Artwork.h"
 #include "PreviewWnd.h"
-#include "TolvaneApp.h"
 #include "UsageClosedEvent.h"
 #include "UsageDlg.h"
-#include "document/ProfileFile.h"
+#include "framework/FrameworkIds.h"
 #include "framework/ResourceArt.h"
 #include "framework/ResourceText.h"
 #include "resources/MenuTemplate.h"
@@ -35,10 +34,6 @@ bool IsAnsweredKeyCommand(unsigned nId)
         return true;
     }
 }
-
-// The key of section "window" that tells whether the Preview window was open at the
-// last exit: 1 or 0.
-constexpr const char* kPreviewKey = "preview";
 } // namespace
 
 CTolvaneMainFrame::CTolvaneMainFrame()
@@ -61,7 +56,7 @@ CTolvaneMainFrame::~CTolvaneMainFrame()
 
 bool CTolvaneMainFrame::OnCreate()
 {
-    if (!LoadFrame(IDR_MAINFRAME, IDR_TOLVANTYPE))
+    if (!LoadFrame(IDR_MAINFRAME, IDR_TOLVANTYPE, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4))
         return false;
     if (!CreateToolBar(kToolBarButtons, ResBitmap(IDR_MAINFRAME)))
         return false;
@@ -130,13 +125,6 @@ void CTolvaneMainFrame::OnPreviewClosed()
     RequestCommandUIUpdate();
 }
 
-void CTolvaneMainFrame::RestorePreview()
-{
-    auto* pApp = CTolvaneApp::Instance();
-    if (!m_pPreviewWnd && pApp && pApp->Settings().GetInt("window", kPreviewKey, 0) != 0)
-        OnViewPreview();
-}
-
 void CTolvaneMainFrame::DestroyUsageDlg()
 {
     delete m_pUsageDlg;
@@ -181,17 +169,8 @@ void CTolvaneMainFrame::FitFrameToStoredRect()
 bool CTolvaneMainFrame::OnClose()
 {
     // The rectangle first, so that it is kept even when the user then cancels.
-    auto* pApp = CTolvaneApp::Instance();
-    if (pApp && !pApp->IsSessionEnding())
-    {
-        const QRect rect = NormalFrameRect();
-        CProfileFile settings = pApp->Settings();
-        settings.WriteInt("window", "lft", rect.left());
-        settings.WriteInt("window", "rgt", rect.left() + rect.width());
-        settings.WriteInt("window", "top", rect.top());
-        settings.WriteInt("window", "btm", rect.top() + rect.height());
-        settings.WriteInt("window", kPreviewKey, m_pPreviewWnd ? 1 : 0);
-    }
+    if (m_fnKeepRect)
+        m_fnKeepRect(NormalFrameRect());
     if (!CMDIFrameWnd::OnClose())
         return false;
     // The Little Help and Preview windows go with the main window.
@@ -203,8 +182,7 @@ bool CTolvaneMainFrame::OnClose()
 
 QStringList CTolvaneMainFrame::RecentFileMenuTexts() const
 {
-    auto* pApp = CTolvaneApp::Instance();
-    return pApp ? pApp->RecentFileMenuTexts() : QStringList();
+    return m_fnRecentFileTexts ? m_fnRecentFileTexts() : QStringList();
 }
 
 bool CTolvaneMainFrame::event(QEvent* pEvent)

@@ -1,9 +1,9 @@
 #include "DataExchange.h"
 
 #include "DialogBuilder.h"
+#include "FrameworkIds.h"
 #include "MessageBox.h"
 #include "ResourceText.h"
-#include "resources/ResourceIds.h"
 #include "support/CodePage1252.h"
 
 #include <QAbstractButton>
@@ -114,9 +114,9 @@ void ShowRefusedCharacter(QWidget* pControl, char32_t chBad)
 } // namespace
 
 CDataExchange::CDataExchange(const CDialogControls& controls, QWidget* pOwner,
-                             bool bSaveAndValidate, bool bStore, QString* pstrRefusal)
+                             bool bSaveAndValidate, bool bStore, bool bQuiet, QString* pstrRefusal)
     : m_bSaveAndValidate(bSaveAndValidate), m_controls(controls), m_pOwner(pOwner),
-      m_bStore(bStore), m_pstrRefusal(pstrRefusal)
+      m_bStore(bStore), m_bQuiet(bQuiet), m_pstrRefusal(pstrRefusal)
 {
 }
 
@@ -147,10 +147,9 @@ void CDataExchange::Text(int nId, std::string& strBytes)
         const QString strMessage =
             ResString(IDS_TEXT_CHARSET).arg(QString::fromStdString(e.Describe()));
         if (m_pstrRefusal)
-        {
             *m_pstrRefusal = strMessage;
+        if (m_bQuiet)
             throw CExchangeRefused{};
-        }
         ShowMessage(m_pOwner, strMessage);
         ShowRefusedCharacter(pControl, e.m_chBad);
         throw CExchangeRefused{};
@@ -198,24 +197,24 @@ void CDataExchange::Radio(int nId, int& nPosition)
 }
 
 bool ExchangeData(const CDialogControls& controls, QWidget* pOwner, bool bSaveAndValidate,
-                  const std::function<void(CDataExchange&)>& fnExchange)
+                  const std::function<void(CDataExchange&)>& fnExchange, bool bQuiet)
 {
     if (!bSaveAndValidate)
     {
-        CDataExchange dx(controls, pOwner, false, true);
+        CDataExchange dx(controls, pOwner, false, true, bQuiet);
         fnExchange(dx);
         return true;
     }
     try
     {
-        CDataExchange check(controls, pOwner, true, false);
+        CDataExchange check(controls, pOwner, true, false, bQuiet);
         fnExchange(check);
     }
     catch (const CExchangeRefused&)
     {
         return false;
     }
-    CDataExchange store(controls, pOwner, true, true);
+    CDataExchange store(controls, pOwner, true, true, bQuiet);
     fnExchange(store);
     return true;
 }
@@ -225,14 +224,14 @@ bool PeekData(const CDialogControls& controls,
 {
     try
     {
-        CDataExchange check(controls, nullptr, true, false, &strRefusal);
+        CDataExchange check(controls, nullptr, true, false, true, &strRefusal);
         fnExchange(check);
     }
     catch (const CExchangeRefused&)
     {
         return false;
     }
-    CDataExchange store(controls, nullptr, true, true);
+    CDataExchange store(controls, nullptr, true, true, true);
     fnExchange(store);
     return true;
 }

@@ -14,6 +14,7 @@
 #include "framework/CppHighlighter.h"
 #include "framework/DocTemplate.h"
 #include "framework/Document.h"
+#include "framework/FrameworkIds.h"
 #include "framework/MDIChildWnd.h"
 #include "resources/ResourceIds.h"
 #include "support/LineDiff.h"
