@@ -1,6 +1,5 @@
 #include "Generator.h"
 
-#include "FileNames.h"
 #include "HeaderBody.h"
 #include "ImplementationBody.h"
 #include "ReplaceVariable.h"
@@ -11,8 +10,8 @@
 #include "support/CommitIntent.h"
 #include "support/FileErrors.h"
 #include "support/FileLock.h"
+#include "support/Path.h"
 #include "support/ReplacementFile.h"
-#include "support/TemporaryFile.h"
 
 #include <sys/stat.h>
 
@@ -39,7 +38,8 @@ constexpr std::string_view kIntentSuffix = ".halvern-intent";
 
 std::string StemSidePath(const std::string& strStem, std::string_view strSuffix)
 {
-    return DirectoryOf(strStem) + "/." + NameOf(strStem).substr(0, 200) + std::string(strSuffix);
+    return std::string(DirectoryOf(strStem)) + "/." +
+           std::string(FileNameOf(strStem).substr(0, 200)) + std::string(strSuffix);
 }
 
 bool AskReplace(const std::string& strPath, CHost& host)
@@ -147,7 +147,7 @@ void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
     files.m_strImplementation = implementation.TakeBytes();
 }
 
-GenerationResult RunClassGeneration(CClassSpec& spec, const CMoreOptions& more,
+GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const std::string& strHTemplate,
                                     const std::string& strCppTemplate, CHost& host)
 {
@@ -198,11 +198,4 @@ GenerationResult RunClassGeneration(CClassSpec& spec, const CMoreOptions& more,
         return GenerationResult::Failed;
     }
     return GenerationResult::Written;
-}
-
-bool GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more, const std::string& strHTemplate,
-                        const std::string& strCppTemplate, CHost& host)
-{
-    return RunClassGeneration(spec, more, strHTemplate, strCppTemplate, host) ==
-           GenerationResult::Written;
 }

@@ -48,7 +48,10 @@ enum class GenerationResult
     Failed,   // a file or memory failure; nothing was changed
 };
 
-// The whole run, telling how it ended.
+// The whole run, telling how it ended: Written when both files were written; a
+// refused check, a declined replacement or a file or memory failure is told to the
+// user through host. A failed run leaves existing files as they were and creates
+// none.
 //
 // Runs into one stem take turns: each holds the lock file ".STEM.halvern-lock" beside
 // its targets from its first question to its last file. Before anything else a run
@@ -57,12 +60,6 @@ enum class GenerationResult
 // targets that no live process holds. A target that did not exist when the questions
 // were asked is never replaced silently: if one has appeared by the time the files
 // are moved, the question about it is asked then.
-GenerationResult RunClassGeneration(CClassSpec& spec, const CMoreOptions& more,
+GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const std::string& strHTemplate,
                                     const std::string& strCppTemplate, CHost& host);
-
-// The whole run. True when both files were written; false after a refused check, a
-// declined replacement or a file or memory failure, each told to the user through
-// host. A failed run leaves existing files as they were and creates none.
-bool GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more, const std::string& strHTemplate,
-                        const std::string& strCppTemplate, CHost& host);

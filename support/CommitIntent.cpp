@@ -1,6 +1,7 @@
 #include "CommitIntent.h"
 
 #include "FileErrors.h"
+#include "Path.h"
 #include "TemporaryFile.h"
 
 #include <cerrno>
@@ -24,7 +25,7 @@ constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 std::string StoredPath(const std::string& strPath, const std::string& strRecord)
 {
     if (DirectoryOf(strPath) == DirectoryOf(strRecord))
-        return NameOf(strPath);
+        return std::string(FileNameOf(strPath));
     if (!strPath.empty() && strPath[0] == '/')
         return strPath;
     std::string strDirectory(4096, '\0');
@@ -42,7 +43,7 @@ std::string LoadedPath(const std::string& strStored, const std::string& strRecor
 {
     if (strStored.find('/') != std::string::npos)
         return strStored;
-    return DirectoryOf(strRecord) + "/" + strStored;
+    return std::string(DirectoryOf(strRecord)) + "/" + strStored;
 }
 
 bool ReadRecord(const std::string& strPath, std::string& strBytes)

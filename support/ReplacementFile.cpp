@@ -2,6 +2,7 @@
 
 #include "CommitIntent.h"
 #include "FileErrors.h"
+#include "Path.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,7 +31,7 @@ std::string ResolveLinks(const std::string& strGiven)
         if (!strLink.empty() && strLink[0] == '/')
             strPath = strLink;
         else
-            strPath = DirectoryOf(strPath) + "/" + strLink;
+            strPath = std::string(DirectoryOf(strPath)) + "/" + strLink;
     }
     throw CFileError(CFileError::Create, ELOOP, strGiven);
 }

@@ -36,9 +36,6 @@ public:
     // appeared meanwhile, a CFileError (Commit, EEXIST).
     void Commit();
 
-    const std::string& Target() const { return m_strGiven; }
-    bool ReplacesExisting() const { return m_bReplaces; }
-
 private:
     friend bool CommitTogether(const std::vector<CReplacementFile*>& files,
                                const std::string& strIntentPath,

@@ -1,5 +1,7 @@
 #include "TemporaryFile.h"
 
+#include "Path.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -21,8 +23,8 @@ std::string TemporaryName(const std::string& strTarget, const char* szKind)
     char szSuffix[32];
     std::snprintf(szSuffix, sizeof szSuffix, ".%s-%06x", szKind,
                   static_cast<unsigned>(s_random() & 0xFFFFFF));
-    return DirectoryOf(strTarget) + "/." + NameOf(strTarget).substr(0, kMaxNameInTemporary) +
-           szSuffix;
+    return std::string(DirectoryOf(strTarget)) + "/." +
+           std::string(FileNameOf(strTarget).substr(0, kMaxNameInTemporary)) + szSuffix;
 }
 
 // True for "KIND-XXXXXX" with one of the kinds and six lower-case hexadecimal digits.
@@ -60,20 +62,6 @@ bool LockFile(int fd, int nOperation, bool bWait)
 }
 
 } // namespace
-
-std::string DirectoryOf(const std::string& strPath)
-{
-    const auto nSlash = strPath.rfind('/');
-    if (nSlash == std::string::npos)
-        return ".";
-    return nSlash == 0 ? "/" : strPath.substr(0, nSlash);
-}
-
-std::string NameOf(const std::string& strPath)
-{
-    const auto nSlash = strPath.rfind('/');
-    return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
-}
 
 COwnedTemporary::~COwnedTemporary()
 {
@@ -212,8 +200,9 @@ int LockAbandonedTemporary(const std::string& strPath, dev_t nDevice, ino_t nIno
 
 void RemoveAbandonedTemporaries(const std::string& strTarget)
 {
-    const std::string strDirectory = DirectoryOf(strTarget);
-    const std::string strPrefix = "." + NameOf(strTarget).substr(0, kMaxNameInTemporary) + ".";
+    const std::string strDirectory(DirectoryOf(strTarget));
+    const std::string strPrefix =
+        "." + std::string(FileNameOf(strTarget).substr(0, kMaxNameInTemporary)) + ".";
     DIR* pDir = opendir(strDirectory.c_str());
     if (!pDir)
         return;

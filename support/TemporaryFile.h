@@ -13,10 +13,6 @@
 // so a temporary that can be locked exclusively is one whose maker is gone; only
 // such temporaries are ever removed by another process.
 
-// The directory part of a path ("." when it has none) and its last component.
-std::string DirectoryOf(const std::string& strPath);
-std::string NameOf(const std::string& strPath);
-
 // The name of a file this process made or took over, and the descriptor that holds
 // the lock on it. The name is removed when the object is destroyed, unless Release()
 // said that it has been moved elsewhere.

@@ -4,13 +4,16 @@
 
 #include <QRect>
 
+#include <functional>
 #include <optional>
 
 class CUsageDlg;
 
 // The main window: the document windows, the two menu bars, the toolbar, the status
-// bar and the key table. It answers Usage, writes its rectangle to the settings
-// before it closes, and owns the modeless Little Help window.
+// bar and the key table. It answers Usage, hands its rectangle over before it
+// closes, and owns the modeless Little Help window. What it shows of the program's
+// state and where its rectangle goes are given to it (SetRecentFileTexts,
+// SetRectKeeper).
 class CTolvaneMainFrame : public CMDIFrameWnd
 {
     Q_OBJECT
@@ -19,14 +22,14 @@ public:
     CTolvaneMainFrame();
     ~CTolvaneMainFrame() override;
 
-    // Menus, toolbar, status bar and keys: 0, or -1 when one of them failed.
-    int OnCreate();
+    // Menus, toolbar, status bar and keys: false when one of them failed.
+    bool OnCreate();
 
     // The Usage command: brings the open Little Help window back (from minimised
     // too), or opens a new one.
     void OnHelpUsage();
-    // The Little Help window has ended: destroys it. Both parameters are 0.
-    int OnUsageClosed(unsigned nWParam, long nLParam);
+    // The Little Help window has ended: destroys it.
+    void OnUsageClosed();
 
     // The open Little Help window, or nullptr.
     CUsageDlg* UsageDlg() const { return m_pUsageDlg; }
@@ -37,6 +40,20 @@ public:
     QRect NormalFrameRect() const;
     // Gives the frame the rectangle left, top, right, bottom as it is.
     void SetNormalFrameRect(int nLeft, int nTop, int nRight, int nBottom);
+
+    // The texts of the File menu's recent-file items, asked each time the menu opens;
+    // without it the menu shows none.
+    void SetRecentFileTexts(std::function<QStringList()> fnTexts)
+    {
+        m_fnRecentFileTexts = std::move(fnTexts);
+    }
+    // Told the normal frame rectangle when the window is asked to close, before the
+    // documents are offered for saving, so that it is kept even when the user then
+    // cancels.
+    void SetRectKeeper(std::function<void(const QRect&)> fnKeep)
+    {
+        m_fnKeepRect = std::move(fnKeep);
+    }
 
 protected:
     bool OnFrameCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
@@ -49,6 +66,8 @@ private:
     void FitFrameToStoredRect();
 
     CUsageDlg* m_pUsageDlg = nullptr;
+    std::function<QStringList()> m_fnRecentFileTexts;
+    std::function<void(const QRect&)> m_fnKeepRect;
     // A rectangle applied before the window system added its frame: its size is
     // matched once the frame's width is known.
     std::optional<QRect> m_storedRect;
