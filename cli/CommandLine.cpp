@@ -200,6 +200,16 @@ const COption kOptions[] = {
          cmd.m_bPrint = true;
          return std::string();
      }},
+    {0, "diff", "",
+     "write nothing; print a unified diff of each file that\n"
+     "differs from the one on disk; exit 0 when none does, 1\n"
+     "when one does",
+     ValueCompletion::Nothing, nullptr,
+     [](CGenCommand& cmd, const std::string&)
+     {
+         cmd.m_bDiff = true;
+         return std::string();
+     }},
     {'v', "verbose", "", "name each file written on standard output", ValueCompletion::Nothing,
      nullptr,
      [](CGenCommand& cmd, const std::string&)
@@ -395,6 +405,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CGenCommand& 
         return "missing --class NAME";
     if (!bFile)
         return "missing --file STEM";
+    if (cmd.m_bPrint && cmd.m_bDiff)
+        return "--print and --diff exclude each other";
 
     // The rules the two dialogs enforce.
     cmd.m_more.m_bHasBase = !cmd.m_strBaseClassName.empty();
