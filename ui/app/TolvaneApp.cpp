@@ -23,7 +23,10 @@
 namespace
 {
 constexpr const char* kWindowSection = "window";
-}
+// The key of section "window" that tells whether the Preview window was open at the
+// last exit: 1 or 0.
+constexpr const char* kPreviewKey = "preview";
+} // namespace
 
 CTolvaneApp::CTolvaneApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -125,6 +128,9 @@ bool CTolvaneApp::InitInstance()
 
     // 8. The window.
     m_pMainFrame->show();
+    // The Preview window, when it was open at the last exit.
+    if (Settings().GetInt(kWindowSection, kPreviewKey, 0) != 0)
+        m_pMainFrame->OnViewPreview();
     m_pMainFrame->UpdateCommandUI();
 
     // What an instance that was killed left unsaved.
@@ -156,6 +162,7 @@ void CTolvaneApp::KeepWindowRect(const QRect& rect)
     settings.WriteInt(kWindowSection, "rgt", rect.left() + rect.width());
     settings.WriteInt(kWindowSection, "top", rect.top());
     settings.WriteInt(kWindowSection, "btm", rect.top() + rect.height());
+    settings.WriteInt(kWindowSection, kPreviewKey, m_pMainFrame->PreviewWnd() ? 1 : 0);
 }
 
 int CTolvaneApp::ExitInstance(int nExitCode)
