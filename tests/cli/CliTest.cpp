@@ -270,7 +270,7 @@ TEST_F(CliTest, FileFailureIsStatusThree)
 
     run = Gen({"-c", "CItem", "-f", "missing/item"});
     EXPECT_EQ(run.nStatus, 3);
-    EXPECT_EQ(run.strErr, "halvern-gen: I/O Error\nhalvern-gen: cannot create missing/item.cpp: No "
+    EXPECT_EQ(run.strErr, "halvern-gen: I/O Error\nhalvern-gen: cannot create missing/item.h: No "
                           "such file or directory\n");
 }
 

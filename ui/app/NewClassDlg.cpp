@@ -5,6 +5,7 @@
 #include "framework/CenterWindow.h"
 #include "framework/DataExchange.h"
 #include "framework/FileDialogs.h"
+#include "framework/FrameworkIds.h"
 #include "framework/MessageBox.h"
 #include "framework/ResourceText.h"
 #include "generator/ClassRules.h"
@@ -42,10 +43,10 @@ static_assert(std::size(kSectionBoxIds) == std::size(kSectionFlags));
 // question for an existing file. It keeps the choice to what can be written: the
 // folder must exist and take files, and an existing file must not be read-only. A
 // refusal is told inside the file dialog, which stays open.
-class CChooseClassFileDialog : public QFileDialog
+class CChooseClassFileDialog : public CFileDialog
 {
 public:
-    CChooseClassFileDialog(QWidget* pOwner, const QString& strInitialName) : QFileDialog(pOwner)
+    CChooseClassFileDialog(QWidget* pOwner, const QString& strInitialName) : CFileDialog(pOwner)
     {
         setOption(QFileDialog::DontUseNativeDialog);
         setOption(QFileDialog::DontConfirmOverwrite);
@@ -68,12 +69,12 @@ public:
 protected:
     void accept() override
     {
-        const QStringList files = selectedFiles();
-        const QFileInfo file(files.value(0));
+        const QString strChosen = ChosenFile();
+        const QFileInfo file(strChosen);
         // A folder's name opens the folder; Qt does that.
-        if (files.isEmpty() || file.isDir())
+        if (strChosen.isEmpty() || file.isDir())
         {
-            QFileDialog::accept();
+            CFileDialog::accept();
             return;
         }
         const QFileInfo folder(file.absolutePath());
@@ -96,7 +97,7 @@ protected:
             ShowMessage(this, ResString(nRefusal).arg(strNamed));
             return;
         }
-        QFileDialog::accept();
+        CFileDialog::accept();
     }
 };
 
@@ -120,10 +121,63 @@ CNewClassDlg::CNewClassDlg(const CTolvaneFileInfo& fileInfo, const CClassSpec& c
         m_sectionBoxes[i] = GetDlgItem<QCheckBox>(kSectionBoxIds[i]);
 }
 
-CNewClassDlg::~CNewClassDlg() = default;
+namespace
+{
+CNewClassDlg* s_pOpenDialog = nullptr;
+} // namespace
+
+CNewClassDlg::~CNewClassDlg()
+{
+    if (s_pOpenDialog == this)
+        s_pOpenDialog = nullptr;
+}
+
+CNewClassDlg* CNewClassDlg::OpenDialog()
+{
+    return s_pOpenDialog && s_pOpenDialog->isVisible() ? s_pOpenDialog : nullptr;
+}
+
+void CNewClassDlg::showEvent(QShowEvent* pEvent)
+{
+    CDialog::showEvent(pEvent);
+    s_pOpenDialog = this;
+    NotifyRunChanged();
+}
+
+void CNewClassDlg::hideEvent(QHideEvent* pEvent)
+{
+    CDialog::hideEvent(pEvent);
+    if (s_pOpenDialog == this)
+        s_pOpenDialog = nullptr;
+    NotifyRunChanged();
+}
+
+bool CNewClassDlg::PeekRun(CRunInputs& inputs, QString& strRefusal)
+{
+    const CClassSpec saved = m_classSpec;
+    const bool bRead = PeekData(strRefusal);
+    inputs.m_spec = m_classSpec;
+    m_classSpec = saved;
+    if (!bRead)
+        return false;
+    inputs.m_more = m_moreDlg.m_options;
+    if (m_moreDlg.isVisible())
+    {
+        if (!m_moreDlg.PeekOptions(inputs.m_more, strRefusal))
+            return false;
+        if (inputs.m_more.m_nMfcKind != MfcKind::None)
+            inputs.m_spec.m_bDefaultConstructor = true;
+    }
+    inputs.m_strHTemplate = m_pFileInfo->m_strHFileHeader;
+    inputs.m_strCppTemplate = m_pFileInfo->m_strCppFileHeader;
+    return true;
+}
 
 bool CNewClassDlg::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
+    // Every key and click in the dialog may change what Create Files would write.
+    if (!pUpdate)
+        NotifyRunChanged();
     static const CCommandEntry<CNewClassDlg> table[] = {
         cmd::Command(IDC_BROWSE, &CNewClassDlg::OnBrowse),
         cmd::Changed(IDC_CLASS_NAME, &CNewClassDlg::OnChangeNames),
@@ -171,10 +225,10 @@ void CNewClassDlg::OnBrowse()
     if (!UpdateData(true))
         return;
     CChooseClassFileDialog dlg(this, QString::fromStdString(m_classSpec.m_strFileName));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    if (dlg.exec() != QDialog::Accepted || dlg.ChosenFile().isEmpty())
         return;
     // The generator appends ".h" and ".cpp" to the stem.
-    m_classSpec.m_strFileName = std::string(StemOf(dlg.selectedFiles().first().toStdString()));
+    m_classSpec.m_strFileName = std::string(StemOf(dlg.ChosenFile().toStdString()));
     UpdateData(false);
 }
 
@@ -220,8 +274,12 @@ void CNewClassDlg::OnOK()
     if (!UpdateData(true))
         return;
     CDesktopHost host(this);
-    if (GenerateClassFiles(m_classSpec, m_moreDlg.m_options, m_pFileInfo->m_strHFileHeader,
-                           m_pFileInfo->m_strCppFileHeader, host) != GenerationResult::Written)
+    const GenerationResult nResult =
+        GenerateClassFiles(m_classSpec, m_moreDlg.m_options, m_pFileInfo->m_strHFileHeader,
+                           m_pFileInfo->m_strCppFileHeader, host);
+    // The files on disk may have changed.
+    NotifyRunChanged();
+    if (nResult != GenerationResult::Written)
         return;
     // The generator lower-cased the record's file name; the record keeps it as the
     // box shows it, so that the next dialog starts with what the user typed.

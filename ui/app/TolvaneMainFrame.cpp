@@ -1,10 +1,10 @@
 #include "TolvaneMainFrame.h"
 
 #include "Artwork.h"
-#include "TolvaneApp.h"
+#include "PreviewWnd.h"
 #include "UsageClosedEvent.h"
 #include "UsageDlg.h"
-#include "document/ProfileFile.h"
+#include "framework/FrameworkIds.h"
 #include "framework/ResourceArt.h"
 #include "framework/ResourceText.h"
 #include "resources/MenuTemplate.h"
@@ -51,11 +51,12 @@ CTolvaneMainFrame::CTolvaneMainFrame()
 CTolvaneMainFrame::~CTolvaneMainFrame()
 {
     DestroyUsageDlg();
+    delete m_pPreviewWnd;
 }
 
 bool CTolvaneMainFrame::OnCreate()
 {
-    if (!LoadFrame(IDR_MAINFRAME, IDR_TOLVANTYPE))
+    if (!LoadFrame(IDR_MAINFRAME, IDR_TOLVANTYPE, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4))
         return false;
     if (!CreateToolBar(kToolBarButtons, ResBitmap(IDR_MAINFRAME)))
         return false;
@@ -70,6 +71,8 @@ bool CTolvaneMainFrame::OnFrameCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpd
 {
     static const CCommandEntry<CTolvaneMainFrame> table[] = {
         cmd::Command(ID_HELP_USAGE, &CTolvaneMainFrame::OnHelpUsage),
+        cmd::Command(ID_VIEW_PREVIEW, &CTolvaneMainFrame::OnViewPreview,
+                     &CTolvaneMainFrame::OnUpdateViewPreview),
     };
     return DispatchCmdMsg(*this, table, nId, nCode, pUpdate) ||
            CMDIFrameWnd::OnFrameCmdMsg(nId, nCode, pUpdate);
@@ -91,6 +94,35 @@ void CTolvaneMainFrame::OnHelpUsage()
 void CTolvaneMainFrame::OnUsageClosed()
 {
     DestroyUsageDlg();
+}
+
+void CTolvaneMainFrame::OnViewPreview()
+{
+    if (m_pPreviewWnd)
+    {
+        delete m_pPreviewWnd;
+        m_pPreviewWnd = nullptr;
+    }
+    else
+    {
+        m_pPreviewWnd = new CPreviewWnd(this);
+    }
+    RequestCommandUIUpdate();
+}
+
+void CTolvaneMainFrame::OnUpdateViewPreview(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_pPreviewWnd != nullptr);
+}
+
+void CTolvaneMainFrame::OnPreviewClosed()
+{
+    if (!m_pPreviewWnd)
+        return;
+    m_pPreviewWnd->hide();
+    m_pPreviewWnd->deleteLater();
+    m_pPreviewWnd = nullptr;
+    RequestCommandUIUpdate();
 }
 
 void CTolvaneMainFrame::DestroyUsageDlg()
@@ -137,27 +169,20 @@ void CTolvaneMainFrame::FitFrameToStoredRect()
 bool CTolvaneMainFrame::OnClose()
 {
     // The rectangle first, so that it is kept even when the user then cancels.
-    auto* pApp = CTolvaneApp::Instance();
-    if (pApp && !pApp->IsSessionEnding())
-    {
-        const QRect rect = NormalFrameRect();
-        CProfileFile settings = pApp->Settings();
-        settings.WriteInt("window", "lft", rect.left());
-        settings.WriteInt("window", "rgt", rect.left() + rect.width());
-        settings.WriteInt("window", "top", rect.top());
-        settings.WriteInt("window", "btm", rect.top() + rect.height());
-    }
+    if (m_fnKeepRect)
+        m_fnKeepRect(NormalFrameRect());
     if (!CMDIFrameWnd::OnClose())
         return false;
-    // The Little Help window goes with the main window.
+    // The Little Help and Preview windows go with the main window.
     DestroyUsageDlg();
+    delete m_pPreviewWnd;
+    m_pPreviewWnd = nullptr;
     return true;
 }
 
 QStringList CTolvaneMainFrame::RecentFileMenuTexts() const
 {
-    auto* pApp = CTolvaneApp::Instance();
-    return pApp ? pApp->RecentFileMenuTexts() : QStringList();
+    return m_fnRecentFileTexts ? m_fnRecentFileTexts() : QStringList();
 }
 
 bool CTolvaneMainFrame::event(QEvent* pEvent)

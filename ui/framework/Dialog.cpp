@@ -2,9 +2,9 @@
 
 #include "ControlNotifications.h"
 #include "DataExchange.h"
+#include "FrameworkIds.h"
 #include "ModalFocus.h"
 #include "ResourceText.h"
-#include "resources/ResourceIds.h"
 
 #include <QApplication>
 
@@ -75,6 +75,12 @@ bool CDialog::UpdateData(bool bSaveAndValidate)
 {
     return ExchangeData(m_controls, this, bSaveAndValidate,
                         [this](CDataExchange& dx) { DoDataExchange(dx); });
+}
+
+bool CDialog::PeekData(QString& strRefusal)
+{
+    return ::PeekData(
+        m_controls, [this](CDataExchange& dx) { DoDataExchange(dx); }, strRefusal);
 }
 
 void CDialog::DoDataExchange(CDataExchange&) {}

@@ -21,17 +21,24 @@ public:
     // Controls into fields (true) or fields into controls (false), through
     // DoDataExchange; false when a control holds what its field cannot take.
     bool UpdateData(bool bSaveAndValidate = true);
+    // Controls into fields without a message box (PeekData); false with strRefusal
+    // set when a control was refused.
+    bool PeekData(QString& strRefusal);
 
     QWidget* GetDlgItem(int nId) const { return m_controls.Item(nId); }
     template <class T> T* GetDlgItem(int nId) const { return m_controls.Item<T>(nId); }
 
     // The base fills the controls from the fields.
     void OnInitialUpdate() override;
+    // The controls into the fields, as UpdateData(true) does.
+    bool OnCommitEdits(bool bQuiet) override;
 
 protected:
     virtual void DoDataExchange(CDataExchange& dx);
 
 private:
+    bool Exchange(bool bSaveAndValidate, bool bQuiet);
+
     const CDialogTemplate& m_template;
     QWidget* m_pForm;
     CDialogControls m_controls;

@@ -1,8 +1,8 @@
 #include "MDIFrameWnd.h"
 
 #include "DocTemplate.h"
+#include "FrameworkIds.h"
 #include "ResourceText.h"
-#include "resources/ResourceIds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +31,7 @@ CMDIFrameWnd::CMDIFrameWnd()
             });
     connect(qApp, &QApplication::focusChanged, this, &CMDIFrameWnd::RequestCommandUIUpdate);
     m_nStateCookie = AddCommandStateListener([this] { RequestCommandUIUpdate(); });
+    BindWindowKeys();
 }
 
 CMDIFrameWnd::~CMDIFrameWnd()

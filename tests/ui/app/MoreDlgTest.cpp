@@ -6,6 +6,7 @@
 #include "app/TolvaneApp.h"
 #include "app/TolvaneMainFrame.h"
 #include "framework/DialogFace.h"
+#include "framework/FrameworkIds.h"
 #include "resources/ResourceIds.h"
 
 #include <QButtonGroup>

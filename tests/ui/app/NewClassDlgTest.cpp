@@ -10,6 +10,7 @@
 #include "app/UsageDlg.h"
 #include "document/TolvaneFileInfo.h"
 #include "framework/DialogFace.h"
+#include "framework/FrameworkIds.h"
 #include "resources/ResourceIds.h"
 
 #include <QCheckBox>
@@ -334,6 +335,13 @@ private slots:
         QTest::newRow("no extension typed") << "v1.0"
                                             << "Foo"
                                             << "v1.0/Foo";
+        // Qt alone reads a double quote as a list of quoted names.
+        QTest::newRow("double quote") << ""
+                                      << "a\"b.h"
+                                      << "a\"b";
+        QTest::newRow("double quotes, no extension") << "v1.0"
+                                                     << "\"x\" \"y\""
+                                                     << "v1.0/\"x\" \"y\"";
     }
     void BrowseTakesTheChosenFileWithoutItsExtension()
     {
