@@ -2,6 +2,7 @@
 // as the desktop program.
 
 #include "CommandLine.h"
+#include "Diagnostics.h"
 #include "TemplateSource.h"
 #include "TerminalHost.h"
 #include "generator/ClassPreview.h"
@@ -9,6 +10,7 @@
 #include "resources/StringTable.h"
 #include "support/LineDiff.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <vector>
@@ -27,8 +29,7 @@ enum ExitStatus
 
 int UsageError(const std::string& strError)
 {
-    std::cerr << "halvern-gen: " << strError << "\nTry 'halvern-gen --help' for more information."
-              << std::endl;
+    PrintMessage(strError + "\nTry 'halvern-gen --help' for more information.");
     return kExitUsage;
 }
 
@@ -37,10 +38,24 @@ bool WriteAll(std::FILE* pFile, const std::string& strBytes)
     return std::fwrite(strBytes.data(), 1, strBytes.size(), pFile) == strBytes.size();
 }
 
+// Writes strText to standard output; false (with the message told) when it could
+// not be written, as on a full disk.
+int PrintText(const std::string& strText)
+{
+    errno = 0;
+    if (!WriteAll(stdout, strText) || std::fflush(stdout) != 0)
+    {
+        PrintMessage(LoadResString(IDS_IO_ERROR));
+        PrintMessage(FailureText("write", "standard output", errno));
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
 int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, CTerminalHost& host)
 {
     CClassFiles files;
-    if (!PrepareClassFiles(cmd.m_spec, host, files))
+    if (!PrepareClassFiles(cmd.m_spec, host, files) || !CheckSchema(cmd.m_more, host))
         return kExitRefused;
     try
     {
@@ -52,13 +67,7 @@ int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, CTerminalHost& 
         host.ShowMessage(std::string(LoadResString(IDS_NO_MEMORY)));
         return kExitFailure;
     }
-    if (!WriteAll(stdout, files.m_strHeader) || !WriteAll(stdout, files.m_strImplementation) ||
-        std::fflush(stdout) != 0)
-    {
-        host.ShowMessage(std::string(LoadResString(IDS_IO_ERROR)));
-        return kExitFailure;
-    }
-    return kExitOk;
+    return PrintText(files.m_strHeader + files.m_strImplementation);
 }
 
 // The name of a file in a diff's header: a relative path with "a/" or "b/" before
@@ -123,12 +132,8 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
         return kExitRefused;
     }
     CHeaderTexts texts;
-    std::string strMessage;
-    if (!LoadHeaderTexts(cmd, texts, strMessage))
-    {
-        host.ShowMessage(strMessage);
+    if (!LoadHeaderTexts(cmd, texts))
         return kExitFailure;
-    }
     if (cmd.m_bPrint)
         return PrintClassFiles(cmd, texts, host);
     if (cmd.m_bDiff)
@@ -160,23 +165,20 @@ int main(int argc, char** argv)
     CGenCommand cmd;
     if (const std::string strError = ParseCommandLine(args, cmd); !strError.empty())
         return UsageError(strError);
+    for (const std::string& strNote : cmd.m_notes)
+        PrintMessage(strNote);
 
     CTerminalHost host(cmd.m_bYes);
     switch (cmd.m_nAction)
     {
     case CGenCommand::Help:
-        std::cout << UsageText();
-        return kExitOk;
+        return PrintText(UsageText());
     case CGenCommand::Version:
-        std::cout << "halvern-gen " << LoadResString(IDS_VERSION) << "\n";
-        return kExitOk;
+        return PrintText("halvern-gen " + std::string(LoadResString(IDS_VERSION)) + "\n");
     case CGenCommand::NewTemplate:
-    {
-        const int nStatus = WriteNewTemplate(cmd.m_strNewTemplatePath, host);
-        if (nStatus == kExitOk && cmd.m_bVerbose)
-            std::cout << "halvern-gen: wrote " << cmd.m_strNewTemplatePath << "\n";
-        return nStatus;
-    }
+        return WriteNewTemplate(cmd, host);
+    case CGenCommand::DumpTemplate:
+        return DumpTemplate(cmd, host);
     case CGenCommand::Generate:
         break;
     }

@@ -3,6 +3,8 @@
 #include "PreviewFeed.h"
 #include "framework/DataExchange.h"
 #include "framework/FrameworkIds.h"
+#include "framework/MessageBox.h"
+#include "framework/ResourceText.h"
 #include "generator/ClassRules.h"
 #include "resources/ResourceIds.h"
 
@@ -179,4 +181,20 @@ void CMoreDlg::OnAllOn()
 void CMoreDlg::OnAllOff()
 {
     SetTypedefBoxes(false);
+}
+
+void CMoreDlg::OnOK()
+{
+    // A schema that is neither a number nor a name would give code that cannot
+    // compile; the user mends it here rather than after Create Files.
+    const QString strSchema = m_pSchema->text();
+    if (ClassRules(m_options.m_bHasBase, ShownKind()).m_bSchemaNeeded &&
+        !IsValidSchema(strSchema.toStdString()))
+    {
+        ShowMessage(this, ResString(IDS_BAD_SCHEMA).arg(strSchema));
+        m_pSchema->setFocus();
+        m_pSchema->selectAll();
+        return;
+    }
+    CDialog::OnOK();
 }

@@ -45,6 +45,7 @@ protected:
     void hideEvent(QHideEvent* pEvent) override;
     void DoDataExchange(CDataExchange& dx) override;
     bool OnInitDialog() override;
+    void OnOK() override;
 
 private:
     void OnAllOff();

@@ -67,9 +67,11 @@ void CTolvaneView::OnDefaults()
     m_pFileInfo->SetDefaults();
     UpdateData(false);
     GetDocument()->SetModifiedFlag();
+    GetDocument()->OnEdited();
 }
 
 void CTolvaneView::OnChangeHeader()
 {
     GetDocument()->SetModifiedFlag();
+    GetDocument()->OnEdited();
 }
