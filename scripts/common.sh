@@ -9,7 +9,7 @@ HALVERN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # keeps the sources in the project's format; poppler-utils reads printed PDF files back in
 # the printing tests.
 HALVERN_PACKAGES=(g++ cmake ninja-build googletest libgtest-dev libbenchmark-dev
-                  qt6-base-dev xvfb xauth
+                  qt6-base-dev libdtl-dev libxcb1-dev xvfb xauth
                   desktop-file-utils appstream groff-base bash-completion dpkg-dev file
                   clang-format poppler-utils)
 
