@@ -5,6 +5,7 @@
 #include "TolvaneDoc.h"
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
+#include "document/RecoveryStore.h"
 #include "document/SettingsLocation.h"
 #include "framework/DialogFace.h"
 #include "framework/DocTemplate.h"
@@ -12,6 +13,7 @@
 #include "framework/FrameworkIds.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/PathBytes.h"
+#include "framework/QuitSignals.h"
 #include "framework/ResourceText.h"
 #include "resources/ResourceIds.h"
 #include "support/Path.h"
@@ -51,9 +53,12 @@ QString CTolvaneApp::CommandLineOf(int argc, const char* const* argv)
 
 CTolvaneApp::~CTolvaneApp()
 {
-    // The windows go before the documents they show.
+    // The windows go before the documents they show, the documents before their
+    // recovery copies' store.
+    StopWatchingExit();
     m_pMainFrame.reset();
     m_pDocTemplate.reset();
+    m_pRecovery.reset();
 }
 
 CTolvaneApp* CTolvaneApp::Instance()
@@ -72,6 +77,12 @@ bool CTolvaneApp::InitInstance()
     m_pMainFrame.reset();
     m_pDocTemplate.reset();
     m_bSessionEnding = false;
+    m_bQuitting = false;
+    m_bQuitDone = false;
+    m_bExited = false;
+    m_pRecovery = std::make_unique<CRecoveryStore>(RecoveryFolderPath());
+    if (!m_pQuitSignals)
+        m_pQuitSignals = std::make_unique<CQuitSignals>([this](int) { OnQuitSignal(); });
 
     // 1. The gray face of dialogs.
     ApplyDialogFace(*this);
@@ -82,7 +93,7 @@ bool CTolvaneApp::InitInstance()
 
     // 3. The one kind of document.
     m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
-        IDR_TOLVANTYPE, [] { return std::make_unique<CTolvaneDoc>(); },
+        IDR_TOLVANTYPE, [this] { return std::make_unique<CTolvaneDoc>(m_pRecovery.get()); },
         [] { return new CTolvaneView; });
     m_pDocTemplate->SetPathCleaner([](const QString& strPath)
                                    { return PathFromBytes(CleanPath(PathToBytes(strPath))); });
@@ -125,8 +136,12 @@ bool CTolvaneApp::InitInstance()
         m_pMainFrame->OnViewPreview();
     m_pMainFrame->UpdateCommandUI();
 
+    // What an instance that was killed left unsaved.
+    OfferRecovery();
+
     // 9. The About box, before the program takes input.
-    OnAppAbout();
+    if (!m_bQuitting)
+        OnAppAbout();
     return true;
 }
 
@@ -155,6 +170,7 @@ void CTolvaneApp::KeepWindowRect(const QRect& rect)
 
 int CTolvaneApp::ExitInstance(int nExitCode)
 {
+    m_bExited = true;
     if (!m_bSessionEnding)
     {
         CProfileFile settings = Settings();
@@ -226,6 +242,12 @@ void CTolvaneApp::OnCommitData(QSessionManager& manager)
 bool CTolvaneApp::OnEndSession(bool bAllowsInteraction)
 {
     m_bSessionEnding = true;
+    // Changes that the session gives no chance to save are kept for the next start.
+    if (!bAllowsInteraction && m_pRecovery)
+    {
+        WriteRecoveryCopies();
+        m_pRecovery->KeepCopies();
+    }
     if (bAllowsInteraction && m_pDocTemplate && !m_pDocTemplate->SaveAllModified())
     {
         m_bSessionEnding = false;
