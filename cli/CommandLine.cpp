@@ -232,6 +232,11 @@ const COption kOptions[] = {
      .m_strHelp = "write nothing; print the header file's bytes, then the\n"
                   "implementation file's, to standard output",
      .m_pApply = SetFlag<&CGenCommand::m_bPrint>},
+    {.m_strLong = "diff",
+     .m_strHelp = "write nothing; print a unified diff of each file that\n"
+                  "differs from the one on disk; exit 0 when none does, 1\n"
+                  "when one does",
+     .m_pApply = SetFlag<&CGenCommand::m_bDiff>},
     {.m_cShort = 'v',
      .m_strLong = "verbose",
      .m_strHelp = "name each file written on standard output",
@@ -441,6 +446,8 @@ std::string FinishCommand(CGenCommand& cmd, const std::vector<bool>& given,
         return "missing --file STEM";
     if (std::string strError = CheckStem(cmd.m_strFileName); !strError.empty())
         return strError;
+    if (cmd.m_bPrint && cmd.m_bDiff)
+        return "--print and --diff exclude each other";
 
     // The rules the two dialogs enforce.
     cmd.m_more.m_bHasBase = !cmd.m_strBaseClassName.empty();

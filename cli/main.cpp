@@ -5,8 +5,10 @@
 #include "Diagnostics.h"
 #include "TemplateSource.h"
 #include "TerminalHost.h"
+#include "generator/ClassPreview.h"
 #include "generator/Generator.h"
 #include "resources/StringTable.h"
+#include "support/LineDiff.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +22,7 @@ enum ExitStatus
 {
     kExitOk = 0,
     kExitRefused = 1,
+    kExitDiffers = 1, // --diff: a file would change
     kExitUsage = 2,
     kExitFailure = 3,
 };
@@ -67,6 +70,60 @@ int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, CTerminalHost& 
     return PrintText(files.m_strHeader + files.m_strImplementation);
 }
 
+// The name of a file in a diff's header: a relative path with "a/" or "b/" before
+// it, as patch -p1 expects; an absolute path as it is.
+std::string DiffName(std::string_view strPrefix, const std::string& strPath)
+{
+    return strPath.starts_with('/') ? strPath : std::string(strPrefix) + strPath;
+}
+
+// --diff: the files a run would write against those on disk, as unified diffs.
+int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, CTerminalHost& host)
+{
+    CClassFiles files;
+    switch (ComposeClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
+                              host.Now(), host, files))
+    {
+    case ComposeResult::Built:
+        break;
+    case ComposeResult::Refused:
+        return kExitRefused;
+    case ComposeResult::NoMemory:
+        return kExitFailure;
+    }
+    CPreviewFile header{files.m_strHeaderPath, std::move(files.m_strHeader)};
+    CPreviewFile implementation{files.m_strImplementationPath,
+                                std::move(files.m_strImplementation)};
+    std::string strOut;
+    for (CPreviewFile* pFile : {&header, &implementation})
+    {
+        CompareWithDisk(*pFile);
+        switch (pFile->m_nDiskState)
+        {
+        case DiskState::Identical:
+            break;
+        case DiskState::Unreadable:
+            host.ShowMessage(FormatResString(IDS_DIFF_UNREADABLE, {pFile->m_strPath}));
+            return kExitFailure;
+        case DiskState::New:
+            strOut +=
+                UnifiedDiff("", pFile->m_strBytes, "/dev/null", DiffName("b/", pFile->m_strPath));
+            break;
+        case DiskState::Replaces:
+            strOut +=
+                UnifiedDiff(pFile->m_strOnDisk, pFile->m_strBytes, DiffName("a/", pFile->m_strPath),
+                            DiffName("b/", pFile->m_strPath));
+            break;
+        }
+    }
+    if (!WriteAll(stdout, strOut) || std::fflush(stdout) != 0)
+    {
+        host.ShowMessage(std::string(LoadResString(IDS_IO_ERROR)));
+        return kExitFailure;
+    }
+    return strOut.empty() ? kExitOk : kExitDiffers;
+}
+
 int Generate(CGenCommand& cmd, CTerminalHost& host)
 {
     if (const std::string strRefusal = MakeClassOptions(cmd); !strRefusal.empty())
@@ -79,6 +136,8 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
         return kExitFailure;
     if (cmd.m_bPrint)
         return PrintClassFiles(cmd, texts, host);
+    if (cmd.m_bDiff)
+        return DiffClassFiles(cmd, texts, host);
 
     switch (GenerateClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
                                host))

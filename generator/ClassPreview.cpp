@@ -81,12 +81,12 @@ bool UnframeInto(std::string_view strFramed, std::string_view strBytes,
 
 } // namespace
 
-bool ComposeClassFiles(CClassSpec spec, const CMoreOptions& more, std::string_view strHTemplate,
-                       std::string_view strCppTemplate, std::time_t tNow, CHost& host,
-                       CClassFiles& files)
+ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
+                                std::string_view strHTemplate, std::string_view strCppTemplate,
+                                std::time_t tNow, CHost& host, CClassFiles& files)
 {
     if (!PrepareClassFiles(spec, host, files))
-        return false;
+        return ComposeResult::Refused;
     try
     {
         BuildClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, files);
@@ -94,9 +94,9 @@ bool ComposeClassFiles(CClassSpec spec, const CMoreOptions& more, std::string_vi
     catch (const std::bad_alloc&)
     {
         host.ShowMessage(Cp1252ToUtf8(LoadResString(IDS_NO_MEMORY)));
-        return false;
+        return ComposeResult::NoMemory;
     }
-    return true;
+    return ComposeResult::Built;
 }
 
 CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more,
@@ -106,7 +106,8 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
     CClassPreview preview;
     CQuietHost host(tNow);
     CClassFiles files;
-    if (!ComposeClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, host, files))
+    if (ComposeClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, host, files) !=
+        ComposeResult::Built)
     {
         preview.m_strRefusal = host.m_strMessage;
         return preview;
@@ -119,7 +120,8 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
     // preview shows no variables rather than wrong ones.
     CClassFiles framed;
     if (ComposeClassFiles(spec, more, FramedVariables(strHTemplate),
-                          FramedVariables(strCppTemplate), tNow, host, framed))
+                          FramedVariables(strCppTemplate), tNow, host,
+                          framed) == ComposeResult::Built)
     {
         if (!UnframeInto(framed.m_strHeader, files.m_strHeader, preview.m_header.m_variables))
             preview.m_header.m_variables.clear();

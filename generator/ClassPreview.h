@@ -14,12 +14,20 @@
 // the run itself, without asking anything and without touching a file: the
 // desktop's Preview window and halvern-gen --diff show it.
 
+// How building a run's files ended.
+enum class ComposeResult
+{
+    Built,    // files holds both paths and both files' bytes
+    Refused,  // a name check failed
+    NoMemory, // memory ran out
+};
+
 // The checks and the bytes of a run, in the order the run takes them: the names,
 // then both files. Shows the message of a refused check, or "No Memory", through
-// host and returns false. spec is a copy: the run lower-cases its file name.
-bool ComposeClassFiles(CClassSpec spec, const CMoreOptions& more, std::string_view strHTemplate,
-                       std::string_view strCppTemplate, std::time_t tNow, CHost& host,
-                       CClassFiles& files);
+// host. spec is a copy: the run lower-cases its file name.
+ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
+                                std::string_view strHTemplate, std::string_view strCppTemplate,
+                                std::time_t tNow, CHost& host, CClassFiles& files);
 
 // How a file to be written stands against what is on disk at its path.
 enum class DiskState

@@ -498,3 +498,96 @@ TEST_F(CliTest, VerboseNamesTheFilesWritten)
     // Silence is the default.
     EXPECT_TRUE(Gen({"-c", "CItem", "-f", "item"}).strOut.empty());
 }
+
+TEST_F(CliTest, DiffShowsWhatARunWouldChangeAndWritesNothing)
+{
+    fs::create_directory(m_dir / "sub");
+    const std::vector<std::string> run = {"-c", "CShape", "-f", "sub/Shape"};
+    auto With = [&](std::vector<std::string> extra)
+    {
+        std::vector<std::string> args = run;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+
+    // Nothing there yet: each file against nothing.
+    CRun diff = Gen(With({"--diff"}));
+    EXPECT_EQ(diff.nStatus, 1) << diff.strErr;
+    EXPECT_EQ(Names(), std::vector<std::string>{"sub"});
+    EXPECT_TRUE(fs::is_empty(m_dir / "sub"));
+    const CRun printed = Gen(With({"--print"}));
+    ASSERT_EQ(printed.nStatus, 0);
+    EXPECT_EQ(diff.strOut.rfind("--- /dev/null\n+++ b/sub/shape.h\n@@ -0,0 +1,", 0), 0u)
+        << diff.strOut;
+    EXPECT_NE(diff.strOut.find("--- /dev/null\n+++ b/sub/shape.cpp\n@@ -0,0 +1,"),
+              std::string::npos);
+    // Every line of both files, added.
+    std::string strAdded;
+    std::istringstream lines(diff.strOut);
+    for (std::string strLine; std::getline(lines, strLine);)
+        if (strLine.starts_with('+') && !strLine.starts_with("+++ "))
+            strAdded += strLine.substr(1) + "\n";
+    EXPECT_EQ(strAdded, printed.strOut);
+
+    // After the run: nothing to say.
+    ASSERT_EQ(Gen(run).nStatus, 0);
+    const std::string strHeader = ReadFile(m_dir / "sub/shape.h");
+    const std::string strImplementation = ReadFile(m_dir / "sub/shape.cpp");
+    diff = Gen(With({"--diff"}));
+    EXPECT_EQ(diff.nStatus, 0);
+    EXPECT_EQ(diff.strOut, "");
+    EXPECT_EQ(diff.strErr, "");
+
+    // Without operator=: its lines go, in both files, three lines of context around.
+    diff = Gen(With({"--without", "operator=", "--diff"}));
+    EXPECT_EQ(diff.nStatus, 1);
+    EXPECT_EQ(diff.strOut.rfind("--- a/sub/shape.h\n+++ b/sub/shape.h\n@@ -", 0), 0u)
+        << diff.strOut;
+    EXPECT_NE(diff.strOut.find("--- a/sub/shape.cpp\n+++ b/sub/shape.cpp\n@@ -"),
+              std::string::npos);
+    EXPECT_NE(diff.strOut.find("\n-\tCShape& operator= (const CShape& T);\r\n"), std::string::npos)
+        << diff.strOut;
+    EXPECT_NE(diff.strOut.find("\n-CShape& CShape::operator=(const CShape& T)\r\n"),
+              std::string::npos);
+    std::istringstream changed(diff.strOut);
+    for (std::string strLine; std::getline(changed, strLine);)
+        EXPECT_FALSE(strLine.starts_with('+') && !strLine.starts_with("+++ ")) << strLine;
+
+    // Neither run wrote or asked: the files are as the run left them, nothing else.
+    EXPECT_EQ(ReadFile(m_dir / "sub/shape.h"), strHeader);
+    EXPECT_EQ(ReadFile(m_dir / "sub/shape.cpp"), strImplementation);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_dir / "sub"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"shape.cpp", "shape.h"}));
+}
+
+TEST_F(CliTest, DiffExitsAsARunWouldWhenItCannotCompare)
+{
+    fs::create_directory(m_dir / "shape.h");
+    const struct
+    {
+        std::vector<std::string> args;
+        int nStatus;
+        std::string strErrStart;
+    } cases[] = {
+        {{"-c", "2D", "-f", "x", "--diff"},
+         1,
+         "halvern-gen: \"2D\" isn't definitly valid class name."},
+        {{"-c", "CShape", "-f", "x", "--diff", "--print"},
+         2,
+         "halvern-gen: --print and --diff exclude each other"},
+        {{"-c", "CShape", "-f", "shape", "--diff"},
+         3,
+         "halvern-gen: shape.h: something is there that cannot be read as a file"},
+    };
+    for (const auto& c : cases)
+    {
+        const CRun run = Gen(c.args);
+        EXPECT_EQ(run.nStatus, c.nStatus) << c.args[1];
+        EXPECT_EQ(run.strErr.rfind(c.strErrStart, 0), 0u) << run.strErr;
+        EXPECT_EQ(run.strOut, "");
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>{"shape.h"});
+}
