@@ -3,7 +3,6 @@
 set(CPACK_PACKAGE_NAME halvern)
 set(CPACK_PACKAGE_VENDOR "The C++ Halvern authors")
 set(CPACK_PACKAGE_CONTACT "C++ Halvern developers <developers@halvern.org>")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://halvern.org/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "writes the skeleton of a new C++ class")
 set(CPACK_PACKAGE_DESCRIPTION
     "C++ Halvern writes the skeleton of a new C++ class as two files, a header and
@@ -15,8 +14,8 @@ class name, the file name, the date and the version.
 ")
 if(TARGET halvern)
   string(APPEND CPACK_PACKAGE_DESCRIPTION "
-The package holds the Qt desktop program, halvern, and halvern-gen, which writes
-the same files from the command line.")
+The package holds the Qt desktop program, halvern, and halvern-gen, which
+writes the same files from the command line.")
 else()
   string(APPEND CPACK_PACKAGE_DESCRIPTION "
 This build holds halvern-gen, which writes the files from the command line,
