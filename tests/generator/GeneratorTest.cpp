@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -13,6 +14,28 @@ namespace fs = std::filesystem;
 
 namespace
 {
+
+// A host whose answers are scripted and which records what it was told.
+class CScriptedHost : public CHost
+{
+public:
+    std::vector<std::string> m_messages;
+    std::vector<std::string> m_questions;
+    std::deque<bool> m_answers;
+    std::time_t m_tNow = 794567100; // 7 March 1995, 09:05 UTC
+
+    void ShowMessage(const std::string& strText) override { m_messages.push_back(strText); }
+    bool AskYesNo(const std::string& strText) override
+    {
+        m_questions.push_back(strText);
+        if (m_answers.empty())
+            return false;
+        const bool bAnswer = m_answers.front();
+        m_answers.pop_front();
+        return bAnswer;
+    }
+    std::time_t Now() override { return m_tNow; }
+};
 
 const std::string kHTemplate = "// H <FileName>.h <ClassName> <Today> <Version>\r\n";
 const std::string kCppTemplate = "// CPP <FileName>.cpp\r\n";

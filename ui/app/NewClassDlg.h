@@ -64,6 +64,10 @@ private:
     QCheckBox* m_pDefaultConstructorBox;
     const CTolvaneFileInfo* m_pFileInfo;
     CMoreDlg m_moreDlg;
-    // The eleven section boxes in the order "On" and "Off" go through them.
-    std::array<QCheckBox*, 11> m_sectionBoxes;
+    // The section boxes in the order of kSectionFlags, which "On" and "Off" go
+    // through.
+    std::array<QCheckBox*, std::size(kSectionFlags)> m_sectionBoxes;
 };
+
+// The control id of the check box of kSectionFlags[nFlag].
+unsigned SectionBoxId(std::size_t nFlag);

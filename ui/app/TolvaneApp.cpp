@@ -9,7 +9,9 @@
 #include "framework/DialogFace.h"
 #include "framework/DocTemplate.h"
 #include "framework/FileDialogs.h"
+#include "framework/FrameworkIds.h"
 #include "framework/MDIChildWnd.h"
+#include "framework/PathBytes.h"
 #include "framework/ResourceText.h"
 #include "resources/ResourceIds.h"
 #include "support/Path.h"
@@ -25,9 +27,20 @@ CTolvaneApp::CTolvaneApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("halvern"));
     setApplicationVersion(ResString(IDS_VERSION));
+    SetAppTitle(ResString(IDS_APP_TITLE));
     RegisterArtwork();
-    m_strCommandLine = QCoreApplication::arguments().mid(1).join(u' ');
+    m_strCommandLine = CommandLineOf(argc, argv);
     connect(this, &QGuiApplication::commitDataRequest, this, &CTolvaneApp::OnCommitData);
+}
+
+QString CTolvaneApp::CommandLineOf(int argc, const char* const* argv)
+{
+    // The bytes of argv, not QCoreApplication::arguments(): a file name that is not
+    // UTF-8 must still name its file.
+    std::string strCommandLine;
+    for (int i = 1; i < argc; ++i)
+        strCommandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+    return PathFromBytes(strCommandLine);
 }
 
 CTolvaneApp::~CTolvaneApp()
@@ -65,11 +78,10 @@ bool CTolvaneApp::InitInstance()
     m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
         IDR_TOLVANTYPE, [] { return std::make_unique<CTolvaneDoc>(); },
         [] { return new CTolvaneView; });
-    m_pDocTemplate->SetPathCleaner(
-        [](const QString& strPath)
-        { return QString::fromStdString(CleanPath(strPath.toStdString())); });
+    m_pDocTemplate->SetPathCleaner([](const QString& strPath)
+                                   { return PathFromBytes(CleanPath(PathToBytes(strPath))); });
     m_pDocTemplate->SetRecentFileSink([this](const QString& strPath)
-                                      { m_recentFiles.Add(strPath.toStdString()); });
+                                      { m_recentFiles.Add(PathToBytes(strPath)); });
 
     // 4. and 5. The main window, hidden for now.
     m_pMainFrame = std::make_unique<CTolvaneMainFrame>();
@@ -79,6 +91,8 @@ bool CTolvaneApp::InitInstance()
         return false;
     }
     m_pMainFrame->SetDocTemplate(m_pDocTemplate.get());
+    m_pMainFrame->SetRecentFileTexts([this] { return RecentFileMenuTexts(); });
+    m_pMainFrame->SetRectKeeper([this](const QRect& rect) { KeepWindowRect(rect); });
     m_pDocTemplate->SetMdiArea(m_pMainFrame->MdiArea());
 
     // 6. The first document: the command line's, else the last one used, else new.
@@ -87,7 +101,7 @@ bool CTolvaneApp::InitInstance()
         OpenDocumentFile(strCommandLine);
     else if (const std::string strFile1 = Settings().GetString(CRecentFileList::kSection, "File1");
              !strFile1.empty())
-        OpenDocumentFile(QString::fromStdString(strFile1));
+        OpenDocumentFile(PathFromBytes(strFile1));
     else
     {
         OnFileNew();
@@ -116,6 +130,17 @@ void CTolvaneApp::RestoreWindowRect()
     const int nTop = settings.GetInt(kWindowSection, "top", current.top());
     const int nBottom = settings.GetInt(kWindowSection, "btm", current.top() + current.height());
     m_pMainFrame->SetNormalFrameRect(nLeft, nTop, nRight, nBottom);
+}
+
+void CTolvaneApp::KeepWindowRect(const QRect& rect)
+{
+    if (m_bSessionEnding)
+        return;
+    CProfileFile settings = Settings();
+    settings.WriteInt(kWindowSection, "lft", rect.left());
+    settings.WriteInt(kWindowSection, "rgt", rect.left() + rect.width());
+    settings.WriteInt(kWindowSection, "top", rect.top());
+    settings.WriteInt(kWindowSection, "btm", rect.top() + rect.height());
 }
 
 int CTolvaneApp::ExitInstance(int nExitCode)
@@ -166,7 +191,7 @@ void CTolvaneApp::OnOpenRecentFile(unsigned nId)
 {
     const int nIndex = static_cast<int>(nId - ID_FILE_MRU_FILE1);
     if (nIndex < m_recentFiles.Count())
-        OpenDocumentFile(QString::fromStdString(m_recentFiles.Entry(nIndex)));
+        OpenDocumentFile(PathFromBytes(m_recentFiles.Entry(nIndex)));
 }
 
 void CTolvaneApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)

@@ -5,6 +5,7 @@
 #include "framework/CmdTarget.h"
 
 #include <QApplication>
+#include <QRect>
 
 #include <memory>
 
@@ -45,6 +46,9 @@ public:
     void OnOpenRecentFile(unsigned nId);
     void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
 
+    // The arguments after the program's name joined with blanks, as their bytes
+    // (PathFromBytes): the one path of the command line.
+    static QString CommandLineOf(int argc, const char* const* argv);
     // The program's arguments joined with blanks: the one path of the command line.
     const QString& CommandLine() const { return m_strCommandLine; }
     void SetCommandLine(const QString& strCommandLine) { m_strCommandLine = strCommandLine; }
@@ -67,6 +71,8 @@ public:
 private:
     void OnCommitData(QSessionManager& manager);
     void RestoreWindowRect();
+    // Writes the main window's rectangle to the settings, unless the session ends.
+    void KeepWindowRect(const QRect& rect);
 
     QString m_strCommandLine;
     CRecentFileList m_recentFiles;

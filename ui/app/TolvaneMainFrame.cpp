@@ -1,10 +1,9 @@
 #include "TolvaneMainFrame.h"
 
 #include "Artwork.h"
-#include "TolvaneApp.h"
 #include "UsageClosedEvent.h"
 #include "UsageDlg.h"
-#include "document/ProfileFile.h"
+#include "framework/FrameworkIds.h"
 #include "framework/ResourceArt.h"
 #include "framework/ResourceText.h"
 #include "resources/MenuTemplate.h"
@@ -55,7 +54,7 @@ CTolvaneMainFrame::~CTolvaneMainFrame()
 
 bool CTolvaneMainFrame::OnCreate()
 {
-    if (!LoadFrame(IDR_MAINFRAME, IDR_TOLVANTYPE))
+    if (!LoadFrame(IDR_MAINFRAME, IDR_TOLVANTYPE, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4))
         return false;
     if (!CreateToolBar(kToolBarButtons, ResBitmap(IDR_MAINFRAME)))
         return false;
@@ -137,16 +136,8 @@ void CTolvaneMainFrame::FitFrameToStoredRect()
 bool CTolvaneMainFrame::OnClose()
 {
     // The rectangle first, so that it is kept even when the user then cancels.
-    auto* pApp = CTolvaneApp::Instance();
-    if (pApp && !pApp->IsSessionEnding())
-    {
-        const QRect rect = NormalFrameRect();
-        CProfileFile settings = pApp->Settings();
-        settings.WriteInt("window", "lft", rect.left());
-        settings.WriteInt("window", "rgt", rect.left() + rect.width());
-        settings.WriteInt("window", "top", rect.top());
-        settings.WriteInt("window", "btm", rect.top() + rect.height());
-    }
+    if (m_fnKeepRect)
+        m_fnKeepRect(NormalFrameRect());
     if (!CMDIFrameWnd::OnClose())
         return false;
     // The Little Help window goes with the main window.
@@ -156,8 +147,7 @@ bool CTolvaneMainFrame::OnClose()
 
 QStringList CTolvaneMainFrame::RecentFileMenuTexts() const
 {
-    auto* pApp = CTolvaneApp::Instance();
-    return pApp ? pApp->RecentFileMenuTexts() : QStringList();
+    return m_fnRecentFileTexts ? m_fnRecentFileTexts() : QStringList();
 }
 
 bool CTolvaneMainFrame::event(QEvent* pEvent)

@@ -4,13 +4,16 @@
 
 #include <QRect>
 
+#include <functional>
 #include <optional>
 
 class CUsageDlg;
 
 // The main window: the document windows, the two menu bars, the toolbar, the status
-// bar and the key table. It answers Usage, writes its rectangle to the settings
-// before it closes, and owns the modeless Little Help window.
+// bar and the key table. It answers Usage, hands its rectangle over before it
+// closes, and owns the modeless Little Help window. What it shows of the program's
+// state and where its rectangle goes are given to it (SetRecentFileTexts,
+// SetRectKeeper).
 class CTolvaneMainFrame : public CMDIFrameWnd
 {
     Q_OBJECT
@@ -38,6 +41,20 @@ public:
     // Gives the frame the rectangle left, top, right, bottom as it is.
     void SetNormalFrameRect(int nLeft, int nTop, int nRight, int nBottom);
 
+    // The texts of the File menu's recent-file items, asked each time the menu opens;
+    // without it the menu shows none.
+    void SetRecentFileTexts(std::function<QStringList()> fnTexts)
+    {
+        m_fnRecentFileTexts = std::move(fnTexts);
+    }
+    // Told the normal frame rectangle when the window is asked to close, before the
+    // documents are offered for saving, so that it is kept even when the user then
+    // cancels.
+    void SetRectKeeper(std::function<void(const QRect&)> fnKeep)
+    {
+        m_fnKeepRect = std::move(fnKeep);
+    }
+
 protected:
     bool OnFrameCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
     bool OnClose() override;
@@ -49,6 +66,8 @@ private:
     void FitFrameToStoredRect();
 
     CUsageDlg* m_pUsageDlg = nullptr;
+    std::function<QStringList()> m_fnRecentFileTexts;
+    std::function<void(const QRect&)> m_fnKeepRect;
     // A rectangle applied before the window system added its frame: its size is
     // matched once the frame's width is known.
     std::optional<QRect> m_storedRect;

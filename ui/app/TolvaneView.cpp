@@ -3,6 +3,7 @@
 #include "NewClassDlg.h"
 #include "TolvaneDoc.h"
 #include "framework/DataExchange.h"
+#include "framework/FrameworkIds.h"
 #include "resources/ResourceIds.h"
 
 CTolvaneView::CTolvaneView() : CFormView(IDD_TOLVANE_FORM) {}

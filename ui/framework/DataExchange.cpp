@@ -1,9 +1,9 @@
 #include "DataExchange.h"
 
 #include "DialogBuilder.h"
+#include "FrameworkIds.h"
 #include "MessageBox.h"
 #include "ResourceText.h"
-#include "resources/ResourceIds.h"
 #include "support/CodePage1252.h"
 
 #include <QAbstractButton>
@@ -114,8 +114,9 @@ void ShowRefusedCharacter(QWidget* pControl, char32_t chBad)
 } // namespace
 
 CDataExchange::CDataExchange(const CDialogControls& controls, QWidget* pOwner,
-                             bool bSaveAndValidate, bool bStore)
-    : m_bSaveAndValidate(bSaveAndValidate), m_controls(controls), m_pOwner(pOwner), m_bStore(bStore)
+                             bool bSaveAndValidate, bool bStore, bool bQuiet)
+    : m_bSaveAndValidate(bSaveAndValidate), m_controls(controls), m_pOwner(pOwner),
+      m_bStore(bStore), m_bQuiet(bQuiet)
 {
 }
 
@@ -143,6 +144,8 @@ void CDataExchange::Text(int nId, std::string& strBytes)
     }
     catch (const CEncodingError& e)
     {
+        if (m_bQuiet)
+            throw CExchangeRefused{};
         ShowMessage(m_pOwner,
                     ResString(IDS_TEXT_CHARSET).arg(QString::fromStdString(e.Describe())));
         ShowRefusedCharacter(pControl, e.m_chBad);
@@ -191,24 +194,24 @@ void CDataExchange::Radio(int nId, int& nPosition)
 }
 
 bool ExchangeData(const CDialogControls& controls, QWidget* pOwner, bool bSaveAndValidate,
-                  const std::function<void(CDataExchange&)>& fnExchange)
+                  const std::function<void(CDataExchange&)>& fnExchange, bool bQuiet)
 {
     if (!bSaveAndValidate)
     {
-        CDataExchange dx(controls, pOwner, false, true);
+        CDataExchange dx(controls, pOwner, false, true, bQuiet);
         fnExchange(dx);
         return true;
     }
     try
     {
-        CDataExchange check(controls, pOwner, true, false);
+        CDataExchange check(controls, pOwner, true, false, bQuiet);
         fnExchange(check);
     }
     catch (const CExchangeRefused&)
     {
         return false;
     }
-    CDataExchange store(controls, pOwner, true, true);
+    CDataExchange store(controls, pOwner, true, true, bQuiet);
     fnExchange(store);
     return true;
 }

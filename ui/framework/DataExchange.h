@@ -12,9 +12,9 @@ class QWidget;
 //
 //     void CMyDlg::DoDataExchange(CDataExchange& dx)
 //     {
-//         dx.Text(IDC_CLASS_NAME, m_classSpec.m_strClassName);
-//         dx.Check(IDC_COPY_CONSTRUCTOR, m_classSpec.m_bCopyConstructor);
-//         dx.Radio(IDC_KIND_NONE, m_options.m_nMfcKind);
+//         dx.Text(kNameBox, m_record.m_strName);
+//         dx.Check(kActiveBox, m_record.m_bActive);
+//         dx.Radio(kFirstKindButton, m_record.m_nKind);
 //     }
 //
 // Towards the data nothing is stored until every control has been read: a text that
@@ -49,9 +49,9 @@ public:
 
 private:
     friend bool ExchangeData(const CDialogControls&, QWidget*, bool,
-                             const std::function<void(CDataExchange&)>&);
+                             const std::function<void(CDataExchange&)>&, bool);
     CDataExchange(const CDialogControls& controls, QWidget* pOwner, bool bSaveAndValidate,
-                  bool bStore);
+                  bool bStore, bool bQuiet);
 
     QWidget* Control(int nId) const;
 
@@ -60,10 +60,12 @@ private:
     // Towards the data: false while the controls are only read and checked, true
     // while the fields are stored.
     const bool m_bStore;
+    // A refused text is not shown to the user.
+    const bool m_bQuiet;
 };
 
 // Runs fnExchange over the controls in one direction. Towards the data it returns
-// false, having told the user why in a message box owned by pOwner, when a control
-// holds what its field cannot take; the fields are then unchanged.
+// false, having told the user why in a message box owned by pOwner (unless bQuiet),
+// when a control holds what its field cannot take; the fields are then unchanged.
 bool ExchangeData(const CDialogControls& controls, QWidget* pOwner, bool bSaveAndValidate,
-                  const std::function<void(CDataExchange&)>& fnExchange);
+                  const std::function<void(CDataExchange&)>& fnExchange, bool bQuiet = false);

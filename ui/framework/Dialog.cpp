@@ -2,9 +2,9 @@
 
 #include "ControlNotifications.h"
 #include "DataExchange.h"
+#include "FrameworkIds.h"
 #include "ModalFocus.h"
 #include "ResourceText.h"
-#include "resources/ResourceIds.h"
 
 #include <QApplication>
 

@@ -187,7 +187,7 @@ CDialogControls BuildDialogControls(QWidget* pHost, const CDialogTemplate& dlgTe
             }
             auto* pRadio = static_cast<QRadioButton*>(pWidget);
             pGroup->addButton(pRadio, static_cast<int>(pGroup->buttons().size()));
-            if (item.nId != IDC_STATIC)
+            if (item.HasId())
                 controls.m_groupById[item.nId] = pGroup;
         }
         else
@@ -215,7 +215,7 @@ CDialogControls BuildDialogControls(QWidget* pHost, const CDialogTemplate& dlgTe
         }
 
         controls.m_items.push_back(pWidget);
-        if (item.nId != IDC_STATIC)
+        if (item.HasId())
             controls.m_byId[item.nId] = pWidget;
     }
 

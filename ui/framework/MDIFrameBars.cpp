@@ -1,8 +1,8 @@
 #include "MDIFrameWnd.h"
 
 #include "ControlBars.h"
+#include "FrameworkIds.h"
 #include "KeyTable.h"
-#include "resources/ResourceIds.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
 #include "MDIFrameWnd.h"
 
+#include "FrameworkIds.h"
 #include "MDIChildWnd.h"
 #include "ResourceArt.h"
 #include "ResourceText.h"
 #include "resources/MenuTemplate.h"
-#include "resources/ResourceIds.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -17,9 +17,6 @@
 
 namespace
 {
-constexpr unsigned kRecentFileIds[] = {ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE2, ID_FILE_MRU_FILE3,
-                                       ID_FILE_MRU_FILE4};
-
 bool Contains(const CMenuPopup& popup, unsigned nId)
 {
     for (const CMenuItem& item : popup.items)
@@ -35,12 +32,15 @@ QString MenuEscaped(QString str)
 }
 } // namespace
 
-bool CMDIFrameWnd::LoadFrame(unsigned nIdMain, unsigned nIdDocument)
+bool CMDIFrameWnd::LoadFrame(unsigned nIdMain, unsigned nIdDocument, unsigned nFirstRecentFile,
+                             unsigned nLastRecentFile)
 {
     const CMenuBar* pMain = FindMenuBar(nIdMain);
     const CMenuBar* pDocument = FindMenuBar(nIdDocument);
-    if (!pMain || !pDocument)
+    if (!pMain || !pDocument || nLastRecentFile < nFirstRecentFile)
         return false;
+    m_nFirstRecentFile = nFirstRecentFile;
+    m_nLastRecentFile = nLastRecentFile;
     m_strBaseTitle = ResString(nIdMain);
     setWindowTitle(m_strBaseTitle);
     setWindowIcon(ResIcon(nIdMain));
@@ -67,15 +67,15 @@ std::vector<QMenu*> CMDIFrameWnd::BuildMenus(const CMenuBar& bar)
             if (pAction->text().isEmpty())
                 pAction->setText(FromCp1252(item.pszText));
             pMenu->addAction(pAction);
-            if (item.nCommand == ID_FILE_MRU_FILE1)
-                for (std::size_t i = 1; i < std::size(kRecentFileIds); ++i)
+            if (item.nCommand == m_nFirstRecentFile)
+                for (unsigned nId = m_nFirstRecentFile + 1; nId <= m_nLastRecentFile; ++nId)
                 {
-                    QAction* pEntry = Action(kRecentFileIds[i]);
+                    QAction* pEntry = Action(nId);
                     pEntry->setVisible(false);
                     pMenu->addAction(pEntry);
                 }
         }
-        const bool bRecentFiles = Contains(popup, ID_FILE_MRU_FILE1);
+        const bool bRecentFiles = Contains(popup, m_nFirstRecentFile);
         const bool bWindowList = Contains(popup, ID_WINDOW_CASCADE);
         connect(pMenu, &QMenu::aboutToShow, this,
                 [this, pMenu, bRecentFiles, bWindowList]
@@ -111,18 +111,19 @@ void CMDIFrameWnd::SwitchMenuBar()
 void CMDIFrameWnd::UpdateRecentFileItems()
 {
     const QStringList texts = RecentFileMenuTexts();
-    for (std::size_t i = 0; i < std::size(kRecentFileIds); ++i)
+    for (unsigned nId = m_nFirstRecentFile; nId <= m_nLastRecentFile; ++nId)
     {
-        QAction* pAction = Action(kRecentFileIds[i]);
-        if (i == 0 && !pAction->property("recentFilePlaceholder").isValid())
+        const bool bFirst = nId == m_nFirstRecentFile;
+        QAction* pAction = Action(nId);
+        if (bFirst && !pAction->property("recentFilePlaceholder").isValid())
             pAction->setProperty("recentFilePlaceholder", pAction->text());
-        const auto n = static_cast<qsizetype>(i);
+        const auto n = static_cast<qsizetype>(nId - m_nFirstRecentFile);
         if (n < texts.size())
         {
             pAction->setText(texts[n]);
             pAction->setVisible(true);
         }
-        else if (i == 0)
+        else if (bFirst)
         {
             pAction->setText(pAction->property("recentFilePlaceholder").toString());
             pAction->setVisible(true);

@@ -1,8 +1,8 @@
 #include "MDIFrameWnd.h"
 
 #include "DocTemplate.h"
+#include "FrameworkIds.h"
 #include "ResourceText.h"
-#include "resources/ResourceIds.h"
 
 #include <QAction>
 #include <QApplication>

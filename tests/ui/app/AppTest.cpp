@@ -12,6 +12,7 @@
 #include "framework/Dialog.h"
 #include "framework/DocTemplate.h"
 #include "framework/Document.h"
+#include "framework/FrameworkIds.h"
 #include "framework/MDIChildWnd.h"
 #include "resources/ResourceIds.h"
 
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <fstream>
 #include <memory>
 
 namespace
@@ -271,6 +273,40 @@ private slots:
         QVERIFY(!Enabled(ID_FILE_SAVE));
     }
 
+    // A file name that is not UTF-8 opens from the command line and, written to the
+    // settings file as its bytes, from File1 at the next start and from the recent
+    // list.
+    void NameThatIsNotUtf8OpensFromTheCommandLineAndTheRecentList()
+    {
+        const std::string strName = "caf\xE9 \xFF";
+        const std::string strPath = m_pDir->path().toStdString() + "/" + strName;
+        {
+            std::ofstream file(strPath, std::ios::binary);
+            file << "\2h\xA0\2cc";
+        }
+        const char* const argv[] = {"halvern", "caf\xE9", "\xFF"};
+        CModalAnswers answers = Start(CTolvaneApp::CommandLineOf(3, argv));
+        QCOMPARE(answers.m_messages, QStringList());
+        QVERIFY(ActiveDocument());
+        QCOMPARE(ActiveDocument()->m_fileInfo.m_strHFileHeader, std::string("h\xA0"));
+        QCOMPARE(App().RecentFiles().Entry(0), strPath);
+        QVERIFY(Frame().close());
+        App().ExitInstance();
+        QVERIFY(
+            ReadAll(SettingsPath()).contains(QByteArray::fromStdString("File1=" + strPath + "\n")));
+
+        answers = Start();
+        QCOMPARE(answers.m_messages, QStringList());
+        QVERIFY(ActiveDocument());
+        QCOMPARE(ActiveDocument()->m_fileInfo.m_strCppFileHeader, std::string("cc"));
+        Command(ID_FILE_CLOSE);
+        QVERIFY(Windows().empty());
+        answers = Command(ID_FILE_MRU_FILE1);
+        QCOMPARE(answers.m_messages, QStringList());
+        QVERIFY(ActiveDocument());
+        QCOMPARE(ActiveDocument()->m_fileInfo.m_strHFileHeader, std::string("h\xA0"));
+    }
+
     void OpeningAnOpenFileActivatesItsWindow()
     {
         WriteDocument(FilePath(QStringLiteral("a")));
@@ -409,6 +445,84 @@ private slots:
         // "&Defaults" marks the document modified even when nothing changes.
         ActiveView()->GetDlgItem<QPushButton>(IDC_DEFAULTS)->click();
         QVERIFY(Enabled(ID_FILE_SAVE));
+    }
+
+    // Save over a file that another program changed since it was opened or last
+    // saved asks first; No (the default, also Escape) keeps that program's bytes and
+    // the document modified, Yes replaces them.
+    void SaveOverAFileChangedByAnotherProgramAsksFirst_data()
+    {
+        QTest::addColumn<QString>("strChange");
+        QTest::newRow("written in place") << "write";
+        QTest::newRow("replaced by another file") << "replace";
+        QTest::newRow("saved by a second instance") << "second";
+    }
+    void SaveOverAFileChangedByAnotherProgramAsksFirst()
+    {
+        QFETCH(QString, strChange);
+        const QString strPath = FilePath("doc");
+        WriteDocument(strPath, "mine", "c");
+        Start("doc");
+        TypeInto(IDC_H_HEADER, QStringLiteral("!"));
+        QByteArray theirs;
+        if (strChange == "write")
+        {
+            WriteDocument(strPath, "theirs", "c");
+            theirs = ReadAll(strPath);
+        }
+        else if (strChange == "replace")
+        {
+            WriteDocument(strPath + ".new", "xy", "c");
+            theirs = ReadAll(strPath + ".new");
+            QVERIFY(QFile::remove(strPath));
+            QVERIFY(QFile::rename(strPath + ".new", strPath));
+        }
+        else
+        {
+            CTolvaneFileInfo other;
+            other.m_strHFileHeader = "second";
+            std::string strMessage;
+            QVERIFY(WriteTemplateDocument(strPath.toStdString(), other, strMessage));
+            theirs = ReadAll(strPath);
+        }
+
+        QString strText, strCaption;
+        QMessageBox::Icon nIcon = QMessageBox::NoIcon;
+        bool bNoIsDefaultAndEscape = false;
+        const auto answer = [&](QMessageBox::StandardButton nButton)
+        {
+            AnswerNextMessageBox(
+                [&, nButton](QMessageBox& box)
+                {
+                    strText = box.text();
+                    strCaption = box.windowTitle();
+                    nIcon = box.icon();
+                    bNoIsDefaultAndEscape = box.defaultButton() == box.button(QMessageBox::No) &&
+                                            box.escapeButton() == box.button(QMessageBox::No);
+                    box.button(nButton)->click();
+                });
+        };
+        answer(QMessageBox::No);
+        QVERIFY(!ActiveDocument()->DoFileSave());
+        QCOMPARE(strText, strPath + "\nThis file has been changed by another program since it "
+                                    "was opened.\nReplace it?");
+        QCOMPARE(strCaption, QStringLiteral("C++ Halvern"));
+        QCOMPARE(nIcon, QMessageBox::Warning);
+        QVERIFY(bNoIsDefaultAndEscape);
+        QCOMPARE(ReadAll(strPath), theirs);
+        QVERIFY(ActiveDocument()->IsModified());
+
+        answer(QMessageBox::Yes);
+        QVERIFY(ActiveDocument()->DoFileSave());
+        QVERIFY(ReadAll(strPath).mid(1).startsWith("!mine"));
+        QVERIFY(!ActiveDocument()->IsModified());
+
+        // Once saved, the file is the document's again: no question.
+        strText.clear();
+        TypeInto(IDC_H_HEADER, QStringLiteral("?"));
+        const CModalAnswers answers = Command(ID_FILE_SAVE);
+        QCOMPARE(answers.m_messages, QStringList());
+        QVERIFY(ReadAll(strPath).mid(1).startsWith("!?mine"));
     }
 
     void SaveAsWritesTheNewDocumentFile()

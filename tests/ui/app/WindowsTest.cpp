@@ -11,6 +11,7 @@
 #include "app/UsageDlg.h"
 #include "framework/Dialog.h"
 #include "framework/DialogFace.h"
+#include "framework/FrameworkIds.h"
 #include "framework/MessageBox.h"
 #include "resources/ResourceIds.h"
 

@@ -8,6 +8,7 @@
 #include "app/UsageDlg.h"
 #include "framework/Dialog.h"
 #include "framework/DialogFace.h"
+#include "framework/FrameworkIds.h"
 #include "resources/ResourceIds.h"
 
 #include <QPointer>

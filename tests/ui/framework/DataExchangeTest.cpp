@@ -5,6 +5,8 @@
 #include "UiTestSupport.h"
 #include "framework/Dialog.h"
 #include "framework/DialogFace.h"
+#include "framework/FrameworkIds.h"
+#include "framework/ResourceText.h"
 #include "generator/ClassSpec.h"
 #include "resources/ResourceIds.h"
 
@@ -86,7 +88,11 @@ class CDataExchangeTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ApplyDialogFace(*qApp); }
+    void initTestCase()
+    {
+        ApplyDialogFace(*qApp);
+        SetAppTitle(QStringLiteral("Exchange Test"));
+    }
 
     void RadioGroupShowsAndReadsTheKind_data()
     {
@@ -260,7 +266,7 @@ private slots:
             });
         QVERIFY(!dlg.UpdateData(true));
 
-        QCOMPARE(strCaption, QStringLiteral("C++ Halvern"));
+        QCOMPARE(strCaption, QStringLiteral("Exchange Test"));
         QCOMPARE(nIcon, QMessageBox::Warning);
         QVERIFY2(strText.contains(QStringLiteral("U+0108")), qPrintable(strText));
         const CClassSpec defaults;
