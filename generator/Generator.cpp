@@ -7,7 +7,9 @@
 #include "resources/StringTable.h"
 #include "support/Clock.h"
 #include "support/CodePage1252.h"
+#include "support/CommitIntent.h"
 #include "support/FileErrors.h"
+#include "support/FileLock.h"
 #include "support/Path.h"
 #include "support/ReplacementFile.h"
 
@@ -28,6 +30,22 @@ void Tell(CHost& host, unsigned nId)
 bool IsLetter(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The lock and the record of an unfinished run of a stem: hidden files beside its
+// targets, named after the stem.
+constexpr std::string_view kLockSuffix = ".halvern-lock";
+constexpr std::string_view kIntentSuffix = ".halvern-intent";
+
+std::string StemSidePath(const std::string& strStem, std::string_view strSuffix)
+{
+    return std::string(DirectoryOf(strStem)) + "/." +
+           std::string(FileNameOf(strStem).substr(0, 200)) + std::string(strSuffix);
+}
+
+bool AskReplace(const std::string& strPath, CHost& host)
+{
+    return host.AskYesNo(strPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS)));
 }
 
 std::string Banner()
@@ -60,8 +78,7 @@ bool IsValidClassName(const std::string& strName, CHost& host)
 bool ConfirmReplace(const std::string& strPath, CHost& host)
 {
     struct stat st;
-    return lstat(strPath.c_str(), &st) != 0 ||
-           host.AskYesNo(strPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS)));
+    return lstat(strPath.c_str(), &st) != 0 || AskReplace(strPath, host);
 }
 
 bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const COutputStyle& style)
@@ -177,20 +194,37 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
     if (!PrepareClassFiles(spec, host, files, style))
         return GenerationResult::Refused;
 
-    for (const std::string* pPath : {&files.m_strHeaderPath, &files.m_strImplementationPath})
-    {
-        if (!ConfirmReplace(*pPath, host))
-            return GenerationResult::Declined;
-    }
-
     try
     {
+        // Runs into one stem, from either program, take their turns; the first thing
+        // each does is to finish what a killed one left.
+        const CFileLock lock(StemSidePath(spec.m_strFileName, kLockSuffix));
+        const std::string strIntentPath = StemSidePath(spec.m_strFileName, kIntentSuffix);
+        RecoverInterruptedCommit(strIntentPath);
+        RemoveAbandonedReplacements(files.m_strHeaderPath);
+        RemoveAbandonedReplacements(files.m_strImplementationPath);
+
+        bool bAsked[2] = {};
+        const std::string* paths[2] = {&files.m_strHeaderPath, &files.m_strImplementationPath};
+        for (int i = 0; i < 2; ++i)
+        {
+            struct stat st;
+            bAsked[i] = lstat(paths[i]->c_str(), &st) == 0;
+            if (bAsked[i] && !AskReplace(*paths[i], host))
+                return GenerationResult::Declined;
+        }
+
         BuildClassFiles(spec, more, strHTemplate, strCppTemplate, host.Now(), files, style);
-        CReplacementFile implementation(files.m_strImplementationPath);
-        CReplacementFile header(files.m_strHeaderPath);
+        // A file nobody was asked about must not replace one that appeared since; if
+        // one did, the question comes now, as it would have at the start.
+        CReplacementFile implementation(files.m_strImplementationPath, bAsked[1]);
+        CReplacementFile header(files.m_strHeaderPath, bAsked[0]);
         header.Write(files.m_strHeader);
         implementation.Write(files.m_strImplementation);
-        CommitTogether({&header, &implementation});
+        if (!CommitTogether({&header, &implementation}, strIntentPath,
+                            [&host](const std::string& strPath)
+                            { return AskReplace(strPath, host); }))
+            return GenerationResult::Declined;
     }
     catch (const CFileError&)
     {

@@ -57,6 +57,14 @@ enum class GenerationResult
 // refused check, a declined replacement or a file or memory failure is told to the
 // user through host. A failed run leaves existing files as they were and creates
 // none.
+//
+// Runs into one stem take turns: each holds the lock file ".STEM.halvern-lock" beside
+// its targets from its first question to its last file. Before anything else a run
+// completes the moves of one that was killed half-way (recorded in
+// ".STEM.halvern-intent", see CommitIntent.h) and removes the temporaries of the two
+// targets that no live process holds. A target that did not exist when the questions
+// were asked is never replaced silently: if one has appeared by the time the files
+// are moved, the question about it is asked then.
 GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const std::string& strHTemplate,
                                     const std::string& strCppTemplate, CHost& host,

@@ -1,6 +1,8 @@
 #include "generator/Generator.h"
 #include "TestSupport.h"
+#include "support/CommitIntent.h"
 #include "support/FileErrors.h"
+#include "support/TemporaryFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <deque>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -311,4 +314,91 @@ TEST_F(GeneratorTest, ReplacingFollowsLinksAndKeepsModes)
     stat((m_dir / "item.cpp").c_str(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
     EXPECT_EQ(DirectoryNames(m_dir.Path() / "real"), std::vector<std::string>{"target.h"});
+}
+
+TEST_F(GeneratorTest, AFileThatAppearsAfterTheQuestionsIsAskedAbout)
+{
+    // The implementation file appears once the questions are over, before the files
+    // are made; the header exists from the start in the third case.
+    class CRacingHost : public CScriptedHost
+    {
+    public:
+        std::string m_strPath;
+        std::time_t Now() override
+        {
+            WriteFile(m_strPath, "theirs");
+            return CScriptedHost::Now();
+        }
+    };
+    const std::string strH = m_dir / "item.h";
+    const std::string strCpp = m_dir / "item.cpp";
+    const std::string strQuestion = strCpp + "\nThis file exist.\nReplace it?";
+    const struct
+    {
+        bool bHeaderExists;
+        std::deque<bool> answers;
+        GenerationResult nResult;
+    } cases[] = {
+        {false, {false}, GenerationResult::Declined},
+        {false, {true}, GenerationResult::Written},
+        {true, {true, false}, GenerationResult::Declined},
+    };
+    for (const auto& c : cases)
+    {
+        fs::remove(strH);
+        fs::remove(strCpp);
+        if (c.bHeaderExists)
+            WriteFile(strH, "old header");
+        CRacingHost host;
+        host.m_strPath = strCpp;
+        host.m_answers = c.answers;
+        CClassSpec spec = m_spec;
+        EXPECT_EQ(GenerateClassFiles(spec, m_more, kHTemplate, kCppTemplate, host), c.nResult);
+        EXPECT_EQ(host.m_questions.back(), strQuestion);
+        EXPECT_TRUE(host.m_answers.empty());
+        if (c.nResult == GenerationResult::Declined)
+        {
+            EXPECT_EQ(ReadFile(strCpp), "theirs");
+            EXPECT_EQ(fs::exists(strH) ? ReadFile(strH) : "", c.bHeaderExists ? "old header" : "");
+            EXPECT_EQ(DirectoryNames(m_dir.Path()).size(), c.bHeaderExists ? 2u : 1u);
+        }
+        else
+        {
+            EXPECT_NE(ReadFile(strCpp).find("CItem::~CItem()"), std::string::npos);
+            EXPECT_NE(ReadFile(strH).find("class CItem"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(GeneratorTest, ARunFirstCompletesOneKilledBetweenItsMoves)
+{
+    // A run of CKilled wrote its record and moved its header, then died.
+    const std::string strH = m_dir / "item.h";
+    const std::string strCpp = m_dir / "item.cpp";
+    WriteFile(strH, "old header");
+    WriteFile(strCpp, "old cpp");
+    COwnedTemporary temps[2];
+    std::vector<CIntentEntry> entries;
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string& strTarget = i == 0 ? strH : strCpp;
+        const std::string strContent = i == 0 ? "CKilled header" : "CKilled cpp";
+        ASSERT_TRUE(temps[i].Create(strTarget, "new"));
+        ASSERT_EQ(write(temps[i].Descriptor(), strContent.data(), strContent.size()),
+                  static_cast<ssize_t>(strContent.size()));
+        entries.push_back({temps[i].Path(), strTarget, temps[i].Device(), temps[i].Inode(), false});
+    }
+    WriteCommitIntent(m_dir / ".item.halvern-intent", entries, false);
+    ASSERT_EQ(rename(temps[0].Path().c_str(), strH.c_str()), 0);
+    for (COwnedTemporary& temp : temps)
+        temp.Release();
+    // A leftover of another killed run of the same stem.
+    WriteFile(m_dir / ".item.cpp.old-00beef", "older cpp");
+
+    // The next run is declined, yet the killed run's pair is whole and nothing is left.
+    m_host.m_answers = {false};
+    EXPECT_EQ(Run(), GenerationResult::Declined);
+    EXPECT_EQ(ReadFile(strH), "CKilled header");
+    EXPECT_EQ(ReadFile(strCpp), "CKilled cpp");
+    EXPECT_EQ(DirectoryNames(m_dir.Path()), (std::vector<std::string>{"item.cpp", "item.h"}));
 }

@@ -109,6 +109,10 @@ private:
     void UpdateTitle();
     void UpdateAction(unsigned nId, QAction* pAction);
     void UpdateLockIndicators(unsigned nNativeModifiers);
+    void BindWindowKeys();
+    // Lines up the minimised windows along the bottom of the client area; the
+    // part of the client area above them.
+    QRect ArrangeIcons();
 
     QMdiArea* m_pMdiArea;
     CMultiDocTemplate* m_pDocTemplate = nullptr;

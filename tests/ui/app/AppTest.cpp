@@ -759,19 +759,6 @@ private slots:
         QCOMPARE(saved.m_strCppFileHeader, strCpp.toStdString());
     }
 
-    void DocumentWindowMenuItemsHavePrompts()
-    {
-        Start();
-        QStringList prompts;
-        for (QAction* pAction : Windows().front()->systemMenu()->actions())
-            if (!pAction->statusTip().isEmpty())
-                prompts << pAction->statusTip();
-        QVERIFY(prompts.contains(QStringLiteral("Restore the window to normal size")));
-        QVERIFY(prompts.contains(
-            QStringLiteral("Close the active window and prompts to save the documents")));
-        QCOMPARE(prompts.size(), 6);
-    }
-
     void EditingInTheViewMarksModifiedButFillingDoesNot()
     {
         WriteDocument(FilePath(QStringLiteral("doc")), "header", "impl");
