@@ -13,6 +13,7 @@
 #include "generator/ClassRules.h"
 #include "resources/StringTable.h"
 #include "support/CodePage1252.h"
+#include "support/OutputStyle.h"
 
 #include <algorithm>
 #include <array>
@@ -126,6 +127,41 @@ std::string SectionsByDefault()
     return str;
 }
 
+// The options of the style keys: key N of StyleKeys() is option --NAME of the key.
+template <std::size_t N> std::vector<std::string_view> StyleWords()
+{
+    return StyleKeys()[N].m_values;
+}
+
+template <std::size_t N> std::string ApplyStyleKey(CGenCommand& cmd, const std::string& strValue)
+{
+    COutputStyle probe;
+    if (const std::string strFault = SetStyleValue(probe, N, strValue); !strFault.empty())
+        return "--" + strFault;
+    cmd.m_styleOptions.emplace_back(N, strValue);
+    return {};
+}
+
+template <std::size_t N> std::string StyleDefault()
+{
+    const std::string strValue = StyleValue(COutputStyle(), N);
+    return "the style file's, else " + (strValue.empty() ? std::string("none") : strValue);
+}
+
+template <std::size_t N>
+constexpr COption StyleKeyOption(std::string_view strValue, std::string_view strHelp, bool bWords)
+{
+    return {0,
+            kStyleKeyNames[N],
+            strValue,
+            strHelp,
+            bWords ? ValueCompletion::Word : ValueCompletion::Nothing,
+            bWords ? StyleWords<N> : nullptr,
+            ApplyStyleKey<N>,
+            StyleDefault<N>,
+            true};
+}
+
 const COption kOptions[] = {
     {'c', "class", "NAME", "name of the class (required)", ValueCompletion::Nothing, nullptr,
      [](CGenCommand& cmd, const std::string& str)
@@ -185,6 +221,57 @@ const COption kOptions[] = {
          cmd.m_more.m_bMessageMap = false;
          return std::string();
      }},
+    {0, "style", "FILE",
+     "the style file to follow, or \"none\" for no file\n"
+     "(default: the first .halvern-style in the header's\n"
+     "folder or a folder above it)",
+     ValueCompletion::File, nullptr,
+     [](CGenCommand& cmd, const std::string& str)
+     {
+         if (str == "none")
+         {
+             cmd.m_bNoStyle = true;
+             cmd.m_strStylePath.clear();
+         }
+         else
+         {
+             cmd.m_bNoStyle = false;
+             cmd.m_strStylePath = str;
+         }
+         return std::string();
+     },
+     nullptr, true},
+    StyleKeyOption<0>("ENDS", "line breaks of both files", true),
+    StyleKeyOption<1>("CODE", "encoding of both files", true),
+    StyleKeyOption<2>("GUARD", "include guard of the header", true),
+    StyleKeyOption<3>("TEXT", "text before the file name in a macro guard", false),
+    StyleKeyOption<4>("NAME", "namespace around both files' code, as a::b", false),
+    StyleKeyOption<5>("EXT", "extension of the header file", true),
+    StyleKeyOption<6>("EXT", "extension of the implementation file", true),
+    StyleKeyOption<7>("CASE", "case of the stem's last component", true),
+    StyleKeyOption<8>("FORM", "form of the special members", true),
+    {0, "show-style", "",
+     "write nothing; print each key of the style in effect\n"
+     "(for --file, else the current folder), its value and\n"
+     "where it comes from",
+     ValueCompletion::Nothing, nullptr,
+     [](CGenCommand& cmd, const std::string&)
+     {
+         cmd.m_nAction = CGenCommand::ShowStyle;
+         return std::string();
+     },
+     nullptr, true},
+    {0, "new-style", "FILE",
+     "write a style file with every key at its classic value\n"
+     "(a folder's name: its .halvern-style)",
+     ValueCompletion::File, nullptr,
+     [](CGenCommand& cmd, const std::string& str)
+     {
+         cmd.m_strNewStylePath = str;
+         cmd.m_nAction = CGenCommand::NewStyle;
+         return std::string();
+     },
+     nullptr, true},
     {'y', "yes", "", "replace existing files without asking", ValueCompletion::Nothing, nullptr,
      [](CGenCommand& cmd, const std::string&)
      {
@@ -316,6 +403,24 @@ std::string LongOptionError(const std::string& strArg)
     return strError;
 }
 
+// For "--name" or "--name=value" that getopt_long found ambiguous: the one option it
+// abbreviates when the options of the output style, which came later, are left out;
+// nullptr when that is not exactly one.
+const COption* OlderOptionOfPrefix(const std::string& strArg)
+{
+    const std::string strName = strArg.substr(2, strArg.find('=') - 2);
+    const COption* pFound = nullptr;
+    for (const COption& option : kOptions)
+    {
+        if (option.m_bStyle || !option.m_strLong.starts_with(strName))
+            continue;
+        if (pFound != nullptr)
+            return nullptr;
+        pFound = &option;
+    }
+    return pFound;
+}
+
 } // namespace
 
 std::span<const COption> Options()
@@ -365,21 +470,38 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CGenCommand& 
             getopt_long(argc, argv.data(), strShort.c_str(), longOptions.data(), nullptr);
         if (nCode == -1)
             break;
+        const COption* pOption = nullptr;
+        std::string strValue = optarg != nullptr ? optarg : "";
         if (nCode == '?' || nCode == ':')
         {
-            const COption* pOption = optopt != 0 ? FindOption(optopt) : nullptr;
+            pOption = optopt != 0 ? FindOption(optopt) : nullptr;
             if (nCode == ':' && pOption != nullptr)
                 return "option " + NameOf(*pOption) + " needs a value";
             const std::string strArg = argv[optind - 1];
-            if (strArg.starts_with("--"))
+            if (!strArg.starts_with("--"))
+                return "unknown option -" + std::string(1, static_cast<char>(optopt));
+            // An abbreviation that the style's options made ambiguous keeps its meaning.
+            pOption = OlderOptionOfPrefix(strArg);
+            if (pOption == nullptr)
                 return LongOptionError(strArg);
-            return "unknown option -" + std::string(1, static_cast<char>(optopt));
+            const std::size_t nEquals = strArg.find('=');
+            if (pOption->m_strValue.empty() && nEquals != std::string::npos)
+                return "option " + NameOf(*pOption) + " takes no value";
+            if (!pOption->m_strValue.empty())
+            {
+                if (nEquals != std::string::npos)
+                    strValue = strArg.substr(nEquals + 1);
+                else if (optind < argc)
+                    strValue = argv[optind++];
+                else
+                    return "option " + NameOf(*pOption) + " needs a value";
+            }
         }
-        const COption* pOption = FindOption(nCode);
+        else
+            pOption = FindOption(nCode);
         if (pOption == nullptr)
             return "unknown option";
-        if (std::string strError = pOption->m_pApply(cmd, optarg != nullptr ? optarg : "");
-            !strError.empty())
+        if (std::string strError = pOption->m_pApply(cmd, strValue); !strError.empty())
             return strError;
         if (cmd.m_nAction == CGenCommand::Help || cmd.m_nAction == CGenCommand::Version)
             return {};
@@ -389,7 +511,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CGenCommand& 
     if (optind < argc)
         return "unexpected argument \"" + strings[static_cast<std::size_t>(optind)] + "\"";
 
-    if (cmd.m_nAction == CGenCommand::NewTemplate)
+    if (cmd.m_nAction == CGenCommand::NewTemplate || cmd.m_nAction == CGenCommand::NewStyle ||
+        cmd.m_nAction == CGenCommand::ShowStyle)
         return {};
     if (!bClass)
         return "missing --class NAME";

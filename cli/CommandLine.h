@@ -17,6 +17,8 @@ struct CGenCommand
         Help,
         Version,
         NewTemplate,
+        ShowStyle,
+        NewStyle,
     };
 
     Action m_nAction = Generate;
@@ -33,6 +35,12 @@ struct CGenCommand
     bool m_bPrint = false;
     bool m_bVerbose = false;
     bool m_bAllTypedefs = false; // --typedef all, resolved once the base class is known
+    // --style: the style file to use in place of the one found; m_bNoStyle for "none".
+    std::string m_strStylePath;
+    bool m_bNoStyle = false;
+    // The style keys set by their options, in the order given: key index and value.
+    std::vector<std::pair<std::size_t, std::string>> m_styleOptions;
+    std::string m_strNewStylePath;
 };
 
 // What Tab offers for an option's value.
@@ -61,6 +69,10 @@ struct COption
     std::string (*m_pApply)(CGenCommand& cmd, const std::string& strValue) = nullptr;
     // The default, which --help adds to the text; nullptr when the text says it.
     std::string (*m_pDefault)() = nullptr;
+    // An option of the output style. These came after the others: an abbreviation
+    // that would be ambiguous only because of them means the other option, as it
+    // always did ("--fi" is --file, not --file-names).
+    bool m_bStyle = false;
 };
 
 // Every option, in the order of --help.

@@ -2,6 +2,7 @@
 // as the desktop program.
 
 #include "CommandLine.h"
+#include "StyleSource.h"
 #include "TemplateSource.h"
 #include "TerminalHost.h"
 #include "generator/Generator.h"
@@ -34,15 +35,16 @@ bool WriteAll(std::FILE* pFile, const std::string& strBytes)
     return std::fwrite(strBytes.data(), 1, strBytes.size(), pFile) == strBytes.size();
 }
 
-int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, CTerminalHost& host)
+int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputStyle& style,
+                    CTerminalHost& host)
 {
     CClassFiles files;
-    if (!PrepareClassFiles(cmd.m_spec, host, files))
+    if (!PrepareClassFiles(cmd.m_spec, host, files, style))
         return kExitRefused;
     try
     {
         BuildClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
-                        host.Now(), files);
+                        host.Now(), files, style);
     }
     catch (const std::bad_alloc&)
     {
@@ -58,8 +60,21 @@ int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, CTerminalHost& 
     return kExitOk;
 }
 
+// The style in effect, or the usage error of a style file that cannot be used.
+bool StyleOfRun(const CGenCommand& cmd, CStyleInEffect& style)
+{
+    CStyleFault fault;
+    if (ResolveStyle(cmd, style, fault))
+        return true;
+    std::cerr << "halvern-gen: " << fault.Describe() << "\nNothing was written." << std::endl;
+    return false;
+}
+
 int Generate(CGenCommand& cmd, CTerminalHost& host)
 {
+    CStyleInEffect style;
+    if (!StyleOfRun(cmd, style))
+        return kExitUsage;
     if (const std::string strRefusal = MakeClassOptions(cmd); !strRefusal.empty())
     {
         host.ShowMessage(strRefusal);
@@ -73,16 +88,18 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
         return kExitFailure;
     }
     if (cmd.m_bPrint)
-        return PrintClassFiles(cmd, texts, host);
+        return PrintClassFiles(cmd, texts, style.m_style, host);
 
     switch (GenerateClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
-                               host))
+                               host, style.m_style))
     {
     case GenerationResult::Written:
         // The run put the last component of the stem in lower case, as the paths have it.
         if (cmd.m_bVerbose)
-            std::cout << "halvern-gen: wrote " << cmd.m_spec.m_strFileName << ".h\n"
-                      << "halvern-gen: wrote " << cmd.m_spec.m_strFileName << ".cpp\n";
+            std::cout << "halvern-gen: wrote " << cmd.m_spec.m_strFileName
+                      << style.m_style.m_strHeaderExtension << "\n"
+                      << "halvern-gen: wrote " << cmd.m_spec.m_strFileName
+                      << style.m_style.m_strSourceExtension << "\n";
         return kExitOk;
     case GenerationResult::Refused:
     case GenerationResult::Declined:
@@ -116,6 +133,22 @@ int main(int argc, char** argv)
         const int nStatus = WriteNewTemplate(cmd.m_strNewTemplatePath, host);
         if (nStatus == kExitOk && cmd.m_bVerbose)
             std::cout << "halvern-gen: wrote " << cmd.m_strNewTemplatePath << "\n";
+        return nStatus;
+    }
+    case CGenCommand::ShowStyle:
+    {
+        CStyleInEffect style;
+        if (!StyleOfRun(cmd, style))
+            return kExitUsage;
+        std::cout << ShowStyleText(style);
+        return kExitOk;
+    }
+    case CGenCommand::NewStyle:
+    {
+        std::string strWritten;
+        const int nStatus = WriteNewStyle(cmd.m_strNewStylePath, host, strWritten);
+        if (nStatus == kExitOk && cmd.m_bVerbose)
+            std::cout << "halvern-gen: wrote " << strWritten << "\n";
         return nStatus;
     }
     case CGenCommand::Generate:

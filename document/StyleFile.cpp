@@ -136,7 +136,8 @@ std::string NewStyleFileText()
     {
         const CStyleKey& key = StyleKeys()[i];
         str += "; " + std::string(key.m_strPurpose) + "\n";
-        str += std::string(key.m_strName) + " = " + StyleValue(classic, i) + "\n";
+        const std::string strValue = StyleValue(classic, i);
+        str += std::string(key.m_strName) + (strValue.empty() ? " =\n" : " = " + strValue + "\n");
     }
     return str;
 }

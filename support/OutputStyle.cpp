@@ -73,25 +73,29 @@ int Choice(std::size_t nKey, std::string_view strValue)
 const std::array<CStyleKey, kStyleKeyCount>& StyleKeys()
 {
     static const std::array<CStyleKey, kStyleKeyCount> keys = {{
-        {"line-ends", {"crlf", "lf"}, "line breaks of both files: crlf (CR LF) or lf (LF alone)"},
-        {"encoding",
+        {kStyleKeyNames[0],
+         {"crlf", "lf"},
+         "line breaks of both files: crlf (CR LF) or lf (LF alone)"},
+        {kStyleKeyNames[1],
          {"cp1252", "utf-8"},
          "encoding of both files: cp1252 (code page 1252) or utf-8"},
-        {"guard",
+        {kStyleKeyNames[2],
          {"classic", "pragma-once", "macro"},
          "include guard: classic (__CShape_H), pragma-once, or macro (PREFIX_SHAPE_H)"},
-        {"guard-prefix", {}, "text in front of the header's file name in a macro guard"},
-        {"namespace", {}, "namespace around both files' code, such as geo::shapes; empty: none"},
-        {"header-extension",
+        {kStyleKeyNames[3], {}, "text in front of the header's file name in a macro guard"},
+        {kStyleKeyNames[4],
+         {},
+         "namespace around both files' code, such as geo::shapes; empty: none"},
+        {kStyleKeyNames[5],
          {".h", ".hpp", ".hh", ".hxx"},
          "extension of the header file: .h, .hpp, .hh or .hxx"},
-        {"source-extension",
+        {kStyleKeyNames[6],
          {".cpp", ".cc", ".cxx"},
          "extension of the implementation file: .cpp, .cc or .cxx"},
-        {"file-names",
+        {kStyleKeyNames[7],
          {"lower", "as-typed"},
          "final component of the file name: lower (lower-cased) or as-typed"},
-        {"members",
+        {kStyleKeyNames[8],
          {"classic", "modern"},
          "special members: classic, or modern (named parameters, move members, = default)"},
     }};
@@ -109,7 +113,7 @@ std::size_t FindStyleKey(std::string_view strKey)
 
 std::string ShownStyleValue(std::string_view strValue)
 {
-    return strValue.empty() ? "<empty>" : std::string(strValue);
+    return strValue.empty() ? "\"\"" : std::string(strValue);
 }
 
 std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_view strValue)

@@ -68,6 +68,10 @@ struct CStyleKey
 };
 
 inline constexpr std::size_t kStyleKeyCount = 9;
+inline constexpr std::string_view kStyleKeyNames[kStyleKeyCount] = {
+    "line-ends",        "encoding",         "guard",      "guard-prefix", "namespace",
+    "header-extension", "source-extension", "file-names", "members",
+};
 const std::array<CStyleKey, kStyleKeyCount>& StyleKeys();
 
 // The index of a key in StyleKeys(), or kStyleKeyCount when there is no such key.
@@ -103,5 +107,5 @@ struct CStyleInEffect
     std::array<CStyleOrigin, kStyleKeyCount> m_origins{};
 };
 
-// "<empty>" for an empty value, else the value: how messages and --show-style show it.
+// "\"\"" (two double quotes) for an empty value, else the value, as --show-style shows it.
 std::string ShownStyleValue(std::string_view strValue);

@@ -173,7 +173,10 @@ TEST(CommandLineTest, HelpListsEveryOptionWithinEightyColumns)
         strEntry = (option.m_cShort != 0 ? std::string("  -") + option.m_cShort + ", "
                                          : std::string(6, ' ')) +
                    strEntry;
-        EXPECT_NE(strHelp.find("\n" + strEntry + " "), std::string::npos) << strEntry;
+        // A long entry has its text on the next line.
+        EXPECT_TRUE(strHelp.find("\n" + strEntry + " ") != std::string::npos ||
+                    strHelp.find("\n" + strEntry + "\n") != std::string::npos)
+            << strEntry;
         if (option.m_pWords != nullptr)
             for (std::string_view strWord : option.m_pWords())
                 EXPECT_NE(strHelp.find(" " + std::string(strWord)), std::string::npos) << strWord;
