@@ -1,5 +1,7 @@
 #include "Generator.h"
 
+#include "ClassRules.h"
+#include "CppNames.h"
 #include "HeaderBody.h"
 #include "ImplementationBody.h"
 #include "ReplaceVariable.h"
@@ -14,6 +16,8 @@
 #include "support/ReplacementFile.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 
 namespace
@@ -25,11 +29,6 @@ constexpr std::string_view kMakersNotice = "(c) the C++ Halvern authors";
 void Tell(CHost& host, unsigned nId)
 {
     host.ShowMessage(Cp1252ToUtf8(LoadResString(nId)));
-}
-
-bool IsLetter(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 // The lock and the record of an unfinished run of a stem: hidden files beside its
@@ -61,18 +60,35 @@ std::string Banner()
 
 bool IsValidClassName(const std::string& strName, CHost& host)
 {
-    for (std::size_t i = 0; i < strName.size(); ++i)
+    // A keyword would give code such as "class class" that cannot compile.
+    if (strName.empty() || IsCppName(strName))
+        return true;
+    host.ShowMessage("\"" + Cp1252ToUtf8(strName) + Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)));
+    return false;
+}
+
+bool CheckSchema(const CMoreOptions& more, CHost& host)
+{
+    if (!ClassRules(more.m_bHasBase, more.m_nMfcKind).m_bSchemaNeeded ||
+        IsValidSchema(more.m_strSchema))
+        return true;
+    host.ShowMessage(FormatResString(IDS_BAD_SCHEMA, {Cp1252ToUtf8(more.m_strSchema)}));
+    return false;
+}
+
+std::string ClassFileStem(std::string_view strFileName)
+{
+    for (std::string_view strExtension : {".h", ".cpp"})
     {
-        const auto c = static_cast<unsigned char>(strName[i]);
-        const bool bValid = c == '_' || IsLetter(c) || (i > 0 && c >= '0' && c <= '9');
-        if (!bValid)
-        {
-            host.ShowMessage("\"" + Cp1252ToUtf8(strName) +
-                             Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)));
-            return false;
-        }
+        const std::size_t nLength = strExtension.size();
+        if (strFileName.size() < nLength)
+            continue;
+        std::string strEnd(strFileName.substr(strFileName.size() - nLength));
+        LowerCaseFileName(strEnd);
+        if (strEnd == strExtension)
+            return std::string(strFileName.substr(0, strFileName.size() - nLength));
     }
-    return true;
+    return std::string(strFileName);
 }
 
 bool ConfirmReplace(const std::string& strPath, CHost& host)
@@ -98,6 +114,7 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
     if (!spec.m_strBaseClassName.empty() && !IsValidClassName(spec.m_strBaseClassName, host))
         return false;
 
+    spec.m_strFileName = ClassFileStem(spec.m_strFileName);
     if (style.m_nFileNames == FileNameCase::Lower)
         LowerCaseFileName(spec.m_strFileName);
     files.m_strHeaderPath = spec.m_strFileName + style.m_strHeaderExtension;
@@ -116,7 +133,12 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
     }
     catch (const CEncodingError& error)
     {
-        host.ShowMessage(FormatResString(IDS_FILE_NAME_CHARSET, {strBaseName, error.Describe()}));
+        char szByte[8];
+        std::snprintf(szByte, sizeof szByte, "0x%02X", static_cast<unsigned>(error.m_nBadByte));
+        host.ShowMessage(
+            error.m_chBad == CEncodingError::kInvalidSequence
+                ? FormatResString(IDS_FILE_NAME_NOT_UTF8, {strBaseName, szByte})
+                : FormatResString(IDS_FILE_NAME_CHARSET, {strBaseName, error.Describe()}));
         return false;
     }
     return true;
@@ -191,14 +213,24 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const COutputStyle& style)
 {
     CClassFiles files;
-    if (!PrepareClassFiles(spec, host, files, style))
+    if (!PrepareClassFiles(spec, host, files, style) || !CheckSchema(more, host))
         return GenerationResult::Refused;
 
     try
     {
         // Runs into one stem, from either program, take their turns; the first thing
         // each does is to finish what a killed one left.
-        const CFileLock lock(StemSidePath(spec.m_strFileName, kLockSuffix));
+        // A lock that cannot be made is told as a failure of the header the user named,
+        // not of a hidden file the user never heard of.
+        std::optional<CFileLock> lock;
+        try
+        {
+            lock.emplace(StemSidePath(spec.m_strFileName, kLockSuffix));
+        }
+        catch (const CFileError& error)
+        {
+            throw CFileError(error.m_nStage, error.m_nErrno, files.m_strHeaderPath);
+        }
         const std::string strIntentPath = StemSidePath(spec.m_strFileName, kIntentSuffix);
         RecoverInterruptedCommit(strIntentPath);
         RemoveAbandonedReplacements(files.m_strHeaderPath);
@@ -226,9 +258,9 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                             { return AskReplace(strPath, host); }))
             return GenerationResult::Declined;
     }
-    catch (const CFileError&)
+    catch (const CFileError& error)
     {
-        Tell(host, IDS_IO_ERROR);
+        host.ShowFileFailure(Cp1252ToUtf8(LoadResString(IDS_IO_ERROR)), error);
         return GenerationResult::Failed;
     }
     catch (const std::bad_alloc&)

@@ -21,18 +21,26 @@ struct CClassFiles
     std::string m_strImplementation;
 };
 
-// True if strName (code page 1252) is an identifier; otherwise shows the
-// invalid-name message naming it and returns false. An empty name passes.
+// True if strName (code page 1252) is an identifier and no C++ keyword; otherwise
+// shows the invalid-name message naming it and returns false. An empty name passes.
 bool IsValidClassName(const std::string& strName, CHost& host);
+
+// True unless the kind needs a schema and more's is neither a number nor a name;
+// then shows the message saying so.
+bool CheckSchema(const CMoreOptions& more, CHost& host);
+
+// The stem of the two files from the file name typed: without a final ".h" or
+// ".cpp" (in any letter case), which would otherwise give "item.h.h".
+std::string ClassFileStem(std::string_view strFileName);
 
 // When a directory entry named strPath exists, asks whether to replace it; true when
 // there is none or the user answers Yes.
 bool ConfirmReplace(const std::string& strPath, CHost& host);
 
 // The checks and preparations that come before any question or file: names, the
-// lower-casing of spec.m_strFileName (unless the style keeps it as typed), the paths
-// with the style's extensions and the <FileName> value. Shows the message of a failed
-// check and returns false.
+// stem and the lower-casing of spec.m_strFileName (unless the style keeps it as
+// typed), the paths with the style's extensions and the <FileName> value. Shows the
+// message of a failed check and returns false.
 bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files,
                        const COutputStyle& style = {});
 

@@ -8,7 +8,7 @@ HALVERN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # completion and the Debian package (dpkg-shlibdeps, and file for CPack); clang-format
 # keeps the sources in the project's format.
 HALVERN_PACKAGES=(g++ cmake ninja-build googletest libgtest-dev libbenchmark-dev
-                  qt6-base-dev xvfb xauth
+                  qt6-base-dev libdtl-dev libxcb1-dev xvfb xauth
                   desktop-file-utils appstream groff-base bash-completion dpkg-dev file
                   clang-format)
 

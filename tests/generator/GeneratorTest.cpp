@@ -92,6 +92,10 @@ TEST_F(GeneratorTest, ChecksTheNamesInOrder)
         {"Caf\xE9", "", "\"Caf\u00E9" + strBad},
         {"CItem", "Base Item", "\"Base Item" + strBad},
         {"CItem", "9", "\"9" + strBad},
+        // Keywords would give code such as "class class" that cannot compile.
+        {"class", "", "\"class" + strBad},
+        {"CItem", "int", "\"int" + strBad},
+        {"Class", "Int", ""},
     };
     for (const auto& c : cases)
     {
@@ -144,6 +148,50 @@ TEST_F(GeneratorTest, WritesBannerTemplateAndBodyWithCrLf)
         for (std::size_t i = pFile->find('\n'); i != std::string::npos;
              i = pFile->find('\n', i + 1))
             ASSERT_EQ((*pFile)[i - 1], '\r') << "bare line feed at " << i;
+    }
+}
+
+TEST_F(GeneratorTest, FileNameTypedWithAnExtensionIsItsStem)
+{
+    for (const char* szName : {"Item.h", "Item.CPP", "Item.h.h"})
+    {
+        m_spec.m_strFileName = m_dir / szName;
+        m_host.m_answers = {true, true};
+        ASSERT_EQ(Run(), GenerationResult::Written) << szName;
+    }
+    EXPECT_EQ(DirectoryNames(m_dir.Path()),
+              (std::vector<std::string>{"item.cpp", "item.h", "item.h.cpp", "item.h.h"}));
+}
+
+TEST_F(GeneratorTest, SerialSchemaIsANumberOrAName)
+{
+    m_spec.m_strBaseClassName = "CObject";
+    m_more.m_bHasBase = true;
+    const struct
+    {
+        MfcKind nKind;
+        const char* szSchema;
+        bool bAccepted;
+    } cases[] = {
+        {MfcKind::Serial, "1", true},         {MfcKind::Serial, "0x1F", true},
+        {MfcKind::Serial, "VERSION_2", true}, {MfcKind::Serial, "a b", false},
+        {MfcKind::Serial, "1x", false},       {MfcKind::Serial, "0x", false},
+        {MfcKind::Serial, "int", false},      {MfcKind::Serial, "-1", false},
+        {MfcKind::Dynamic, "not used", true},
+    };
+    for (const auto& c : cases)
+    {
+        CScriptedHost host;
+        host.m_answers = {true, true};
+        m_more.m_nMfcKind = c.nKind;
+        m_more.m_strSchema = c.szSchema;
+        const GenerationResult nResult =
+            GenerateClassFiles(m_spec, m_more, kHTemplate, kCppTemplate, host);
+        EXPECT_EQ(nResult == GenerationResult::Written, c.bAccepted) << c.szSchema;
+        if (!c.bAccepted)
+            EXPECT_EQ(host.m_messages,
+                      std::vector<std::string>{"The serial schema \"" + std::string(c.szSchema) +
+                                               "\" is neither a number nor a name.\nThink again!"});
     }
 }
 

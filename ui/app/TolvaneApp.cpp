@@ -5,6 +5,7 @@
 #include "TolvaneDoc.h"
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
+#include "document/RecoveryStore.h"
 #include "document/SettingsLocation.h"
 #include "framework/DialogFace.h"
 #include "framework/DocTemplate.h"
@@ -12,6 +13,7 @@
 #include "framework/FrameworkIds.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/PathBytes.h"
+#include "framework/QuitSignals.h"
 #include "framework/ResourceText.h"
 #include "resources/ResourceIds.h"
 #include "support/Path.h"
@@ -21,7 +23,10 @@
 namespace
 {
 constexpr const char* kWindowSection = "window";
-}
+// The key of section "window" that tells whether the Preview window was open at the
+// last exit: 1 or 0.
+constexpr const char* kPreviewKey = "preview";
+} // namespace
 
 CTolvaneApp::CTolvaneApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -45,9 +50,12 @@ QString CTolvaneApp::CommandLineOf(int argc, const char* const* argv)
 
 CTolvaneApp::~CTolvaneApp()
 {
-    // The windows go before the documents they show.
+    // The windows go before the documents they show, the documents before their
+    // recovery copies' store.
+    StopWatchingExit();
     m_pMainFrame.reset();
     m_pDocTemplate.reset();
+    m_pRecovery.reset();
 }
 
 CTolvaneApp* CTolvaneApp::Instance()
@@ -66,6 +74,12 @@ bool CTolvaneApp::InitInstance()
     m_pMainFrame.reset();
     m_pDocTemplate.reset();
     m_bSessionEnding = false;
+    m_bQuitting = false;
+    m_bQuitDone = false;
+    m_bExited = false;
+    m_pRecovery = std::make_unique<CRecoveryStore>(RecoveryFolderPath());
+    if (!m_pQuitSignals)
+        m_pQuitSignals = std::make_unique<CQuitSignals>([this](int) { OnQuitSignal(); });
 
     // 1. The gray face of dialogs.
     ApplyDialogFace(*this);
@@ -76,7 +90,7 @@ bool CTolvaneApp::InitInstance()
 
     // 3. The one kind of document.
     m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
-        IDR_TOLVANTYPE, [] { return std::make_unique<CTolvaneDoc>(); },
+        IDR_TOLVANTYPE, [this] { return std::make_unique<CTolvaneDoc>(m_pRecovery.get()); },
         [] { return new CTolvaneView; });
     m_pDocTemplate->SetPathCleaner([](const QString& strPath)
                                    { return PathFromBytes(CleanPath(PathToBytes(strPath))); });
@@ -114,10 +128,17 @@ bool CTolvaneApp::InitInstance()
 
     // 8. The window.
     m_pMainFrame->show();
+    // The Preview window, when it was open at the last exit.
+    if (Settings().GetInt(kWindowSection, kPreviewKey, 0) != 0)
+        m_pMainFrame->OnViewPreview();
     m_pMainFrame->UpdateCommandUI();
 
+    // What an instance that was killed left unsaved.
+    OfferRecovery();
+
     // 9. The About box, before the program takes input.
-    OnAppAbout();
+    if (!m_bQuitting)
+        OnAppAbout();
     return true;
 }
 
@@ -141,10 +162,12 @@ void CTolvaneApp::KeepWindowRect(const QRect& rect)
     settings.WriteInt(kWindowSection, "rgt", rect.left() + rect.width());
     settings.WriteInt(kWindowSection, "top", rect.top());
     settings.WriteInt(kWindowSection, "btm", rect.top() + rect.height());
+    settings.WriteInt(kWindowSection, kPreviewKey, m_pMainFrame->PreviewWnd() ? 1 : 0);
 }
 
 int CTolvaneApp::ExitInstance(int nExitCode)
 {
+    m_bExited = true;
     if (!m_bSessionEnding)
     {
         CProfileFile settings = Settings();
@@ -216,6 +239,12 @@ void CTolvaneApp::OnCommitData(QSessionManager& manager)
 bool CTolvaneApp::OnEndSession(bool bAllowsInteraction)
 {
     m_bSessionEnding = true;
+    // Changes that the session gives no chance to save are kept for the next start.
+    if (!bAllowsInteraction && m_pRecovery)
+    {
+        WriteRecoveryCopies();
+        m_pRecovery->KeepCopies();
+    }
     if (bAllowsInteraction && m_pDocTemplate && !m_pDocTemplate->SaveAllModified())
     {
         m_bSessionEnding = false;

@@ -1,6 +1,7 @@
 #include "TolvaneMainFrame.h"
 
 #include "Artwork.h"
+#include "PreviewWnd.h"
 #include "UsageClosedEvent.h"
 #include "UsageDlg.h"
 #include "framework/FrameworkIds.h"
@@ -50,6 +51,7 @@ CTolvaneMainFrame::CTolvaneMainFrame()
 CTolvaneMainFrame::~CTolvaneMainFrame()
 {
     DestroyUsageDlg();
+    delete m_pPreviewWnd;
 }
 
 bool CTolvaneMainFrame::OnCreate()
@@ -69,6 +71,8 @@ bool CTolvaneMainFrame::OnFrameCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpd
 {
     static const CCommandEntry<CTolvaneMainFrame> table[] = {
         cmd::Command(ID_HELP_USAGE, &CTolvaneMainFrame::OnHelpUsage),
+        cmd::Command(ID_VIEW_PREVIEW, &CTolvaneMainFrame::OnViewPreview,
+                     &CTolvaneMainFrame::OnUpdateViewPreview),
     };
     return DispatchCmdMsg(*this, table, nId, nCode, pUpdate) ||
            CMDIFrameWnd::OnFrameCmdMsg(nId, nCode, pUpdate);
@@ -90,6 +94,35 @@ void CTolvaneMainFrame::OnHelpUsage()
 void CTolvaneMainFrame::OnUsageClosed()
 {
     DestroyUsageDlg();
+}
+
+void CTolvaneMainFrame::OnViewPreview()
+{
+    if (m_pPreviewWnd)
+    {
+        delete m_pPreviewWnd;
+        m_pPreviewWnd = nullptr;
+    }
+    else
+    {
+        m_pPreviewWnd = new CPreviewWnd(this);
+    }
+    RequestCommandUIUpdate();
+}
+
+void CTolvaneMainFrame::OnUpdateViewPreview(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_pPreviewWnd != nullptr);
+}
+
+void CTolvaneMainFrame::OnPreviewClosed()
+{
+    if (!m_pPreviewWnd)
+        return;
+    m_pPreviewWnd->hide();
+    m_pPreviewWnd->deleteLater();
+    m_pPreviewWnd = nullptr;
+    RequestCommandUIUpdate();
 }
 
 void CTolvaneMainFrame::DestroyUsageDlg()
@@ -140,8 +173,10 @@ bool CTolvaneMainFrame::OnClose()
         m_fnKeepRect(NormalFrameRect());
     if (!CMDIFrameWnd::OnClose())
         return false;
-    // The Little Help window goes with the main window.
+    // The Little Help and Preview windows go with the main window.
     DestroyUsageDlg();
+    delete m_pPreviewWnd;
+    m_pPreviewWnd = nullptr;
     return true;
 }
 

@@ -7,11 +7,13 @@
 #include <functional>
 #include <optional>
 
+class CPreviewWnd;
 class CUsageDlg;
 
 // The main window: the document windows, the two menu bars, the toolbar, the status
-// bar and the key table. It answers Usage, hands its rectangle over before it
-// closes, and owns the modeless Little Help window. What it shows of the program's
+// bar and the key table. It answers Usage and View > Preview, hands its rectangle
+// over before it closes, and owns the modeless Little Help and Preview windows. What
+// it shows of the program's
 // state and where its rectangle goes are given to it (SetRecentFileTexts,
 // SetRectKeeper).
 class CTolvaneMainFrame : public CMDIFrameWnd
@@ -33,6 +35,15 @@ public:
 
     // The open Little Help window, or nullptr.
     CUsageDlg* UsageDlg() const { return m_pUsageDlg; }
+
+    // View > Preview: opens the Preview window, or closes the open one.
+    void OnViewPreview();
+    // Checked while the Preview window is open.
+    void OnUpdateViewPreview(CCmdUI* pCmdUI);
+    // The Preview window was closed by the user: destroys it once its event is over.
+    void OnPreviewClosed();
+    // The open Preview window, or nullptr.
+    CPreviewWnd* PreviewWnd() const { return m_pPreviewWnd; }
 
     // The restored rectangle of the window's frame, in screen pixels, right and
     // bottom edges exclusive: the rectangle it goes back to when maximised or
@@ -66,6 +77,7 @@ private:
     void FitFrameToStoredRect();
 
     CUsageDlg* m_pUsageDlg = nullptr;
+    CPreviewWnd* m_pPreviewWnd = nullptr;
     std::function<QStringList()> m_fnRecentFileTexts;
     std::function<void(const QRect&)> m_fnKeepRect;
     // A rectangle applied before the window system added its frame: its size is

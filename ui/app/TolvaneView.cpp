@@ -15,8 +15,24 @@ CTolvaneDoc* CTolvaneView::GetDocument() const
     return static_cast<CTolvaneDoc*>(CFormView::GetDocument());
 }
 
+bool CTolvaneView::PeekRun(CRunInputs& inputs, QString& strRefusal)
+{
+    CTolvaneFileInfo& fileInfo = GetDocument()->m_fileInfo;
+    const CTolvaneFileInfo saved = fileInfo;
+    const bool bRead = PeekData(strRefusal);
+    inputs.m_strHTemplate = fileInfo.m_strHFileHeader;
+    inputs.m_strCppTemplate = fileInfo.m_strCppFileHeader;
+    fileInfo = saved;
+    inputs.m_spec = m_classSpec;
+    inputs.m_more = CMoreOptions();
+    return bRead;
+}
+
 bool CTolvaneView::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
+    // An edit or "&Defaults" may change what Create Class would write.
+    if (!pUpdate)
+        NotifyRunChanged();
     static const CCommandEntry<CTolvaneView> table[] = {
         cmd::Command(IDC_NEW_CLASS, &CTolvaneView::OnNewClass),
         cmd::Command(IDC_DEFAULTS, &CTolvaneView::OnDefaults),
@@ -42,6 +58,7 @@ void CTolvaneView::OnNewClass()
     CNewClassDlg dlg(*m_pFileInfo, m_classSpec, this);
     if (dlg.DoModal() == IDOK)
         m_classSpec = dlg.GetClassSpec();
+    NotifyRunChanged();
 }
 
 void CTolvaneView::OnDefaults()
@@ -50,9 +67,11 @@ void CTolvaneView::OnDefaults()
     m_pFileInfo->SetDefaults();
     UpdateData(false);
     GetDocument()->SetModifiedFlag();
+    GetDocument()->OnEdited();
 }
 
 void CTolvaneView::OnChangeHeader()
 {
     GetDocument()->SetModifiedFlag();
+    GetDocument()->OnEdited();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PreviewFeed.h"
 #include "framework/FormView.h"
 #include "generator/ClassSpec.h"
 
@@ -22,6 +23,12 @@ public:
     const CClassSpec& ClassSpec() const { return m_classSpec; }
 
     bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
+
+    // What Create Class would start with now: the edit boxes' texts as typed (read
+    // without a word to the user; the document keeps its texts), the class options
+    // this view keeps and the More options' defaults. False with strRefusal set when
+    // a box holds what cannot be taken.
+    bool PeekRun(CRunInputs& inputs, QString& strRefusal);
 
     // "C&reate Class": the edit boxes into the document, then the Create Class dialog
     // with a copy of the class options, taken back only when it ends with OK.
