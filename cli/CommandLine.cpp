@@ -162,17 +162,18 @@ std::string_view ActionOption(CGenCommand::Action nAction)
     }
 }
 
-// Chooses the action; two different ones are a usage error.
+// Chooses the action. Of two different ones the first stays, and the options of the
+// second are then told as not belonging to it; only the two template actions have
+// a message of their own.
 std::string ChooseAction(CGenCommand& cmd, CGenCommand::Action nAction)
 {
+    const auto isTemplateAction = [](CGenCommand::Action n)
+    { return n == CGenCommand::NewTemplate || n == CGenCommand::DumpTemplate; };
     if (cmd.m_nAction != CGenCommand::Generate && cmd.m_nAction != nAction)
     {
-        std::string_view strFirst = ActionOption(cmd.m_nAction);
-        std::string_view strSecond = ActionOption(nAction);
-        if (cmd.m_nAction > nAction)
-            std::swap(strFirst, strSecond);
-        return std::string(strFirst) + " and " + std::string(strSecond) +
-               " cannot be given together";
+        if (isTemplateAction(cmd.m_nAction) && isTemplateAction(nAction))
+            return "--new-template and --dump-template cannot be given together";
+        return {};
     }
     cmd.m_nAction = nAction;
     return {};
@@ -184,8 +185,8 @@ std::string SetAction(CGenCommand& cmd, const std::string& str)
 {
     if (std::string strError = ChooseAction(cmd, nAction); !strError.empty())
         return strError;
-    cmd.m_nAction = nAction;
-    cmd.*pPath = str;
+    if (cmd.m_nAction == nAction)
+        cmd.*pPath = str;
     return {};
 }
 

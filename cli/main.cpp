@@ -133,7 +133,7 @@ bool StyleOfRun(const CGenCommand& cmd, CStyleInEffect& style)
     CStyleFault fault;
     if (ResolveStyle(cmd, style, fault))
         return true;
-    PrintMessage("halvern-gen: " + fault.Describe() + "\nNothing was written.");
+    PrintMessage(fault.Describe() + "\nNothing was written.");
     return false;
 }
 
