@@ -29,7 +29,8 @@ bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
 
 // Saves info to strPath through a temporary file beside it that replaces the old file
 // only once complete; a failed save leaves the old file as it was and no other file
-// behind. A text of 65,536 bytes or more is refused before anything is written.
+// behind. The temporary files that killed saves of the same file left are removed
+// first. A text of 65,536 bytes or more is refused before anything is written.
 bool WriteTemplateDocument(const std::string& strPath, const CTolvaneFileInfo& info,
                            std::string& strMessage);
 bool WriteTemplateDocument(const std::string& strPath, const CTolvaneFileInfo& info,

@@ -6,11 +6,12 @@ HALVERN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Debian packages the project builds and tests with; those of the last line check
 # what gets installed: the desktop entry, the metainfo, the manual pages, the shell
 # completion and the Debian package (dpkg-shlibdeps, and file for CPack); clang-format
-# keeps the sources in the project's format.
+# keeps the sources in the project's format; poppler-utils reads printed PDF files back in
+# the printing tests.
 HALVERN_PACKAGES=(g++ cmake ninja-build googletest libgtest-dev libbenchmark-dev
                   qt6-base-dev libdtl-dev libxcb1-dev xvfb xauth
                   desktop-file-utils appstream groff-base bash-completion dpkg-dev file
-                  clang-format)
+                  clang-format poppler-utils)
 
 halvern_missing_packages() {
     local pkg missing=()

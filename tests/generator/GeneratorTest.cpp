@@ -426,16 +426,8 @@ TEST_F(GeneratorTest, ARunFirstCompletesOneKilledBetweenItsMoves)
     WriteFile(strH, "old header");
     WriteFile(strCpp, "old cpp");
     COwnedTemporary temps[2];
-    std::vector<CIntentEntry> entries;
-    for (int i = 0; i < 2; ++i)
-    {
-        const std::string& strTarget = i == 0 ? strH : strCpp;
-        const std::string strContent = i == 0 ? "CKilled header" : "CKilled cpp";
-        ASSERT_TRUE(temps[i].Create(strTarget, "new"));
-        ASSERT_EQ(write(temps[i].Descriptor(), strContent.data(), strContent.size()),
-                  static_cast<ssize_t>(strContent.size()));
-        entries.push_back({temps[i].Path(), strTarget, temps[i].Device(), temps[i].Inode(), false});
-    }
+    const std::vector<CIntentEntry> entries = {MakeTemporary(temps[0], strH, "CKilled header"),
+                                               MakeTemporary(temps[1], strCpp, "CKilled cpp")};
     WriteCommitIntent(m_dir / ".item.halvern-intent", entries, false);
     ASSERT_EQ(rename(temps[0].Path().c_str(), strH.c_str()), 0);
     for (COwnedTemporary& temp : temps)

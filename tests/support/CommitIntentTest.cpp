@@ -45,17 +45,9 @@ TEST(CommitIntent, TheNextRunCompletesAKilledOneOrUndoesIt)
             WriteFile(strCpp, "old cpp");
         }
         COwnedTemporary temps[2];
-        std::vector<CIntentEntry> entries;
-        for (int i = 0; i < 2; ++i)
-        {
-            const std::string& strTarget = i == 0 ? strH : strCpp;
-            const std::string strContent = i == 0 ? "new h" : "new cpp";
-            ASSERT_TRUE(temps[i].Create(strTarget, "new"));
-            ASSERT_EQ(write(temps[i].Descriptor(), strContent.data(), strContent.size()),
-                      static_cast<ssize_t>(strContent.size()));
-            entries.push_back(
-                {temps[i].Path(), strTarget, temps[i].Device(), temps[i].Inode(), c.bNew});
-        }
+        const std::vector<CIntentEntry> entries = {
+            MakeTemporary(temps[0], strH, "new h", c.bNew),
+            MakeTemporary(temps[1], strCpp, "new cpp", c.bNew)};
         WriteCommitIntent(strRecord, entries, false);
         if (c.bCutRecord)
             fs::resize_file(strRecord, fs::file_size(strRecord) - 3);

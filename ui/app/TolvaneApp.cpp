@@ -42,9 +42,12 @@ QString CTolvaneApp::CommandLineOf(int argc, const char* const* argv)
 {
     // The bytes of argv, not QCoreApplication::arguments(): a file name that is not
     // UTF-8 must still name its file.
+    // A first "--" ends the options, so that a document whose name starts with '-'
+    // can be named; it is no part of the path.
+    const int nFirst = argc > 1 && std::string_view(argv[1]) == "--" ? 2 : 1;
     std::string strCommandLine;
-    for (int i = 1; i < argc; ++i)
-        strCommandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+    for (int i = nFirst; i < argc; ++i)
+        strCommandLine += (i > nFirst ? " " : "") + std::string(argv[i]);
     return PathFromBytes(strCommandLine);
 }
 

@@ -4,7 +4,11 @@
 #include "TolvaneDoc.h"
 #include "framework/DataExchange.h"
 #include "framework/FrameworkIds.h"
+#include "framework/ResourceText.h"
+#include "framework/TextPages.h"
 #include "resources/ResourceIds.h"
+
+#include <QPrinter>
 
 CTolvaneView::CTolvaneView() : CFormView(IDD_TOLVANE_FORM) {}
 
@@ -74,4 +78,31 @@ void CTolvaneView::OnChangeHeader()
 {
     GetDocument()->SetModifiedFlag();
     GetDocument()->OnEdited();
+}
+
+void CTolvaneView::OnBeginPrinting(QPainter&, QPrinter& printer, CPrintInfo& info)
+{
+    // What the edit boxes show, as a save would take it.
+    UpdateData(true);
+    m_pPages = std::make_unique<CTextPages>(printer, info.m_rectDraw.size());
+    m_pPages->AddLine(GetDocument()->GetTitle());
+    m_pPages->AddLine(QString());
+    m_pPages->AddLine(ResString(IDS_PRINT_H_HEADER));
+    m_pPages->AddText(FromCp1252(m_pFileInfo->m_strHFileHeader));
+    m_pPages->AddLine(QString());
+    m_pPages->AddLine(ResString(IDS_PRINT_CPP_HEADER));
+    m_pPages->AddText(FromCp1252(m_pFileInfo->m_strCppFileHeader));
+    info.m_nMaxPage = m_pPages->PageCount();
+}
+
+void CTolvaneView::OnPrint(QPainter& painter, CPrintInfo& info)
+{
+    if (m_pPages)
+        m_pPages->PaintPage(painter, info.m_nCurPage,
+                            ResString(IDS_PRINT_PAGE).arg(info.m_nCurPage));
+}
+
+void CTolvaneView::OnEndPrinting(QPainter&, CPrintInfo&)
+{
+    m_pPages.reset();
 }

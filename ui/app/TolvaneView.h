@@ -4,6 +4,9 @@
 #include "framework/FormView.h"
 #include "generator/ClassSpec.h"
 
+#include <memory>
+
+class CTextPages;
 class CTolvaneDoc;
 class CTolvaneFileInfo;
 
@@ -41,8 +44,15 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
+    // Printing: the document's title, then "H-file Header:" and the header text,
+    // then "CPP-file Header:" and the implementation text, as the edit boxes show
+    // them, in a fixed-pitch font with the page number at the foot of each page.
+    void OnBeginPrinting(QPainter& painter, QPrinter& printer, CPrintInfo& info) override;
+    void OnPrint(QPainter& painter, CPrintInfo& info) override;
+    void OnEndPrinting(QPainter& painter, CPrintInfo& info) override;
 
 private:
     CTolvaneFileInfo* m_pFileInfo = nullptr;
+    std::unique_ptr<CTextPages> m_pPages;
     CClassSpec m_classSpec;
 };

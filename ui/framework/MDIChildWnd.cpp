@@ -129,9 +129,14 @@ void CMDIChildWnd::PlaceInArea()
         if (pOther != this && pOther->isVisible() && !pOther->isMinimized() &&
             !pOther->isMaximized())
             others.push_back(pOther->geometry());
-    m_bPlaced = true;
-    setGeometry(
+    SetPlacedGeometry(
         mdi::NewWindowRect(pArea->viewport()->rect(), FittingSize(), TitleBarHeight(), others));
+}
+
+void CMDIChildWnd::SetPlacedGeometry(const QRect& rect)
+{
+    m_bPlaced = true;
+    setGeometry(rect);
 }
 
 CMDIChildWnd::~CMDIChildWnd()

@@ -37,6 +37,9 @@ public:
     // the client area. A window that opened maximised is placed when it is first
     // restored.
     void PlaceInArea();
+    // A place given by an arrangement (Cascade, Tile): it also counts as this
+    // window's first place.
+    void SetPlacedGeometry(const QRect& rect);
 
     bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
 

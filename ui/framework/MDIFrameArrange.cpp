@@ -65,7 +65,7 @@ void CMDIFrameWnd::OnWindowCascade()
     const std::vector<QRect> rects = mdi::CascadeRects(area, wanted, nStep, largest / 2);
     for (std::size_t i = 0; i < windows.size(); ++i)
     {
-        windows[i]->setGeometry(rects[i]);
+        windows[i]->SetPlacedGeometry(rects[i]);
         windows[i]->raise();
     }
 }
@@ -83,7 +83,7 @@ void CMDIFrameWnd::OnWindowTileHorz()
     {
         if (windows[i]->isMaximized())
             windows[i]->showNormal();
-        windows[i]->setGeometry(rects[i]);
+        windows[i]->SetPlacedGeometry(rects[i]);
     }
 }
 

@@ -341,6 +341,41 @@ private slots:
         QCOMPARE(ActiveDocument()->m_fileInfo.m_strHFileHeader, std::string("h\xA0"));
     }
 
+    // The words after the program's name are one document path; a first "--" is no
+    // part of it, so that a name starting with '-' can be given.
+    void CommandLineIsOnePathAfterAnyDoubleDash()
+    {
+        const struct
+        {
+            std::vector<const char*> argv;
+            const char* szPath;
+        } cases[] = {
+            {{"halvern"}, ""},
+            {{"halvern", "my", "doc"}, "my doc"},
+            {{"halvern", "--", "-x"}, "-x"},
+            {{"halvern", "--", "--", "x"}, "-- x"},
+            {{"halvern", "--"}, ""},
+            {{"halvern", "a", "--"}, "a --"},
+        };
+        for (const auto& c : cases)
+            QCOMPARE(CTolvaneApp::CommandLineOf(static_cast<int>(c.argv.size()), c.argv.data()),
+                     QString::fromUtf8(c.szPath));
+
+        const QString strPath = m_pDir->path() + "/-x";
+        {
+            std::ofstream file(strPath.toStdString(), std::ios::binary);
+            file << std::string("\2-x\0", 4);
+        }
+        const QString strWasCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_pDir->path()));
+        const char* const argv[] = {"halvern", "--", "-x"};
+        CModalAnswers answers = Start(CTolvaneApp::CommandLineOf(3, argv));
+        QVERIFY(QDir::setCurrent(strWasCurrent));
+        QCOMPARE(answers.m_messages, QStringList());
+        QVERIFY(ActiveDocument());
+        QCOMPARE(ActiveDocument()->m_fileInfo.m_strHFileHeader, std::string("-x"));
+    }
+
     void OpeningAnOpenFileActivatesItsWindow()
     {
         WriteDocument(FilePath(QStringLiteral("a")));

@@ -181,13 +181,32 @@ private slots:
     }
 
     // Cascade gives each window the size its form needs (no scroll bars) and keeps
-    // every title bar in view; the active window ends on top.
+    // every title bar in view; the active window ends on top. Windows that were
+    // only ever maximised (as the first one at start-up) are cascaded alike.
+    void CascadeKeepsTheFormSize_data()
+    {
+        QTest::addColumn<bool>("bAllMaximized");
+        QTest::newRow("restored, shrunk and one maximised") << false;
+        QTest::newRow("only ever maximised") << true;
+    }
     void CascadeKeepsTheFormSize()
     {
-        StartWithRestoredWindows(3);
-        for (CMDIChildWnd* pWindow : Windows())
-            pWindow->resize(200, 120);
-        Windows().back()->showMaximized();
+        QFETCH(bool, bAllMaximized);
+        if (bAllMaximized)
+        {
+            StartWithRestoredWindows(1);
+            Windows().front()->showMaximized();
+            Frame().RunIfEnabled(ID_FILE_NEW);
+            Frame().RunIfEnabled(ID_FILE_NEW);
+            QVERIFY(Frame().MDIGetActive()->isMaximized());
+        }
+        else
+        {
+            StartWithRestoredWindows(3);
+            for (CMDIChildWnd* pWindow : Windows())
+                pWindow->resize(200, 120);
+            Windows().back()->showMaximized();
+        }
         Frame().RunIfEnabled(ID_WINDOW_CASCADE);
         QCoreApplication::processEvents();
         const std::vector<CMDIChildWnd*> windows = Windows();
