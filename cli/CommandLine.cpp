@@ -48,6 +48,43 @@ std::vector<std::string> SplitList(const std::string& strList)
     return items;
 }
 
+// The number of single-character edits that turn one text into the other.
+std::size_t EditDistance(std::string_view a, std::string_view b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+    {
+        std::size_t nDiagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j)
+        {
+            const std::size_t nAbove = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, nDiagonal + (a[i - 1] != b[j - 1])});
+            nDiagonal = nAbove;
+        }
+    }
+    return row[b.size()];
+}
+
+// " (did you mean WORD?)" for the word nearest strGiven, when one is near.
+std::string NearestHint(std::string_view strGiven, const std::vector<std::string_view>& words)
+{
+    std::string_view strNearest;
+    std::size_t nBest = 3;
+    for (std::string_view strWord : words)
+    {
+        const std::size_t nDistance = EditDistance(strGiven, strWord);
+        if (nDistance < nBest)
+        {
+            nBest = nDistance;
+            strNearest = strWord;
+        }
+    }
+    return strNearest.empty() ? std::string() : " (did you mean " + std::string(strNearest) + "?)";
+}
+
 template <class TRecord, std::size_t N>
 std::vector<std::string_view> NamesOf(const COptionFlag<TRecord> (&flags)[N])
 {
@@ -84,7 +121,8 @@ std::string ApplyFlags(const COptionFlag<TRecord> (&flags)[N], const char* szWha
         const auto* p = std::find_if(std::begin(flags), std::end(flags),
                                      [&](const auto& flag) { return flag.m_strName == strName; });
         if (p == std::end(flags))
-            return std::string("unknown ") + szWhat + " \"" + strItem + "\"";
+            return std::string("unknown ") + szWhat + " \"" + strItem + "\"" +
+                   NearestHint(strName, NamesOf(flags));
         record.*(p->m_pFlag) = bValue;
     }
     return {};
@@ -420,26 +458,6 @@ std::string NameOf(const COption& option)
     return "--" + std::string(option.m_strLong);
 }
 
-// The number of single-character edits that turn one text into the other.
-std::size_t EditDistance(std::string_view a, std::string_view b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i)
-    {
-        std::size_t nDiagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j)
-        {
-            const std::size_t nAbove = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, nDiagonal + (a[i - 1] != b[j - 1])});
-            nDiagonal = nAbove;
-        }
-    }
-    return row[b.size()];
-}
-
 // The usage error for the long option strArg ("--name" or "--name=value") that
 // getopt_long did not take: ambiguous, unknown (with the nearest option) or given a
 // value it does not take.
@@ -491,21 +509,13 @@ std::string LongOptionError(const std::string& strArg)
                         NameOf(*matches[i]);
         return strError;
     }
-    std::string strError = "unknown option --" + strName;
-    const COption* pNearest = nullptr;
-    std::size_t nBest = 3;
+    std::vector<std::string_view> names;
     for (const COption& option : kOptions)
-    {
-        const std::size_t nDistance = EditDistance(Lower(strName), option.m_strLong);
-        if (nDistance < nBest)
-        {
-            nBest = nDistance;
-            pNearest = &option;
-        }
-    }
-    if (pNearest != nullptr)
-        strError += " (did you mean " + NameOf(*pNearest) + "?)";
-    return strError;
+        names.push_back(option.m_strLong);
+    std::string strHint = NearestHint(Lower(strName), names);
+    if (!strHint.empty())
+        strHint.insert(strHint.find("mean ") + 5, "--");
+    return "unknown option --" + strName + strHint;
 }
 
 // Whether the option named strLong was given.
@@ -523,11 +533,19 @@ std::string CheckStem(const std::string& strFile)
 {
     if (strFile.empty())
         return "the file stem is empty (--file STEM)";
-    const std::string strStem = ClassFileStem(strFile);
-    const std::size_t nSlash = strStem.find_last_of("/\\");
-    if (nSlash == std::string::npos ? strStem.empty() : nSlash + 1 == strStem.size())
-        return "the file stem \"" + strFile +
-               "\" has no file name in its last component (--file STEM)";
+    // The style is not known yet: the stem must keep a name whatever extension a
+    // style drops from it.
+    for (std::size_t nKey : {FindStyleKey("header-extension"), FindStyleKey("source-extension")})
+        for (std::string_view strExtension : StyleKeys()[nKey].m_values)
+        {
+            COutputStyle style;
+            style.m_strHeaderExtension = strExtension;
+            const std::string strStem = ClassFileStem(strFile, style);
+            const std::size_t nSlash = strStem.find_last_of("/\\");
+            if (nSlash == std::string::npos ? strStem.empty() : nSlash + 1 == strStem.size())
+                return "the file stem \"" + strFile +
+                       "\" has no file name in its last component (--file STEM)";
+        }
     return {};
 }
 
