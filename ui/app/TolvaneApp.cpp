@@ -5,27 +5,26 @@
 #include "TolvaneDoc.h"
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
+#include "WindowPlacement.h"
 #include "document/DocumentPath.h"
 #include "document/SettingsLocation.h"
 #include "framework/DialogFace.h"
 #include "framework/DocTemplate.h"
 #include "framework/FileDialogs.h"
 #include "framework/MDIChildWnd.h"
+#include "framework/ResourceArt.h"
 #include "framework/ResourceText.h"
 #include "resources/ResourceIds.h"
 
 #include <QSessionManager>
-
-namespace
-{
-constexpr const char* kWindowSection = "window";
-}
 
 CTolvaneApp::CTolvaneApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("halvern"));
     setApplicationVersion(ResString(IDS_VERSION));
     RegisterArtwork();
+    // Every window without an icon of its own shows the program's.
+    setWindowIcon(ResIcon(IDR_MAINFRAME));
     m_strCommandLine = QCoreApplication::arguments().mid(1).join(u' ');
     connect(this, &QGuiApplication::commitDataRequest, this, &CTolvaneApp::OnCommitData);
 }
@@ -109,13 +108,9 @@ bool CTolvaneApp::InitInstance()
 
 void CTolvaneApp::RestoreWindowRect()
 {
-    const CProfileFile settings = Settings();
-    const QRect current = m_pMainFrame->NormalFrameRect();
-    const int nLeft = settings.GetInt(kWindowSection, "lft", current.left());
-    const int nRight = settings.GetInt(kWindowSection, "rgt", current.left() + current.width());
-    const int nTop = settings.GetInt(kWindowSection, "top", current.top());
-    const int nBottom = settings.GetInt(kWindowSection, "btm", current.top() + current.height());
-    m_pMainFrame->SetNormalFrameRect(nLeft, nTop, nRight, nBottom);
+    // As stored, unless nobody could reach the title bar to move the window.
+    const QRect stored = ReadWindowRect(Settings(), m_pMainFrame->NormalFrameRect());
+    m_pMainFrame->SetNormalFrameRect(WithReachableTitleBar(stored, *m_pMainFrame));
 }
 
 int CTolvaneApp::ExitInstance(int nExitCode)

@@ -1,10 +1,7 @@
 #pragma once
 
+#include "WindowPlacement.h"
 #include "framework/MDIFrameWnd.h"
-
-#include <QRect>
-
-#include <optional>
 
 class CUsageDlg;
 
@@ -31,12 +28,11 @@ public:
     // The open Little Help window, or nullptr.
     CUsageDlg* UsageDlg() const { return m_pUsageDlg; }
 
-    // The restored rectangle of the window's frame, in screen pixels, right and
-    // bottom edges exclusive: the rectangle it goes back to when maximised or
-    // minimised.
-    QRect NormalFrameRect() const;
-    // Gives the frame the rectangle left, top, right, bottom as it is.
-    void SetNormalFrameRect(int nLeft, int nTop, int nRight, int nBottom);
+    // The restored rectangle of the window's frame, in screen pixels: the rectangle
+    // it goes back to when maximised or minimised.
+    QRect NormalFrameRect() const { return m_placement->NormalFrameRect(); }
+    // Gives the frame the rectangle rect as it is.
+    void SetNormalFrameRect(const QRect& rect) { m_placement->SetNormalFrameRect(rect); }
 
 protected:
     bool OnFrameCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
@@ -46,10 +42,7 @@ protected:
 
 private:
     void DestroyUsageDlg();
-    void FitFrameToStoredRect();
 
     CUsageDlg* m_pUsageDlg = nullptr;
-    // A rectangle applied before the window system added its frame: its size is
-    // matched once the frame's width is known.
-    std::optional<QRect> m_storedRect;
+    CWindowPlacement* m_placement;
 };

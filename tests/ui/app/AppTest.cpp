@@ -310,7 +310,7 @@ private slots:
     void ClosingWritesTheRectangleEvenWhenCancelled()
     {
         Start();
-        Frame().SetNormalFrameRect(30, 40, 630, 540);
+        Frame().SetNormalFrameRect(QRect(30, 40, 600, 500));
         TypeInto(IDC_H_HEADER, QStringLiteral("x"));
         QVERIFY(ActiveDocument()->IsModified());
         // The save question answered with Cancel: the program goes on.
@@ -327,7 +327,7 @@ private slots:
     void ClosingWhileMaximisedStoresTheRestoredRectangle()
     {
         Start();
-        Frame().SetNormalFrameRect(30, 40, 630, 540);
+        Frame().SetNormalFrameRect(QRect(30, 40, 600, 500));
         Frame().showMaximized();
         QCoreApplication::processEvents();
         QVERIFY(Frame().close());

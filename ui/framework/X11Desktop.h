@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+
+class QWidget;
+
+// What the X11 window system knows beyond Qt's own interface. On another platform
+// the queries answer nothing and the requests do nothing.
+
+struct CLockKeys
+{
+    bool bCapsLock = false;
+    bool bNumLock = false;
+};
+
+// The keyboard's Caps Lock and Num Lock indicators as the X server has them now
+// (its keyboard extension, by the indicators' names); nullopt off X11 or when the
+// server does not tell.
+std::optional<CLockKeys> QueryLockKeys();
+
+// Tells the window manager that top-level pWindow belongs to pOwner: it stays above
+// pOwner, is minimised with it and needs no task-bar entry of its own. Qt is not
+// told, so pWindow stays outside pOwner's chain of windows and a window-modal dialog
+// of pOwner does not block it. Call it after pWindow is shown; Qt rewrites the hint
+// when the window is shown again.
+void SetWindowManagerOwner(QWidget* pWindow, const QWidget* pOwner);
