@@ -65,7 +65,7 @@ void BM_GenerateClassFiles(benchmark::State& state)
         spec.m_strClassName = "CItem";
         spec.m_strBaseClassName = "CObject";
         spec.m_strFileName = (dir / "item").string();
-        if (!GenerateClassFiles(spec, more, strHeader, strCpp, host))
+        if (GenerateClassFiles(spec, more, strHeader, strCpp, host) != GenerationResult::Written)
             state.SkipWithError("generation failed");
     }
     std::filesystem::remove_all(dir);

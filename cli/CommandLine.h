@@ -2,7 +2,9 @@
 
 #include "generator/ClassSpec.h"
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The command line of halvern-gen, parsed but not yet converted: texts are as the
@@ -29,11 +31,45 @@ struct CGenCommand
     bool m_bHasTemplate = false;
     bool m_bYes = false;
     bool m_bPrint = false;
+    bool m_bVerbose = false;
+    bool m_bAllTypedefs = false; // --typedef all, resolved once the base class is known
 };
 
-// Parses the arguments after the program's name. Returns an empty text on success,
-// else the usage error to report. Applies the rules the Create Class and More
-// dialogs enforce, so that what they would not allow is a usage error here too.
+// What Tab offers for an option's value.
+enum class ValueCompletion
+{
+    Nothing,   // a text of the user's own (a name, a schema)
+    Word,      // one of the option's words
+    WordList,  // a comma-separated list of the option's words
+    File,      // a file name
+    Stem,      // the path of a header/implementation pair without extension
+    Directory, // a directory name
+};
+
+// One option of halvern-gen: its names, its help and how it changes the command.
+struct COption
+{
+    char m_cShort;               // the letter of the short form, 0 for none
+    std::string_view m_strLong;  // the long form without "--"
+    std::string_view m_strValue; // the value's name in --help; empty for an option without value
+    std::string_view m_strHelp;  // the help text; each '\n' starts another line
+    ValueCompletion m_nCompletion = ValueCompletion::Nothing;
+    // The words a value can be, which --help lists after the text; nullptr for none.
+    std::vector<std::string_view> (*m_pWords)() = nullptr;
+    // Applies the option with its value (empty for an option without one). Returns an
+    // empty text, or the usage error.
+    std::string (*m_pApply)(CGenCommand& cmd, const std::string& strValue) = nullptr;
+    // The default, which --help adds to the text; nullptr when the text says it.
+    std::string (*m_pDefault)() = nullptr;
+};
+
+// Every option, in the order of --help.
+std::span<const COption> Options();
+
+// Parses the arguments after the program's name as getopt_long does (bundled short
+// options, "--opt=value", unambiguous prefixes, "--"). Returns an empty text on
+// success, else the usage error to report. Applies the rules the Create Class and
+// More dialogs enforce, so that what they would not allow is a usage error here too.
 std::string ParseCommandLine(const std::vector<std::string>& args, CGenCommand& cmd);
 
 // Puts the names and the schema into cmd's records in code page 1252. Returns an

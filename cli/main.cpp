@@ -75,10 +75,14 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
     if (cmd.m_bPrint)
         return PrintClassFiles(cmd, texts, host);
 
-    switch (RunClassGeneration(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
+    switch (GenerateClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
                                host))
     {
     case GenerationResult::Written:
+        // The run put the last component of the stem in lower case, as the paths have it.
+        if (cmd.m_bVerbose)
+            std::cout << "halvern-gen: wrote " << cmd.m_spec.m_strFileName << ".h\n"
+                      << "halvern-gen: wrote " << cmd.m_spec.m_strFileName << ".cpp\n";
         return kExitOk;
     case GenerationResult::Refused:
     case GenerationResult::Declined:
@@ -108,7 +112,12 @@ int main(int argc, char** argv)
         std::cout << "halvern-gen " << LoadResString(IDS_VERSION) << "\n";
         return kExitOk;
     case CGenCommand::NewTemplate:
-        return WriteNewTemplate(cmd.m_strNewTemplatePath, host);
+    {
+        const int nStatus = WriteNewTemplate(cmd.m_strNewTemplatePath, host);
+        if (nStatus == kExitOk && cmd.m_bVerbose)
+            std::cout << "halvern-gen: wrote " << cmd.m_strNewTemplatePath << "\n";
+        return nStatus;
+    }
     case CGenCommand::Generate:
         break;
     }

@@ -2,10 +2,10 @@
 
 #include "Archive.h"
 #include "DocumentFileErrors.h"
-#include "DocumentPath.h"
 #include "TolvaneFileInfo.h"
 #include "resources/StringTable.h"
 #include "support/FileStart.h"
+#include "support/Path.h"
 #include "support/ReplacementFile.h"
 
 #include <new>
@@ -42,7 +42,7 @@ bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
 {
     try
     {
-        const std::string strFullPath = CleanDocumentPath(strPath);
+        const std::string strFullPath = CleanPath(strPath);
         std::string strBytes;
         if (const int nErr = ReadFileStart(strPath, kMaxDocumentBytes, strBytes))
         {
@@ -86,8 +86,7 @@ bool WriteTemplateDocument(const std::string& strPath, const CTolvaneFileInfo& i
         }
         catch (const CFileError& error)
         {
-            strMessage =
-                SaveFailureMessage(error.m_nStage, error.m_nErrno, CleanDocumentPath(strPath));
+            strMessage = SaveFailureMessage(error.m_nStage, error.m_nErrno, CleanPath(strPath));
             return false;
         }
         return true;

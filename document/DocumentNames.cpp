@@ -31,12 +31,6 @@ std::string ProposedSaveAsName(const std::string& strPathName, const std::string
     return strName;
 }
 
-std::string DocumentTitleOf(const std::string& strPath)
-{
-    const auto nSlash = strPath.rfind('/');
-    return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
-}
-
 std::string SaveChangesPrompt(const std::string& strPathName)
 {
     const std::string strName =

@@ -9,9 +9,6 @@
 // '#', '%', ';', '/' or '\'. No extension is added.
 std::string ProposedSaveAsName(const std::string& strPathName, const std::string& strTitle);
 
-// A document's title after it was opened from or saved to strPath: the file's name.
-std::string DocumentTitleOf(const std::string& strPath);
-
 // The question asked before a modified document closes: "Save Changes to %1?" with
 // the document's full path, or "Untitled" for a document never saved.
 std::string SaveChangesPrompt(const std::string& strPathName);

@@ -39,15 +39,34 @@ int CRecentFileList::Count() const
 
 void CRecentFileList::Load(const CProfileFile& settings)
 {
+    // A path that a higher key holds already is not listed twice: the entries after
+    // it move up.
+    m_entries = {};
+    int nEntry = 0;
     for (int i = 0; i < kSize; ++i)
-        m_entries[i] = settings.GetString(kSection, KeyOf(i));
+    {
+        std::string strPath = settings.GetString(kSection, KeyOf(i));
+        const auto itEnd = m_entries.begin() + nEntry;
+        if (!strPath.empty() && std::find(m_entries.begin(), itEnd, strPath) != itEnd)
+            continue;
+        m_entries[nEntry++] = std::move(strPath);
+    }
 }
 
 bool CRecentFileList::Save(CProfileFile& settings) const
 {
+    // An entry that cannot be written (a path with a line break) takes no key: the
+    // entries after it move up, so that no key keeps an older path that the list
+    // also holds further down.
     bool bOk = true;
+    int nKey = 0;
     for (int i = 0; i < Count(); ++i)
-        bOk = settings.WriteString(kSection, KeyOf(i), m_entries[i]) && bOk;
+    {
+        if (settings.WriteString(kSection, KeyOf(nKey), m_entries[i]))
+            ++nKey;
+        else
+            bOk = false;
+    }
     return bOk;
 }
 

@@ -10,7 +10,7 @@ class CProfileFile;
 // The four most recently opened or saved documents, entry 1 the latest. An empty
 // entry is free; the list ends, for the menu and for saving, at the first one.
 // Paths are compared as exact text, so callers hand in the one clean form of a path
-// (CleanDocumentPath).
+// (CleanPath).
 class CRecentFileList
 {
 public:
@@ -27,10 +27,13 @@ public:
     // How many entries come before the first free one.
     int Count() const;
 
-    // Reads entries 1 to 4 from keys File1 to File4 of the recent-file section.
+    // Reads entries 1 to 4 from keys File1 to File4 of the recent-file section; a key
+    // that repeats a path of a key before it is left out.
     void Load(const CProfileFile& settings);
     // Writes File1, File2, ... for the entries up to the first free one; keys after
-    // it stay in the file as they were. False if a key could not be written.
+    // them stay in the file as they were. An entry that cannot be stored (a path with
+    // a line break) is left out and the next one takes its key, so that the file
+    // never names a path twice. False if an entry could not be written.
     bool Save(CProfileFile& settings) const;
 
     // The File menu's text for entry nIndex: "&", its number, a blank and the path,

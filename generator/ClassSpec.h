@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The class options the user chose: what the Create Class dialog edits and the
 // generator reads. Texts are code page 1252 bytes, except m_strFileName, which is
@@ -52,3 +53,44 @@ struct CMoreOptions
 
     bool operator==(const CMoreOptions&) const = default;
 };
+
+// The flags of the two records, each with its member and the name halvern-gen gives
+// it. Everything that lists the flags (halvern-gen's options, its help and
+// completion, the dialogs' check boxes, the tests) goes through these tables, so a
+// flag is added here and nowhere else.
+template <class TRecord> struct COptionFlag
+{
+    std::string_view m_strName;
+    bool TRecord::*m_pFlag;
+};
+
+// The member sections, in the order halvern-gen lists them.
+inline constexpr COptionFlag<CClassSpec> kSectionFlags[] = {
+    {"default-ctor", &CClassSpec::m_bDefaultConstructor},
+    {"copy-ctor", &CClassSpec::m_bCopyConstructor},
+    {"virtual-dtor", &CClassSpec::m_bVirtualDestructor},
+    {"operator=", &CClassSpec::m_bOperatorAssign},
+    {"public-functions", &CClassSpec::m_bPublicFunctions},
+    {"virtual-public-functions", &CClassSpec::m_bVirtualPublicFunctions},
+    {"implementation-functions", &CClassSpec::m_bImplementationFunctions},
+    {"virtual-implementation-functions", &CClassSpec::m_bVirtualImplementationFunctions},
+    {"public-data", &CClassSpec::m_bPublicData},
+    {"protected-data", &CClassSpec::m_bProtectedData},
+    {"private-data", &CClassSpec::m_bPrivateData},
+};
+
+// The typedefs, in the order of the More dialog's "On" and "Off", the father first.
+inline constexpr COptionFlag<CMoreOptions> kTypedefFlags[] = {
+    {"father", &CMoreOptions::m_bParentTypedef},
+    {"global-const-ptr", &CMoreOptions::m_bGlobalConstPtr},
+    {"global-const-ref", &CMoreOptions::m_bGlobalConstRef},
+    {"global-ptr", &CMoreOptions::m_bGlobalPtr},
+    {"global-ref", &CMoreOptions::m_bGlobalRef},
+    {"local-const-ptr", &CMoreOptions::m_bLocalConstPtr},
+    {"local-const-ref", &CMoreOptions::m_bLocalConstRef},
+    {"local-ptr", &CMoreOptions::m_bLocalPtr},
+    {"local-ref", &CMoreOptions::m_bLocalRef},
+};
+
+// The names of the MfcKind values, indexed by the value.
+inline constexpr std::string_view kMfcKindNames[] = {"none", "dynamic", "dyncreate", "serial"};

@@ -1,6 +1,5 @@
 #include "Generator.h"
 
-#include "FileNames.h"
 #include "HeaderBody.h"
 #include "ImplementationBody.h"
 #include "ReplaceVariable.h"
@@ -9,6 +8,7 @@
 #include "support/Clock.h"
 #include "support/CodePage1252.h"
 #include "support/FileErrors.h"
+#include "support/Path.h"
 #include "support/ReplacementFile.h"
 
 #include <sys/stat.h>
@@ -130,7 +130,7 @@ void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
     files.m_strImplementation = implementation.TakeBytes();
 }
 
-GenerationResult RunClassGeneration(CClassSpec& spec, const CMoreOptions& more,
+GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const std::string& strHTemplate,
                                     const std::string& strCppTemplate, CHost& host)
 {
@@ -164,11 +164,4 @@ GenerationResult RunClassGeneration(CClassSpec& spec, const CMoreOptions& more,
         return GenerationResult::Failed;
     }
     return GenerationResult::Written;
-}
-
-bool GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more, const std::string& strHTemplate,
-                        const std::string& strCppTemplate, CHost& host)
-{
-    return RunClassGeneration(spec, more, strHTemplate, strCppTemplate, host) ==
-           GenerationResult::Written;
 }

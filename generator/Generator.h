@@ -48,13 +48,10 @@ enum class GenerationResult
     Failed,   // a file or memory failure; nothing was changed
 };
 
-// The whole run, telling how it ended.
-GenerationResult RunClassGeneration(CClassSpec& spec, const CMoreOptions& more,
+// The whole run, telling how it ended: Written when both files were written; a
+// refused check, a declined replacement or a file or memory failure is told to the
+// user through host. A failed run leaves existing files as they were and creates
+// none.
+GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const std::string& strHTemplate,
                                     const std::string& strCppTemplate, CHost& host);
-
-// The whole run. True when both files were written; false after a refused check, a
-// declined replacement or a file or memory failure, each told to the user through
-// host. A failed run leaves existing files as they were and creates none.
-bool GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more, const std::string& strHTemplate,
-                        const std::string& strCppTemplate, CHost& host);

@@ -18,7 +18,6 @@ class CCrLfText : public CTextWriter
 {
 public:
     void Write(std::string_view strText) override;
-    const std::string& Bytes() const { return m_strBytes; }
     std::string TakeBytes() { return std::move(m_strBytes); }
 
 private:

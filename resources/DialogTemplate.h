@@ -58,6 +58,9 @@ struct CDialogItem
     int x, y, cx, cy;
     unsigned nStyle;
     unsigned nImage = 0; // ItemKind::Icon: the icon resource shown
+
+    // False for an IDC_STATIC item, which no code addresses.
+    constexpr bool HasId() const { return nId != IDC_STATIC; }
 };
 
 struct CDialogTemplate

@@ -2,7 +2,9 @@
 
 #include "StringTable.h"
 
-// Numbers of the program's resources, controls, commands and private messages.
+// Numbers of the program's resources, controls, commands and private messages. The
+// buttons every dialog knows and the standard commands are the framework's
+// (framework/FrameworkIds.h).
 // IDR_MAINFRAME (2) and IDR_TOLVANTYPE (3) are the string table entries of the same
 // number; the menu bars, key table, icons and toolbar bitmap share those numbers.
 
@@ -12,10 +14,6 @@ constexpr unsigned IDD_TOLVANE_FORM = 101;
 constexpr unsigned IDD_NEWCLASS = 102;
 constexpr unsigned IDD_MORE = 106;
 constexpr unsigned IDD_USAGE = 107;
-
-// Buttons every dialog knows.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
 
 // About box (100).
 constexpr int IDC_VERSION = 1037;
@@ -65,37 +63,9 @@ constexpr int IDC_GLOBAL_CONST_PTR = 1038;
 constexpr int IDC_GLOBAL_REF = 1039;
 constexpr int IDC_GLOBAL_PTR = 1040;
 
-// Commands. The "&Help" buttons of the class dialogs carry ID_HELP_USAGE as their id.
+// Commands of the program's own; the standard ones are in framework/FrameworkIds.h.
+// The "&Help" buttons of the class dialogs carry ID_HELP_USAGE as their id.
 constexpr unsigned ID_HELP_USAGE = 32771;
-constexpr unsigned ID_FILE_NEW = 57600;
-constexpr unsigned ID_FILE_OPEN = 57601;
-constexpr unsigned ID_FILE_CLOSE = 57602;
-constexpr unsigned ID_FILE_SAVE = 57603;
-constexpr unsigned ID_FILE_SAVE_AS = 57604;
-constexpr unsigned ID_FILE_PRINT = 57607;
-constexpr unsigned ID_FILE_PRINT_PREVIEW = 57608;
-constexpr unsigned ID_FILE_MRU_FILE1 = 57616;
-constexpr unsigned ID_FILE_MRU_FILE2 = 57617;
-constexpr unsigned ID_FILE_MRU_FILE3 = 57618;
-constexpr unsigned ID_FILE_MRU_FILE4 = 57619;
-constexpr unsigned ID_EDIT_COPY = 57634;
-constexpr unsigned ID_EDIT_CUT = 57635;
-constexpr unsigned ID_EDIT_PASTE = 57637;
-constexpr unsigned ID_EDIT_UNDO = 57643;
-constexpr unsigned ID_WINDOW_NEW = 57648;
-constexpr unsigned ID_WINDOW_ARRANGE = 57649;
-constexpr unsigned ID_WINDOW_CASCADE = 57650;
-constexpr unsigned ID_WINDOW_TILE_HORZ = 57651;
-constexpr unsigned ID_APP_ABOUT = 57664;
-constexpr unsigned ID_APP_EXIT = 57665;
-constexpr unsigned ID_PREV_PANE = 57681;
-constexpr unsigned ID_VIEW_TOOLBAR = 59392;
-constexpr unsigned ID_VIEW_STATUS_BAR = 59393;
-
-// Status bar panes.
-constexpr unsigned ID_SEPARATOR = 0;
-constexpr unsigned ID_INDICATOR_CAPS = 59137;
-constexpr unsigned ID_INDICATOR_NUM = 59138;
 
 // The note the Little Help window posts to the main window when it ends: the
 // private message number, the user-message base 0x0400 plus 50.

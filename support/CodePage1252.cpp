@@ -154,23 +154,40 @@ std::string Cp1252ToEditText(std::string_view strBytes)
     str.reserve(strBytes.size());
     for (std::size_t i = 0; i < strBytes.size(); ++i)
     {
-        if (strBytes[i] == '\r' && i + 1 < strBytes.size() && strBytes[i + 1] == '\n')
-            continue; // CR LF becomes the LF that follows
-        AppendUtf8(str, Cp1252ToUnicode(static_cast<unsigned char>(strBytes[i])));
+        const char c = strBytes[i];
+        if (c == '\r' && i + 1 < strBytes.size() && strBytes[i + 1] == '\n')
+        {
+            str += '\n';
+            ++i;
+        }
+        else if (c == '\r')
+            AppendUtf8(str, kEditLoneCr);
+        else if (c == '\n')
+            AppendUtf8(str, kEditLoneLf);
+        else
+            AppendUtf8(str, Cp1252ToUnicode(static_cast<unsigned char>(c)));
     }
     return str;
 }
 
 std::string EditTextToCp1252(std::string_view strUtf8)
 {
-    std::string str = Utf8ToCp1252(strUtf8);
-    std::string strOut;
-    strOut.reserve(str.size() + str.size() / 16);
-    for (char c : str)
+    std::string str;
+    str.reserve(strUtf8.size() + strUtf8.size() / 16);
+    for (std::size_t i = 0; i < strUtf8.size();)
     {
-        if (c == '\n')
-            strOut += '\r';
-        strOut += c;
+        const char32_t ch = DecodeUtf8(strUtf8, i);
+        unsigned char nByte;
+        if (ch == '\n')
+            str += "\r\n";
+        else if (ch == kEditLoneCr)
+            str += '\r';
+        else if (ch == kEditLoneLf)
+            str += '\n';
+        else if (UnicodeToCp1252(ch, nByte))
+            str += static_cast<char>(nByte);
+        else
+            throw CEncodingError(ch, 0);
     }
-    return strOut;
+    return str;
 }

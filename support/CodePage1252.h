@@ -36,7 +36,11 @@ std::string Utf8ToCp1252(std::string_view strUtf8);
 char32_t Cp1252ToUnicode(unsigned char nByte);
 
 // Texts as the desktop's edit boxes hold them: UTF-8 with a plain line feed for
-// each line break; the bytes carry CR LF. A lone CR or LF in the bytes stays as it is
-// on the way out; on the way in every LF becomes CR LF.
+// each line break, which is CR LF in the bytes. A lone CR or a lone LF in the bytes
+// is shown as its control picture (U+240D, U+240A), which code page 1252 cannot
+// hold, so that it comes back as the one byte it was; a line feed the user types is
+// a line break and comes back as CR LF. Every byte string survives the round trip.
+constexpr char32_t kEditLoneCr = 0x240D;
+constexpr char32_t kEditLoneLf = 0x240A;
 std::string Cp1252ToEditText(std::string_view strBytes);
 std::string EditTextToCp1252(std::string_view strUtf8); // throws CEncodingError

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <new>
 #include <stdexcept>
 #include <string>
 
-// The two kinds of failure that end a write of generated or saved files.
+// The failure that ends a write of generated or saved files (running out of memory
+// is std::bad_alloc).
 
 // A file could not be created, written, flushed or moved into place.
 class CFileError : public std::runtime_error
@@ -22,11 +22,4 @@ public:
     Stage m_nStage;
     int m_nErrno; // errno of the failed call, 0 when the check was ours
     std::string m_strPath;
-};
-
-// Memory ran out while a text was built.
-class CMemoryError : public std::bad_alloc
-{
-public:
-    const char* what() const noexcept override { return "out of memory"; }
 };

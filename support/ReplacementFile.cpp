@@ -1,6 +1,7 @@
 #include "ReplacementFile.h"
 
 #include "FileErrors.h"
+#include "Path.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,20 +12,6 @@
 
 namespace
 {
-
-std::string DirectoryOf(const std::string& strPath)
-{
-    const auto nSlash = strPath.rfind('/');
-    if (nSlash == std::string::npos)
-        return ".";
-    return nSlash == 0 ? "/" : strPath.substr(0, nSlash);
-}
-
-std::string NameOf(const std::string& strPath)
-{
-    const auto nSlash = strPath.rfind('/');
-    return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
-}
 
 // Follows symbolic links until the path names something else, or nothing.
 std::string ResolveLinks(const std::string& strGiven)
@@ -43,7 +30,7 @@ std::string ResolveLinks(const std::string& strGiven)
         if (!strLink.empty() && strLink[0] == '/')
             strPath = strLink;
         else
-            strPath = DirectoryOf(strPath) + "/" + strLink;
+            strPath = std::string(DirectoryOf(strPath)) + "/" + strLink;
     }
     throw CFileError(CFileError::Create, ELOOP, strGiven);
 }
@@ -55,7 +42,8 @@ std::string TemporaryName(const std::string& strTarget, const char* szKind)
     std::snprintf(szSuffix, sizeof szSuffix, ".%s-%06x", szKind,
                   static_cast<unsigned>(s_random() & 0xFFFFFF));
     // Leave room for the suffix within the file system's 255-byte name limit.
-    return DirectoryOf(strTarget) + "/." + NameOf(strTarget).substr(0, 200) + szSuffix;
+    return std::string(DirectoryOf(strTarget)) + "/." +
+           std::string(FileNameOf(strTarget).substr(0, 200)) + szSuffix;
 }
 
 } // namespace

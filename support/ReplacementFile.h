@@ -27,9 +27,6 @@ public:
     // Moves the finished file over its target.
     void Commit();
 
-    const std::string& Target() const { return m_strGiven; }
-    bool ReplacesExisting() const { return m_bReplaces; }
-
 private:
     friend void CommitTogether(const std::vector<CReplacementFile*>& files);
 

@@ -1,4 +1,5 @@
 // The two menu bars and the main window's key table.
+#include "framework/FrameworkIds.h"
 #include "resources/MenuTemplate.h"
 #include "resources/ResourceIds.h"
 

@@ -326,3 +326,16 @@ TEST_F(CliTest, TemplateDocuments)
                               "\nCannot find this file.\nPlease verify that the correct path and "
                               "file name are given.\n");
 }
+
+TEST_F(CliTest, VerboseNamesTheFilesWritten)
+{
+    fs::create_directory(m_dir / "src");
+    CRun run = Gen({"-vc", "CItem", "-f", "src/Item"});
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "halvern-gen: wrote src/item.h\nhalvern-gen: wrote src/item.cpp\n");
+    run = Gen({"--new-template", "mine.tpl", "--verbose"});
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "halvern-gen: wrote mine.tpl\n");
+    // Silence is the default.
+    EXPECT_TRUE(Gen({"-c", "CItem", "-f", "item"}).strOut.empty());
+}

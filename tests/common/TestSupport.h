@@ -1,8 +1,5 @@
 #pragma once
 
-#include "generator/Host.h"
-
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,28 +15,6 @@ inline std::string CrLfLines(const std::vector<std::string>& lines)
 
 inline const std::string kSlashRule77(77, '/');
 inline const std::string kStarRule = "//" + std::string(65, '*');
-
-// A host whose answers are scripted and which records what it was told.
-class CScriptedHost : public CHost
-{
-public:
-    std::vector<std::string> m_messages;
-    std::vector<std::string> m_questions;
-    std::deque<bool> m_answers;
-    std::time_t m_tNow = 794567100; // 7 March 1995, 09:05 UTC
-
-    void ShowMessage(const std::string& strText) override { m_messages.push_back(strText); }
-    bool AskYesNo(const std::string& strText) override
-    {
-        m_questions.push_back(strText);
-        if (m_answers.empty())
-            return false;
-        const bool bAnswer = m_answers.front();
-        m_answers.pop_front();
-        return bAnswer;
-    }
-    std::time_t Now() override { return m_tNow; }
-};
 
 // A fresh directory for one test, removed afterwards.
 class CTempDir

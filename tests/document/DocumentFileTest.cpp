@@ -3,7 +3,6 @@
 #include "document/DocumentFile.h"
 #include "TestSupport.h"
 #include "document/DocumentFileErrors.h"
-#include "document/EditTexts.h"
 #include "document/TolvaneFileInfo.h"
 
 #include <cerrno>
@@ -263,40 +262,5 @@ TEST(DocumentFileErrorsTest, SaveCausesAreSortedIntoTheTable)
     {
         SCOPED_TRACE(testing::Message() << c.nStage << " " << c.nErrno);
         EXPECT_EQ(SaveFailureMessage(c.nStage, c.nErrno, strPath), c.strMessage);
-    }
-}
-
-TEST(EditTextsTest, ConvertsLineBreaksAndRefusesUnholdableCharacters)
-{
-    CTolvaneFileInfo info{"old h", "old cpp"};
-    std::string strMessage;
-    ASSERT_TRUE(EditTextsToFileInfo("// caf\xC3\xA9\n", "// \xE2\x82\xAC\n", TextUse::Save, info,
-                                    strMessage));
-    EXPECT_EQ(info.m_strHFileHeader, "// caf\xE9\r\n");
-    EXPECT_EQ(info.m_strCppFileHeader, "// \x80\r\n");
-
-    struct
-    {
-        std::string strH, strCpp;
-        TextUse nUse;
-        std::string strMessage;
-    } const cases[] = {
-        {"\xC4\x89", "", TextUse::Save,
-         "The H-file Header text holds the character \"\xC4\x89\" (U+0109), which code page "
-         "1252 cannot hold.\nThe document was not saved."},
-        {"fine",
-         "a\xE2\x86\x92"
-         "b",
-         TextUse::CreateFiles,
-         "The CPP-file Header text holds the character \"\xE2\x86\x92\" (U+2192), which code "
-         "page 1252 cannot hold.\nNo files were written."},
-    };
-    for (const auto& c : cases)
-    {
-        CTolvaneFileInfo kept = info;
-        EXPECT_FALSE(EditTextsToFileInfo(c.strH, c.strCpp, c.nUse, kept, strMessage));
-        EXPECT_EQ(strMessage, c.strMessage);
-        EXPECT_EQ(kept.m_strHFileHeader, info.m_strHFileHeader);
-        EXPECT_EQ(kept.m_strCppFileHeader, info.m_strCppFileHeader);
     }
 }

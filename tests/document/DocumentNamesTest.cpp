@@ -1,4 +1,4 @@
-// The names a document goes by: the Save As proposal, its title, the close question.
+// The names a document goes by: the Save As proposal and the close question.
 
 #include "document/DocumentNames.h"
 
@@ -28,9 +28,8 @@ TEST(DocumentNamesTest, SaveAsProposesThePathOrTheCutTitle)
     }
 }
 
-TEST(DocumentNamesTest, TitleAndCloseQuestion)
+TEST(DocumentNamesTest, CloseQuestion)
 {
-    EXPECT_EQ(DocumentTitleOf("/work/My Headers"), "My Headers");
     EXPECT_EQ(SaveChangesPrompt("/work/My Headers"), "Save Changes to /work/My Headers?");
     EXPECT_EQ(SaveChangesPrompt(""), "Save Changes to Untitled?");
 }

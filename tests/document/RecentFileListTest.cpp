@@ -117,3 +117,43 @@ TEST_F(RecentFileSettingsTest, FullListRoundTripsThroughANewFile)
     loaded.Load(m_settings);
     EXPECT_EQ(Entries(loaded), Entries(list));
 }
+
+// The list never names a path twice: an entry that cannot be stored gives its key to
+// the next one, and a file that repeats a path is read without the repetition.
+TEST_F(RecentFileSettingsTest, NoPathIsListedTwice)
+{
+    struct Case
+    {
+        const char* szBefore;
+        std::vector<std::string> opened; // oldest first, added after loading
+        const char* szAfter;
+        Strings loaded;
+    };
+    const Case cases[] = {
+        {"[Recent File List]\nFile1=/good\n",
+         {"/bad\npath"},
+         "[Recent File List]\nFile1=/good\n",
+         {"/good", "", "", ""}},
+        {"[Recent File List]\nFile1=/a\nFile2=/b\nFile3=/c\n",
+         {"/bad\r", "/d"},
+         "[Recent File List]\nFile1=/d\nFile2=/a\nFile3=/b\n",
+         {"/d", "/a", "/b", ""}},
+        {"[Recent File List]\nFile1=/a\nFile2=/a\nFile3=/b\nFile4=/a\n",
+         {},
+         "[Recent File List]\nFile1=/a\nFile2=/b\nFile3=/b\nFile4=/a\n",
+         {"/a", "/b", "", ""}},
+    };
+    for (const Case& c : cases)
+    {
+        WriteFile(m_strPath, c.szBefore);
+        CRecentFileList list;
+        list.Load(m_settings);
+        for (const std::string& strPath : c.opened)
+            list.Add(strPath);
+        list.Save(m_settings);
+        EXPECT_EQ(ReadFile(m_strPath), c.szAfter) << c.szBefore;
+        CRecentFileList loaded;
+        loaded.Load(m_settings);
+        EXPECT_EQ(Entries(loaded), c.loaded) << c.szBefore;
+    }
+}

@@ -44,11 +44,8 @@ CClassSpec Spec(const char* szClass, const char* szBase)
 CClassSpec AllOff(const char* szClass, const char* szBase)
 {
     CClassSpec spec = Spec(szClass, szBase);
-    for (bool* p : {&spec.m_bImplementationFunctions, &spec.m_bPrivateData, &spec.m_bProtectedData,
-                    &spec.m_bPublicData, &spec.m_bPublicFunctions, &spec.m_bVirtualDestructor,
-                    &spec.m_bVirtualImplementationFunctions, &spec.m_bVirtualPublicFunctions,
-                    &spec.m_bCopyConstructor, &spec.m_bDefaultConstructor, &spec.m_bOperatorAssign})
-        *p = false;
+    for (const auto& flag : kSectionFlags)
+        spec.*(flag.m_pFlag) = false;
     return spec;
 }
 
@@ -56,9 +53,9 @@ CClassSpec AllOff(const char* szClass, const char* szBase)
 void AllOn(CClassSpec& spec, CMoreOptions& more)
 {
     spec.m_bPublicData = spec.m_bPrivateData = true;
-    more.m_bParentTypedef = more.m_bHasBase = true;
-    more.m_bLocalConstPtr = more.m_bLocalConstRef = more.m_bLocalPtr = more.m_bLocalRef = true;
-    more.m_bGlobalConstPtr = more.m_bGlobalConstRef = more.m_bGlobalPtr = more.m_bGlobalRef = true;
+    more.m_bHasBase = true;
+    for (const auto& flag : kTypedefFlags)
+        more.*(flag.m_pFlag) = true;
     more.m_nMfcKind = MfcKind::Serial;
     more.m_strSchema = "1";
 }

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -13,6 +14,28 @@ namespace fs = std::filesystem;
 
 namespace
 {
+
+// A host whose answers are scripted and which records what it was told.
+class CScriptedHost : public CHost
+{
+public:
+    std::vector<std::string> m_messages;
+    std::vector<std::string> m_questions;
+    std::deque<bool> m_answers;
+    std::time_t m_tNow = 794567100; // 7 March 1995, 09:05 UTC
+
+    void ShowMessage(const std::string& strText) override { m_messages.push_back(strText); }
+    bool AskYesNo(const std::string& strText) override
+    {
+        m_questions.push_back(strText);
+        if (m_answers.empty())
+            return false;
+        const bool bAnswer = m_answers.front();
+        m_answers.pop_front();
+        return bAnswer;
+    }
+    std::time_t Now() override { return m_tNow; }
+};
 
 const std::string kHTemplate = "// H <FileName>.h <ClassName> <Today> <Version>\r\n";
 const std::string kCppTemplate = "// CPP <FileName>.cpp\r\n";
@@ -31,7 +54,7 @@ protected:
 
     GenerationResult Run()
     {
-        return RunClassGeneration(m_spec, m_more, m_strHTemplate, m_strCppTemplate, m_host);
+        return GenerateClassFiles(m_spec, m_more, m_strHTemplate, m_strCppTemplate, m_host);
     }
 
     CTempDir m_dir;
@@ -75,7 +98,8 @@ TEST_F(GeneratorTest, ChecksTheNamesInOrder)
         spec.m_strClassName = c.szClass;
         spec.m_strBaseClassName = c.szBase;
         spec.m_strFileName = m_dir / "item";
-        const bool bWritten = GenerateClassFiles(spec, m_more, kHTemplate, kCppTemplate, host);
+        const bool bWritten = GenerateClassFiles(spec, m_more, kHTemplate, kCppTemplate, host) ==
+                              GenerationResult::Written;
         EXPECT_EQ(bWritten, c.strMessage.empty()) << c.szClass << " : " << c.szBase;
         if (c.strMessage.empty())
             EXPECT_TRUE(host.m_messages.empty()) << c.szClass;
@@ -178,7 +202,7 @@ TEST_F(GeneratorTest, AsksBeforeReplacingAndStopsAtNo)
         CScriptedHost host;
         host.m_answers = c.answers;
         CClassSpec spec = m_spec;
-        EXPECT_EQ(RunClassGeneration(spec, m_more, kHTemplate, kCppTemplate, host), c.nResult);
+        EXPECT_EQ(GenerateClassFiles(spec, m_more, kHTemplate, kCppTemplate, host), c.nResult);
         ASSERT_EQ(host.m_questions.size(), c.nQuestions);
         EXPECT_EQ(host.m_questions[0],
                   (c.bHeaderExists ? strH : strCpp) + "\nThis file exist.\nReplace it?");
@@ -228,7 +252,7 @@ TEST_F(GeneratorTest, FailedRunsChangeNothing)
         c.pSetUp(dir, spec);
         CScriptedHost host;
         host.m_answers = {true, true};
-        EXPECT_EQ(RunClassGeneration(spec, m_more, kHTemplate, kCppTemplate, host),
+        EXPECT_EQ(GenerateClassFiles(spec, m_more, kHTemplate, kCppTemplate, host),
                   GenerationResult::Failed)
             << c.szName;
         EXPECT_EQ(host.m_messages, std::vector<std::string>{"I/O Error"}) << c.szName;

@@ -14,7 +14,8 @@ source "$completion"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/src"
-touch "$work/mine.tpl" "$work/mine.txt" "$work/other.tpl" "$work/src/shape.tpl"
+touch "$work/mine.tpl" "$work/mine.txt" "$work/other.tpl" "$work/src/shape.tpl" \
+    "$work/item.h" "$work/item.cpp" "$work/src/shape.h" "$work/iterate.cpp"
 cd "$work" || exit 1
 
 COMP_WORDBREAKS=$'"\'><=;|&(:'
@@ -68,8 +69,12 @@ cases=(
     "halvern-gen --typedef father,local-ref,l|father,local-ref,local-const-ptr father,local-ref,local-const-ref father,local-ref,local-ptr"
     "halvern-gen --typedef father,f|"
     "halvern-gen -t mi|mine.tpl mine.txt"
-    "halvern-gen --template src/|src/shape.tpl"
+    "halvern-gen --template src/|src/shape.h src/shape.tpl"
     "halvern-gen --new-template o|other.tpl"
+    "halvern-gen -f it|item iterate"
+    "halvern-gen --file=it|item iterate"
+    "halvern-gen -c CItem -f s|src"
+    "halvern-gen --file src/|src/shape"
     "halvern-gen --class C|"
     "halvern-gen --print stray|"
 )

@@ -57,10 +57,10 @@ TEST(CodePage1252, RefusesWhatItCannotHoldAndNamesIt)
     }
 }
 
-TEST(CodePage1252, EditTextHasPlainLineFeeds)
+TEST(CodePage1252, EditTextHasPlainLineFeedsAndPicturesForLoneCrAndLf)
 {
-    EXPECT_EQ(Cp1252ToEditText("a\r\nb\r\n\xE9"), "a\nb\n\u00E9");
-    EXPECT_EQ(EditTextToCp1252("a\nb\n\u00E9"), "a\r\nb\r\n\xE9");
-    // A lone CR survives both ways.
-    EXPECT_EQ(EditTextToCp1252(Cp1252ToEditText("a\rb\r\r\n")), "a\rb\r\r\n");
+    EXPECT_EQ(Cp1252ToEditText("a\r\nb\r\n\xE9\xA0"), "a\nb\n\u00E9\u00A0");
+    EXPECT_EQ(EditTextToCp1252("a\nb\n\u00E9\u00A0"), "a\r\nb\r\n\xE9\xA0");
+    EXPECT_EQ(Cp1252ToEditText("a\rb\nc\n\r\r\r\n"), "a\u240Db\u240Ac\u240A\u240D\u240D\n");
+    EXPECT_EQ(EditTextToCp1252("a\u240Db\u240Ac\u240A\u240D\u240D\n"), "a\rb\nc\n\r\r\r\n");
 }

@@ -1,6 +1,8 @@
 #include "MoreDlg.h"
 
 #include "framework/DataExchange.h"
+#include "framework/FrameworkIds.h"
+#include "generator/ClassRules.h"
 #include "resources/ResourceIds.h"
 
 #include <QCheckBox>
@@ -8,6 +10,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+namespace
+{
+
+// The check box of each typedef, in the order of kTypedefFlags.
+constexpr unsigned kTypedefBoxIds[] = {
+    IDC_PARENT_TYPEDEF,  IDC_GLOBAL_CONST_PTR, IDC_GLOBAL_CONST_REF, IDC_GLOBAL_PTR, IDC_GLOBAL_REF,
+    IDC_LOCAL_CONST_PTR, IDC_LOCAL_CONST_REF,  IDC_LOCAL_PTR,        IDC_LOCAL_REF,
+};
+static_assert(std::size(kTypedefBoxIds) == std::size(kTypedefFlags));
+
+} // namespace
+
+unsigned TypedefBoxId(std::size_t nFlag)
+{
+    return kTypedefBoxIds[nFlag];
+}
 
 CMoreDlg::CMoreDlg()
     : CDialog(IDD_MORE, nullptr), m_pMessageMap(GetDlgItem<QCheckBox>(IDC_MESSAGE_MAP)),
@@ -17,25 +36,21 @@ CMoreDlg::CMoreDlg()
       m_pKindDynCreate(GetDlgItem<QRadioButton>(IDC_KIND_DYNCREATE)),
       m_pKindDynamic(GetDlgItem<QRadioButton>(IDC_KIND_DYNAMIC)),
       m_pKindNone(GetDlgItem<QRadioButton>(IDC_KIND_NONE)), m_pMfcGroup(GetDlgItem(IDC_MFC_GROUP)),
-      m_typedefBoxes{
-          GetDlgItem<QCheckBox>(IDC_PARENT_TYPEDEF),   GetDlgItem<QCheckBox>(IDC_GLOBAL_CONST_PTR),
-          GetDlgItem<QCheckBox>(IDC_GLOBAL_CONST_REF), GetDlgItem<QCheckBox>(IDC_GLOBAL_PTR),
-          GetDlgItem<QCheckBox>(IDC_GLOBAL_REF),       GetDlgItem<QCheckBox>(IDC_LOCAL_CONST_PTR),
-          GetDlgItem<QCheckBox>(IDC_LOCAL_CONST_REF),  GetDlgItem<QCheckBox>(IDC_LOCAL_PTR),
-          GetDlgItem<QCheckBox>(IDC_LOCAL_REF),
-      }
+      m_pFather(GetDlgItem<QCheckBox>(IDC_PARENT_TYPEDEF))
 {
+    for (std::size_t i = 0; i < m_typedefBoxes.size(); ++i)
+        m_typedefBoxes[i] = GetDlgItem<QCheckBox>(kTypedefBoxIds[i]);
 }
 
 bool CMoreDlg::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
     static const CCommandEntry<CMoreDlg> table[] = {
-        cmd::Clicked(IDC_ALL_OFF, &CMoreDlg::OnAllOff),
-        cmd::Clicked(IDC_ALL_ON, &CMoreDlg::OnAllOn),
-        cmd::Clicked(IDC_KIND_NONE, &CMoreDlg::OnKindNone),
-        cmd::Clicked(IDC_KIND_DYNAMIC, &CMoreDlg::OnKindDynamic),
-        cmd::Clicked(IDC_KIND_DYNCREATE, &CMoreDlg::OnKindDynCreate),
-        cmd::Clicked(IDC_KIND_SERIAL, &CMoreDlg::OnKindSerial),
+        cmd::Command(IDC_ALL_OFF, &CMoreDlg::OnAllOff),
+        cmd::Command(IDC_ALL_ON, &CMoreDlg::OnAllOn),
+        cmd::Command(IDC_KIND_NONE, &CMoreDlg::OnKindNone),
+        cmd::Command(IDC_KIND_DYNAMIC, &CMoreDlg::OnKindDynamic),
+        cmd::Command(IDC_KIND_DYNCREATE, &CMoreDlg::OnKindDynCreate),
+        cmd::Command(IDC_KIND_SERIAL, &CMoreDlg::OnKindSerial),
         cmd::Changed(IDC_SCHEMA, &CMoreDlg::OnChangeSchema),
     };
     if (DispatchCmdMsg(*this, table, nId, nCode, pUpdate))
@@ -46,15 +61,8 @@ bool CMoreDlg::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 void CMoreDlg::DoDataExchange(CDataExchange& dx)
 {
     CDialog::DoDataExchange(dx);
-    dx.Check(IDC_PARENT_TYPEDEF, m_options.m_bParentTypedef);
-    dx.Check(IDC_LOCAL_CONST_REF, m_options.m_bLocalConstRef);
-    dx.Check(IDC_LOCAL_CONST_PTR, m_options.m_bLocalConstPtr);
-    dx.Check(IDC_LOCAL_REF, m_options.m_bLocalRef);
-    dx.Check(IDC_LOCAL_PTR, m_options.m_bLocalPtr);
-    dx.Check(IDC_GLOBAL_CONST_REF, m_options.m_bGlobalConstRef);
-    dx.Check(IDC_GLOBAL_CONST_PTR, m_options.m_bGlobalConstPtr);
-    dx.Check(IDC_GLOBAL_REF, m_options.m_bGlobalRef);
-    dx.Check(IDC_GLOBAL_PTR, m_options.m_bGlobalPtr);
+    for (std::size_t i = 0; i < std::size(kTypedefFlags); ++i)
+        dx.Check(kTypedefBoxIds[i], m_options.*(kTypedefFlags[i].m_pFlag));
     // The four buttons are one group in the order None, DYNAMIC, DYNCREATE, SERIAL,
     // which is the order of MfcKind.
     dx.Radio(IDC_KIND_NONE, m_options.m_nMfcKind);
@@ -67,31 +75,29 @@ bool CMoreDlg::OnInitDialog()
     CDialog::OnInitDialog();
 
     // The controls outlive a run, so what one run greyed is made whole again here.
-    const bool bHasBase = m_options.m_bHasBase;
-    if (!bHasBase)
-    {
-        // Without a base class there is no parent to name and nothing to derive the
-        // run-time support from. Only the controls change; the next OK stores them.
-        m_typedefBoxes[0]->setChecked(false);
+    const CClassRules rules = ClassRules(m_options.m_bHasBase, m_options.m_nMfcKind);
+    // Only the controls change; the next OK stores them.
+    if (!rules.m_bFatherAllowed)
+        m_pFather->setChecked(false);
+    if (!rules.m_bKindAllowed)
         m_pKindNone->setChecked(true);
-    }
-    m_typedefBoxes[0]->setEnabled(bHasBase);
+    m_pFather->setEnabled(rules.m_bFatherAllowed);
     QWidget* const kindControls[] = {m_pKindNone, m_pKindDynamic, m_pKindDynCreate, m_pKindSerial,
                                      m_pMfcGroup};
     for (QWidget* pControl : kindControls)
-        pControl->setEnabled(bHasBase);
+        pControl->setEnabled(rules.m_bKindAllowed);
 
-    ShowKind(bHasBase ? m_options.m_nMfcKind : MfcKind::None);
+    ShowKind(rules.m_bKindAllowed ? m_options.m_nMfcKind : MfcKind::None);
     return true;
 }
 
 void CMoreDlg::ShowKind(MfcKind nKind)
 {
-    const bool bSerial = nKind == MfcKind::Serial;
-    m_pOK->setEnabled(!bSerial || !m_pSchema->text().isEmpty());
-    m_pSchemaLabel->setVisible(bSerial);
-    m_pSchema->setVisible(bSerial);
-    m_pMessageMap->setVisible(nKind != MfcKind::None);
+    const CClassRules rules = ClassRules(m_options.m_bHasBase, nKind);
+    m_pOK->setEnabled(!rules.m_bSchemaNeeded || !m_pSchema->text().isEmpty());
+    m_pSchemaLabel->setVisible(rules.m_bSchemaNeeded);
+    m_pSchema->setVisible(rules.m_bSchemaNeeded);
+    m_pMessageMap->setVisible(rules.m_bMessageMapApplies);
 }
 
 void CMoreDlg::OnKindNone()
@@ -114,18 +120,30 @@ void CMoreDlg::OnKindSerial()
     ShowKind(MfcKind::Serial);
 }
 
+MfcKind CMoreDlg::ShownKind() const
+{
+    const QRadioButton* const kinds[] = {m_pKindNone, m_pKindDynamic, m_pKindDynCreate,
+                                         m_pKindSerial};
+    for (std::size_t i = 0; i < std::size(kinds); ++i)
+        if (kinds[i]->isChecked())
+            return static_cast<MfcKind>(i);
+    return MfcKind::None;
+}
+
 void CMoreDlg::OnChangeSchema()
 {
     // The box shows, and can be typed in, only while SERIAL is chosen; a fill from the
     // record while another kind is chosen leaves OK to that kind.
-    m_pOK->setEnabled(!m_pKindSerial->isChecked() || !m_pSchema->text().isEmpty());
+    const CClassRules rules = ClassRules(m_options.m_bHasBase, ShownKind());
+    m_pOK->setEnabled(!rules.m_bSchemaNeeded || !m_pSchema->text().isEmpty());
 }
 
 void CMoreDlg::SetTypedefBoxes(bool bChecked)
 {
-    const std::size_t nFirst = m_options.m_bHasBase ? 0 : 1;
-    for (std::size_t i = nFirst; i < m_typedefBoxes.size(); ++i)
-        m_typedefBoxes[i]->setChecked(bChecked);
+    const bool bFatherAllowed = ClassRules(m_options.m_bHasBase, MfcKind::None).m_bFatherAllowed;
+    for (QCheckBox* pBox : m_typedefBoxes)
+        if (pBox != m_pFather || bFatherAllowed)
+            pBox->setChecked(bChecked);
 }
 
 void CMoreDlg::OnAllOn()

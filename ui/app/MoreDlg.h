@@ -19,6 +19,9 @@ class QRadioButton;
 // Built without a parent: while it runs, its owner is the active modal window, the
 // Create Class dialog, over whose client area's top-left corner it is placed. Its
 // "&Help" is not answered here and passes on to that owner.
+// The control id of the check box of kTypedefFlags[nFlag].
+unsigned TypedefBoxId(std::size_t nFlag);
+
 class CMoreDlg : public CDialog
 {
     Q_OBJECT
@@ -47,6 +50,8 @@ private:
 
     // OK, the schema and its label, and "&Message Map" as kind nKind wants them.
     void ShowKind(MfcKind nKind);
+    // The kind the radio buttons show.
+    MfcKind ShownKind() const;
     // Checks or unchecks the typedef boxes; "&Father" only with a base class.
     void SetTypedefBoxes(bool bChecked);
 
@@ -60,6 +65,7 @@ private:
     QRadioButton* m_pKindNone;
     QWidget* m_pMfcGroup;
 
-    // In the order "On" and "Off" go through them, "&Father" first.
-    std::array<QCheckBox*, 9> m_typedefBoxes;
+    QCheckBox* m_pFather;
+    // In the order of kTypedefFlags, which "On" and "Off" go through.
+    std::array<QCheckBox*, std::size(kTypedefFlags)> m_typedefBoxes;
 };

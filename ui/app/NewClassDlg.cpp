@@ -5,10 +5,13 @@
 #include "framework/CenterWindow.h"
 #include "framework/DataExchange.h"
 #include "framework/FileDialogs.h"
+#include "framework/FrameworkIds.h"
 #include "framework/MessageBox.h"
 #include "framework/ResourceText.h"
+#include "generator/ClassRules.h"
 #include "generator/Generator.h"
 #include "resources/ResourceIds.h"
+#include "support/Path.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -19,15 +22,31 @@
 namespace
 {
 
+// The check box of each member section, in the order of kSectionFlags.
+constexpr unsigned kSectionBoxIds[] = {
+    IDC_DEFAULT_CONSTRUCTOR,
+    IDC_COPY_CONSTRUCTOR,
+    IDC_VIRTUAL_DESTRUCTOR,
+    IDC_OPERATOR_ASSIGN,
+    IDC_PUBLIC_FUNCTIONS,
+    IDC_VIRTUAL_PUBLIC_FUNCTIONS,
+    IDC_IMPLEMENTATION_FUNCTIONS,
+    IDC_VIRTUAL_IMPLEMENTATION_FUNCTIONS,
+    IDC_PUBLIC_DATA,
+    IDC_PROTECTED_DATA,
+    IDC_PRIVATE_DATA,
+};
+static_assert(std::size(kSectionBoxIds) == std::size(kSectionFlags));
+
 // Qt's own file dialog for choosing the file to write: save mode, the three source
 // filters with the first selected, ".h" added to a name typed without extension, no
 // question for an existing file. It keeps the choice to what can be written: the
 // folder must exist and take files, and an existing file must not be read-only. A
 // refusal is told inside the file dialog, which stays open.
-class CChooseClassFileDialog : public QFileDialog
+class CChooseClassFileDialog : public CFileDialog
 {
 public:
-    CChooseClassFileDialog(QWidget* pOwner, const QString& strInitialName) : QFileDialog(pOwner)
+    CChooseClassFileDialog(QWidget* pOwner, const QString& strInitialName) : CFileDialog(pOwner)
     {
         setOption(QFileDialog::DontUseNativeDialog);
         setOption(QFileDialog::DontConfirmOverwrite);
@@ -50,12 +69,12 @@ public:
 protected:
     void accept() override
     {
-        const QStringList files = selectedFiles();
-        const QFileInfo file(files.value(0));
+        const QString strChosen = ChosenFile();
+        const QFileInfo file(strChosen);
         // A folder's name opens the folder; Qt does that.
-        if (files.isEmpty() || file.isDir())
+        if (strChosen.isEmpty() || file.isDir())
         {
-            QFileDialog::accept();
+            CFileDialog::accept();
             return;
         }
         const QFileInfo folder(file.absolutePath());
@@ -78,20 +97,15 @@ protected:
             ShowMessage(this, ResString(nRefusal).arg(strNamed));
             return;
         }
-        QFileDialog::accept();
+        CFileDialog::accept();
     }
 };
 
 } // namespace
 
-std::string StemOfChosenFile(std::string_view strPath)
+unsigned SectionBoxId(std::size_t nFlag)
 {
-    const std::size_t nSlash = strPath.find_last_of('/');
-    const std::size_t nNameStart = nSlash == std::string_view::npos ? 0 : nSlash + 1;
-    const std::size_t nDot = strPath.find_last_of('.');
-    if (nDot == std::string_view::npos || nDot < nNameStart)
-        return std::string(strPath);
-    return std::string(strPath.substr(0, nDot));
+    return kSectionBoxIds[nFlag];
 }
 
 CNewClassDlg::CNewClassDlg(const CTolvaneFileInfo& fileInfo, const CClassSpec& classSpec,
@@ -101,20 +115,10 @@ CNewClassDlg::CNewClassDlg(const CTolvaneFileInfo& fileInfo, const CClassSpec& c
       m_pClassNameBox(GetDlgItem<QLineEdit>(IDC_CLASS_NAME)),
       m_pCreateButton(GetDlgItem<QPushButton>(IDOK)),
       m_pDefaultConstructorBox(GetDlgItem<QCheckBox>(IDC_DEFAULT_CONSTRUCTOR)),
-      m_pFileInfo(&fileInfo), m_sectionBoxes{
-                                  GetDlgItem<QCheckBox>(IDC_DEFAULT_CONSTRUCTOR),
-                                  GetDlgItem<QCheckBox>(IDC_IMPLEMENTATION_FUNCTIONS),
-                                  GetDlgItem<QCheckBox>(IDC_PRIVATE_DATA),
-                                  GetDlgItem<QCheckBox>(IDC_PROTECTED_DATA),
-                                  GetDlgItem<QCheckBox>(IDC_PUBLIC_DATA),
-                                  GetDlgItem<QCheckBox>(IDC_PUBLIC_FUNCTIONS),
-                                  GetDlgItem<QCheckBox>(IDC_VIRTUAL_DESTRUCTOR),
-                                  GetDlgItem<QCheckBox>(IDC_VIRTUAL_IMPLEMENTATION_FUNCTIONS),
-                                  GetDlgItem<QCheckBox>(IDC_VIRTUAL_PUBLIC_FUNCTIONS),
-                                  GetDlgItem<QCheckBox>(IDC_COPY_CONSTRUCTOR),
-                                  GetDlgItem<QCheckBox>(IDC_OPERATOR_ASSIGN),
-                              }
+      m_pFileInfo(&fileInfo)
 {
+    for (std::size_t i = 0; i < m_sectionBoxes.size(); ++i)
+        m_sectionBoxes[i] = GetDlgItem<QCheckBox>(kSectionBoxIds[i]);
 }
 
 CNewClassDlg::~CNewClassDlg() = default;
@@ -122,12 +126,12 @@ CNewClassDlg::~CNewClassDlg() = default;
 bool CNewClassDlg::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
     static const CCommandEntry<CNewClassDlg> table[] = {
-        cmd::Clicked(IDC_BROWSE, &CNewClassDlg::OnBrowse),
+        cmd::Command(IDC_BROWSE, &CNewClassDlg::OnBrowse),
         cmd::Changed(IDC_CLASS_NAME, &CNewClassDlg::OnChangeNames),
         cmd::Changed(IDC_FILE_NAME, &CNewClassDlg::OnChangeNames),
-        cmd::Clicked(IDC_MORE, &CNewClassDlg::OnMore),
-        cmd::Clicked(IDC_ALL_OFF, &CNewClassDlg::OnAllOff),
-        cmd::Clicked(IDC_ALL_ON, &CNewClassDlg::OnAllOn),
+        cmd::Command(IDC_MORE, &CNewClassDlg::OnMore),
+        cmd::Command(IDC_ALL_OFF, &CNewClassDlg::OnAllOff),
+        cmd::Command(IDC_ALL_ON, &CNewClassDlg::OnAllOn),
     };
     if (DispatchCmdMsg(*this, table, nId, nCode, pUpdate))
         return true;
@@ -140,17 +144,8 @@ void CNewClassDlg::DoDataExchange(CDataExchange& dx)
     dx.Text(IDC_CLASS_NAME, m_classSpec.m_strClassName);
     dx.Text(IDC_BASE_CLASS_NAME, m_classSpec.m_strBaseClassName);
     dx.Path(IDC_FILE_NAME, m_classSpec.m_strFileName);
-    dx.Check(IDC_VIRTUAL_DESTRUCTOR, m_classSpec.m_bVirtualDestructor);
-    dx.Check(IDC_PUBLIC_FUNCTIONS, m_classSpec.m_bPublicFunctions);
-    dx.Check(IDC_VIRTUAL_PUBLIC_FUNCTIONS, m_classSpec.m_bVirtualPublicFunctions);
-    dx.Check(IDC_IMPLEMENTATION_FUNCTIONS, m_classSpec.m_bImplementationFunctions);
-    dx.Check(IDC_VIRTUAL_IMPLEMENTATION_FUNCTIONS, m_classSpec.m_bVirtualImplementationFunctions);
-    dx.Check(IDC_PUBLIC_DATA, m_classSpec.m_bPublicData);
-    dx.Check(IDC_PROTECTED_DATA, m_classSpec.m_bProtectedData);
-    dx.Check(IDC_PRIVATE_DATA, m_classSpec.m_bPrivateData);
-    dx.Check(IDC_COPY_CONSTRUCTOR, m_classSpec.m_bCopyConstructor);
-    dx.Check(IDC_OPERATOR_ASSIGN, m_classSpec.m_bOperatorAssign);
-    dx.Check(IDC_DEFAULT_CONSTRUCTOR, m_classSpec.m_bDefaultConstructor);
+    for (std::size_t i = 0; i < std::size(kSectionFlags); ++i)
+        dx.Check(kSectionBoxIds[i], m_classSpec.*(kSectionFlags[i].m_pFlag));
 }
 
 bool CNewClassDlg::OnInitDialog()
@@ -177,9 +172,10 @@ void CNewClassDlg::OnBrowse()
     if (!UpdateData(true))
         return;
     CChooseClassFileDialog dlg(this, QString::fromStdString(m_classSpec.m_strFileName));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    if (dlg.exec() != QDialog::Accepted || dlg.ChosenFile().isEmpty())
         return;
-    m_classSpec.m_strFileName = StemOfChosenFile(dlg.selectedFiles().first().toStdString());
+    // The generator appends ".h" and ".cpp" to the stem.
+    m_classSpec.m_strFileName = std::string(StemOf(dlg.ChosenFile().toStdString()));
     UpdateData(false);
 }
 
@@ -191,17 +187,11 @@ void CNewClassDlg::OnMore()
     m_moreDlg.m_options.m_bHasBase = !m_classSpec.m_strBaseClassName.empty();
     if (m_moreDlg.DoModal() != IDOK)
         return;
-    // A class with run-time support is built by the framework through its default
-    // constructor, so it must have one.
-    if (m_moreDlg.m_options.m_nMfcKind != MfcKind::None)
-    {
-        m_classSpec.m_bDefaultConstructor = true;
-        m_pDefaultConstructorBox->setEnabled(false);
-    }
-    else
-    {
-        m_pDefaultConstructorBox->setEnabled(true);
-    }
+    // The box is disabled while the kind forces the default constructor on.
+    const bool bForced = ClassRules(m_moreDlg.m_options.m_bHasBase, m_moreDlg.m_options.m_nMfcKind)
+                             .m_bDefaultCtorForced;
+    ApplyForcedOptions(m_moreDlg.m_options, m_classSpec);
+    m_pDefaultConstructorBox->setEnabled(!bForced);
     UpdateData(false);
 }
 
@@ -231,8 +221,8 @@ void CNewClassDlg::OnOK()
     if (!UpdateData(true))
         return;
     CDesktopHost host(this);
-    if (!GenerateClassFiles(m_classSpec, m_moreDlg.m_options, m_pFileInfo->m_strHFileHeader,
-                            m_pFileInfo->m_strCppFileHeader, host))
+    if (GenerateClassFiles(m_classSpec, m_moreDlg.m_options, m_pFileInfo->m_strHFileHeader,
+                           m_pFileInfo->m_strCppFileHeader, host) != GenerationResult::Written)
         return;
     // The generator lower-cased the record's file name; the record keeps it as the
     // box shows it, so that the next dialog starts with what the user typed.

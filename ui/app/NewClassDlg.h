@@ -5,8 +5,6 @@
 #include "generator/ClassSpec.h"
 
 #include <array>
-#include <string>
-#include <string_view>
 
 class CTolvaneFileInfo;
 class QCheckBox;
@@ -66,12 +64,10 @@ private:
     QCheckBox* m_pDefaultConstructorBox;
     const CTolvaneFileInfo* m_pFileInfo;
     CMoreDlg m_moreDlg;
-    // The eleven section boxes in the order "On" and "Off" go through them.
-    std::array<QCheckBox*, 11> m_sectionBoxes;
+    // The section boxes in the order of kSectionFlags, which "On" and "Off" go
+    // through.
+    std::array<QCheckBox*, std::size(kSectionFlags)> m_sectionBoxes;
 };
 
-// The stem of a file chosen in the file dialog: the path without the extension of
-// its own name, cut at the last '.' of the final path component ("/srv/v1.0/Foo.h"
-// gives "/srv/v1.0/Foo", "my.class.h" gives "my.class"); a final component without a
-// '.' stays whole. The generator appends ".h" and ".cpp" to the stem.
-std::string StemOfChosenFile(std::string_view strPath);
+// The control id of the check box of kSectionFlags[nFlag].
+unsigned SectionBoxId(std::size_t nFlag);

@@ -6,15 +6,17 @@
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
 #include "WindowPlacement.h"
-#include "document/DocumentPath.h"
 #include "document/SettingsLocation.h"
 #include "framework/DialogFace.h"
 #include "framework/DocTemplate.h"
 #include "framework/FileDialogs.h"
+#include "framework/FrameworkIds.h"
 #include "framework/MDIChildWnd.h"
+#include "framework/PathBytes.h"
 #include "framework/ResourceArt.h"
 #include "framework/ResourceText.h"
 #include "resources/ResourceIds.h"
+#include "support/Path.h"
 
 #include <QSessionManager>
 
@@ -22,11 +24,22 @@ CTolvaneApp::CTolvaneApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("halvern"));
     setApplicationVersion(ResString(IDS_VERSION));
+    SetAppTitle(ResString(IDS_APP_TITLE));
     RegisterArtwork();
     // Every window without an icon of its own shows the program's.
     setWindowIcon(ResIcon(IDR_MAINFRAME));
-    m_strCommandLine = QCoreApplication::arguments().mid(1).join(u' ');
+    m_strCommandLine = CommandLineOf(argc, argv);
     connect(this, &QGuiApplication::commitDataRequest, this, &CTolvaneApp::OnCommitData);
+}
+
+QString CTolvaneApp::CommandLineOf(int argc, const char* const* argv)
+{
+    // The bytes of argv, not QCoreApplication::arguments(): a file name that is not
+    // UTF-8 must still name its file.
+    std::string strCommandLine;
+    for (int i = 1; i < argc; ++i)
+        strCommandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+    return PathFromBytes(strCommandLine);
 }
 
 CTolvaneApp::~CTolvaneApp()
@@ -64,15 +77,14 @@ bool CTolvaneApp::InitInstance()
     m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
         IDR_TOLVANTYPE, [] { return std::make_unique<CTolvaneDoc>(); },
         [] { return new CTolvaneView; });
-    m_pDocTemplate->SetPathCleaner(
-        [](const QString& strPath)
-        { return QString::fromStdString(CleanDocumentPath(strPath.toStdString())); });
+    m_pDocTemplate->SetPathCleaner([](const QString& strPath)
+                                   { return PathFromBytes(CleanPath(PathToBytes(strPath))); });
     m_pDocTemplate->SetRecentFileSink([this](const QString& strPath)
-                                      { m_recentFiles.Add(strPath.toStdString()); });
+                                      { m_recentFiles.Add(PathToBytes(strPath)); });
 
     // 4. and 5. The main window, hidden for now.
     m_pMainFrame = std::make_unique<CTolvaneMainFrame>();
-    if (m_pMainFrame->OnCreate() == -1)
+    if (!m_pMainFrame->OnCreate())
     {
         m_pMainFrame.reset();
         return false;
@@ -86,7 +98,7 @@ bool CTolvaneApp::InitInstance()
         OpenDocumentFile(strCommandLine);
     else if (const std::string strFile1 = Settings().GetString(CRecentFileList::kSection, "File1");
              !strFile1.empty())
-        OpenDocumentFile(QString::fromStdString(strFile1));
+        OpenDocumentFile(PathFromBytes(strFile1));
     else
     {
         OnFileNew();
@@ -161,7 +173,7 @@ void CTolvaneApp::OnOpenRecentFile(unsigned nId)
 {
     const int nIndex = static_cast<int>(nId - ID_FILE_MRU_FILE1);
     if (nIndex < m_recentFiles.Count())
-        OpenDocumentFile(QString::fromStdString(m_recentFiles.Entry(nIndex)));
+        OpenDocumentFile(PathFromBytes(m_recentFiles.Entry(nIndex)));
 }
 
 void CTolvaneApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI)

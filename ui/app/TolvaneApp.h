@@ -45,6 +45,9 @@ public:
     void OnOpenRecentFile(unsigned nId);
     void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
 
+    // The arguments after the program's name joined with blanks, as their bytes
+    // (PathFromBytes): the one path of the command line.
+    static QString CommandLineOf(int argc, const char* const* argv);
     // The program's arguments joined with blanks: the one path of the command line.
     const QString& CommandLine() const { return m_strCommandLine; }
     void SetCommandLine(const QString& strCommandLine) { m_strCommandLine = strCommandLine; }

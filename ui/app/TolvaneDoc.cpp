@@ -1,9 +1,11 @@
 #include "TolvaneDoc.h"
 
-#include "TolvaneView.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentNames.h"
+#include "framework/FrameworkIds.h"
+#include "framework/PathBytes.h"
 #include "resources/ResourceIds.h"
+#include "support/Path.h"
 
 bool CTolvaneDoc::OnNewDocument()
 {
@@ -13,11 +15,7 @@ bool CTolvaneDoc::OnNewDocument()
 
 bool CTolvaneDoc::OnSaveDocument(const QString& strPath)
 {
-    for (CView* pView : Views())
-        if (auto* pTolvaneView = dynamic_cast<CTolvaneView*>(pView))
-            if (!pTolvaneView->UpdateData(true))
-                return false;
-    return CDocument::OnSaveDocument(strPath);
+    return CommitEdits() && CDocument::OnSaveDocument(strPath);
 }
 
 bool CTolvaneDoc::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
@@ -37,7 +35,7 @@ void CTolvaneDoc::OnUpdateFileSave(CCmdUI* pCmdUI)
 bool CTolvaneDoc::ReadFromFile(const QString& strPath, QString& strMessage)
 {
     std::string strText;
-    if (ReadTemplateDocument(strPath.toStdString(), m_fileInfo, strText))
+    if (ReadTemplateDocument(PathToBytes(strPath), m_fileInfo, strText))
         return true;
     strMessage = QString::fromStdString(strText);
     return false;
@@ -46,7 +44,7 @@ bool CTolvaneDoc::ReadFromFile(const QString& strPath, QString& strMessage)
 bool CTolvaneDoc::WriteToFile(const QString& strPath, QString& strMessage)
 {
     std::string strText;
-    if (WriteTemplateDocument(strPath.toStdString(), m_fileInfo, strText))
+    if (WriteTemplateDocument(PathToBytes(strPath), m_fileInfo, strText))
         return true;
     strMessage = QString::fromStdString(strText);
     return false;
@@ -54,16 +52,16 @@ bool CTolvaneDoc::WriteToFile(const QString& strPath, QString& strMessage)
 
 QString CTolvaneDoc::SaveChangesPrompt() const
 {
-    return QString::fromStdString(::SaveChangesPrompt(GetPathName().toStdString()));
+    return QString::fromStdString(::SaveChangesPrompt(PathToBytes(GetPathName())));
 }
 
 QString CTolvaneDoc::ProposedSaveAsName() const
 {
     return QString::fromStdString(
-        ::ProposedSaveAsName(GetPathName().toStdString(), GetTitle().toStdString()));
+        ::ProposedSaveAsName(PathToBytes(GetPathName()), GetTitle().toStdString()));
 }
 
 QString CTolvaneDoc::TitleOfPath(const QString& strPath) const
 {
-    return QString::fromStdString(DocumentTitleOf(strPath.toStdString()));
+    return QString::fromStdString(std::string(FileNameOf(PathToBytes(strPath))));
 }

@@ -5,6 +5,7 @@
 #include "UsageClosedEvent.h"
 #include "UsageDlg.h"
 #include "document/ProfileFile.h"
+#include "framework/FrameworkIds.h"
 #include "framework/ResourceArt.h"
 #include "framework/ResourceText.h"
 #include "resources/MenuTemplate.h"
@@ -53,17 +54,17 @@ CTolvaneMainFrame::~CTolvaneMainFrame()
     DestroyUsageDlg();
 }
 
-int CTolvaneMainFrame::OnCreate()
+bool CTolvaneMainFrame::OnCreate()
 {
-    if (!LoadFrame(IDR_MAINFRAME, IDR_TOLVANTYPE))
-        return -1;
+    if (!LoadFrame(IDR_MAINFRAME, IDR_TOLVANTYPE, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4))
+        return false;
     if (!CreateToolBar(kToolBarButtons, ResBitmap(IDR_MAINFRAME)))
-        return -1;
+        return false;
     if (!CreateStatusBar({ResString(IDS_INDICATOR_CAPS), ResString(IDS_INDICATOR_NUM)}))
-        return -1;
+        return false;
     BindKeys(MainFrameKeyTable(), IsAnsweredKeyCommand);
     UpdateCommandUI();
-    return 0;
+    return true;
 }
 
 bool CTolvaneMainFrame::OnFrameCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
@@ -88,10 +89,9 @@ void CTolvaneMainFrame::OnHelpUsage()
     m_pUsageDlg = new CUsageDlg(this);
 }
 
-int CTolvaneMainFrame::OnUsageClosed(unsigned, long)
+void CTolvaneMainFrame::OnUsageClosed()
 {
     DestroyUsageDlg();
-    return 0;
 }
 
 void CTolvaneMainFrame::DestroyUsageDlg()
@@ -126,7 +126,7 @@ bool CTolvaneMainFrame::event(QEvent* pEvent)
 {
     if (pEvent->type() == kUsageClosedEvent)
     {
-        OnUsageClosed(0, 0);
+        OnUsageClosed();
         return true;
     }
     return CMDIFrameWnd::event(pEvent);

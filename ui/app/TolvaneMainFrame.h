@@ -16,14 +16,14 @@ public:
     CTolvaneMainFrame();
     ~CTolvaneMainFrame() override;
 
-    // Menus, toolbar, status bar and keys: 0, or -1 when one of them failed.
-    int OnCreate();
+    // Menus, toolbar, status bar and keys: false when one of them failed.
+    bool OnCreate();
 
     // The Usage command: brings the open Little Help window back (from minimised
     // too), or opens a new one.
     void OnHelpUsage();
-    // The Little Help window has ended: destroys it. Both parameters are 0.
-    int OnUsageClosed(unsigned nWParam, long nLParam);
+    // The Little Help window has ended: destroys it.
+    void OnUsageClosed();
 
     // The open Little Help window, or nullptr.
     CUsageDlg* UsageDlg() const { return m_pUsageDlg; }

@@ -3,6 +3,7 @@
 #include "NewClassDlg.h"
 #include "TolvaneDoc.h"
 #include "framework/DataExchange.h"
+#include "framework/FrameworkIds.h"
 #include "resources/ResourceIds.h"
 
 CTolvaneView::CTolvaneView() : CFormView(IDD_TOLVANE_FORM) {}
@@ -17,8 +18,8 @@ CTolvaneDoc* CTolvaneView::GetDocument() const
 bool CTolvaneView::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
     static const CCommandEntry<CTolvaneView> table[] = {
-        cmd::Clicked(IDC_NEW_CLASS, &CTolvaneView::OnNewClass),
-        cmd::Clicked(IDC_DEFAULTS, &CTolvaneView::OnDefaults),
+        cmd::Command(IDC_NEW_CLASS, &CTolvaneView::OnNewClass),
+        cmd::Command(IDC_DEFAULTS, &CTolvaneView::OnDefaults),
         cmd::Changed(IDC_H_HEADER, &CTolvaneView::OnChangeHeader),
         cmd::Changed(IDC_CPP_HEADER, &CTolvaneView::OnChangeHeader),
     };

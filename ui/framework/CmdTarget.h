@@ -80,7 +80,8 @@ template <class T> struct CCommandEntry
 
 namespace cmd
 {
-// A command and its handler, enabled whenever the target is on the route.
+// A command and its handler, enabled whenever the target is on the route; a button
+// sends the command of its id when clicked.
 template <class T> CCommandEntry<T> Command(unsigned nId, void (T::*pfn)())
 {
     return {nId, nId, CN_COMMAND, pfn, nullptr};
@@ -102,11 +103,6 @@ CCommandEntry<T> CommandRange(unsigned nFirst, unsigned nLast, void (T::*pfn)(un
 template <class T> CCommandEntry<T> Update(unsigned nId, void (T::*pfnUpdate)(CCmdUI*))
 {
     return {nId, nId, CN_COMMAND, std::monostate{}, pfnUpdate};
-}
-// A button's click (the command of its id, as a notification of the control).
-template <class T> CCommandEntry<T> Clicked(unsigned nId, void (T::*pfn)())
-{
-    return {nId, nId, CN_COMMAND, pfn, nullptr};
 }
 // An edit box's text changed.
 template <class T> CCommandEntry<T> Changed(unsigned nId, void (T::*pfn)())

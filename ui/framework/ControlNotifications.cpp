@@ -14,7 +14,7 @@ void ConnectControlNotifications(const CDialogControls& controls,
     const auto& items = dlgTemplate.items;
     for (std::size_t i = 0; i < items.size(); ++i)
     {
-        if (items[i].nId == IDC_STATIC)
+        if (!items[i].HasId())
             continue;
         const unsigned nId = static_cast<unsigned>(items[i].nId);
         QWidget* pWidget = controls.Items()[i];

@@ -1,9 +1,9 @@
 #include "DataExchange.h"
 
 #include "DialogBuilder.h"
+#include "FrameworkIds.h"
 #include "MessageBox.h"
 #include "ResourceText.h"
-#include "resources/ResourceIds.h"
 #include "support/CodePage1252.h"
 
 #include <QAbstractButton>
@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <stdexcept>
 
@@ -24,12 +25,24 @@ struct CExchangeRefused
 {
 };
 
+// The text of a multi-line box exactly as it stands: toPlainText() would turn a
+// no-break space into a space. Blocks are separated by U+2029 and a soft line break
+// (Shift+Enter) is U+2028; both are line breaks the user made.
+QString PlainEditText(const QPlainTextEdit& edit)
+{
+    QString str = edit.document()->toRawText();
+    for (QChar& ch : str)
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+            ch = u'\n';
+    return str;
+}
+
 QString ControlText(QWidget* pControl)
 {
     if (auto* pLine = qobject_cast<QLineEdit*>(pControl))
         return pLine->text();
     if (auto* pPlain = qobject_cast<QPlainTextEdit*>(pControl))
-        return pPlain->toPlainText();
+        return PlainEditText(*pPlain);
     if (auto* pLabel = qobject_cast<QLabel*>(pControl))
         return pLabel->text();
     if (auto* pButton = qobject_cast<QAbstractButton*>(pControl))
@@ -101,8 +114,9 @@ void ShowRefusedCharacter(QWidget* pControl, char32_t chBad)
 } // namespace
 
 CDataExchange::CDataExchange(const CDialogControls& controls, QWidget* pOwner,
-                             bool bSaveAndValidate, bool bStore)
-    : m_bSaveAndValidate(bSaveAndValidate), m_controls(controls), m_pOwner(pOwner), m_bStore(bStore)
+                             bool bSaveAndValidate, bool bStore, bool bQuiet)
+    : m_bSaveAndValidate(bSaveAndValidate), m_controls(controls), m_pOwner(pOwner),
+      m_bStore(bStore), m_bQuiet(bQuiet)
 {
 }
 
@@ -130,6 +144,8 @@ void CDataExchange::Text(int nId, std::string& strBytes)
     }
     catch (const CEncodingError& e)
     {
+        if (m_bQuiet)
+            throw CExchangeRefused{};
         ShowMessage(m_pOwner,
                     ResString(IDS_TEXT_CHARSET).arg(QString::fromStdString(e.Describe())));
         ShowRefusedCharacter(pControl, e.m_chBad);
@@ -178,24 +194,24 @@ void CDataExchange::Radio(int nId, int& nPosition)
 }
 
 bool ExchangeData(const CDialogControls& controls, QWidget* pOwner, bool bSaveAndValidate,
-                  const std::function<void(CDataExchange&)>& fnExchange)
+                  const std::function<void(CDataExchange&)>& fnExchange, bool bQuiet)
 {
     if (!bSaveAndValidate)
     {
-        CDataExchange dx(controls, pOwner, false, true);
+        CDataExchange dx(controls, pOwner, false, true, bQuiet);
         fnExchange(dx);
         return true;
     }
     try
     {
-        CDataExchange check(controls, pOwner, true, false);
+        CDataExchange check(controls, pOwner, true, false, bQuiet);
         fnExchange(check);
     }
     catch (const CExchangeRefused&)
     {
         return false;
     }
-    CDataExchange store(controls, pOwner, true, true);
+    CDataExchange store(controls, pOwner, true, true, bQuiet);
     fnExchange(store);
     return true;
 }

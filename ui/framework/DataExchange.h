@@ -12,9 +12,9 @@ class QWidget;
 //
 //     void CMyDlg::DoDataExchange(CDataExchange& dx)
 //     {
-//         dx.Text(IDC_CLASS_NAME, m_classSpec.m_strClassName);
-//         dx.Check(IDC_COPY_CONSTRUCTOR, m_classSpec.m_bCopyConstructor);
-//         dx.Radio(IDC_KIND_NONE, m_options.m_nMfcKind);
+//         dx.Text(kNameBox, m_record.m_strName);
+//         dx.Check(kActiveBox, m_record.m_bActive);
+//         dx.Radio(kFirstKindButton, m_record.m_nKind);
 //     }
 //
 // Towards the data nothing is stored until every control has been read: a text that
@@ -26,8 +26,9 @@ public:
     // True towards the data (controls into fields), false towards the controls.
     const bool m_bSaveAndValidate;
 
-    // A text box, static text or button caption and code page 1252 bytes. Line breaks
-    // are CR LF in the bytes.
+    // A text box, static text or button caption and code page 1252 bytes. Every byte
+    // comes back as it was: line breaks are CR LF in the bytes, and a lone CR or LF
+    // shows as its control picture in the box.
     void Text(int nId, std::string& strBytes);
     // A text box and a path in the file system's encoding (UTF-8).
     void Path(int nId, std::string& strUtf8);
@@ -48,9 +49,9 @@ public:
 
 private:
     friend bool ExchangeData(const CDialogControls&, QWidget*, bool,
-                             const std::function<void(CDataExchange&)>&);
+                             const std::function<void(CDataExchange&)>&, bool);
     CDataExchange(const CDialogControls& controls, QWidget* pOwner, bool bSaveAndValidate,
-                  bool bStore);
+                  bool bStore, bool bQuiet);
 
     QWidget* Control(int nId) const;
 
@@ -59,10 +60,12 @@ private:
     // Towards the data: false while the controls are only read and checked, true
     // while the fields are stored.
     const bool m_bStore;
+    // A refused text is not shown to the user.
+    const bool m_bQuiet;
 };
 
 // Runs fnExchange over the controls in one direction. Towards the data it returns
-// false, having told the user why in a message box owned by pOwner, when a control
-// holds what its field cannot take; the fields are then unchanged.
+// false, having told the user why in a message box owned by pOwner (unless bQuiet),
+// when a control holds what its field cannot take; the fields are then unchanged.
 bool ExchangeData(const CDialogControls& controls, QWidget* pOwner, bool bSaveAndValidate,
-                  const std::function<void(CDataExchange&)>& fnExchange);
+                  const std::function<void(CDataExchange&)>& fnExchange, bool bQuiet = false);

@@ -2,9 +2,9 @@
 
 #include "ControlNotifications.h"
 #include "DataExchange.h"
+#include "FrameworkIds.h"
 #include "ModalFocus.h"
 #include "ResourceText.h"
-#include "resources/ResourceIds.h"
 
 #include <QApplication>
 
@@ -115,8 +115,8 @@ void CDialog::reject()
 bool CDialog::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
     static const CCommandEntry<CDialog> table[] = {
-        cmd::Clicked(IDOK, &CDialog::OnOK),
-        cmd::Clicked(IDCANCEL, &CDialog::OnCancel),
+        cmd::Command(IDOK, &CDialog::OnOK),
+        cmd::Command(IDCANCEL, &CDialog::OnCancel),
     };
     if (DispatchCmdMsg(*this, table, nId, nCode, pUpdate))
         return true;

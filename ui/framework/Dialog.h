@@ -43,7 +43,6 @@ public:
     QWidget* GetDlgItem(int nId) const { return m_controls.Item(nId); }
     template <class T> T* GetDlgItem(int nId) const { return m_controls.Item<T>(nId); }
     const CDialogControls& Controls() const { return m_controls; }
-    const CDialogTemplate& Template() const { return m_template; }
 
     // The window that owns the dialog now: its parent, or the run-time owner while
     // DoModal runs; nullptr when it has none.

@@ -293,7 +293,7 @@ CDialogControls BuildDialogControls(QWidget* pHost, const CDialogTemplate& dlgTe
             }
             auto* pRadio = static_cast<QRadioButton*>(pWidget);
             pGroup->addButton(pRadio, static_cast<int>(pGroup->buttons().size()));
-            if (item.nId != IDC_STATIC)
+            if (item.HasId())
                 controls.m_groupById[item.nId] = pGroup;
         }
         else
@@ -305,10 +305,7 @@ CDialogControls BuildDialogControls(QWidget* pHost, const CDialogTemplate& dlgTe
         {
             auto* pButton = static_cast<QPushButton*>(pWidget);
             if (Has(item, ItemStyle::Default))
-            {
                 pButton->setDefault(true);
-                controls.m_pDefaultButton = pButton;
-            }
         }
 
         if (TakesFocus(item.nKind))
@@ -319,7 +316,7 @@ CDialogControls BuildDialogControls(QWidget* pHost, const CDialogTemplate& dlgTe
         }
 
         controls.m_items.push_back(pWidget);
-        if (item.nId != IDC_STATIC)
+        if (item.HasId())
             controls.m_byId[item.nId] = pWidget;
     }
 

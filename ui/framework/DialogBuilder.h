@@ -9,7 +9,6 @@
 #include <vector>
 
 class QButtonGroup;
-class QPushButton;
 class QWidget;
 
 // The widgets built from one dialog template, looked up by control id.
@@ -32,9 +31,6 @@ public:
     // The first control in tab order that can take the focus now.
     QWidget* FirstTabStop() const;
 
-    // The default push button, or nullptr.
-    QPushButton* DefaultButton() const { return m_pDefaultButton; }
-
     const CDialogUnits& Units() const { return m_units; }
     // The template's size in pixels: the client area of the dialog or form.
     QSize ClientSize() const { return m_clientSize; }
@@ -45,7 +41,6 @@ private:
     std::vector<QWidget*> m_items;
     std::map<int, QWidget*> m_byId;
     std::map<int, QButtonGroup*> m_groupById;
-    QPushButton* m_pDefaultButton = nullptr;
     CDialogUnits m_units;
     QSize m_clientSize;
 };

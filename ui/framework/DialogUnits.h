@@ -19,9 +19,6 @@ public:
     // which is how the dialog layouts were measured.
     static CDialogUnits OfFont(const QFont& font);
 
-    int CharWidth() const { return m_nCharWidth; }
-    int CharHeight() const { return m_nCharHeight; }
-
     // Units to pixels, rounded to the nearest pixel.
     int ToPixelsX(int x) const;
     int ToPixelsY(int y) const;

@@ -26,8 +26,6 @@ public:
     CMultiDocTemplate(unsigned nIdResource, DocumentFactory fnDocument, ViewFactory fnView);
     ~CMultiDocTemplate();
 
-    unsigned ResourceId() const { return m_nIdResource; }
-
     // Where the document windows live.
     void SetMdiArea(QMdiArea* pMdiArea) { m_pMdiArea = pMdiArea; }
     // Turns a path into the one form the program names files by.

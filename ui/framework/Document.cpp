@@ -2,10 +2,11 @@
 
 #include "DocTemplate.h"
 #include "FileDialogs.h"
+#include "FrameworkIds.h"
 #include "MessageBox.h"
+#include "PathBytes.h"
 #include "ResourceText.h"
 #include "View.h"
-#include "resources/ResourceIds.h"
 
 #include <QFileInfo>
 
@@ -74,6 +75,7 @@ void CDocument::UpdateFrameTitles()
 bool CDocument::OnNewDocument()
 {
     m_strPathName.clear();
+    m_fileStamp = {};
     SetModifiedFlag(false);
     return true;
 }
@@ -82,12 +84,15 @@ bool CDocument::OnOpenDocument(const QString& strPath)
 {
     // The flag is set while the file is read and cleared once it was read whole.
     SetModifiedFlag(true);
+    // The stamp before the read: a change while reading makes the next save ask.
+    const CFileStamp stamp = FileStampOf(PathToBytes(strPath));
     QString strMessage;
     if (!ReadFromFile(strPath, strMessage))
     {
         ShowMessage(MessageOwner(), strMessage);
         return false;
     }
+    m_fileStamp = stamp;
     SetModifiedFlag(false);
     return true;
 }
@@ -100,6 +105,7 @@ bool CDocument::OnSaveDocument(const QString& strPath)
         ShowMessage(MessageOwner(), strMessage);
         return false;
     }
+    m_fileStamp = FileStampOf(PathToBytes(strPath));
     SetModifiedFlag(false);
     return true;
 }
@@ -128,12 +134,28 @@ bool CDocument::SaveModified()
     return false;
 }
 
+bool CDocument::CommitEdits(bool bQuiet)
+{
+    for (CView* pView : m_views)
+        if (!pView->OnCommitEdits(bQuiet))
+            return false;
+    return true;
+}
+
 bool CDocument::CanCloseFrame(const CView* pClosingView)
 {
     for (const CView* pView : m_views)
         if (pView != pClosingView)
             return true;
     return SaveModified();
+}
+
+bool CDocument::IsFileChangedOnDisk() const
+{
+    if (m_strPathName.isEmpty() || !m_fileStamp.m_bExists)
+        return false;
+    const CFileStamp now = FileStampOf(PathToBytes(m_strPathName));
+    return now.m_bExists && now != m_fileStamp;
 }
 
 bool CDocument::DoFileSave()
@@ -152,9 +174,15 @@ bool CDocument::DoSave(const QString& strPath)
         if (strNewPath.isEmpty())
             return false;
     }
+    const QString strCleanPath =
+        m_pDocTemplate ? m_pDocTemplate->CleanPath(strNewPath) : strNewPath;
+    if (strCleanPath == m_strPathName && IsFileChangedOnDisk() &&
+        !AskYesNoWarning(MessageOwner(),
+                         ResString(IDS_FILE_CHANGED_ON_DISK).arg(PathForDisplay(m_strPathName))))
+        return false;
     if (!OnSaveDocument(strNewPath))
         return false;
-    SetPathName(m_pDocTemplate ? m_pDocTemplate->CleanPath(strNewPath) : strNewPath);
+    SetPathName(strCleanPath);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CmdTarget.h"
+#include "support/FileStamp.h"
 
 #include <QString>
 
@@ -56,13 +57,25 @@ public:
     // False when the close must stop (Cancel, or a save that failed or was
     // cancelled).
     virtual bool SaveModified();
+    // Every view puts its edits into the document, in the order the views were
+    // attached; false when one of them refused (the user has been told why, unless
+    // bQuiet), and the views after it were not asked.
+    bool CommitEdits(bool bQuiet = false);
+
     // Whether a window of the document may close: the last one asks SaveModified.
     bool CanCloseFrame(const CView* pClosingView);
+
+    // Whether the document's file is no longer the one it was opened from or last
+    // saved to: another program replaced or wrote it (a file that is gone does not
+    // count).
+    bool IsFileChangedOnDisk() const;
 
     // Save: to its path, or as in Save As when it has none. True when saved.
     bool DoFileSave();
     // Saves to strPath, or asks for a path first when it is empty; on success the
-    // document takes the path it was saved to.
+    // document takes the path it was saved to. Saving over its own file after
+    // another program changed it asks first; No keeps the file and the document as
+    // they are.
     bool DoSave(const QString& strPath);
 
     bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
@@ -96,4 +109,7 @@ private:
     QString m_strPathName;
     bool m_bModified = false;
     std::vector<CView*> m_views;
+    // The document's file as it was opened or last saved; m_bExists false while the
+    // document has no file.
+    CFileStamp m_fileStamp;
 };

@@ -1,7 +1,10 @@
 #include "FileDialogs.h"
 
-#include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
 
 namespace
 {
@@ -18,13 +21,71 @@ void SetFilter(QFileDialog& dlg, const QString& strFilter)
     ListEveryFileForStarDotStar(dlg);
 }
 
-QString Run(QFileDialog& dlg)
+QString Run(CFileDialog& dlg)
 {
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    if (dlg.exec() != QDialog::Accepted)
         return {};
-    return dlg.selectedFiles().constFirst();
+    return dlg.ChosenFile();
 }
 } // namespace
+
+QString CFileDialog::QuotedName() const
+{
+    const auto* pName = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString strTyped = pName ? pName->text() : QString();
+    if (!strTyped.contains(u'"'))
+        return {};
+    QString strPath = QDir(directory().absolutePath()).absoluteFilePath(strTyped);
+    const QFileInfo info(strPath);
+    if (!defaultSuffix().isEmpty() && !info.isDir() && !info.fileName().contains(u'.'))
+        strPath += u'.' + defaultSuffix();
+    return strPath;
+}
+
+QString CFileDialog::ChosenFile() const
+{
+    if (!m_strChosen.isEmpty())
+        return m_strChosen;
+    const QString strQuoted = QuotedName();
+    if (!strQuoted.isEmpty())
+        return strQuoted;
+    const QStringList files = selectedFiles();
+    return files.isEmpty() ? QString() : files.constFirst();
+}
+
+void CFileDialog::accept()
+{
+    const QString strQuoted = QuotedName();
+    if (strQuoted.isEmpty())
+    {
+        QFileDialog::accept();
+        if (result() == QDialog::Accepted && !selectedFiles().isEmpty())
+            m_strChosen = selectedFiles().constFirst();
+        return;
+    }
+    // What Qt does for one typed name, without reading the quotes.
+    const QFileInfo info(strQuoted);
+    if (info.isDir())
+    {
+        setDirectory(info.absoluteFilePath());
+        if (auto* pName = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            pName->clear();
+        return;
+    }
+    if (fileMode() == QFileDialog::ExistingFile && !info.exists())
+        return;
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return;
+    if (acceptMode() == QFileDialog::AcceptSave && info.exists() &&
+        !testOption(QFileDialog::DontConfirmOverwrite) &&
+        QMessageBox::warning(
+            this, windowTitle(),
+            QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    m_strChosen = strQuoted;
+    QDialog::accept();
+}
 
 void ListEveryFileForStarDotStar(QFileDialog& dlg)
 {
@@ -35,7 +96,7 @@ void ListEveryFileForStarDotStar(QFileDialog& dlg)
 
 QString AskOpenFileName(QWidget* pOwner, const QString& strTitle, const QString& strFilter)
 {
-    QFileDialog dlg(pOwner, strTitle);
+    CFileDialog dlg(pOwner, strTitle);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
@@ -46,7 +107,7 @@ QString AskOpenFileName(QWidget* pOwner, const QString& strTitle, const QString&
 QString AskSaveFileName(QWidget* pOwner, const QString& strTitle, const QString& strFilter,
                         const QString& strProposed)
 {
-    QFileDialog dlg(pOwner, strTitle);
+    CFileDialog dlg(pOwner, strTitle);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);

@@ -8,7 +8,30 @@ class QWidget;
 // "*.*" means every file, as it does on the desktops where such filters come from:
 // names without a dot are listed too.
 
-class QFileDialog;
+#include <QFileDialog>
+
+// Qt's file dialog, taking a typed name exactly as it stands: Qt alone reads a name
+// with a double quote as a list of quoted names ("a" "b"), so that a"b would choose
+// another file. The name box's text then names one file, relative to the dialog's
+// folder, with the default suffix when it has no dot, as Qt would add it.
+class CFileDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    // The chosen file, once the dialog was accepted; before that the file the name
+    // box names.
+    QString ChosenFile() const;
+
+protected:
+    void accept() override;
+
+private:
+    // The file the name box names when its text holds a double quote, else empty.
+    QString QuotedName() const;
+
+    QString m_strChosen;
+};
 
 // Lets a filter whose pattern is "*.*" list every file, now and whenever the user
 // picks it; Qt alone would match only names that hold a '.'.

@@ -30,10 +30,21 @@ CFormView::~CFormView() = default;
 
 bool CFormView::UpdateData(bool bSaveAndValidate)
 {
+    return Exchange(bSaveAndValidate, false);
+}
+
+bool CFormView::OnCommitEdits(bool bQuiet)
+{
+    return Exchange(true, bQuiet);
+}
+
+bool CFormView::Exchange(bool bSaveAndValidate, bool bQuiet)
+{
     const bool bWasFilling = m_bFilling;
     m_bFilling = !bSaveAndValidate;
-    const bool bOk = ExchangeData(m_controls, this, bSaveAndValidate,
-                                  [this](CDataExchange& dx) { DoDataExchange(dx); });
+    const bool bOk = ExchangeData(
+        m_controls, this, bSaveAndValidate, [this](CDataExchange& dx) { DoDataExchange(dx); },
+        bQuiet);
     m_bFilling = bWasFilling;
     return bOk;
 }

@@ -27,11 +27,15 @@ public:
 
     // The base fills the controls from the fields.
     void OnInitialUpdate() override;
+    // The controls into the fields, as UpdateData(true) does.
+    bool OnCommitEdits(bool bQuiet) override;
 
 protected:
     virtual void DoDataExchange(CDataExchange& dx);
 
 private:
+    bool Exchange(bool bSaveAndValidate, bool bQuiet);
+
     const CDialogTemplate& m_template;
     QWidget* m_pForm;
     CDialogControls m_controls;

@@ -3,8 +3,8 @@
 #include "Document.h"
 #include "View.h"
 
+#include "FrameworkIds.h"
 #include "ResourceText.h"
-#include "resources/ResourceIds.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -37,8 +37,11 @@ public:
     ~CMDIFrameWnd() override;
 
     // The menu bars nIdMain (no document window) and nIdDocument (a document window
-    // exists), and the title and icon of nIdMain. False when a menu bar is missing.
-    bool LoadFrame(unsigned nIdMain, unsigned nIdDocument);
+    // exists), and the title and icon of nIdMain. The commands nFirstRecentFile to
+    // nLastRecentFile are the File menu's recent-file items, shown where the menus
+    // name nFirstRecentFile. False when a menu bar is missing or the range is empty.
+    bool LoadFrame(unsigned nIdMain, unsigned nIdDocument, unsigned nFirstRecentFile,
+                   unsigned nLastRecentFile);
     // The toolbar along the top edge: false when its bitmap lacks images.
     bool CreateToolBar(std::span<const unsigned> buttons, const QPixmap& bitmap);
     // The status bar along the bottom edge with indicator panes showing strTexts.
@@ -116,6 +119,8 @@ private:
     int m_nMenuBar = -1;
     std::vector<QAction*> m_windowListActions;
     QString m_strBaseTitle;
+    unsigned m_nFirstRecentFile = 0;
+    unsigned m_nLastRecentFile = 0;
     QString m_strIdle;
     bool m_bUpdatePending = false;
     int m_nStateCookie = 0;

@@ -39,6 +39,12 @@ bool AskYesNo(QWidget* pOwner, const QString& strText)
                   QMessageBox::Yes, QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool AskYesNoWarning(QWidget* pOwner, const QString& strText)
+{
+    return RunBox(pOwner, QMessageBox::Warning, strText, QMessageBox::Yes | QMessageBox::No,
+                  QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 SaveAnswer AskYesNoCancel(QWidget* pOwner, const QString& strText)
 {
     switch (RunBox(pOwner, QMessageBox::Question, strText,

@@ -13,6 +13,10 @@ void ShowMessage(QWidget* pOwner, const QString& strText);
 // A question with Yes (the default) and No and the question-mark icon; true for Yes.
 bool AskYesNo(QWidget* pOwner, const QString& strText);
 
+// A warning with Yes and No (the default) and the exclamation icon; Escape and the
+// close box answer No. True for Yes.
+bool AskYesNoWarning(QWidget* pOwner, const QString& strText);
+
 enum class SaveAnswer
 {
     Yes,

@@ -9,9 +9,14 @@
 // Code page 1252 bytes as a Unicode string; every byte has a character.
 QString FromCp1252(std::string_view strBytes);
 
-// String nId of the string table, or an empty string when there is none.
+// Text nId of the framework's own (FrameworkStrings.def), or an empty view.
+std::string_view LoadFrameworkString(unsigned nId);
+
+// String nId of the program's string table, else of the framework's own texts; an
+// empty string when neither has it.
 QString ResString(unsigned nId);
 
-// The application title (string IDS_APP_TITLE): the caption of the main window and of
-// every message box.
+// The application title: the caption of every message box. The program sets it
+// before it shows one; empty until then.
+void SetAppTitle(const QString& strTitle);
 QString AppTitle();

@@ -1,8 +1,8 @@
 #include "View.h"
 
 #include "Document.h"
+#include "FrameworkIds.h"
 #include "MDIChildWnd.h"
-#include "resources/ResourceIds.h"
 
 #include <QPainter>
 #include <QPrintDialog>
@@ -26,6 +26,11 @@ void CView::OnUpdateFrameTitle()
 {
     if (m_pFrame)
         m_pFrame->UpdateTitle();
+}
+
+bool CView::OnCommitEdits(bool)
+{
+    return true;
 }
 
 void CView::CloseFrame()

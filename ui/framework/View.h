@@ -33,6 +33,10 @@ public:
     void OnUpdateFrameTitle();
     // Closes the view's document window, asking nothing.
     void CloseFrame();
+    // Puts what the user typed into the view into its document. False when the view
+    // holds what the document cannot take; the user has been told why, unless
+    // bQuiet. The base holds no edits of its own.
+    virtual bool OnCommitEdits(bool bQuiet);
 
     bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
 

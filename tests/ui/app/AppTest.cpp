@@ -6,10 +6,13 @@
 #include "app/TolvaneDoc.h"
 #include "app/TolvaneMainFrame.h"
 #include "app/TolvaneView.h"
+#include "document/DocumentFile.h"
+#include "document/TolvaneFileInfo.h"
 #include "framework/ControlBars.h"
 #include "framework/Dialog.h"
 #include "framework/DocTemplate.h"
 #include "framework/Document.h"
+#include "framework/FrameworkIds.h"
 #include "framework/MDIChildWnd.h"
 #include "resources/ResourceIds.h"
 
@@ -24,12 +27,15 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 
+#include <fstream>
 #include <memory>
 
 namespace
@@ -267,6 +273,40 @@ private slots:
         QVERIFY(!Enabled(ID_FILE_SAVE));
     }
 
+    // A file name that is not UTF-8 opens from the command line and, written to the
+    // settings file as its bytes, from File1 at the next start and from the recent
+    // list.
+    void NameThatIsNotUtf8OpensFromTheCommandLineAndTheRecentList()
+    {
+        const std::string strName = "caf\xE9 \xFF";
+        const std::string strPath = m_pDir->path().toStdString() + "/" + strName;
+        {
+            std::ofstream file(strPath, std::ios::binary);
+            file << "\2h\xA0\2cc";
+        }
+        const char* const argv[] = {"halvern", "caf\xE9", "\xFF"};
+        CModalAnswers answers = Start(CTolvaneApp::CommandLineOf(3, argv));
+        QCOMPARE(answers.m_messages, QStringList());
+        QVERIFY(ActiveDocument());
+        QCOMPARE(ActiveDocument()->m_fileInfo.m_strHFileHeader, std::string("h\xA0"));
+        QCOMPARE(App().RecentFiles().Entry(0), strPath);
+        QVERIFY(Frame().close());
+        App().ExitInstance();
+        QVERIFY(
+            ReadAll(SettingsPath()).contains(QByteArray::fromStdString("File1=" + strPath + "\n")));
+
+        answers = Start();
+        QCOMPARE(answers.m_messages, QStringList());
+        QVERIFY(ActiveDocument());
+        QCOMPARE(ActiveDocument()->m_fileInfo.m_strCppFileHeader, std::string("cc"));
+        Command(ID_FILE_CLOSE);
+        QVERIFY(Windows().empty());
+        answers = Command(ID_FILE_MRU_FILE1);
+        QCOMPARE(answers.m_messages, QStringList());
+        QVERIFY(ActiveDocument());
+        QCOMPARE(ActiveDocument()->m_fileInfo.m_strHFileHeader, std::string("h\xA0"));
+    }
+
     void OpeningAnOpenFileActivatesItsWindow()
     {
         WriteDocument(FilePath(QStringLiteral("a")));
@@ -405,6 +445,84 @@ private slots:
         // "&Defaults" marks the document modified even when nothing changes.
         ActiveView()->GetDlgItem<QPushButton>(IDC_DEFAULTS)->click();
         QVERIFY(Enabled(ID_FILE_SAVE));
+    }
+
+    // Save over a file that another program changed since it was opened or last
+    // saved asks first; No (the default, also Escape) keeps that program's bytes and
+    // the document modified, Yes replaces them.
+    void SaveOverAFileChangedByAnotherProgramAsksFirst_data()
+    {
+        QTest::addColumn<QString>("strChange");
+        QTest::newRow("written in place") << "write";
+        QTest::newRow("replaced by another file") << "replace";
+        QTest::newRow("saved by a second instance") << "second";
+    }
+    void SaveOverAFileChangedByAnotherProgramAsksFirst()
+    {
+        QFETCH(QString, strChange);
+        const QString strPath = FilePath("doc");
+        WriteDocument(strPath, "mine", "c");
+        Start("doc");
+        TypeInto(IDC_H_HEADER, QStringLiteral("!"));
+        QByteArray theirs;
+        if (strChange == "write")
+        {
+            WriteDocument(strPath, "theirs", "c");
+            theirs = ReadAll(strPath);
+        }
+        else if (strChange == "replace")
+        {
+            WriteDocument(strPath + ".new", "xy", "c");
+            theirs = ReadAll(strPath + ".new");
+            QVERIFY(QFile::remove(strPath));
+            QVERIFY(QFile::rename(strPath + ".new", strPath));
+        }
+        else
+        {
+            CTolvaneFileInfo other;
+            other.m_strHFileHeader = "second";
+            std::string strMessage;
+            QVERIFY(WriteTemplateDocument(strPath.toStdString(), other, strMessage));
+            theirs = ReadAll(strPath);
+        }
+
+        QString strText, strCaption;
+        QMessageBox::Icon nIcon = QMessageBox::NoIcon;
+        bool bNoIsDefaultAndEscape = false;
+        const auto answer = [&](QMessageBox::StandardButton nButton)
+        {
+            AnswerNextMessageBox(
+                [&, nButton](QMessageBox& box)
+                {
+                    strText = box.text();
+                    strCaption = box.windowTitle();
+                    nIcon = box.icon();
+                    bNoIsDefaultAndEscape = box.defaultButton() == box.button(QMessageBox::No) &&
+                                            box.escapeButton() == box.button(QMessageBox::No);
+                    box.button(nButton)->click();
+                });
+        };
+        answer(QMessageBox::No);
+        QVERIFY(!ActiveDocument()->DoFileSave());
+        QCOMPARE(strText, strPath + "\nThis file has been changed by another program since it "
+                                    "was opened.\nReplace it?");
+        QCOMPARE(strCaption, QStringLiteral("C++ Halvern"));
+        QCOMPARE(nIcon, QMessageBox::Warning);
+        QVERIFY(bNoIsDefaultAndEscape);
+        QCOMPARE(ReadAll(strPath), theirs);
+        QVERIFY(ActiveDocument()->IsModified());
+
+        answer(QMessageBox::Yes);
+        QVERIFY(ActiveDocument()->DoFileSave());
+        QVERIFY(ReadAll(strPath).mid(1).startsWith("!mine"));
+        QVERIFY(!ActiveDocument()->IsModified());
+
+        // Once saved, the file is the document's again: no question.
+        strText.clear();
+        TypeInto(IDC_H_HEADER, QStringLiteral("?"));
+        const CModalAnswers answers = Command(ID_FILE_SAVE);
+        QCOMPARE(answers.m_messages, QStringList());
+        QVERIFY(ReadAll(strPath).mid(1).startsWith("!?mine"));
     }
 
     void SaveAsWritesTheNewDocumentFile()
@@ -578,6 +696,67 @@ private slots:
         // A cancelled run keeps the view's options.
         runDialog(false, QStringLiteral("COther"));
         QCOMPARE(ActiveView()->ClassSpec().m_strClassName, std::string("CShape"));
+    }
+
+    // A document holding every byte value, lone CRs and LFs and CR LF in every order:
+    // edited in one box and saved, the other text keeps its bytes; Create Class from
+    // the unmodified document writes the files halvern-gen -t writes from it.
+    void EveryByteOfADocumentSurvivesTheDesktop()
+    {
+        QByteArray every;
+        for (int n = 0x01; n <= 0xFF; ++n)
+            every += char(n);
+        const QByteArray strH = "A\xA0"
+                                "B\r\nC\nD\rE\n\r\r\n\n\r\n\r\r\n\n" +
+                                every;
+        const QByteArray strCpp = every + "\r\rx\n\n\xA0";
+        CTolvaneFileInfo info;
+        info.m_strHFileHeader = strH.toStdString();
+        info.m_strCppFileHeader = strCpp.toStdString();
+        std::string strMessage;
+        QVERIFY(WriteTemplateDocument(FilePath("doc").toStdString(), info, strMessage));
+        QVERIFY(WriteTemplateDocument(FilePath("edited").toStdString(), info, strMessage));
+        const QByteArray original = ReadAll(FilePath("doc"));
+
+        // Create Class from the document as it was opened.
+        qputenv("SOURCE_DATE_EPOCH", "1234567890");
+        Start(QStringLiteral("doc"));
+        WhileModal([&] { ActiveView()->GetDlgItem<QPushButton>(IDC_NEW_CLASS)->click(); },
+                   [&](QWidget& modal)
+                   {
+                       auto* pDlg = static_cast<CDialog*>(&modal);
+                       pDlg->GetDlgItem<QLineEdit>(IDC_CLASS_NAME)->setText("CBytes");
+                       pDlg->GetDlgItem<QLineEdit>(IDC_FILE_NAME)->setText("desk");
+                       pDlg->GetDlgItem<QPushButton>(IDOK)->click();
+                   });
+        QProcess gen;
+        gen.setWorkingDirectory(m_pDir->path());
+        gen.start(QStringLiteral(HALVERN_GEN_PATH),
+                  {"-t", "doc", "--class", "CBytes", "--file", "gen"});
+        QVERIFY(gen.waitForFinished());
+        qunsetenv("SOURCE_DATE_EPOCH");
+        QCOMPARE(gen.exitCode(), 0);
+        QVERIFY(ReadAll(FilePath("gen.h")).contains("\xA0"));
+        QCOMPARE(ReadAll(FilePath("desk.h")), ReadAll(FilePath("gen.h")));
+        QCOMPARE(ReadAll(FilePath("desk.cpp")), ReadAll(FilePath("gen.cpp")));
+        QVERIFY(!ActiveDocument()->IsModified());
+
+        // Saved unmodified through the view, the file keeps every byte.
+        QVERIFY(ActiveDocument()->DoFileSave());
+        QCOMPARE(ReadAll(FilePath("doc")), original);
+
+        // One character typed at the end of the H box, then Save: only that changes.
+        App().OpenDocumentFile(FilePath("edited"));
+        auto* pEdit = ActiveView()->GetDlgItem<QPlainTextEdit>(IDC_H_HEADER);
+        pEdit->moveCursor(QTextCursor::End);
+        TypeInto(IDC_H_HEADER, QStringLiteral("!"));
+        QVERIFY(ActiveDocument()->IsModified());
+        Command(ID_FILE_SAVE);
+        QVERIFY(!ActiveDocument()->IsModified());
+        CTolvaneFileInfo saved;
+        QVERIFY(ReadTemplateDocument(FilePath("edited").toStdString(), saved, strMessage));
+        QCOMPARE(saved.m_strHFileHeader, strH.toStdString() + "!");
+        QCOMPARE(saved.m_strCppFileHeader, strCpp.toStdString());
     }
 
     void DocumentWindowMenuItemsHavePrompts()

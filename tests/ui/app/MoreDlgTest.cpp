@@ -6,6 +6,7 @@
 #include "app/TolvaneApp.h"
 #include "app/TolvaneMainFrame.h"
 #include "framework/DialogFace.h"
+#include "framework/FrameworkIds.h"
 #include "resources/ResourceIds.h"
 
 #include <QButtonGroup>
@@ -20,15 +21,6 @@
 
 namespace
 {
-
-// The typedef flags in the order of the dialog's "On" and "Off", "&Father" first.
-constexpr bool CMoreOptions::*s_typedefFlags[] = {
-    &CMoreOptions::m_bParentTypedef,  &CMoreOptions::m_bGlobalConstPtr,
-    &CMoreOptions::m_bGlobalConstRef, &CMoreOptions::m_bGlobalPtr,
-    &CMoreOptions::m_bGlobalRef,      &CMoreOptions::m_bLocalConstPtr,
-    &CMoreOptions::m_bLocalConstRef,  &CMoreOptions::m_bLocalPtr,
-    &CMoreOptions::m_bLocalRef,
-};
 
 constexpr int s_kindIds[] = {IDC_KIND_NONE, IDC_KIND_DYNAMIC, IDC_KIND_DYNCREATE, IDC_KIND_SERIAL};
 
@@ -283,8 +275,8 @@ private slots:
         QFETCH(bool, bOn);
         CMoreDlg dlg;
         dlg.m_options.m_bHasBase = bHasBase;
-        for (auto pFlag : s_typedefFlags)
-            dlg.m_options.*pFlag = !bOn;
+        for (const auto& flag : kTypedefFlags)
+            dlg.m_options.*(flag.m_pFlag) = !bOn;
         QCOMPARE(Run(dlg,
                      [&](CMoreDlg& d)
                      {
@@ -292,9 +284,9 @@ private slots:
                          ClickThroughWindow(d.GetDlgItem(IDOK));
                      }),
                  IDOK);
-        QCOMPARE(dlg.m_options.m_bParentTypedef, bHasBase && bOn);
-        for (std::size_t i = 1; i < std::size(s_typedefFlags); ++i)
-            QCOMPARE(dlg.m_options.*s_typedefFlags[i], bOn);
+        for (const auto& flag : kTypedefFlags)
+            QCOMPARE(dlg.m_options.*(flag.m_pFlag),
+                     bOn && (bHasBase || flag.m_pFlag != &CMoreOptions::m_bParentTypedef));
     }
 
     // One dialog object runs many times: each run shows the last confirmed values

@@ -10,6 +10,7 @@
 #include "app/UsageDlg.h"
 #include "document/TolvaneFileInfo.h"
 #include "framework/DialogFace.h"
+#include "framework/FrameworkIds.h"
 #include "resources/ResourceIds.h"
 
 #include <QCheckBox>
@@ -38,19 +39,13 @@ namespace
 // The section boxes by the names halvern-gen's --with and --without take.
 const std::map<QString, int>& SectionBoxIds()
 {
-    static const std::map<QString, int> ids = {
-        {"default-ctor", IDC_DEFAULT_CONSTRUCTOR},
-        {"copy-ctor", IDC_COPY_CONSTRUCTOR},
-        {"virtual-dtor", IDC_VIRTUAL_DESTRUCTOR},
-        {"operator=", IDC_OPERATOR_ASSIGN},
-        {"public-functions", IDC_PUBLIC_FUNCTIONS},
-        {"virtual-public-functions", IDC_VIRTUAL_PUBLIC_FUNCTIONS},
-        {"implementation-functions", IDC_IMPLEMENTATION_FUNCTIONS},
-        {"virtual-implementation-functions", IDC_VIRTUAL_IMPLEMENTATION_FUNCTIONS},
-        {"public-data", IDC_PUBLIC_DATA},
-        {"protected-data", IDC_PROTECTED_DATA},
-        {"private-data", IDC_PRIVATE_DATA},
-    };
+    static const std::map<QString, int> ids = []
+    {
+        std::map<QString, int> map;
+        for (std::size_t i = 0; i < std::size(kSectionFlags); ++i)
+            map[QString::fromUtf8(kSectionFlags[i].m_strName)] = static_cast<int>(SectionBoxId(i));
+        return map;
+    }();
     return ids;
 }
 
@@ -182,34 +177,6 @@ private slots:
         m_pFrame = nullptr;
     }
 
-    void StemOfChosenFileCutsOnlyTheNamesExtension_data()
-    {
-        QTest::addColumn<QString>("strPath");
-        QTest::addColumn<QString>("strStem");
-        QTest::newRow("header") << "/work/MyClass.h"
-                                << "/work/MyClass";
-        QTest::newRow("dotted folder") << "/srv/v1.0/Foo.h"
-                                       << "/srv/v1.0/Foo";
-        QTest::newRow("dotted name") << "my.class.h"
-                                     << "my.class";
-        QTest::newRow("dotted folder and name") << "/a.b/c.d.cpp"
-                                                << "/a.b/c.d";
-        QTest::newRow("no extension") << "/srv/v1.0/Foo"
-                                      << "/srv/v1.0/Foo";
-        QTest::newRow("bare name") << "Foo"
-                                   << "Foo";
-        QTest::newRow("extension only") << "/srv/.h"
-                                        << "/srv/";
-        QTest::newRow("folder only") << "/srv/v1.0/"
-                                     << "/srv/v1.0/";
-    }
-    void StemOfChosenFileCutsOnlyTheNamesExtension()
-    {
-        QFETCH(QString, strPath);
-        QFETCH(QString, strStem);
-        QCOMPARE(QString::fromStdString(StemOfChosenFile(strPath.toStdString())), strStem);
-    }
-
     // The parent is the view, a window inside the main window; the dialog is centred
     // over the main window and shows the view's options.
     void OpensWithTheViewsOptionsCentredOverTheMainWindow()
@@ -222,17 +189,8 @@ private slots:
         spec.m_strBaseClassName = "CObject";
         spec.m_strFileName = "Work/Item";
         // Every flag the other way round from its default.
-        spec.m_bImplementationFunctions = false;
-        spec.m_bPrivateData = true;
-        spec.m_bProtectedData = false;
-        spec.m_bPublicData = true;
-        spec.m_bPublicFunctions = false;
-        spec.m_bVirtualDestructor = false;
-        spec.m_bVirtualImplementationFunctions = false;
-        spec.m_bVirtualPublicFunctions = false;
-        spec.m_bCopyConstructor = false;
-        spec.m_bDefaultConstructor = false;
-        spec.m_bOperatorAssign = false;
+        for (const auto& flag : kSectionFlags)
+            spec.*(flag.m_pFlag) = !(spec.*(flag.m_pFlag));
 
         CNewClassDlg dlg(m_fileInfo, spec, pView);
         QString strTitle;
@@ -240,34 +198,23 @@ private slots:
         CClassSpec shown;
         bool bDefaultEnabled = false;
         bool bCreateEnabled = false;
-        QCOMPARE(
-            Run(dlg,
-                [&](CNewClassDlg& d)
-                {
-                    strTitle = d.windowTitle();
-                    center = FrameCenter(d);
-                    bDefaultEnabled = CheckBox(d, IDC_DEFAULT_CONSTRUCTOR)->isEnabled();
-                    bCreateEnabled = d.GetDlgItem(IDOK)->isEnabled();
-                    shown.m_strClassName = Box(d, IDC_CLASS_NAME)->text().toStdString();
-                    shown.m_strBaseClassName = Box(d, IDC_BASE_CLASS_NAME)->text().toStdString();
-                    shown.m_strFileName = Box(d, IDC_FILE_NAME)->text().toStdString();
-                    shown.m_bImplementationFunctions =
-                        CheckBox(d, IDC_IMPLEMENTATION_FUNCTIONS)->isChecked();
-                    shown.m_bPrivateData = CheckBox(d, IDC_PRIVATE_DATA)->isChecked();
-                    shown.m_bProtectedData = CheckBox(d, IDC_PROTECTED_DATA)->isChecked();
-                    shown.m_bPublicData = CheckBox(d, IDC_PUBLIC_DATA)->isChecked();
-                    shown.m_bPublicFunctions = CheckBox(d, IDC_PUBLIC_FUNCTIONS)->isChecked();
-                    shown.m_bVirtualDestructor = CheckBox(d, IDC_VIRTUAL_DESTRUCTOR)->isChecked();
-                    shown.m_bVirtualImplementationFunctions =
-                        CheckBox(d, IDC_VIRTUAL_IMPLEMENTATION_FUNCTIONS)->isChecked();
-                    shown.m_bVirtualPublicFunctions =
-                        CheckBox(d, IDC_VIRTUAL_PUBLIC_FUNCTIONS)->isChecked();
-                    shown.m_bCopyConstructor = CheckBox(d, IDC_COPY_CONSTRUCTOR)->isChecked();
-                    shown.m_bDefaultConstructor = CheckBox(d, IDC_DEFAULT_CONSTRUCTOR)->isChecked();
-                    shown.m_bOperatorAssign = CheckBox(d, IDC_OPERATOR_ASSIGN)->isChecked();
-                    ClickThroughWindow(d.GetDlgItem(IDCANCEL));
-                }),
-            IDCANCEL);
+        QCOMPARE(Run(dlg,
+                     [&](CNewClassDlg& d)
+                     {
+                         strTitle = d.windowTitle();
+                         center = FrameCenter(d);
+                         bDefaultEnabled = CheckBox(d, IDC_DEFAULT_CONSTRUCTOR)->isEnabled();
+                         bCreateEnabled = d.GetDlgItem(IDOK)->isEnabled();
+                         shown.m_strClassName = Box(d, IDC_CLASS_NAME)->text().toStdString();
+                         shown.m_strBaseClassName =
+                             Box(d, IDC_BASE_CLASS_NAME)->text().toStdString();
+                         shown.m_strFileName = Box(d, IDC_FILE_NAME)->text().toStdString();
+                         for (std::size_t i = 0; i < std::size(kSectionFlags); ++i)
+                             shown.*(kSectionFlags[i].m_pFlag) =
+                                 CheckBox(d, static_cast<int>(SectionBoxId(i)))->isChecked();
+                         ClickThroughWindow(d.GetDlgItem(IDCANCEL));
+                     }),
+                 IDCANCEL);
         QCOMPARE(strTitle, QStringLiteral("Create Class"));
         QVERIFY((center - FrameCenter(*m_pFrame)).manhattanLength() <= 2);
         QCOMPARE(shown, spec);
@@ -388,6 +335,13 @@ private slots:
         QTest::newRow("no extension typed") << "v1.0"
                                             << "Foo"
                                             << "v1.0/Foo";
+        // Qt alone reads a double quote as a list of quoted names.
+        QTest::newRow("double quote") << ""
+                                      << "a\"b.h"
+                                      << "a\"b";
+        QTest::newRow("double quotes, no extension") << "v1.0"
+                                                     << "\"x\" \"y\""
+                                                     << "v1.0/\"x\" \"y\"";
     }
     void BrowseTakesTheChosenFileWithoutItsExtension()
     {

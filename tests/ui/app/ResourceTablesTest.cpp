@@ -1,6 +1,7 @@
 // The resource tables against each other: the keys the menus show are the keys the
-// key table binds, every menu command has its status-bar prompt, and no template
-// gives two controls one id.
+// key table binds, every menu command has its status-bar prompt, the framework's
+// texts and the program's keep apart, and no template gives two controls one id.
+#include "framework/FrameworkIds.h"
 #include "framework/KeyTable.h"
 #include "framework/ResourceText.h"
 #include "resources/DialogTemplate.h"
@@ -45,6 +46,17 @@ private slots:
                         QVERIFY2(!ResString(item.nCommand).isEmpty(), item.pszText);
         for (unsigned nMru = ID_FILE_MRU_FILE1; nMru <= ID_FILE_MRU_FILE4; ++nMru)
             QCOMPARE(ResString(nMru), QStringLiteral("Open this document"));
+    }
+
+    // The program's string table and the framework's own texts share no id, so that
+    // neither hides a text of the other.
+    void FrameworkTextsKeepTheirIds()
+    {
+        for (unsigned nId = 0; nId <= 0xFFFF; ++nId)
+            if (!LoadFrameworkString(nId).empty())
+                QVERIFY2(LoadResString(nId).empty(), qPrintable(QString::number(nId)));
+        QCOMPARE(ResString(IDS_IDLE_MESSAGE), QStringLiteral("Ready"));
+        QCOMPARE(ResString(IDS_APP_TITLE), QStringLiteral("C++ Halvern"));
     }
 
     void TemplatesGiveEachIdToOneControl()

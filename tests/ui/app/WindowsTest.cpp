@@ -11,6 +11,7 @@
 #include "app/UsageDlg.h"
 #include "framework/Dialog.h"
 #include "framework/DialogFace.h"
+#include "framework/FrameworkIds.h"
 #include "framework/MessageBox.h"
 #include "resources/ResourceIds.h"
 
@@ -70,7 +71,7 @@ private slots:
     void init()
     {
         m_pFrame = new CTolvaneMainFrame;
-        QCOMPARE(m_pFrame->OnCreate(), 0);
+        QVERIFY(m_pFrame->OnCreate());
         m_pFrame->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_pFrame));
     }

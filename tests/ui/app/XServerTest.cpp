@@ -8,6 +8,7 @@
 #include "app/UsageDlg.h"
 #include "framework/Dialog.h"
 #include "framework/DialogFace.h"
+#include "framework/FrameworkIds.h"
 #include "resources/ResourceIds.h"
 
 #include <QPointer>
@@ -92,7 +93,7 @@ private slots:
     void init()
     {
         m_pFrame = new CTolvaneMainFrame;
-        QCOMPARE(m_pFrame->OnCreate(), 0);
+        QVERIFY(m_pFrame->OnCreate());
         m_pFrame->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_pFrame));
     }

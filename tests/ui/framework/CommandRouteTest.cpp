@@ -4,6 +4,7 @@
 #include "framework/Dialog.h"
 #include "framework/DocTemplate.h"
 #include "framework/Document.h"
+#include "framework/FrameworkIds.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MDIFrameWnd.h"
 #include "framework/View.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTest>
 
 #include <memory>
@@ -124,7 +126,8 @@ private slots:
     void init()
     {
         m_pFrame = std::make_unique<CTestFrame>();
-        QVERIFY(m_pFrame->LoadFrame(IDR_MAINFRAME, IDR_TOLVANTYPE));
+        QVERIFY(m_pFrame->LoadFrame(IDR_MAINFRAME, IDR_TOLVANTYPE, ID_FILE_MRU_FILE1,
+                                    ID_FILE_MRU_FILE4));
         m_pTemplate = std::make_unique<CMultiDocTemplate>(
             IDR_TOLVANTYPE, [] { return std::make_unique<CTestDoc>(); },
             [] { return new CTestView; });
@@ -235,6 +238,32 @@ private slots:
         bFail = false;
         QCOMPARE(docTemplate.OpenDocumentFile(QString())->GetTitle(), QStringLiteral("Tolvan1"));
         docTemplate.CloseAllDocuments();
+    }
+
+    // The File menu shows the recent files in the commands LoadFrame was given,
+    // however many the list holds.
+    void RecentFileItemsAreTheCommandsGiven()
+    {
+        struct CRecentFrame : CMDIFrameWnd
+        {
+            QStringList RecentFileMenuTexts() const override
+            {
+                return {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+            }
+        } frame;
+        QVERIFY(
+            frame.LoadFrame(IDR_MAINFRAME, IDR_TOLVANTYPE, ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE2));
+        QMenu* pFile = frame.CurrentMenus().front();
+        emit pFile->aboutToShow();
+        QStringList shown;
+        for (QAction* pAction : pFile->actions())
+            if (pAction->isVisible() && pAction->text().size() == 1)
+                shown << pAction->text();
+        QCOMPARE(shown, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QVERIFY(pFile->actions().contains(frame.Action(ID_FILE_MRU_FILE2)));
+        QVERIFY(!pFile->actions().contains(frame.Action(ID_FILE_MRU_FILE3)));
+        QVERIFY(
+            !frame.LoadFrame(IDR_MAINFRAME, IDR_TOLVANTYPE, ID_FILE_MRU_FILE2, ID_FILE_MRU_FILE1));
     }
 };
 

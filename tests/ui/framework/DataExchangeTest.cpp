@@ -5,6 +5,8 @@
 #include "UiTestSupport.h"
 #include "framework/Dialog.h"
 #include "framework/DialogFace.h"
+#include "framework/FrameworkIds.h"
+#include "framework/ResourceText.h"
 #include "generator/ClassSpec.h"
 #include "resources/ResourceIds.h"
 
@@ -15,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
 
 namespace
 {
@@ -85,7 +88,11 @@ class CDataExchangeTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ApplyDialogFace(*qApp); }
+    void initTestCase()
+    {
+        ApplyDialogFace(*qApp);
+        SetAppTitle(QStringLiteral("Exchange Test"));
+    }
 
     void RadioGroupShowsAndReadsTheKind_data()
     {
@@ -178,6 +185,61 @@ private slots:
         QCOMPARE(dlg.m_strCpp, std::string("a\r\nb"));
     }
 
+    // Every byte keeps its value through a multi-line box, whether the box was
+    // edited or not: a no-break space stays 0xA0, a lone CR and a lone LF stay one
+    // byte each (shown as control pictures), CR LF stays a line break. Only the
+    // line breaks typed into the box become CR LF.
+    void EveryByteSurvivesTheMultiLineBoxes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        for (int n = 0x01; n <= 0xFF; ++n)
+        {
+            const QByteArray bytes = QByteArray("A") + char(n) + "B\r\nC";
+            QTest::addRow("byte 0x%02X", n) << bytes;
+        }
+        const char* const pieces[] = {"\r", "\n", "\r\n"};
+        const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+        for (const auto& order : orders)
+        {
+            QByteArray bytes = "x";
+            QByteArray name;
+            for (int i : order)
+            {
+                bytes += pieces[i];
+                name += i == 0 ? "CR " : i == 1 ? "LF " : "CRLF ";
+            }
+            QTest::newRow(name.constData()) << bytes + "y";
+            QTest::newRow((name + "at the ends").constData()) << bytes.mid(1);
+        }
+        QTest::newRow("no-break space, CR LF, lone LF, lone CR") << QByteArray("A\xA0"
+                                                                               "B\r\nC\nD\rE");
+    }
+    void EveryByteSurvivesTheMultiLineBoxes()
+    {
+        QFETCH(QByteArray, bytes);
+        const std::string strBytes = bytes.toStdString();
+        CFormBinding dlg;
+        dlg.m_strH = strBytes;
+        dlg.m_strCpp = strBytes;
+        QVERIFY(dlg.UpdateData(false));
+        QVERIFY(dlg.UpdateData(true));
+        QCOMPARE(dlg.m_strH, strBytes);
+        QCOMPARE(dlg.m_strCpp, strBytes);
+
+        // Typed at the end of the H box: a character, Enter, a character,
+        // Shift+Enter, a character.
+        auto* pEdit = dlg.GetDlgItem<QPlainTextEdit>(IDC_H_HEADER);
+        pEdit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(pEdit, QStringLiteral("Z"));
+        QTest::keyClick(pEdit, Qt::Key_Return);
+        QTest::keyClicks(pEdit, QStringLiteral("W"));
+        QTest::keyClick(pEdit, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(pEdit, QStringLiteral("V"));
+        QVERIFY(dlg.UpdateData(true));
+        QCOMPARE(dlg.m_strH, strBytes + "Z\r\nW\r\nV");
+        QCOMPARE(dlg.m_strCpp, strBytes);
+    }
+
     // A character code page 1252 cannot hold is refused with a message; no field
     // changes, not even those of controls read before or after it.
     void UnholdableCharacterIsRefusedAndNothingIsStored()
@@ -204,7 +266,7 @@ private slots:
             });
         QVERIFY(!dlg.UpdateData(true));
 
-        QCOMPARE(strCaption, QStringLiteral("C++ Halvern"));
+        QCOMPARE(strCaption, QStringLiteral("Exchange Test"));
         QCOMPARE(nIcon, QMessageBox::Warning);
         QVERIFY2(strText.contains(QStringLiteral("U+0108")), qPrintable(strText));
         const CClassSpec defaults;

@@ -3,6 +3,7 @@
 // default button, Escape, radio groups and group boxes that let clicks through.
 #include "framework/Dialog.h"
 #include "framework/DialogFace.h"
+#include "framework/FrameworkIds.h"
 #include "resources/ResourceIds.h"
 
 #include <QApplication>

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +66,70 @@ private slots:
             });
         QVERIFY(bListed);
         QCOMPARE(strChosen, QString());
+    }
+
+    // A typed name with double quotes is one name, saved exactly as typed; an
+    // existing one is replaced only after the question, and No keeps the dialog open.
+    void SaveTakesANameWithQuotesAsTyped_data()
+    {
+        QTest::addColumn<QString>("strTyped");
+        QTest::addColumn<bool>("bExists");
+        QTest::newRow("a\"b") << "a\"b" << false;
+        QTest::newRow("\"a\" \"b\"") << "\"a\" \"b\"" << false;
+        QTest::newRow("existing \"q\"") << "\"q\"" << true;
+    }
+    void SaveTakesANameWithQuotesAsTyped()
+    {
+        QFETCH(QString, strTyped);
+        QFETCH(bool, bExists);
+        QTemporaryDir dir;
+        if (bExists)
+        {
+            QFile file(dir.filePath(strTyped));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QString strChosen;
+        QStringList questions;
+        bool bStayedOpen = false;
+        WhileModal(
+            [&]
+            {
+                strChosen = AskSaveFileName(nullptr, QStringLiteral("Save As"),
+                                            QStringLiteral("All Files (*.*)"), QString());
+            },
+            [&](QWidget& modal)
+            {
+                auto& dlg = static_cast<QFileDialog&>(modal);
+                dlg.setDirectory(dir.path());
+                auto* pName = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(pName);
+                pName->setText(strTyped);
+                if (bExists)
+                {
+                    AnswerNextMessageBox(
+                        [&](QMessageBox& box)
+                        {
+                            questions << box.text();
+                            box.button(QMessageBox::No)->click();
+                        });
+                    static_cast<QDialog&>(dlg).accept();
+                    bStayedOpen = dlg.isVisible();
+                    AnswerNextMessageBox(
+                        [&](QMessageBox& box)
+                        {
+                            questions << box.text();
+                            box.button(QMessageBox::Yes)->click();
+                        });
+                }
+                static_cast<QDialog&>(dlg).accept();
+            });
+        QCOMPARE(strChosen, QDir(dir.path()).filePath(strTyped));
+        if (bExists)
+        {
+            QVERIFY(bStayedOpen);
+            QCOMPARE(questions.size(), 2);
+            QVERIFY2(questions.front().contains(strTyped), qPrintable(questions.front()));
+        }
     }
 };
 

@@ -1,0 +1,30 @@
+#include "ClassRules.h"
+
+CClassRules ClassRules(bool bHasBase, MfcKind nKind)
+{
+    CClassRules rules;
+    rules.m_bKindAllowed = bHasBase;
+    rules.m_bFatherAllowed = bHasBase;
+    rules.m_bSchemaNeeded = nKind == MfcKind::Serial;
+    rules.m_bMessageMapApplies = nKind != MfcKind::None;
+    rules.m_bDefaultCtorForced = nKind != MfcKind::None;
+    return rules;
+}
+
+ClassRuleBreak CheckClassRules(const CMoreOptions& more)
+{
+    const CClassRules rules = ClassRules(more.m_bHasBase, more.m_nMfcKind);
+    if (more.m_nMfcKind != MfcKind::None && !rules.m_bKindAllowed)
+        return ClassRuleBreak::KindNeedsBase;
+    if (more.m_bParentTypedef && !rules.m_bFatherAllowed)
+        return ClassRuleBreak::FatherNeedsBase;
+    if (rules.m_bSchemaNeeded && more.m_strSchema.empty())
+        return ClassRuleBreak::SchemaMissing;
+    return ClassRuleBreak::None;
+}
+
+void ApplyForcedOptions(const CMoreOptions& more, CClassSpec& spec)
+{
+    if (ClassRules(more.m_bHasBase, more.m_nMfcKind).m_bDefaultCtorForced)
+        spec.m_bDefaultConstructor = true;
+}

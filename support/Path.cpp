@@ -1,0 +1,157 @@
+#include "Path.h"
+
+#include <cstdlib>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+// Where the final component starts, with the given separators.
+std::size_t FinalComponentStart(std::string_view strPath, std::string_view strSeparators)
+{
+    const auto nSlash = strPath.find_last_of(strSeparators);
+    return nSlash == std::string_view::npos ? 0 : nSlash + 1;
+}
+
+// The first nMax UTF-8 characters of str.
+std::string_view FirstCharacters(std::string_view str, std::size_t nMax)
+{
+    std::size_t nChars = 0;
+    for (std::size_t i = 0; i < str.size(); ++i)
+    {
+        if ((static_cast<unsigned char>(str[i]) & 0xC0) != 0x80 && nChars++ == nMax)
+            return str.substr(0, i);
+    }
+    return str;
+}
+
+std::string Join(const std::vector<std::string>& parts)
+{
+    if (parts.empty())
+        return "/";
+    std::string str;
+    for (const std::string& strPart : parts)
+        str += "/" + strPart;
+    return str;
+}
+
+// The non-empty components between slashes.
+std::vector<std::string> Components(std::string_view strPath)
+{
+    std::vector<std::string> parts;
+    std::size_t nStart = 0;
+    while (nStart <= strPath.size())
+    {
+        std::size_t nEnd = strPath.find('/', nStart);
+        if (nEnd == std::string_view::npos)
+            nEnd = strPath.size();
+        if (nEnd > nStart)
+            parts.emplace_back(strPath.substr(nStart, nEnd - nStart));
+        nStart = nEnd + 1;
+    }
+    return parts;
+}
+
+bool IsSymbolicLink(const std::string& strPath)
+{
+    struct stat st;
+    return lstat(strPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
+std::string_view DirectoryOf(std::string_view strPath)
+{
+    const auto nSlash = strPath.rfind('/');
+    if (nSlash == std::string_view::npos)
+        return ".";
+    return nSlash == 0 ? "/" : strPath.substr(0, nSlash);
+}
+
+std::string_view FileNameOf(std::string_view strPath)
+{
+    return strPath.substr(FinalComponentStart(strPath, "/"));
+}
+
+std::string_view StemOf(std::string_view strPath)
+{
+    const std::size_t nNameStart = FinalComponentStart(strPath, "/");
+    const std::size_t nDot = strPath.find_last_of('.');
+    if (nDot == std::string_view::npos || nDot < nNameStart)
+        return strPath;
+    return strPath.substr(0, nDot);
+}
+
+std::string CleanPath(std::string_view strPath, std::string_view strCurrentDir)
+{
+    if (strPath.empty())
+        return {};
+    std::vector<std::string> parts;
+    if (strPath.front() != '/')
+        parts = Components(strCurrentDir);
+    for (std::string& strPart : Components(strPath))
+    {
+        if (strPart == ".")
+            continue;
+        if (strPart != "..")
+        {
+            parts.push_back(std::move(strPart));
+            continue;
+        }
+        if (parts.empty())
+            continue; // "/.." is "/"
+        const std::string strSoFar = Join(parts);
+        if (IsSymbolicLink(strSoFar))
+        {
+            std::unique_ptr<char, decltype(&std::free)> pReal(realpath(strSoFar.c_str(), nullptr),
+                                                              &std::free);
+            if (pReal)
+                parts = Components(pReal.get());
+        }
+        if (!parts.empty())
+            parts.pop_back();
+    }
+    return Join(parts);
+}
+
+std::string CleanPath(std::string_view strPath)
+{
+    return CleanPath(strPath, CurrentDirectory());
+}
+
+std::string CurrentDirectory()
+{
+    std::unique_ptr<char, decltype(&std::free)> pDir(getcwd(nullptr, 0), &std::free);
+    return pDir ? std::string(pDir.get()) : std::string("/");
+}
+
+void LowerCaseFileName(std::string& strPath)
+{
+    for (std::size_t i = FinalComponentStart(strPath, "/\\"); i < strPath.size(); ++i)
+    {
+        auto& c = reinterpret_cast<unsigned char&>(strPath[i]);
+        if (c >= 'A' && c <= 'Z')
+            c += 0x20;
+        else if (c == 0xC3 && i + 1 < strPath.size())
+        {
+            // U+00C0..U+00DE are C3 80..C3 9E; U+00D7 (×) is C3 97.
+            auto& n = reinterpret_cast<unsigned char&>(strPath[i + 1]);
+            if (n >= 0x80 && n <= 0x9E && n != 0x97)
+                n += 0x20;
+            ++i;
+        }
+    }
+}
+
+std::string BaseNameOf(std::string_view strPath)
+{
+    if (strPath.size() >= 2 && strPath[1] == ':')
+        strPath.remove_prefix(2);
+    strPath.remove_prefix(FinalComponentStart(strPath, "/\\"));
+    if (const auto nDot = strPath.rfind('.'); nDot != std::string_view::npos)
+        strPath = strPath.substr(0, nDot);
+    return std::string(FirstCharacters(strPath, 255));
+}

@@ -1,0 +1,181 @@
+// halvern-gen's option parsing in process: every flag of the option tables by its
+// name, getopt_long's forms of options, the usage errors and --help's layout.
+#include "cli/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace
+{
+
+struct CParsed
+{
+    std::string strError;
+    CGenCommand cmd;
+};
+
+CParsed Parse(std::vector<std::string> args)
+{
+    CParsed parsed;
+    parsed.strError = ParseCommandLine(args, parsed.cmd);
+    return parsed;
+}
+
+std::string Upper(std::string_view str)
+{
+    std::string strUpper(str);
+    for (char& c : strUpper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return strUpper;
+}
+
+} // namespace
+
+TEST(CommandLineTest, EverySectionByItsName)
+{
+    for (const auto& flag : kSectionFlags)
+    {
+        const std::string strName(flag.m_strName);
+        // Values are taken in any letter case.
+        for (const std::string& strGiven : {strName, Upper(strName)})
+        {
+            CParsed off = Parse({"-c", "CItem", "-f", "item", "--without", strGiven});
+            ASSERT_EQ(off.strError, "") << strGiven;
+            CClassSpec expected;
+            expected.*(flag.m_pFlag) = false;
+            EXPECT_EQ(off.cmd.m_spec, expected) << strGiven;
+
+            CParsed on = Parse({"-c", "CItem", "-f", "item", "--without=" + strGiven, "--with",
+                                "virtual-dtor," + strGiven});
+            ASSERT_EQ(on.strError, "") << strGiven;
+            expected.*(flag.m_pFlag) = true;
+            expected.m_bVirtualDestructor = true;
+            EXPECT_EQ(on.cmd.m_spec, expected) << strGiven;
+        }
+    }
+}
+
+TEST(CommandLineTest, EveryTypedefByItsName)
+{
+    for (const auto& flag : kTypedefFlags)
+    {
+        CParsed parsed = Parse(
+            {"-c", "CItem", "-b", "CObject", "-f", "item", "--typedef", Upper(flag.m_strName)});
+        ASSERT_EQ(parsed.strError, "") << flag.m_strName;
+        CMoreOptions expected;
+        expected.m_bHasBase = true;
+        expected.*(flag.m_pFlag) = true;
+        EXPECT_EQ(parsed.cmd.m_more, expected) << flag.m_strName;
+    }
+    // "all" is every typedef the base class allows, as the More dialog's "On".
+    for (const bool bBase : {false, true})
+    {
+        std::vector<std::string> args = {"-c", "CItem", "-f", "item", "--typedef=ALL"};
+        if (bBase)
+            args.insert(args.end(), {"-b", "CObject"});
+        CParsed parsed = Parse(args);
+        ASSERT_EQ(parsed.strError, "");
+        for (const auto& flag : kTypedefFlags)
+            EXPECT_EQ(parsed.cmd.m_more.*(flag.m_pFlag),
+                      bBase || flag.m_pFlag != &CMoreOptions::m_bParentTypedef)
+                << flag.m_strName;
+    }
+}
+
+TEST(CommandLineTest, EveryKindByItsName)
+{
+    for (std::size_t i = 0; i < std::size(kMfcKindNames); ++i)
+    {
+        CParsed parsed = Parse({"-c", "CItem", "-b", "CObject", "-f", "item", "--schema", "1",
+                                "--without", "default-ctor", "--kind", Upper(kMfcKindNames[i])});
+        ASSERT_EQ(parsed.strError, "") << kMfcKindNames[i];
+        EXPECT_EQ(parsed.cmd.m_more.m_nMfcKind, static_cast<MfcKind>(i));
+        // A run-time class kind brings the default constructor back.
+        EXPECT_EQ(parsed.cmd.m_spec.m_bDefaultConstructor, i != 0);
+    }
+}
+
+TEST(CommandLineTest, OptionsAsGetoptLongTakesThem)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        bool bYes;
+        std::string strClass;
+        std::string strFile;
+    } cases[] = {
+        {{"-yc", "CItem", "-f", "x"}, true, "CItem", "x"},
+        {{"-ycCItem", "-fx"}, true, "CItem", "x"},
+        {{"--cla=CItem", "--fi", "x", "--ye"}, true, "CItem", "x"},
+        {{"--class", "CItem", "--file=x", "--"}, false, "CItem", "x"},
+        {{"--file", "-x", "--class", "--"}, false, "--", "-x"},
+        {{"--class=", "--file="}, false, "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        CParsed parsed = Parse(c.args);
+        EXPECT_EQ(parsed.strError, "") << c.args[0];
+        EXPECT_EQ(parsed.cmd.m_bYes, c.bYes) << c.args[0];
+        EXPECT_EQ(parsed.cmd.m_strClassName, c.strClass) << c.args[0];
+        EXPECT_EQ(parsed.cmd.m_strFileName, c.strFile) << c.args[0];
+    }
+    EXPECT_EQ(Parse({"--he"}).cmd.m_nAction, CGenCommand::Help);
+    EXPECT_EQ(Parse({"--vers"}).cmd.m_nAction, CGenCommand::Version);
+}
+
+TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string strError;
+    } cases[] = {
+        {{"-c", "C", "-f", "x", "--clss", "D"}, "unknown option --clss (did you mean --class?)"},
+        {{"-c", "C", "-f", "x", "--Print"}, "unknown option --Print (did you mean --print?)"},
+        {{"-c", "C", "-f", "x", "--bogus"}, "unknown option --bogus"},
+        {{"-c", "C", "-f", "x", "-q"}, "unknown option -q"},
+        {{"-c", "C", "-f", "x", "--t", "doc"},
+         "option --t is ambiguous; it could be --template or --typedef"},
+        {{"-c", "C", "-f", "x", "--yes=1"}, "option --yes takes no value"},
+        {{"-c", "C", "-f", "x", "--pr=1"}, "option --print takes no value"},
+        {{"-c", "C", "-f"}, "option --file needs a value"},
+        {{"-c", "C", "-f", "x", "--template"}, "option --template needs a value"},
+        {{"-c", "C", "-f", "x", "stray"}, "unexpected argument \"stray\""},
+        {{"-c", "C", "-f", "x", "--", "-y"}, "unexpected argument \"-y\""},
+        {{"-c", "C", "-f", "x", "--with", "default-ctor,nonsense"}, "unknown section \"nonsense\""},
+        {{"-c", "C", "-f", "x", "--typedef", "parent"}, "unknown typedef \"parent\""},
+        {{"-c", "C", "-f", "x", "--kind", "weird"},
+         "unknown kind \"weird\" (none, dynamic, dyncreate or serial)"},
+        {{"-c", "C", "-f", "x", "--kind", "dynamic"}, "--kind dynamic needs a base class (--base)"},
+        {{"-c", "C", "-f", "x", "--typedef", "father"},
+         "--typedef father needs a base class (--base)"},
+        {{"-c", "C", "-f", "x", "-b", "B", "--kind", "serial"},
+         "--kind serial needs a schema (--schema)"},
+        {{"-f", "x"}, "missing --class NAME"},
+        {{"-c", "C"}, "missing --file STEM"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Parse(c.args).strError, c.strError) << c.args.back();
+}
+
+TEST(CommandLineTest, HelpListsEveryOptionWithinEightyColumns)
+{
+    const std::string strHelp = UsageText();
+    std::istringstream lines(strHelp);
+    for (std::string strLine; std::getline(lines, strLine);)
+        EXPECT_LE(strLine.size(), 80u) << strLine;
+    for (const COption& option : Options())
+    {
+        std::string strEntry = "--" + std::string(option.m_strLong);
+        if (!option.m_strValue.empty())
+            strEntry += " " + std::string(option.m_strValue);
+        strEntry = (option.m_cShort != 0 ? std::string("  -") + option.m_cShort + ", "
+                                         : std::string(6, ' ')) +
+                   strEntry;
+        EXPECT_NE(strHelp.find("\n" + strEntry + " "), std::string::npos) << strEntry;
+        if (option.m_pWords != nullptr)
+            for (std::string_view strWord : option.m_pWords())
+                EXPECT_NE(strHelp.find(" " + std::string(strWord)), std::string::npos) << strWord;
+    }
+}

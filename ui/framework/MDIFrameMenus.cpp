@@ -1,0 +1,173 @@
+#include "MDIFrameWnd.h"
+
+#include "FrameworkIds.h"
+#include "MDIChildWnd.h"
+#include "ResourceArt.h"
+#include "ResourceText.h"
+#include "resources/MenuTemplate.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+// The menu bars of the main window, the File menu's recent-file items and the
+// Window menu's list of document windows.
+
+namespace
+{
+bool Contains(const CMenuPopup& popup, unsigned nId)
+{
+    for (const CMenuItem& item : popup.items)
+        if (item.pszText && item.nCommand == nId)
+            return true;
+    return false;
+}
+
+// An '&' of a window title shows as itself in a menu item.
+QString MenuEscaped(QString str)
+{
+    return str.replace(u'&', QStringLiteral("&&"));
+}
+} // namespace
+
+bool CMDIFrameWnd::LoadFrame(unsigned nIdMain, unsigned nIdDocument, unsigned nFirstRecentFile,
+                             unsigned nLastRecentFile)
+{
+    const CMenuBar* pMain = FindMenuBar(nIdMain);
+    const CMenuBar* pDocument = FindMenuBar(nIdDocument);
+    if (!pMain || !pDocument || nLastRecentFile < nFirstRecentFile)
+        return false;
+    m_nFirstRecentFile = nFirstRecentFile;
+    m_nLastRecentFile = nLastRecentFile;
+    m_strBaseTitle = ResString(nIdMain);
+    setWindowTitle(m_strBaseTitle);
+    setWindowIcon(ResIcon(nIdMain));
+    m_menus[0] = BuildMenus(*pMain);
+    m_menus[1] = BuildMenus(*pDocument);
+    SwitchMenuBar();
+    return true;
+}
+
+std::vector<QMenu*> CMDIFrameWnd::BuildMenus(const CMenuBar& bar)
+{
+    std::vector<QMenu*> menus;
+    for (const CMenuPopup& popup : bar.popups)
+    {
+        auto* pMenu = new QMenu(FromCp1252(popup.pszTitle), this);
+        for (const CMenuItem& item : popup.items)
+        {
+            if (!item.pszText)
+            {
+                pMenu->addSeparator();
+                continue;
+            }
+            QAction* pAction = Action(item.nCommand);
+            if (pAction->text().isEmpty())
+                pAction->setText(FromCp1252(item.pszText));
+            pMenu->addAction(pAction);
+            if (item.nCommand == m_nFirstRecentFile)
+                for (unsigned nId = m_nFirstRecentFile + 1; nId <= m_nLastRecentFile; ++nId)
+                {
+                    QAction* pEntry = Action(nId);
+                    pEntry->setVisible(false);
+                    pMenu->addAction(pEntry);
+                }
+        }
+        const bool bRecentFiles = Contains(popup, m_nFirstRecentFile);
+        const bool bWindowList = Contains(popup, ID_WINDOW_CASCADE);
+        connect(pMenu, &QMenu::aboutToShow, this,
+                [this, pMenu, bRecentFiles, bWindowList]
+                {
+                    if (bRecentFiles)
+                        UpdateRecentFileItems();
+                    if (bWindowList)
+                        UpdateWindowList(pMenu);
+                    UpdateCommandUI();
+                });
+        connect(pMenu, &QMenu::aboutToHide, this, [this] { SetMessageText(m_strIdle); });
+        menus.push_back(pMenu);
+    }
+    return menus;
+}
+
+std::vector<QMenu*> CMDIFrameWnd::CurrentMenus() const
+{
+    return m_nMenuBar < 0 ? std::vector<QMenu*>{} : m_menus[m_nMenuBar];
+}
+
+void CMDIFrameWnd::SwitchMenuBar()
+{
+    const int nWanted = DocumentWindows().empty() ? 0 : 1;
+    if (nWanted == m_nMenuBar)
+        return;
+    m_nMenuBar = nWanted;
+    menuBar()->clear();
+    for (QMenu* pMenu : m_menus[nWanted])
+        menuBar()->addMenu(pMenu);
+}
+
+void CMDIFrameWnd::UpdateRecentFileItems()
+{
+    const QStringList texts = RecentFileMenuTexts();
+    for (unsigned nId = m_nFirstRecentFile; nId <= m_nLastRecentFile; ++nId)
+    {
+        const bool bFirst = nId == m_nFirstRecentFile;
+        QAction* pAction = Action(nId);
+        if (bFirst && !pAction->property("recentFilePlaceholder").isValid())
+            pAction->setProperty("recentFilePlaceholder", pAction->text());
+        const auto n = static_cast<qsizetype>(nId - m_nFirstRecentFile);
+        if (n < texts.size())
+        {
+            pAction->setText(texts[n]);
+            pAction->setVisible(true);
+        }
+        else if (bFirst)
+        {
+            pAction->setText(pAction->property("recentFilePlaceholder").toString());
+            pAction->setVisible(true);
+        }
+        else
+            pAction->setVisible(false);
+    }
+}
+
+void CMDIFrameWnd::UpdateWindowList(QMenu* pMenu)
+{
+    for (QAction* pAction : m_windowListActions)
+    {
+        pMenu->removeAction(pAction);
+        pAction->deleteLater();
+    }
+    m_windowListActions.clear();
+    const std::vector<CMDIChildWnd*> windows = DocumentWindows();
+    if (windows.empty())
+        return;
+    m_windowListActions.push_back(pMenu->addSeparator());
+    CMDIChildWnd* pActive = MDIGetActive();
+    const QString strPrompt = ResString(IDS_PROMPT_MDI_CHILD);
+    int nNumber = 0;
+    for (CMDIChildWnd* pWindow : windows)
+    {
+        QAction* pAction = pMenu->addAction(
+            QStringLiteral("&%1 %2").arg(++nNumber).arg(MenuEscaped(pWindow->windowTitle())));
+        // Only the active window's item carries a mark, as a check.
+        pAction->setCheckable(pWindow == pActive);
+        pAction->setChecked(pWindow == pActive);
+        pAction->setStatusTip(strPrompt);
+        QPointer<CMDIChildWnd> pTarget(pWindow);
+        connect(pAction, &QAction::triggered, this,
+                [this, pTarget]
+                {
+                    if (pTarget)
+                        m_pMdiArea->setActiveSubWindow(pTarget);
+                });
+        m_windowListActions.push_back(pAction);
+    }
+}
+
+QStringList CMDIFrameWnd::RecentFileMenuTexts() const
+{
+    return {};
+}
