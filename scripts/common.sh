@@ -3,12 +3,14 @@
 
 HALVERN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Debian packages the project builds and tests with; those of the last line check
-# what gets installed: the desktop entry, the metainfo, the manual pages, the shell
-# completion and the Debian package (dpkg-shlibdeps, and file for CPack); clang-format
-# keeps the sources in the project's format.
+# Debian packages the project builds and tests with; libxcb-xkb-dev lets the desktop
+# ask the X server for the lock keys and tell the window manager who owns a window,
+# openbox is the window manager of the X server test (frames, stacking); those of the
+# last line check what gets installed: the desktop entry, the metainfo, the manual
+# pages, the shell completion and the Debian package (dpkg-shlibdeps, and file for
+# CPack); clang-format keeps the sources in the project's format.
 HALVERN_PACKAGES=(g++ cmake ninja-build googletest libgtest-dev libbenchmark-dev
-                  qt6-base-dev xvfb xauth
+                  qt6-base-dev libxcb-xkb-dev xvfb xauth openbox
                   desktop-file-utils appstream groff-base bash-completion dpkg-dev file
                   clang-format)
 

@@ -1,6 +1,7 @@
 #include "WindowPlacement.h"
 
 #include "document/ProfileFile.h"
+#include "framework/X11Desktop.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -138,12 +139,20 @@ CWindowPlacement::CWindowPlacement(QWidget* pWindow) : QObject(pWindow), m_pWind
 
 bool CWindowPlacement::IsNormal() const
 {
-    return !(m_pWindow->windowState() &
-             (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    if (m_pWindow->windowState() &
+        (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return false;
+    // The window manager may have maximised the window already while Qt still
+    // delivers the geometry of the change: such a geometry is not the normal one.
+    const std::optional<CWindowManagerState> state = QueryWindowManagerState(m_pWindow);
+    return !state || !(state->bMaximised || state->bMinimised || state->bFullScreen);
 }
 
 QMargins CWindowPlacement::CurrentMargins() const
 {
+    if (const std::optional<CWindowManagerState> state = QueryWindowManagerState(m_pWindow);
+        state && state->frameExtents)
+        return *state->frameExtents;
     const QRect frame = m_pWindow->frameGeometry();
     const QRect client = m_pWindow->geometry();
     return QMargins(client.left() - frame.left(), client.top() - frame.top(),
@@ -153,12 +162,14 @@ QMargins CWindowPlacement::CurrentMargins() const
 QRect CWindowPlacement::NormalFrameRect() const
 {
     if (IsNormal())
-        return m_pWindow->frameGeometry();
+        return m_pWindow->geometry().marginsAdded(CurrentMargins());
     // Maximised or minimised before the rectangle could be applied whole: it is still
     // the one the window goes back to.
     if (m_pendingRect)
         return *m_pendingRect;
-    return m_pWindow->normalGeometry().marginsAdded(m_normalMargins.value_or(CurrentMargins()));
+    if (m_normalFrame)
+        return *m_normalFrame;
+    return m_pWindow->normalGeometry().marginsAdded(CurrentMargins());
 }
 
 void CWindowPlacement::SetNormalFrameRect(const QRect& rect)
@@ -195,8 +206,8 @@ bool CWindowPlacement::eventFilter(QObject* pWatched, QEvent* pEvent)
     case QEvent::Show:
     case QEvent::WindowStateChange:
         FitFrameToPendingRect();
-        if (IsNormal() && m_pWindow->isVisible())
-            m_normalMargins = CurrentMargins();
+        if (!m_pendingRect && m_pWindow->isVisible() && IsNormal())
+            m_normalFrame = m_pWindow->geometry().marginsAdded(CurrentMargins());
         break;
     default:
         break;

@@ -35,7 +35,8 @@ QRect WithReachableTitleBar(const QRect& rect, const QWidget& window);
 // Keeps a top-level window's normal frame rectangle: it follows the window while it
 // is neither maximised nor minimised, so that it is known exactly whatever the state
 // at close. The window system draws a maximised frame with other margins than a
-// normal one; the normal frame's margins are the ones remembered.
+// normal one, and the geometry of the change to maximised may arrive before the
+// news of the state; the window manager's own state and frame widths decide.
 class CWindowPlacement : public QObject
 {
 public:
@@ -56,8 +57,8 @@ private:
     void FitFrameToPendingRect();
 
     QWidget* m_pWindow;
-    // The margins of the last normal frame seen.
-    std::optional<QMargins> m_normalMargins;
+    // The last normal frame seen.
+    std::optional<QRect> m_normalFrame;
     // A rectangle given before the window had its frame.
     std::optional<QRect> m_pendingRect;
 };

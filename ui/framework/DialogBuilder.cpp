@@ -27,28 +27,6 @@ bool Has(const CDialogItem& item, unsigned nStyle)
     return (item.nStyle & nStyle) != 0;
 }
 
-// A caption with its mnemonic markers taken out, for a text that has nothing to
-// give the focus to: "&&" becomes "&", a single "&" goes.
-QString WithoutMnemonic(const QString& str)
-{
-    QString strOut;
-    strOut.reserve(str.size());
-    for (qsizetype i = 0; i < str.size(); ++i)
-    {
-        if (str[i] == u'&')
-        {
-            if (i + 1 < str.size() && str[i + 1] == u'&')
-            {
-                strOut += u'&';
-                ++i;
-            }
-            continue;
-        }
-        strOut += str[i];
-    }
-    return strOut;
-}
-
 bool TakesFocus(ItemKind nKind)
 {
     return nKind != ItemKind::Static && nKind != ItemKind::Icon && nKind != ItemKind::GroupBox;

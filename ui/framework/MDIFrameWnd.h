@@ -108,7 +108,8 @@ private:
     void UpdateWindowList(QMenu* pMenu);
     void UpdateTitle();
     void UpdateAction(unsigned nId, QAction* pAction);
-    void UpdateLockIndicators(unsigned nNativeModifiers);
+    void UpdateLockIndicators();
+    void OpenMenuBar();
 
     QMdiArea* m_pMdiArea;
     CMultiDocTemplate* m_pDocTemplate = nullptr;

@@ -45,6 +45,38 @@ std::optional<bool> IndicatorReply(xcb_connection_t* pConnection,
     return bOn;
 }
 
+// The atoms of the names, interned once for each connection.
+template <std::size_t N> class CAtoms
+{
+public:
+    explicit CAtoms(const char* const (&names)[N]) : m_names(names) {}
+
+    const xcb_atom_t* For(xcb_connection_t* pConnection)
+    {
+        if (m_pConnection != pConnection)
+        {
+            xcb_intern_atom_cookie_t cookies[N];
+            for (std::size_t i = 0; i < N; ++i)
+                cookies[i] = xcb_intern_atom(
+                    pConnection, 0, static_cast<uint16_t>(std::strlen(m_names[i])), m_names[i]);
+            for (std::size_t i = 0; i < N; ++i)
+            {
+                xcb_intern_atom_reply_t* pReply =
+                    xcb_intern_atom_reply(pConnection, cookies[i], nullptr);
+                m_atoms[i] = pReply ? pReply->atom : xcb_atom_t{XCB_ATOM_NONE};
+                std::free(pReply);
+            }
+            m_pConnection = pConnection;
+        }
+        return m_atoms;
+    }
+
+private:
+    const char* const (&m_names)[N];
+    xcb_connection_t* m_pConnection = nullptr;
+    xcb_atom_t m_atoms[N] = {};
+};
+
 } // namespace
 
 std::optional<CLockKeys> QueryLockKeys()
@@ -80,6 +112,58 @@ std::optional<CLockKeys> QueryLockKeys()
     if (!bCaps && !bNum)
         return std::nullopt;
     return CLockKeys{bCaps.value_or(false), bNum.value_or(false)};
+}
+
+std::optional<CWindowManagerState> QueryWindowManagerState(const QWidget* pWindow)
+{
+    xcb_connection_t* pConnection = Connection();
+    if (!pConnection || !pWindow || !pWindow->window()->testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    static const char* const s_names[] = {"_NET_WM_STATE",
+                                          "_NET_FRAME_EXTENTS",
+                                          "_NET_WM_STATE_MAXIMIZED_VERT",
+                                          "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                          "_NET_WM_STATE_HIDDEN",
+                                          "_NET_WM_STATE_FULLSCREEN"};
+    static CAtoms s_atoms(s_names);
+    const xcb_atom_t* pAtoms = s_atoms.For(pConnection);
+    const auto window = static_cast<xcb_window_t>(pWindow->window()->winId());
+    const auto stateCookie =
+        xcb_get_property(pConnection, 0, window, pAtoms[0], XCB_ATOM_ATOM, 0, 64);
+    const auto extentsCookie =
+        xcb_get_property(pConnection, 0, window, pAtoms[1], XCB_ATOM_CARDINAL, 0, 4);
+
+    CWindowManagerState state;
+    if (xcb_get_property_reply_t* pReply =
+            xcb_get_property_reply(pConnection, stateCookie, nullptr))
+    {
+        if (pReply->format == 32)
+        {
+            const auto* pStates = static_cast<const xcb_atom_t*>(xcb_get_property_value(pReply));
+            const int nCount = xcb_get_property_value_length(pReply) / 4;
+            for (int i = 0; i < nCount; ++i)
+            {
+                state.bMaximised |= pStates[i] == pAtoms[2] || pStates[i] == pAtoms[3];
+                state.bMinimised |= pStates[i] == pAtoms[4];
+                state.bFullScreen |= pStates[i] == pAtoms[5];
+            }
+        }
+        std::free(pReply);
+    }
+    if (xcb_get_property_reply_t* pReply =
+            xcb_get_property_reply(pConnection, extentsCookie, nullptr))
+    {
+        // Left, right, top, bottom.
+        if (pReply->format == 32 && xcb_get_property_value_length(pReply) == 16)
+        {
+            const auto* pWidths = static_cast<const uint32_t*>(xcb_get_property_value(pReply));
+            state.frameExtents =
+                QMargins(static_cast<int>(pWidths[0]), static_cast<int>(pWidths[2]),
+                         static_cast<int>(pWidths[1]), static_cast<int>(pWidths[3]));
+        }
+        std::free(pReply);
+    }
+    return state;
 }
 
 void SetWindowManagerOwner(QWidget* pWindow, const QWidget* pOwner)

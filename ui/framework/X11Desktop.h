@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+
 #include <optional>
 
 class QWidget;
@@ -17,6 +19,20 @@ struct CLockKeys
 // (its keyboard extension, by the indicators' names); nullopt off X11 or when the
 // server does not tell.
 std::optional<CLockKeys> QueryLockKeys();
+
+// What the window manager has set on a top-level window now: the states it shows it
+// in and the widths of the frame it draws around it.
+struct CWindowManagerState
+{
+    bool bMaximised = false; // in either direction
+    bool bMinimised = false;
+    bool bFullScreen = false;
+    std::optional<QMargins> frameExtents;
+};
+
+// Read afresh from the server, so that it is what the window manager decided even
+// when Qt has not yet delivered the events that tell it; nullopt off X11.
+std::optional<CWindowManagerState> QueryWindowManagerState(const QWidget* pWindow);
 
 // Tells the window manager that top-level pWindow belongs to pOwner: it stays above
 // pOwner, is minimised with it and needs no task-bar entry of its own. Qt is not
