@@ -11,12 +11,14 @@
 #include "CommandLine.h"
 
 #include "generator/ClassRules.h"
+#include "generator/Generator.h"
 #include "resources/StringTable.h"
 #include "support/CodePage1252.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <getopt.h>
 
 namespace
@@ -126,103 +128,162 @@ std::string SectionsByDefault()
     return str;
 }
 
+// Sets a text of the command from the option's value.
+template <std::string CGenCommand::*pText>
+std::string SetText(CGenCommand& cmd, const std::string& str)
+{
+    cmd.*pText = str;
+    return {};
+}
+
+// Sets a flag of the command.
+template <bool CGenCommand::*pFlag> std::string SetFlag(CGenCommand& cmd, const std::string&)
+{
+    cmd.*pFlag = true;
+    return {};
+}
+
+// Chooses the action, keeping the value in pPath.
+template <CGenCommand::Action nAction, std::string CGenCommand::*pPath>
+std::string SetAction(CGenCommand& cmd, const std::string& str)
+{
+    if (cmd.m_nAction != CGenCommand::Generate && cmd.m_nAction != nAction)
+        return "--new-template and --dump-template cannot be given together";
+    cmd.m_nAction = nAction;
+    cmd.*pPath = str;
+    return {};
+}
+
 const COption kOptions[] = {
-    {'c', "class", "NAME", "name of the class (required)", ValueCompletion::Nothing, nullptr,
-     [](CGenCommand& cmd, const std::string& str)
+    {.m_cShort = 'c',
+     .m_strLong = "class",
+     .m_strValue = "NAME",
+     .m_strHelp = "name of the class (required)",
+     .m_pApply = SetText<&CGenCommand::m_strClassName>},
+    {.m_cShort = 'b',
+     .m_strLong = "base",
+     .m_strValue = "NAME",
+     .m_strHelp = "name of the base class; default none",
+     .m_pApply = SetText<&CGenCommand::m_strBaseClassName>},
+    {.m_cShort = 'f',
+     .m_strLong = "file",
+     .m_strValue = "STEM",
+     .m_strHelp = "path of the two files without extension (required)",
+     .m_nCompletion = ValueCompletion::Stem,
+     .m_pApply = SetText<&CGenCommand::m_strFileName>},
+    {.m_cShort = 't',
+     .m_strLong = "template",
+     .m_strValue = "DOC",
+     .m_strHelp = "the template document with the two header texts;\n"
+                  "default: the texts of a new document",
+     .m_nCompletion = ValueCompletion::File,
+     .m_pApply =
+         [](CGenCommand& cmd, const std::string& str)
      {
-         cmd.m_strClassName = str;
-         return std::string();
-     }},
-    {'b', "base", "NAME", "name of the base class; default none", ValueCompletion::Nothing, nullptr,
-     [](CGenCommand& cmd, const std::string& str)
-     {
-         cmd.m_strBaseClassName = str;
-         return std::string();
-     }},
-    {'f', "file", "STEM", "path of the two files without extension (required)",
-     ValueCompletion::Stem, nullptr,
-     [](CGenCommand& cmd, const std::string& str)
-     {
-         cmd.m_strFileName = str;
-         return std::string();
-     }},
-    {'t', "template", "DOC",
-     "the template document with the two header texts;\n"
-     "default: the texts of a new document",
-     ValueCompletion::File, nullptr,
-     [](CGenCommand& cmd, const std::string& str)
-     {
-         cmd.m_strTemplatePath = str;
          cmd.m_bHasTemplate = true;
-         return std::string();
+         return SetText<&CGenCommand::m_strTemplatePath>(cmd, str);
      }},
-    {0, "with", "LIST",
-     "add member sections, LIST comma-separated from:", ValueCompletion::WordList, SectionWords,
-     [](CGenCommand& cmd, const std::string& str)
+    {.m_strLong = "with",
+     .m_strValue = "LIST",
+     .m_strHelp = "add member sections, LIST comma-separated from:",
+     .m_nCompletion = ValueCompletion::WordList,
+     .m_pWords = SectionWords,
+     .m_pApply = [](CGenCommand& cmd, const std::string& str)
      { return ApplyFlags(kSectionFlags, "section", str, true, cmd.m_spec); }},
-    {0, "without", "LIST", "leave out those member sections", ValueCompletion::WordList,
-     SectionWords,
-     [](CGenCommand& cmd, const std::string& str)
+    {.m_strLong = "without",
+     .m_strValue = "LIST",
+     .m_strHelp = "leave out those member sections",
+     .m_nCompletion = ValueCompletion::WordList,
+     .m_pWords = SectionWords,
+     .m_pApply = [](CGenCommand& cmd, const std::string& str)
      { return ApplyFlags(kSectionFlags, "section", str, false, cmd.m_spec); },
-     SectionsByDefault},
-    {0, "typedef", "LIST", "add typedefs, LIST comma-separated from:", ValueCompletion::WordList,
-     TypedefWords, ApplyTypedefs},
-    {0, "kind", "KIND",
-     "run-time class support, default none; any other kind\n"
-     "needs --base and adds the default constructor;\nKIND one of:",
-     ValueCompletion::Word, KindWords, ApplyKind},
-    {0, "schema", "TEXT", "serial schema, a number or a name (needed by serial)",
-     ValueCompletion::Nothing, nullptr,
-     [](CGenCommand& cmd, const std::string& str)
-     {
-         cmd.m_strSchema = str;
-         return std::string();
-     }},
-    {0, "no-message-map", "", "no message map with a run-time class kind", ValueCompletion::Nothing,
-     nullptr,
-     [](CGenCommand& cmd, const std::string&)
+     .m_pDefault = SectionsByDefault},
+    {.m_strLong = "typedef",
+     .m_strValue = "LIST",
+     .m_strHelp = "add typedefs, LIST comma-separated from:",
+     .m_nCompletion = ValueCompletion::WordList,
+     .m_pWords = TypedefWords,
+     .m_pApply = ApplyTypedefs},
+    {.m_strLong = "kind",
+     .m_strValue = "KIND",
+     .m_strHelp = "run-time class support, default none; any other kind\n"
+                  "needs --base and adds the default constructor;\nKIND one of:",
+     .m_nCompletion = ValueCompletion::Word,
+     .m_pWords = KindWords,
+     .m_pApply = ApplyKind},
+    {.m_strLong = "schema",
+     .m_strValue = "TEXT",
+     .m_strHelp = "serial schema, a number or a name (needed by serial)",
+     .m_pApply = SetText<&CGenCommand::m_strSchema>},
+    {.m_strLong = "no-message-map",
+     .m_strHelp = "no message map with a run-time class kind",
+     .m_pApply =
+         [](CGenCommand& cmd, const std::string&)
      {
          cmd.m_more.m_bMessageMap = false;
          return std::string();
      }},
-    {'y', "yes", "", "replace existing files without asking", ValueCompletion::Nothing, nullptr,
-     [](CGenCommand& cmd, const std::string&)
-     {
-         cmd.m_bYes = true;
-         return std::string();
-     }},
-    {0, "print", "",
-     "write nothing; print the header file's bytes, then the\n"
-     "implementation file's, to standard output",
-     ValueCompletion::Nothing, nullptr,
-     [](CGenCommand& cmd, const std::string&)
-     {
-         cmd.m_bPrint = true;
-         return std::string();
-     }},
-    {'v', "verbose", "", "name each file written on standard output", ValueCompletion::Nothing,
-     nullptr,
-     [](CGenCommand& cmd, const std::string&)
-     {
-         cmd.m_bVerbose = true;
-         return std::string();
-     }},
-    {0, "new-template", "DOC", "write a new template document with the default texts",
-     ValueCompletion::File, nullptr,
-     [](CGenCommand& cmd, const std::string& str)
-     {
-         cmd.m_strNewTemplatePath = str;
-         cmd.m_nAction = CGenCommand::NewTemplate;
-         return std::string();
-     }},
-    {'h', "help", "", "show this help", ValueCompletion::Nothing, nullptr,
-     [](CGenCommand& cmd, const std::string&)
+    {.m_cShort = 'y',
+     .m_strLong = "yes",
+     .m_strHelp = "replace existing files without asking",
+     .m_nActions = kForAll,
+     .m_pApply = SetFlag<&CGenCommand::m_bYes>},
+    {.m_strLong = "print",
+     .m_strHelp = "write nothing; print the header file's bytes, then the\n"
+                  "implementation file's, to standard output",
+     .m_pApply = SetFlag<&CGenCommand::m_bPrint>},
+    {.m_strLong = "diff",
+     .m_strHelp = "write nothing; print a unified diff of each file that\n"
+                  "differs from the one on disk; exit 0 when none does, 1\n"
+                  "when one does",
+     .m_pApply = SetFlag<&CGenCommand::m_bDiff>},
+    {.m_cShort = 'v',
+     .m_strLong = "verbose",
+     .m_strHelp = "name each file written on standard output",
+     .m_nActions = kForAll,
+     .m_pApply = SetFlag<&CGenCommand::m_bVerbose>},
+    {.m_strLong = "new-template",
+     .m_strValue = "DOC",
+     .m_strHelp = "write the template document DOC with the default texts\n"
+                  "(or those of --header-text and --source-text)",
+     .m_nActions = kForNewTemplate,
+     .m_nCompletion = ValueCompletion::File,
+     .m_pApply = SetAction<CGenCommand::NewTemplate, &CGenCommand::m_strNewTemplatePath>},
+    {.m_strLong = "header-text",
+     .m_strValue = "FILE",
+     .m_strHelp = "the header text of --new-template from a text file\n"
+                  "(UTF-8; line ends LF or CR LF)",
+     .m_nActions = kForNewTemplate,
+     .m_nCompletion = ValueCompletion::File,
+     .m_pApply = SetText<&CGenCommand::m_strHeaderTextPath>},
+    {.m_strLong = "source-text",
+     .m_strValue = "FILE",
+     .m_strHelp = "the implementation file's text of --new-template",
+     .m_nActions = kForNewTemplate,
+     .m_nCompletion = ValueCompletion::File,
+     .m_pApply = SetText<&CGenCommand::m_strSourceTextPath>},
+    {.m_strLong = "dump-template",
+     .m_strValue = "DOC",
+     .m_strHelp = "with a directory DIR after the options: write the two\n"
+                  "texts of DOC as DIR/header.txt and DIR/source.txt",
+     .m_nActions = kForDumpTemplate,
+     .m_nCompletion = ValueCompletion::File,
+     .m_pApply = SetAction<CGenCommand::DumpTemplate, &CGenCommand::m_strDumpTemplatePath>},
+    {.m_cShort = 'h',
+     .m_strLong = "help",
+     .m_strHelp = "show this help",
+     .m_nActions = kForAll,
+     .m_pApply =
+         [](CGenCommand& cmd, const std::string&)
      {
          cmd.m_nAction = CGenCommand::Help;
          return std::string();
      }},
-    {0, "version", "", "show the version", ValueCompletion::Nothing, nullptr,
-     [](CGenCommand& cmd, const std::string&)
+    {.m_strLong = "version",
+     .m_strHelp = "show the version",
+     .m_nActions = kForAll,
+     .m_pApply =
+         [](CGenCommand& cmd, const std::string&)
      {
          cmd.m_nAction = CGenCommand::Version;
          return std::string();
@@ -316,6 +377,117 @@ std::string LongOptionError(const std::string& strArg)
     return strError;
 }
 
+// Whether the option named strLong was given.
+bool Given(const std::vector<bool>& given, std::string_view strLong)
+{
+    for (std::size_t i = 0; i < std::size(kOptions); ++i)
+        if (kOptions[i].m_strLong == strLong)
+            return given[i];
+    return false;
+}
+
+// The usage error of a --file value that names no file: empty, or ending with a
+// separator, or only an extension.
+std::string CheckStem(const std::string& strFile)
+{
+    if (strFile.empty())
+        return "the file stem is empty (--file STEM)";
+    const std::string strStem = ClassFileStem(strFile);
+    const std::size_t nSlash = strStem.find_last_of("/\\");
+    if (nSlash == std::string::npos ? strStem.empty() : nSlash + 1 == strStem.size())
+        return "the file stem \"" + strFile +
+               "\" has no file name in its last component (--file STEM)";
+    return {};
+}
+
+// What the options decide together, once all of them are read: what the action
+// needs and allows, and the rules of the Create Class and More dialogs.
+std::string FinishCommand(CGenCommand& cmd, const std::vector<bool>& given,
+                          const std::vector<std::string>& operands)
+{
+    static constexpr std::pair<CGenCommand::Action, unsigned> kActionBits[] = {
+        {CGenCommand::Generate, kForGenerate},
+        {CGenCommand::NewTemplate, kForNewTemplate},
+        {CGenCommand::DumpTemplate, kForDumpTemplate},
+    };
+    unsigned nBit = 0;
+    for (const auto& [nAction, nActionBit] : kActionBits)
+        if (cmd.m_nAction == nAction)
+            nBit = nActionBit;
+    for (std::size_t i = 0; i < std::size(kOptions); ++i)
+    {
+        if (!given[i] || (kOptions[i].m_nActions & nBit) != 0)
+            continue;
+        if (cmd.m_nAction == CGenCommand::NewTemplate)
+            return "option " + NameOf(kOptions[i]) + " cannot be given with --new-template";
+        if (cmd.m_nAction == CGenCommand::DumpTemplate)
+            return "option " + NameOf(kOptions[i]) + " cannot be given with --dump-template";
+        return "option " + NameOf(kOptions[i]) + " needs --new-template";
+    }
+
+    std::size_t nOperands = 0;
+    if (cmd.m_nAction == CGenCommand::DumpTemplate)
+    {
+        if (operands.empty())
+            return "--dump-template DOC needs a directory DIR after the options";
+        cmd.m_strDumpDir = operands[0];
+        nOperands = 1;
+    }
+    if (operands.size() > nOperands)
+        return "unexpected argument \"" + operands[nOperands] + "\"";
+    if (cmd.m_nAction != CGenCommand::Generate)
+        return {};
+
+    if (!Given(given, "class"))
+        return "missing --class NAME";
+    if (cmd.m_strClassName.empty())
+        return "the class name is empty (--class NAME)";
+    if (!Given(given, "file"))
+        return "missing --file STEM";
+    if (std::string strError = CheckStem(cmd.m_strFileName); !strError.empty())
+        return strError;
+    if (cmd.m_bPrint && cmd.m_bDiff)
+        return "--print and --diff exclude each other";
+
+    // The rules the two dialogs enforce.
+    cmd.m_more.m_bHasBase = !cmd.m_strBaseClassName.empty();
+    const CClassRules rules = ClassRules(cmd.m_more.m_bHasBase, cmd.m_more.m_nMfcKind);
+    if (cmd.m_bAllTypedefs)
+        for (const auto& flag : kTypedefFlags)
+            if (flag.m_pFlag != &CMoreOptions::m_bParentTypedef || rules.m_bFatherAllowed)
+                cmd.m_more.*(flag.m_pFlag) = true;
+    CMoreOptions checked = cmd.m_more;
+    checked.m_strSchema = cmd.m_strSchema;
+    const std::string strKind = "--kind " + std::string(kMfcKindNames[cmd.m_more.m_nMfcKind]);
+    switch (CheckClassRules(checked))
+    {
+    case ClassRuleBreak::KindNeedsBase:
+        return strKind + " needs a base class (--base)";
+    case ClassRuleBreak::FatherNeedsBase:
+        return "--typedef father needs a base class (--base)";
+    case ClassRuleBreak::SchemaMissing:
+        return strKind + " needs a schema (--schema)";
+    case ClassRuleBreak::None:
+        break;
+    }
+    // Options that would do nothing.
+    if (Given(given, "schema") && !rules.m_bSchemaNeeded)
+        return "--schema needs --kind serial";
+    if (Given(given, "no-message-map") && !rules.m_bMessageMapApplies)
+        return "--no-message-map needs a run-time class kind (--kind)";
+
+    if (rules.m_bDefaultCtorForced && !cmd.m_spec.m_bDefaultConstructor)
+    {
+        const auto* pFlag = std::find_if(
+            std::begin(kSectionFlags), std::end(kSectionFlags),
+            [](const auto& flag) { return flag.m_pFlag == &CClassSpec::m_bDefaultConstructor; });
+        cmd.m_notes.push_back(strKind + " adds the default constructor (--without " +
+                              std::string(pFlag->m_strName) + " is overridden)");
+    }
+    ApplyForcedOptions(cmd.m_more, cmd.m_spec);
+    return {};
+}
+
 } // namespace
 
 std::span<const COption> Options()
@@ -354,8 +526,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CGenCommand& 
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
 
-    bool bClass = false;
-    bool bFile = false;
+    std::vector<bool> given(std::size(kOptions));
     optind = 0; // 0, not 1: getopt_long starts afresh, also for a second parse
     opterr = 0;
     const int argc = static_cast<int>(strings.size());
@@ -381,44 +552,24 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CGenCommand& 
         if (std::string strError = pOption->m_pApply(cmd, optarg != nullptr ? optarg : "");
             !strError.empty())
             return strError;
+        // --help and --version answer at once, whatever else the line holds.
         if (cmd.m_nAction == CGenCommand::Help || cmd.m_nAction == CGenCommand::Version)
             return {};
-        bClass |= pOption->m_strLong == "class";
-        bFile |= pOption->m_strLong == "file";
+        given[static_cast<std::size_t>(pOption - kOptions)] = true;
     }
-    if (optind < argc)
-        return "unexpected argument \"" + strings[static_cast<std::size_t>(optind)] + "\"";
+    // getopt_long has moved the operands behind the options in argv.
+    std::vector<std::string> operands(argv.begin() + optind, argv.begin() + argc);
+    return FinishCommand(cmd, given, operands);
+}
 
-    if (cmd.m_nAction == CGenCommand::NewTemplate)
-        return {};
-    if (!bClass)
-        return "missing --class NAME";
-    if (!bFile)
-        return "missing --file STEM";
-
-    // The rules the two dialogs enforce.
-    cmd.m_more.m_bHasBase = !cmd.m_strBaseClassName.empty();
-    const CClassRules rules = ClassRules(cmd.m_more.m_bHasBase, cmd.m_more.m_nMfcKind);
-    if (cmd.m_bAllTypedefs)
-        for (const auto& flag : kTypedefFlags)
-            if (flag.m_pFlag != &CMoreOptions::m_bParentTypedef || rules.m_bFatherAllowed)
-                cmd.m_more.*(flag.m_pFlag) = true;
-    CMoreOptions checked = cmd.m_more;
-    checked.m_strSchema = cmd.m_strSchema;
-    const std::string strKind = "--kind " + std::string(kMfcKindNames[cmd.m_more.m_nMfcKind]);
-    switch (CheckClassRules(checked))
-    {
-    case ClassRuleBreak::KindNeedsBase:
-        return strKind + " needs a base class (--base)";
-    case ClassRuleBreak::FatherNeedsBase:
-        return "--typedef father needs a base class (--base)";
-    case ClassRuleBreak::SchemaMissing:
-        return strKind + " needs a schema (--schema)";
-    case ClassRuleBreak::None:
-        break;
-    }
-    ApplyForcedOptions(cmd.m_more, cmd.m_spec);
-    return {};
+std::string EncodingMessage(std::string_view strWhat, std::string_view strText,
+                            const CEncodingError& error)
+{
+    if (error.m_chBad != CEncodingError::kInvalidSequence)
+        return FormatResString(IDS_TEXT_CHARSET_CLI, {strWhat, strText, error.Describe()});
+    char szByte[8];
+    std::snprintf(szByte, sizeof szByte, "0x%02X", static_cast<unsigned>(error.m_nBadByte));
+    return FormatResString(IDS_TEXT_NOT_UTF8_CLI, {strWhat, strText, szByte});
 }
 
 std::string MakeClassOptions(CGenCommand& cmd)
@@ -436,7 +587,7 @@ std::string MakeClassOptions(CGenCommand& cmd)
         }
         catch (const CEncodingError& error)
         {
-            return FormatResString(IDS_TEXT_CHARSET_CLI, {szWhat, *target.first, error.Describe()});
+            return EncodingMessage(szWhat, *target.first, error);
         }
     }
     // The file name is a path and stays in the file system's encoding.

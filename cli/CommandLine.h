@@ -17,6 +17,7 @@ struct CGenCommand
         Help,
         Version,
         NewTemplate,
+        DumpTemplate,
     };
 
     Action m_nAction = Generate;
@@ -28,11 +29,27 @@ struct CGenCommand
     std::string m_strSchema;
     std::string m_strTemplatePath;
     std::string m_strNewTemplatePath;
+    std::string m_strDumpTemplatePath;
+    std::string m_strDumpDir;        // the directory --dump-template writes into
+    std::string m_strHeaderTextPath; // --header-text: the text file of the header text
+    std::string m_strSourceTextPath; // --source-text: the text file of the other text
     bool m_bHasTemplate = false;
     bool m_bYes = false;
     bool m_bPrint = false;
+    bool m_bDiff = false;
     bool m_bVerbose = false;
     bool m_bAllTypedefs = false; // --typedef all, resolved once the base class is known
+    // What the options do that the user may not expect, said on standard error.
+    std::vector<std::string> m_notes;
+};
+
+// The actions an option belongs to (COption::m_nActions).
+enum : unsigned
+{
+    kForGenerate = 1,
+    kForNewTemplate = 2,
+    kForDumpTemplate = 4,
+    kForAll = 7,
 };
 
 // What Tab offers for an option's value.
@@ -53,6 +70,8 @@ struct COption
     std::string_view m_strLong;  // the long form without "--"
     std::string_view m_strValue; // the value's name in --help; empty for an option without value
     std::string_view m_strHelp;  // the help text; each '\n' starts another line
+    // The actions the option can be given with (kFor...); another is a usage error.
+    unsigned m_nActions = kForGenerate;
     ValueCompletion m_nCompletion = ValueCompletion::Nothing;
     // The words a value can be, which --help lists after the text; nullptr for none.
     std::vector<std::string_view> (*m_pWords)() = nullptr;
@@ -75,6 +94,12 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CGenCommand& 
 // Puts the names and the schema into cmd's records in code page 1252. Returns an
 // empty text on success, else a message naming the character that cannot be held.
 std::string MakeClassOptions(CGenCommand& cmd);
+
+// The message for a text that code page 1252 cannot hold or that is not UTF-8:
+// strWhat names the text ("class name"), strText is the text.
+class CEncodingError;
+std::string EncodingMessage(std::string_view strWhat, std::string_view strText,
+                            const CEncodingError& error);
 
 // The text of --help.
 std::string UsageText();

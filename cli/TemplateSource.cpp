@@ -1,15 +1,98 @@
 #include "TemplateSource.h"
 
+#include "Diagnostics.h"
 #include "document/DocumentFile.h"
+#include "document/TemplateTextFiles.h"
 #include "document/TolvaneFileInfo.h"
 #include "generator/Generator.h"
+#include "resources/StringTable.h"
+#include "support/CodePage1252.h"
+#include "support/FileErrors.h"
+#include "support/FileStart.h"
+#include "support/ReplacementFile.h"
 
-bool LoadHeaderTexts(const CGenCommand& cmd, CHeaderTexts& texts, std::string& strMessage)
+#include <cerrno>
+#include <iostream>
+#include <sys/stat.h>
+
+namespace
+{
+
+enum ExitStatus
+{
+    kExitOk = 0,
+    kExitRefused = 1,
+    kExitFailure = 3,
+};
+
+// The largest text file --header-text and --source-text read: more than a document
+// can hold, so that a longer one is told as too long rather than cut.
+constexpr std::size_t kMaxTextFileBytes = 1024 * 1024;
+
+bool IsDirectory(const std::string& strPath)
+{
+    struct stat st;
+    return stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Tells why the document at strPath could not be read or written: the message of
+// the desktop where it says what is true, then the path and the system's reason.
+// Denied access and a directory in the file's place are said as what they are.
+void TellDocumentFailure(const std::string& strPath, const CDocumentFailure& failure)
+{
+    const char* szVerb = failure.m_bWriting ? "write" : "read";
+    const int nErr = failure.m_nErrno;
+    if (nErr == EACCES || nErr == EPERM || nErr == EISDIR)
+    {
+        PrintMessage(FailureText(szVerb, strPath, nErr));
+        return;
+    }
+    PrintMessage(failure.m_strMessage);
+    if (nErr != 0)
+        PrintMessage(FailureText(szVerb, strPath, nErr));
+    else if (failure.m_strMessage == LoadResString(IDS_DOC_BAD_FORMAT))
+        PrintMessage(strPath + " ends before its two texts are complete");
+}
+
+bool ReadDocument(const std::string& strPath, CTolvaneFileInfo& info)
+{
+    CDocumentFailure failure;
+    if (ReadTemplateDocument(strPath, info, failure))
+        return true;
+    TellDocumentFailure(strPath, failure);
+    return false;
+}
+
+// Reads the text file strPath into strText as code page 1252 with CR LF line
+// breaks. strWhat names it in messages. Returns the exit status.
+int ReadTextFile(const std::string& strPath, const char* szWhat, std::string& strText)
+{
+    std::string strBytes;
+    if (const int nErr = ReadFileStart(strPath, kMaxTextFileBytes + 1, strBytes))
+    {
+        PrintMessage(FailureText("read", strPath, nErr));
+        return kExitFailure;
+    }
+    try
+    {
+        strText = TemplateTextFromFile(strBytes);
+    }
+    catch (const CEncodingError& error)
+    {
+        PrintMessage(EncodingMessage(szWhat, strPath, error));
+        return kExitRefused;
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+bool LoadHeaderTexts(const CGenCommand& cmd, CHeaderTexts& texts)
 {
     CTolvaneFileInfo info;
     if (cmd.m_bHasTemplate)
     {
-        if (!ReadTemplateDocument(cmd.m_strTemplatePath, info, strMessage))
+        if (!ReadDocument(cmd.m_strTemplatePath, info))
             return false;
     }
     else
@@ -19,17 +102,88 @@ bool LoadHeaderTexts(const CGenCommand& cmd, CHeaderTexts& texts, std::string& s
     return true;
 }
 
-int WriteNewTemplate(const std::string& strPath, CHost& host)
+int WriteNewTemplate(const CGenCommand& cmd, CHost& host)
 {
-    if (!ConfirmReplace(strPath, host))
-        return 1;
+    const std::string& strPath = cmd.m_strNewTemplatePath;
     CTolvaneFileInfo info;
     info.SetDefaults();
-    std::string strMessage;
-    if (!WriteTemplateDocument(strPath, info, strMessage))
+    const std::pair<const std::string*, std::pair<const char*, std::string*>> sources[] = {
+        {&cmd.m_strHeaderTextPath, {"header text file", &info.m_strHFileHeader}},
+        {&cmd.m_strSourceTextPath, {"source text file", &info.m_strCppFileHeader}},
+    };
+    for (const auto& [pSource, target] : sources)
+        if (!pSource->empty())
+            if (const int nStatus = ReadTextFile(*pSource, target.first, *target.second))
+                return nStatus;
+
+    // A directory is no document to replace: no question, the truth.
+    if (IsDirectory(strPath))
     {
-        host.ShowMessage(strMessage);
-        return 3;
+        PrintMessage(FailureText("write", strPath, EISDIR));
+        return kExitFailure;
     }
-    return 0;
+    if (!ConfirmReplace(strPath, host))
+        return kExitRefused;
+    CDocumentFailure failure;
+    if (!WriteTemplateDocument(strPath, info, failure))
+    {
+        TellDocumentFailure(strPath, failure);
+        return kExitFailure;
+    }
+    if (cmd.m_bVerbose)
+        std::cout << "halvern-gen: wrote " << strPath << "\n";
+    return kExitOk;
+}
+
+int DumpTemplate(const CGenCommand& cmd, CHost& host)
+{
+    CTolvaneFileInfo info;
+    if (!ReadDocument(cmd.m_strDumpTemplatePath, info))
+        return kExitFailure;
+    // The directory is made when it is missing, its parent is not.
+    if (!IsDirectory(cmd.m_strDumpDir) && mkdir(cmd.m_strDumpDir.c_str(), 0777) != 0)
+    {
+        PrintMessage(FailureText("create the directory", cmd.m_strDumpDir, errno));
+        return kExitFailure;
+    }
+    std::string strDir = cmd.m_strDumpDir;
+    if (!strDir.empty() && strDir.back() != '/')
+        strDir += '/';
+    const std::pair<std::string, const std::string*> files[] = {
+        {strDir + "header.txt", &info.m_strHFileHeader},
+        {strDir + "source.txt", &info.m_strCppFileHeader},
+    };
+    for (const auto& [strFile, pText] : files)
+    {
+        if (IsDirectory(strFile))
+        {
+            PrintMessage(FailureText("write", strFile, EISDIR));
+            return kExitFailure;
+        }
+    }
+    for (const auto& [strFile, pText] : files)
+        if (!ConfirmReplace(strFile, host))
+            return kExitRefused;
+    try
+    {
+        CReplacementFile header(files[0].first);
+        CReplacementFile source(files[1].first);
+        header.Write(TemplateTextToFile(*files[0].second));
+        source.Write(TemplateTextToFile(*files[1].second));
+        CommitTogether({&header, &source});
+    }
+    catch (const CFileError& error)
+    {
+        PrintMessage(FailureText(error));
+        return kExitFailure;
+    }
+    catch (const std::bad_alloc&)
+    {
+        PrintMessage(LoadResString(IDS_NO_MEMORY));
+        return kExitFailure;
+    }
+    if (cmd.m_bVerbose)
+        for (const auto& [strFile, pText] : files)
+            std::cout << "halvern-gen: wrote " << strFile << "\n";
+    return kExitOk;
 }

@@ -1,5 +1,6 @@
 #include "TerminalHost.h"
 
+#include "Diagnostics.h"
 #include "support/Clock.h"
 
 #include <iostream>
@@ -8,14 +9,20 @@
 
 void CTerminalHost::ShowMessage(const std::string& strText)
 {
-    std::cerr << strText << std::endl;
+    PrintMessage(strText);
+}
+
+void CTerminalHost::ShowFileFailure(const std::string& strText, const CFileError& error)
+{
+    PrintMessage(strText);
+    PrintMessage(FailureText(error));
 }
 
 bool CTerminalHost::AskYesNo(const std::string& strText)
 {
     if (m_bYesToAll)
         return true;
-    std::cerr << strText << std::endl;
+    PrintMessage(strText);
     if (!isatty(STDIN_FILENO))
     {
         std::cerr << "[y/N] n (standard input is not a terminal; --yes replaces)" << std::endl;

@@ -67,7 +67,8 @@ void AppendOption(std::string& strOut, const COption& option, const COption* pPr
 std::string UsageText()
 {
     std::string str = R"(Usage: halvern-gen --class NAME --file STEM [options]
-       halvern-gen --new-template DOC [--yes]
+       halvern-gen --new-template DOC [--header-text FILE] [--source-text FILE]
+       halvern-gen --dump-template DOC DIR
 
 Writes the skeleton of the C++ class NAME as STEM.h and STEM.cpp (the last
 component of STEM in lower case).
@@ -85,8 +86,8 @@ Examples:
                           print the two files of the class CItem
   halvern-gen -c CShape -b CObject --kind serial --schema 1 -f shape
                           write shape.h and shape.cpp, a serialisable class
-  halvern-gen --new-template mine.tpl
-                          write a template document to edit in halvern
+  halvern-gen --new-template mine.tpl --header-text h.txt --source-text s.txt
+                          a template document with the texts of two files
 
 Exit status: 0 written or printed, 1 refused by a check or a declined
 replacement, 2 usage error, 3 file or memory failure.

@@ -2,11 +2,15 @@
 // as the desktop program.
 
 #include "CommandLine.h"
+#include "Diagnostics.h"
 #include "TemplateSource.h"
 #include "TerminalHost.h"
+#include "generator/ClassPreview.h"
 #include "generator/Generator.h"
 #include "resources/StringTable.h"
+#include "support/LineDiff.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <vector>
@@ -18,14 +22,14 @@ enum ExitStatus
 {
     kExitOk = 0,
     kExitRefused = 1,
+    kExitDiffers = 1, // --diff: a file would change
     kExitUsage = 2,
     kExitFailure = 3,
 };
 
 int UsageError(const std::string& strError)
 {
-    std::cerr << "halvern-gen: " << strError << "\nTry 'halvern-gen --help' for more information."
-              << std::endl;
+    PrintMessage(strError + "\nTry 'halvern-gen --help' for more information.");
     return kExitUsage;
 }
 
@@ -34,10 +38,24 @@ bool WriteAll(std::FILE* pFile, const std::string& strBytes)
     return std::fwrite(strBytes.data(), 1, strBytes.size(), pFile) == strBytes.size();
 }
 
+// Writes strText to standard output; false (with the message told) when it could
+// not be written, as on a full disk.
+int PrintText(const std::string& strText)
+{
+    errno = 0;
+    if (!WriteAll(stdout, strText) || std::fflush(stdout) != 0)
+    {
+        PrintMessage(LoadResString(IDS_IO_ERROR));
+        PrintMessage(FailureText("write", "standard output", errno));
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
 int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, CTerminalHost& host)
 {
     CClassFiles files;
-    if (!PrepareClassFiles(cmd.m_spec, host, files))
+    if (!PrepareClassFiles(cmd.m_spec, host, files) || !CheckSchema(cmd.m_more, host))
         return kExitRefused;
     try
     {
@@ -49,13 +67,61 @@ int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, CTerminalHost& 
         host.ShowMessage(std::string(LoadResString(IDS_NO_MEMORY)));
         return kExitFailure;
     }
-    if (!WriteAll(stdout, files.m_strHeader) || !WriteAll(stdout, files.m_strImplementation) ||
-        std::fflush(stdout) != 0)
+    return PrintText(files.m_strHeader + files.m_strImplementation);
+}
+
+// The name of a file in a diff's header: a relative path with "a/" or "b/" before
+// it, as patch -p1 expects; an absolute path as it is.
+std::string DiffName(std::string_view strPrefix, const std::string& strPath)
+{
+    return strPath.starts_with('/') ? strPath : std::string(strPrefix) + strPath;
+}
+
+// --diff: the files a run would write against those on disk, as unified diffs.
+int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, CTerminalHost& host)
+{
+    CClassFiles files;
+    switch (ComposeClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
+                              host.Now(), host, files))
+    {
+    case ComposeResult::Built:
+        break;
+    case ComposeResult::Refused:
+        return kExitRefused;
+    case ComposeResult::NoMemory:
+        return kExitFailure;
+    }
+    CPreviewFile header{files.m_strHeaderPath, std::move(files.m_strHeader)};
+    CPreviewFile implementation{files.m_strImplementationPath,
+                                std::move(files.m_strImplementation)};
+    std::string strOut;
+    for (CPreviewFile* pFile : {&header, &implementation})
+    {
+        CompareWithDisk(*pFile);
+        switch (pFile->m_nDiskState)
+        {
+        case DiskState::Identical:
+            break;
+        case DiskState::Unreadable:
+            host.ShowMessage(FormatResString(IDS_DIFF_UNREADABLE, {pFile->m_strPath}));
+            return kExitFailure;
+        case DiskState::New:
+            strOut +=
+                UnifiedDiff("", pFile->m_strBytes, "/dev/null", DiffName("b/", pFile->m_strPath));
+            break;
+        case DiskState::Replaces:
+            strOut +=
+                UnifiedDiff(pFile->m_strOnDisk, pFile->m_strBytes, DiffName("a/", pFile->m_strPath),
+                            DiffName("b/", pFile->m_strPath));
+            break;
+        }
+    }
+    if (!WriteAll(stdout, strOut) || std::fflush(stdout) != 0)
     {
         host.ShowMessage(std::string(LoadResString(IDS_IO_ERROR)));
         return kExitFailure;
     }
-    return kExitOk;
+    return strOut.empty() ? kExitOk : kExitDiffers;
 }
 
 int Generate(CGenCommand& cmd, CTerminalHost& host)
@@ -66,14 +132,12 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
         return kExitRefused;
     }
     CHeaderTexts texts;
-    std::string strMessage;
-    if (!LoadHeaderTexts(cmd, texts, strMessage))
-    {
-        host.ShowMessage(strMessage);
+    if (!LoadHeaderTexts(cmd, texts))
         return kExitFailure;
-    }
     if (cmd.m_bPrint)
         return PrintClassFiles(cmd, texts, host);
+    if (cmd.m_bDiff)
+        return DiffClassFiles(cmd, texts, host);
 
     switch (GenerateClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
                                host))
@@ -101,23 +165,20 @@ int main(int argc, char** argv)
     CGenCommand cmd;
     if (const std::string strError = ParseCommandLine(args, cmd); !strError.empty())
         return UsageError(strError);
+    for (const std::string& strNote : cmd.m_notes)
+        PrintMessage(strNote);
 
     CTerminalHost host(cmd.m_bYes);
     switch (cmd.m_nAction)
     {
     case CGenCommand::Help:
-        std::cout << UsageText();
-        return kExitOk;
+        return PrintText(UsageText());
     case CGenCommand::Version:
-        std::cout << "halvern-gen " << LoadResString(IDS_VERSION) << "\n";
-        return kExitOk;
+        return PrintText("halvern-gen " + std::string(LoadResString(IDS_VERSION)) + "\n");
     case CGenCommand::NewTemplate:
-    {
-        const int nStatus = WriteNewTemplate(cmd.m_strNewTemplatePath, host);
-        if (nStatus == kExitOk && cmd.m_bVerbose)
-            std::cout << "halvern-gen: wrote " << cmd.m_strNewTemplatePath << "\n";
-        return nStatus;
-    }
+        return WriteNewTemplate(cmd, host);
+    case CGenCommand::DumpTemplate:
+        return DumpTemplate(cmd, host);
     case CGenCommand::Generate:
         break;
     }

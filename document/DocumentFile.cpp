@@ -40,12 +40,24 @@ bool CheckLength(const std::string& strText, unsigned nNameId, std::string& strM
 bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
                           std::string& strMessage)
 {
+    CDocumentFailure failure;
+    if (ReadTemplateDocument(strPath, info, failure))
+        return true;
+    strMessage = std::move(failure.m_strMessage);
+    return false;
+}
+
+bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
+                          CDocumentFailure& failure)
+{
+    std::string& strMessage = failure.m_strMessage;
     try
     {
         const std::string strFullPath = CleanPath(strPath);
         std::string strBytes;
         if (const int nErr = ReadFileStart(strPath, kMaxDocumentBytes, strBytes))
         {
+            failure.m_nErrno = nErr;
             strMessage = OpenFailureMessage(nErr, strFullPath);
             return false;
         }
@@ -67,6 +79,18 @@ bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
 bool WriteTemplateDocument(const std::string& strPath, const CTolvaneFileInfo& info,
                            std::string& strMessage)
 {
+    CDocumentFailure failure;
+    if (WriteTemplateDocument(strPath, info, failure))
+        return true;
+    strMessage = std::move(failure.m_strMessage);
+    return false;
+}
+
+bool WriteTemplateDocument(const std::string& strPath, const CTolvaneFileInfo& info,
+                           CDocumentFailure& failure)
+{
+    std::string& strMessage = failure.m_strMessage;
+    failure.m_bWriting = true;
     if (strPath.empty())
     {
         strMessage = std::string(LoadResString(IDS_DOC_INVALID_NAME));
@@ -86,6 +110,7 @@ bool WriteTemplateDocument(const std::string& strPath, const CTolvaneFileInfo& i
         }
         catch (const CFileError& error)
         {
+            failure.m_nErrno = error.m_nErrno;
             strMessage = SaveFailureMessage(error.m_nStage, error.m_nErrno, CleanPath(strPath));
             return false;
         }

@@ -11,14 +11,27 @@ class CTolvaneFileInfo;
 // "\n" between its lines, the file named by its full path); on success strMessage is
 // left alone.
 
+// What failed, for a program that tells more than the message (halvern-gen).
+struct CDocumentFailure
+{
+    std::string m_strMessage; // the message, as strMessage below
+    int m_nErrno = 0;         // the system's error; 0 when the content was at fault
+    bool m_bWriting = false;  // the failure was one of writing, not of reading
+};
+
 // Reads the file at strPath into info. A file that ends before both texts are complete
 // (an empty file among them) is "Unexpected file format."; bytes after the second text
 // are ignored. On failure info is unchanged.
 bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
                           std::string& strMessage);
+bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
+                          CDocumentFailure& failure);
 
 // Saves info to strPath through a temporary file beside it that replaces the old file
 // only once complete; a failed save leaves the old file as it was and no other file
-// behind. A text of 65,536 bytes or more is refused before anything is written.
+// behind. The temporary files that killed saves of the same file left are removed
+// first. A text of 65,536 bytes or more is refused before anything is written.
 bool WriteTemplateDocument(const std::string& strPath, const CTolvaneFileInfo& info,
                            std::string& strMessage);
+bool WriteTemplateDocument(const std::string& strPath, const CTolvaneFileInfo& info,
+                           CDocumentFailure& failure);

@@ -22,12 +22,13 @@ std::string WithoutClosingSlash(std::string strDir)
     return strDir;
 }
 
-} // namespace
-
-std::string SettingsFilePath(const char* szXdgConfigHome, const char* szHome)
+// szXdgDir when it is absolute, else the home directory followed by szUnderHome;
+// then szTail. Empty when not even a home directory is known.
+std::string XdgPath(const char* szXdgDir, const char* szHome, const char* szUnderHome,
+                    const char* szTail)
 {
-    if (IsAbsolute(szXdgConfigHome))
-        return WithoutClosingSlash(szXdgConfigHome) + kFolderAndName;
+    if (IsAbsolute(szXdgDir))
+        return WithoutClosingSlash(szXdgDir) + szTail;
     std::string strHome;
     if (IsAbsolute(szHome))
         strHome = szHome;
@@ -35,7 +36,24 @@ std::string SettingsFilePath(const char* szXdgConfigHome, const char* szHome)
         strHome = pUser->pw_dir;
     else
         return {};
-    return WithoutClosingSlash(strHome) + "/.config" + kFolderAndName;
+    return WithoutClosingSlash(strHome) + szUnderHome + szTail;
+}
+
+} // namespace
+
+std::string SettingsFilePath(const char* szXdgConfigHome, const char* szHome)
+{
+    return XdgPath(szXdgConfigHome, szHome, "/.config", kFolderAndName);
+}
+
+std::string RecoveryFolderPath(const char* szXdgStateHome, const char* szHome)
+{
+    return XdgPath(szXdgStateHome, szHome, "/.local/state", "/halvern/recovery");
+}
+
+std::string RecoveryFolderPath()
+{
+    return RecoveryFolderPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
 }
 
 std::string SettingsFilePath()

@@ -10,3 +10,8 @@ std::string SettingsFilePath();
 // The same from the given values of XDG_CONFIG_HOME and HOME (either may be null);
 // without HOME the user's home directory comes from the password database.
 std::string SettingsFilePath(const char* szXdgConfigHome, const char* szHome);
+
+// Where the recovery copies of unsaved documents live: $XDG_STATE_HOME/halvern/recovery,
+// or ~/.local/state/halvern/recovery, by the same rules.
+std::string RecoveryFolderPath();
+std::string RecoveryFolderPath(const char* szXdgStateHome, const char* szHome);

@@ -1,5 +1,10 @@
 #include "ClassRules.h"
 
+#include "CppNames.h"
+
+#include <algorithm>
+#include <cctype>
+
 CClassRules ClassRules(bool bHasBase, MfcKind nKind)
 {
     CClassRules rules;
@@ -27,4 +32,17 @@ void ApplyForcedOptions(const CMoreOptions& more, CClassSpec& spec)
 {
     if (ClassRules(more.m_bHasBase, more.m_nMfcKind).m_bDefaultCtorForced)
         spec.m_bDefaultConstructor = true;
+}
+
+bool IsValidSchema(std::string_view strSchema)
+{
+    const auto allOf = [](std::string_view str, int (*pIs)(int))
+    {
+        return !str.empty() &&
+               std::all_of(str.begin(), str.end(),
+                           [&](char c) { return pIs(static_cast<unsigned char>(c)) != 0; });
+    };
+    if (strSchema.starts_with("0x") || strSchema.starts_with("0X"))
+        return allOf(strSchema.substr(2), isxdigit);
+    return allOf(strSchema, isdigit) || IsCppName(strSchema);
 }

@@ -33,3 +33,7 @@ ClassRuleBreak CheckClassRules(const CMoreOptions& more);
 
 // Sets what the More options force in the class record.
 void ApplyForcedOptions(const CMoreOptions& more, CClassSpec& spec);
+
+// True for a schema that can stand in the generated code: a number (decimal, or
+// hexadecimal after "0x") or a name (an identifier, no keyword).
+bool IsValidSchema(std::string_view strSchema);

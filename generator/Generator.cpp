@@ -1,5 +1,7 @@
 #include "Generator.h"
 
+#include "ClassRules.h"
+#include "CppNames.h"
 #include "HeaderBody.h"
 #include "ImplementationBody.h"
 #include "ReplaceVariable.h"
@@ -7,10 +9,14 @@
 #include "resources/StringTable.h"
 #include "support/Clock.h"
 #include "support/CodePage1252.h"
+#include "support/CommitIntent.h"
 #include "support/FileErrors.h"
+#include "support/FileLock.h"
 #include "support/Path.h"
 #include "support/ReplacementFile.h"
 
+#include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 
 namespace
@@ -24,9 +30,20 @@ void Tell(CHost& host, unsigned nId)
     host.ShowMessage(Cp1252ToUtf8(LoadResString(nId)));
 }
 
-bool IsLetter(unsigned char c)
+// The lock and the record of an unfinished run of a stem: hidden files beside its
+// targets, named after the stem.
+constexpr std::string_view kLockSuffix = ".halvern-lock";
+constexpr std::string_view kIntentSuffix = ".halvern-intent";
+
+std::string StemSidePath(const std::string& strStem, std::string_view strSuffix)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return std::string(DirectoryOf(strStem)) + "/." +
+           std::string(FileNameOf(strStem).substr(0, 200)) + std::string(strSuffix);
+}
+
+bool AskReplace(const std::string& strPath, CHost& host)
+{
+    return host.AskYesNo(strPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS)));
 }
 
 std::string Banner()
@@ -42,25 +59,41 @@ std::string Banner()
 
 bool IsValidClassName(const std::string& strName, CHost& host)
 {
-    for (std::size_t i = 0; i < strName.size(); ++i)
+    // A keyword would give code such as "class class" that cannot compile.
+    if (strName.empty() || IsCppName(strName))
+        return true;
+    host.ShowMessage("\"" + Cp1252ToUtf8(strName) + Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)));
+    return false;
+}
+
+bool CheckSchema(const CMoreOptions& more, CHost& host)
+{
+    if (!ClassRules(more.m_bHasBase, more.m_nMfcKind).m_bSchemaNeeded ||
+        IsValidSchema(more.m_strSchema))
+        return true;
+    host.ShowMessage(FormatResString(IDS_BAD_SCHEMA, {Cp1252ToUtf8(more.m_strSchema)}));
+    return false;
+}
+
+std::string ClassFileStem(std::string_view strFileName)
+{
+    for (std::string_view strExtension : {".h", ".cpp"})
     {
-        const auto c = static_cast<unsigned char>(strName[i]);
-        const bool bValid = c == '_' || IsLetter(c) || (i > 0 && c >= '0' && c <= '9');
-        if (!bValid)
-        {
-            host.ShowMessage("\"" + Cp1252ToUtf8(strName) +
-                             Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)));
-            return false;
-        }
+        const std::size_t nLength = strExtension.size();
+        if (strFileName.size() < nLength)
+            continue;
+        std::string strEnd(strFileName.substr(strFileName.size() - nLength));
+        LowerCaseFileName(strEnd);
+        if (strEnd == strExtension)
+            return std::string(strFileName.substr(0, strFileName.size() - nLength));
     }
-    return true;
+    return std::string(strFileName);
 }
 
 bool ConfirmReplace(const std::string& strPath, CHost& host)
 {
     struct stat st;
-    return lstat(strPath.c_str(), &st) != 0 ||
-           host.AskYesNo(strPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS)));
+    return lstat(strPath.c_str(), &st) != 0 || AskReplace(strPath, host);
 }
 
 bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files)
@@ -80,6 +113,7 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files)
     if (!spec.m_strBaseClassName.empty() && !IsValidClassName(spec.m_strBaseClassName, host))
         return false;
 
+    spec.m_strFileName = ClassFileStem(spec.m_strFileName);
     LowerCaseFileName(spec.m_strFileName);
     files.m_strHeaderPath = spec.m_strFileName + ".h";
     files.m_strImplementationPath = spec.m_strFileName + ".cpp";
@@ -92,7 +126,12 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files)
     }
     catch (const CEncodingError& error)
     {
-        host.ShowMessage(FormatResString(IDS_FILE_NAME_CHARSET, {strBaseName, error.Describe()}));
+        char szByte[8];
+        std::snprintf(szByte, sizeof szByte, "0x%02X", static_cast<unsigned>(error.m_nBadByte));
+        host.ShowMessage(
+            error.m_chBad == CEncodingError::kInvalidSequence
+                ? FormatResString(IDS_FILE_NAME_NOT_UTF8, {strBaseName, szByte})
+                : FormatResString(IDS_FILE_NAME_CHARSET, {strBaseName, error.Describe()}));
         return false;
     }
     return true;
@@ -135,27 +174,54 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const std::string& strCppTemplate, CHost& host)
 {
     CClassFiles files;
-    if (!PrepareClassFiles(spec, host, files))
+    if (!PrepareClassFiles(spec, host, files) || !CheckSchema(more, host))
         return GenerationResult::Refused;
-
-    for (const std::string* pPath : {&files.m_strHeaderPath, &files.m_strImplementationPath})
-    {
-        if (!ConfirmReplace(*pPath, host))
-            return GenerationResult::Declined;
-    }
 
     try
     {
+        // Runs into one stem, from either program, take their turns; the first thing
+        // each does is to finish what a killed one left.
+        // A lock that cannot be made is told as a failure of the header the user named,
+        // not of a hidden file the user never heard of.
+        std::optional<CFileLock> lock;
+        try
+        {
+            lock.emplace(StemSidePath(spec.m_strFileName, kLockSuffix));
+        }
+        catch (const CFileError& error)
+        {
+            throw CFileError(error.m_nStage, error.m_nErrno, files.m_strHeaderPath);
+        }
+        const std::string strIntentPath = StemSidePath(spec.m_strFileName, kIntentSuffix);
+        RecoverInterruptedCommit(strIntentPath);
+        RemoveAbandonedReplacements(files.m_strHeaderPath);
+        RemoveAbandonedReplacements(files.m_strImplementationPath);
+
+        bool bAsked[2] = {};
+        const std::string* paths[2] = {&files.m_strHeaderPath, &files.m_strImplementationPath};
+        for (int i = 0; i < 2; ++i)
+        {
+            struct stat st;
+            bAsked[i] = lstat(paths[i]->c_str(), &st) == 0;
+            if (bAsked[i] && !AskReplace(*paths[i], host))
+                return GenerationResult::Declined;
+        }
+
         BuildClassFiles(spec, more, strHTemplate, strCppTemplate, host.Now(), files);
-        CReplacementFile implementation(files.m_strImplementationPath);
-        CReplacementFile header(files.m_strHeaderPath);
+        // A file nobody was asked about must not replace one that appeared since; if
+        // one did, the question comes now, as it would have at the start.
+        CReplacementFile implementation(files.m_strImplementationPath, bAsked[1]);
+        CReplacementFile header(files.m_strHeaderPath, bAsked[0]);
         header.Write(files.m_strHeader);
         implementation.Write(files.m_strImplementation);
-        CommitTogether({&header, &implementation});
+        if (!CommitTogether({&header, &implementation}, strIntentPath,
+                            [&host](const std::string& strPath)
+                            { return AskReplace(strPath, host); }))
+            return GenerationResult::Declined;
     }
-    catch (const CFileError&)
+    catch (const CFileError& error)
     {
-        Tell(host, IDS_IO_ERROR);
+        host.ShowFileFailure(Cp1252ToUtf8(LoadResString(IDS_IO_ERROR)), error);
         return GenerationResult::Failed;
     }
     catch (const std::bad_alloc&)

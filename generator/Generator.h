@@ -20,16 +20,24 @@ struct CClassFiles
     std::string m_strImplementation;
 };
 
-// True if strName (code page 1252) is an identifier; otherwise shows the
-// invalid-name message naming it and returns false. An empty name passes.
+// True if strName (code page 1252) is an identifier and no C++ keyword; otherwise
+// shows the invalid-name message naming it and returns false. An empty name passes.
 bool IsValidClassName(const std::string& strName, CHost& host);
+
+// True unless the kind needs a schema and more's is neither a number nor a name;
+// then shows the message saying so.
+bool CheckSchema(const CMoreOptions& more, CHost& host);
+
+// The stem of the two files from the file name typed: without a final ".h" or
+// ".cpp" (in any letter case), which would otherwise give "item.h.h".
+std::string ClassFileStem(std::string_view strFileName);
 
 // When a directory entry named strPath exists, asks whether to replace it; true when
 // there is none or the user answers Yes.
 bool ConfirmReplace(const std::string& strPath, CHost& host);
 
 // The checks and preparations that come before any question or file: names, the
-// lower-casing of spec.m_strFileName, the paths and the <FileName> value. Shows the
+// stem and the lower-casing of spec.m_strFileName, the paths and the <FileName> value. Shows the
 // message of a failed check and returns false.
 bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files);
 
@@ -52,6 +60,14 @@ enum class GenerationResult
 // refused check, a declined replacement or a file or memory failure is told to the
 // user through host. A failed run leaves existing files as they were and creates
 // none.
+//
+// Runs into one stem take turns: each holds the lock file ".STEM.halvern-lock" beside
+// its targets from its first question to its last file. Before anything else a run
+// completes the moves of one that was killed half-way (recorded in
+// ".STEM.halvern-intent", see CommitIntent.h) and removes the temporaries of the two
+// targets that no live process holds. A target that did not exist when the questions
+// were asked is never replaced silently: if one has appeared by the time the files
+// are moved, the question about it is asked then.
 GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const std::string& strHTemplate,
                                     const std::string& strCppTemplate, CHost& host);

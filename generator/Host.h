@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/FileErrors.h"
+
 #include <ctime>
 #include <string>
 
@@ -12,6 +14,12 @@ public:
     virtual ~CHost() = default;
     // A message with an OK button and the exclamation icon.
     virtual void ShowMessage(const std::string& strText) = 0;
+    // The message strText about the file failure error. The desktop shows strText
+    // alone; halvern-gen adds the path and the system's reason.
+    virtual void ShowFileFailure(const std::string& strText, const CFileError&)
+    {
+        ShowMessage(strText);
+    }
     // A question with Yes (the default) and No; true for Yes.
     virtual bool AskYesNo(const std::string& strText) = 0;
     // The moment <Today> stands for.

@@ -66,6 +66,7 @@ constexpr int IDC_GLOBAL_PTR = 1040;
 // Commands of the program's own; the standard ones are in framework/FrameworkIds.h.
 // The "&Help" buttons of the class dialogs carry ID_HELP_USAGE as their id.
 constexpr unsigned ID_HELP_USAGE = 32771;
+constexpr unsigned ID_VIEW_PREVIEW = 32780;
 
 // The note the Little Help window posts to the main window when it ends: the
 // private message number, the user-message base 0x0400 plus 50.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -17,6 +18,12 @@ int ReadFileStart(const std::string& strPath, std::size_t nMax, std::string& str
     const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno;
+    // A pipe is read to its end, however slowly its writer writes. Without a writer
+    // a pipe reads as ended at once, so the open without blocking is what guards a
+    // named pipe nobody writes to.
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode))
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     int nErr = 0;
     std::size_t nHave = 0;
     strBytes.clear();

@@ -1,12 +1,13 @@
 #include "ReplacementFile.h"
 
+#include "CommitIntent.h"
 #include "FileErrors.h"
 #include "Path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,71 +36,78 @@ std::string ResolveLinks(const std::string& strGiven)
     throw CFileError(CFileError::Create, ELOOP, strGiven);
 }
 
-std::string TemporaryName(const std::string& strTarget, const char* szKind)
-{
-    static std::mt19937 s_random{std::random_device{}()};
-    char szSuffix[32];
-    std::snprintf(szSuffix, sizeof szSuffix, ".%s-%06x", szKind,
-                  static_cast<unsigned>(s_random() & 0xFFFFFF));
-    // Leave room for the suffix within the file system's 255-byte name limit.
-    return std::string(DirectoryOf(strTarget)) + "/." +
-           std::string(FileNameOf(strTarget).substr(0, 200)) + szSuffix;
-}
-
 } // namespace
 
-CReplacementFile::CReplacementFile(std::string strTarget) : m_strGiven(std::move(strTarget))
+CReplacementFile::CReplacementFile(std::string strTarget, bool bMayReplace)
+    : m_strGiven(std::move(strTarget)), m_bMayReplace(bMayReplace)
 {
-    m_strTarget = ResolveLinks(m_strGiven);
+    // A new file goes exactly where it was asked for; what may appear there later,
+    // a link among it, is not followed until someone allows replacing it.
+    m_strTarget = bMayReplace ? ResolveLinks(m_strGiven) : m_strGiven;
 
     struct stat st;
-    if (stat(m_strTarget.c_str(), &st) == 0)
+    if (bMayReplace && stat(m_strTarget.c_str(), &st) == 0)
     {
-        if (S_ISDIR(st.st_mode))
-            throw CFileError(CFileError::Create, EISDIR, m_strGiven);
-        if (!S_ISREG(st.st_mode))
-            throw CFileError(CFileError::Create, EINVAL, m_strGiven);
-        if (access(m_strTarget.c_str(), W_OK) != 0)
-            throw CFileError(CFileError::Create, errno, m_strGiven);
+        CheckTarget(st);
         m_bReplaces = true;
     }
-    else if (errno != ENOENT)
+    else if (bMayReplace && errno != ENOENT)
         throw CFileError(CFileError::Create, errno, m_strGiven);
 
-    for (int nTry = 0; m_fd < 0; ++nTry)
-    {
-        m_strTemp = TemporaryName(m_strTarget, "new");
-        m_fd = open(m_strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd < 0 && (errno != EEXIST || nTry > 100))
-        {
-            const int nErr = errno;
-            m_strTemp.clear();
-            throw CFileError(CFileError::Create, nErr, m_strGiven);
-        }
-    }
+    if (!m_temp.Create(m_strTarget, "new"))
+        throw CFileError(CFileError::Create, errno, m_strGiven);
+    m_fd = fcntl(m_temp.Descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (m_fd < 0)
+        throw CFileError(CFileError::Create, errno, m_strGiven);
     if (m_bReplaces)
-    {
-        // The new content takes over the old file's permissions and owner.
-        if (fchmod(m_fd, st.st_mode & 07777) != 0)
-        {
-            const int nErr = errno;
-            close(m_fd);
-            unlink(m_strTemp.c_str());
-            throw CFileError(CFileError::Create, nErr, m_strGiven);
-        }
-        if (fchown(m_fd, st.st_uid, st.st_gid) != 0)
-        {
-            // Only a privileged user may give a file away; keep ours otherwise.
-        }
-    }
+        TakeOverMode(st);
 }
 
 CReplacementFile::~CReplacementFile()
 {
     if (m_fd >= 0)
         close(m_fd);
-    if (!m_bCommitted && !m_strTemp.empty())
-        unlink(m_strTemp.c_str());
+    if (m_bPlaced)
+        m_temp.Release();
+}
+
+void CReplacementFile::CheckTarget(const struct stat& st) const
+{
+    if (S_ISDIR(st.st_mode))
+        throw CFileError(CFileError::Create, EISDIR, m_strGiven);
+    if (!S_ISREG(st.st_mode))
+        throw CFileError(CFileError::Create, EINVAL, m_strGiven);
+    if (access(m_strTarget.c_str(), W_OK) != 0)
+        throw CFileError(CFileError::Create, errno, m_strGiven);
+}
+
+void CReplacementFile::TakeOverMode(const struct stat& st)
+{
+    // The new content takes over the old file's permissions and owner.
+    if (fchmod(m_temp.Descriptor(), st.st_mode & 07777) != 0)
+        throw CFileError(CFileError::Create, errno, m_strGiven);
+    if (fchown(m_temp.Descriptor(), st.st_uid, st.st_gid) != 0)
+    {
+        // Only a privileged user may give a file away; keep ours otherwise.
+    }
+}
+
+void CReplacementFile::AllowReplacing()
+{
+    m_strTarget = ResolveLinks(m_strGiven);
+    m_bMayReplace = true;
+    struct stat st;
+    if (stat(m_strTarget.c_str(), &st) != 0)
+    {
+        if (errno == ENOENT)
+            return;
+        throw CFileError(CFileError::Create, errno, m_strGiven);
+    }
+    CheckTarget(st);
+    TakeOverMode(st);
+    m_bReplaces = true;
+    if (fsync(m_temp.Descriptor()) != 0)
+        throw CFileError(CFileError::Write, errno, m_strGiven);
 }
 
 void CReplacementFile::Write(std::string_view strBytes)
@@ -131,21 +139,38 @@ void CReplacementFile::Finish()
         throw CFileError(CFileError::Write, errno, m_strGiven);
 }
 
+bool CReplacementFile::Place(bool bNoReplace)
+{
+    if (MoveFile(m_temp.Path(), m_strTarget, bNoReplace) == 0)
+    {
+        m_bPlaced = true;
+        return true;
+    }
+    if (bNoReplace && errno == EEXIST)
+        return false;
+    throw CFileError(CFileError::Commit, errno, m_strGiven);
+}
+
+void CReplacementFile::Unplace()
+{
+    struct stat st;
+    if (m_bPlaced && lstat(m_strTarget.c_str(), &st) == 0 && st.st_dev == m_temp.Device() &&
+        st.st_ino == m_temp.Inode() && rename(m_strTarget.c_str(), m_temp.Path().c_str()) == 0)
+        m_bPlaced = false;
+}
+
 void CReplacementFile::Commit()
 {
     Finish();
-    if (rename(m_strTemp.c_str(), m_strTarget.c_str()) != 0)
-        throw CFileError(CFileError::Commit, errno, m_strGiven);
-    m_bCommitted = true;
+    if (!Place(!m_bMayReplace))
+        throw CFileError(CFileError::Commit, EEXIST, m_strGiven);
+    m_temp.Release();
 }
 
-void CommitTogether(const std::vector<CReplacementFile*>& files)
+std::size_t CReplacementFile::MoveTogether(const std::vector<CReplacementFile*>& files)
 {
-    for (CReplacementFile* pFile : files)
-        pFile->Finish();
-
     // A hard link keeps each old file reachable until all new ones are in place.
-    std::vector<std::string> backups(files.size());
+    std::vector<COwnedTemporary> backups(files.size());
     std::size_t nDone = 0;
     try
     {
@@ -153,36 +178,102 @@ void CommitTogether(const std::vector<CReplacementFile*>& files)
         {
             CReplacementFile& file = *files[nDone];
             if (file.m_bReplaces && nDone + 1 < files.size())
+                backups[nDone].Link(file.m_strTarget, "old");
+            if (!file.Place(!file.m_bMayReplace))
             {
-                std::string strBackup = TemporaryName(file.m_strTarget, "old");
-                if (link(file.m_strTarget.c_str(), strBackup.c_str()) == 0)
-                    backups[nDone] = std::move(strBackup);
+                // Only new files come before a new one: nothing was replaced yet.
+                for (std::size_t i = 0; i < nDone; ++i)
+                    files[i]->Unplace();
+                return nDone;
             }
-            file.Commit();
         }
     }
     catch (const CFileError&)
     {
         // File nDone failed and still holds its old content; put back the ones before it.
-        if (!backups[nDone].empty())
-            unlink(backups[nDone].c_str());
+        backups[nDone].Remove();
         while (nDone-- > 0)
         {
-            const CReplacementFile& file = *files[nDone];
-            if (!backups[nDone].empty())
-                rename(backups[nDone].c_str(), file.m_strTarget.c_str());
+            CReplacementFile& file = *files[nDone];
+            if (backups[nDone].IsHeld())
+            {
+                if (rename(backups[nDone].Path().c_str(), file.m_strTarget.c_str()) == 0)
+                    backups[nDone].Release();
+            }
             else if (!file.m_bReplaces)
-                unlink(file.m_strTarget.c_str());
+                file.Unplace();
         }
         throw;
     }
-    for (const std::string& strBackup : backups)
-        if (!strBackup.empty())
-            unlink(strBackup.c_str());
+    return files.size();
+}
+
+bool CommitTogether(const std::vector<CReplacementFile*>& files, const std::string& strIntentPath,
+                    const std::function<bool(const std::string&)>& mayReplace)
+{
+    for (CReplacementFile* pFile : files)
+        pFile->Finish();
+
+    for (;;)
+    {
+        std::vector<CReplacementFile*> order = files;
+        std::stable_partition(order.begin(), order.end(),
+                              [](const CReplacementFile* pFile) { return !pFile->m_bMayReplace; });
+        if (!strIntentPath.empty())
+        {
+            std::vector<CIntentEntry> entries;
+            bool bSync = false;
+            for (const CReplacementFile* pFile : order)
+            {
+                entries.push_back({pFile->m_temp.Path(), pFile->m_strTarget, pFile->m_temp.Device(),
+                                   pFile->m_temp.Inode(), !pFile->m_bMayReplace});
+                bSync = bSync || pFile->m_bReplaces;
+            }
+            WriteCommitIntent(strIntentPath, entries, bSync);
+        }
+
+        std::size_t nTaken;
+        try
+        {
+            nTaken = CReplacementFile::MoveTogether(order);
+        }
+        catch (const CFileError&)
+        {
+            if (!strIntentPath.empty())
+                unlink(strIntentPath.c_str());
+            throw;
+        }
+        if (!strIntentPath.empty())
+            unlink(strIntentPath.c_str());
+        if (nTaken == order.size())
+        {
+            for (CReplacementFile* pFile : files)
+                pFile->m_temp.Release();
+            return true;
+        }
+
+        CReplacementFile& taken = *order[nTaken];
+        if (!mayReplace || !mayReplace(taken.m_strGiven))
+            return false;
+        taken.AllowReplacing();
+    }
+}
+
+void RemoveAbandonedReplacements(const std::string& strTarget)
+{
+    try
+    {
+        RemoveAbandonedTemporaries(ResolveLinks(strTarget));
+    }
+    catch (const CFileError&)
+    {
+        // A link that leads nowhere has no temporaries beside it.
+    }
 }
 
 void ReplaceFileContent(const std::string& strTarget, std::string_view strBytes)
 {
+    RemoveAbandonedReplacements(strTarget);
     CReplacementFile file(strTarget);
     file.Write(strBytes);
     file.Commit();

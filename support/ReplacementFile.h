@@ -1,5 +1,8 @@
 #pragma once
 
+#include "TemporaryFile.h"
+
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -13,10 +16,15 @@
 // 0666 less the umask. An existing target that is a directory, that is no regular
 // file, or that the user may not write, is refused before anything is written.
 // Every failure is a CFileError naming the target as it was given.
+//
+// The content is written to a hidden temporary beside the target (see
+// TemporaryFile.h), which this process holds until the file is in place or dropped.
 class CReplacementFile
 {
 public:
-    explicit CReplacementFile(std::string strTarget);
+    // bMayReplace false makes a new file: whatever is at the target by the time the
+    // file is moved there is left alone unless CommitTogether is told otherwise.
+    explicit CReplacementFile(std::string strTarget, bool bMayReplace = true);
     ~CReplacementFile();
     CReplacementFile(const CReplacementFile&) = delete;
     CReplacementFile& operator=(const CReplacementFile&) = delete;
@@ -24,24 +32,57 @@ public:
     void Write(std::string_view strBytes);
     // Flushes the content to the disk (when an old file is to be replaced) and closes.
     void Finish();
-    // Moves the finished file over its target.
+    // Moves the finished file over its target; for a new file whose target has
+    // appeared meanwhile, a CFileError (Commit, EEXIST).
     void Commit();
 
 private:
-    friend void CommitTogether(const std::vector<CReplacementFile*>& files);
+    friend bool CommitTogether(const std::vector<CReplacementFile*>& files,
+                               const std::string& strIntentPath,
+                               const std::function<bool(const std::string&)>& mayReplace);
+
+    // Refuses an existing target that cannot be replaced.
+    void CheckTarget(const struct stat& st) const;
+    // Gives the content the existing target's mode and owner.
+    void TakeOverMode(const struct stat& st);
+    // A new file's target has appeared and may be replaced after all.
+    void AllowReplacing();
+    // Renames the temporary onto the target; false when bNoReplace found it taken.
+    bool Place(bool bNoReplace);
+    // Puts a placed file's content back into its temporary.
+    void Unplace();
+    // Moves the files in their order, keeping the old content of each replaced one but
+    // the last until all are in place. Returns files.size(), or the index of the new
+    // file whose target was taken, after taking out those placed before it.
+    static std::size_t MoveTogether(const std::vector<CReplacementFile*>& files);
 
     std::string m_strGiven;  // the path as the caller named it, for messages
     std::string m_strTarget; // the path that is replaced, after following links
-    std::string m_strTemp;
-    int m_fd = -1;
+    COwnedTemporary m_temp;
+    int m_fd = -1; // the temporary, open for writing until Finish
     bool m_bReplaces = false;
-    bool m_bCommitted = false;
+    bool m_bMayReplace = true;
+    bool m_bPlaced = false;
 };
 
 // Finishes and moves all files into place. If one cannot be moved, those already
 // moved are put back as they were (a replaced file regains its old content, a new
 // one disappears) and the failure is thrown.
-void CommitTogether(const std::vector<CReplacementFile*>& files);
+//
+// With strIntentPath, which temporary goes where is recorded there before the first
+// move (see CommitIntent.h) and removed after the last; the caller holds a lock that
+// covers the record. A new file (bMayReplace false) whose target exists by now is
+// moved only if mayReplace(the target as given) says so; otherwise nothing is moved
+// and the result is false. New files are moved first, so no question comes after
+// something was replaced.
+bool CommitTogether(const std::vector<CReplacementFile*>& files,
+                    const std::string& strIntentPath = {},
+                    const std::function<bool(const std::string&)>& mayReplace = {});
 
-// Writes strBytes to strTarget through a CReplacementFile.
+// Removes the temporaries that writes of strTarget (following links) left behind and
+// that no live process holds any more.
+void RemoveAbandonedReplacements(const std::string& strTarget);
+
+// Writes strBytes to strTarget through a CReplacementFile, after removing what
+// earlier writes of it abandoned.
 void ReplaceFileContent(const std::string& strTarget, std::string_view strBytes);

@@ -24,6 +24,7 @@ constexpr CMenuItem s_fileItems[] = {
 constexpr CMenuItem s_viewItems[] = {
     {"&Toolbar", ID_VIEW_TOOLBAR},
     {"&Status Bar", ID_VIEW_STATUS_BAR},
+    {"&Preview", ID_VIEW_PREVIEW},
 };
 
 constexpr CMenuItem s_helpItems[] = {

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +77,8 @@ protected:
         for (const std::string& strArg : args)
             argv.push_back(const_cast<char*>(strArg.c_str()));
         argv.push_back(nullptr);
+        // A run that hangs ends with a signal and fails its test.
+        alarm(20);
         setenv("SOURCE_DATE_EPOCH", "794567100", 1);
         setenv("TZ", "UTC", 1);
         execv(HALVERN_GEN, argv.data());
@@ -94,7 +97,8 @@ protected:
     fs::path m_dir;
 };
 
-const std::string kSame = "Names of the class and his father are identical.\nThink again!\n";
+const std::string kSame =
+    "halvern-gen: Names of the class and his father are identical.\nThink again!\n";
 
 } // namespace
 
@@ -124,6 +128,16 @@ TEST_F(CliTest, UsageErrors)
         {"-c", "CItem", "-f", "item", "-b", "CObject", "--kind", "serial"},
         {"-c", "CItem", "-f", "item", "-b", "CObject", "--kind", "serial", "--schema="},
         {"-c", "CItem", "-f", "item", "--print=yes"},
+        {"--class", "", "--file", "item"},
+        {"--class=", "--file=item", "--base="},
+        {"-c", "CItem", "-f", ""},
+        {"-c", "CItem", "-f", "src/"},
+        {"-c", "CItem", "-f", "item", "--schema", "1"},
+        {"-c", "CItem", "-f", "item", "--no-message-map"},
+        {"-c", "CItem", "-f", "item", "--new-template", "new.tpl"},
+        {"--new-template", "new.tpl", "--dump-template", "new.tpl", "dir"},
+        {"--dump-template", "new.tpl"},
+        {"--header-text", "h.txt", "-c", "CItem", "-f", "item"},
     };
     for (const auto& args : cases)
     {
@@ -142,16 +156,30 @@ TEST_F(CliTest, EngineChecksAnswerEmptyAndBadValues)
         std::vector<std::string> args;
         std::string strErr;
     } cases[] = {
-        {{"--class", "", "--file", "item"}, kSame},
-        {{"--class=", "--file=item", "--base="}, kSame},
         {{"-c", "CItem", "-b", "CItem", "-f", "item"}, kSame},
         {{"-c", "My-Item", "-f", "item"},
-         "\"My-Item\" isn't definitly valid class name.\nThink again!\n"},
+         "halvern-gen: \"My-Item\" isn't definitly valid class name.\nThink again!\n"},
         {{"-c", "Caf\u00E9", "-f", "item"},
-         "\"Caf\u00E9\" isn't definitly valid class name.\nThink again!\n"},
+         "halvern-gen: \"Caf\u00E9\" isn't definitly valid class name.\nThink again!\n"},
+        // A keyword would give "class class", which cannot compile.
+        {{"-c", "class", "-f", "item"},
+         "halvern-gen: \"class\" isn't definitly valid class name.\nThink again!\n"},
+        {{"-c", "CItem", "-b", "int", "-f", "item"},
+         "halvern-gen: \"int\" isn't definitly valid class name.\nThink again!\n"},
         {{"-c", "C\u0108", "-f", "item"},
-         "The class name \"C\u0108\" holds the character \"\u0108\" (U+0108), which code page "
-         "1252 cannot hold.\n"},
+         "halvern-gen: The class name \"C\u0108\" holds the character \"\u0108\" (U+0108), which "
+         "code page 1252 cannot hold.\n"},
+        {{"-c", "Caf\xE9", "-f", "item"},
+         "halvern-gen: The class name \"Caf\xE9\" is not UTF-8: its byte 0xE9 is no part of a "
+         "UTF-8 character.\n"},
+        {{"-c", "CItem", "-f", "it\xE9m"},
+         "halvern-gen: The file name \"it\xE9m\" cannot be written into the generated files:\nit "
+         "is not UTF-8 (its byte 0xE9 is no part of a UTF-8 character).\nThink again!\n"},
+        {{"-c", "CItem", "-b", "CObject", "-f", "item", "--kind", "serial", "--schema", "a b"},
+         "halvern-gen: The serial schema \"a b\" is neither a number nor a name.\nThink again!\n"},
+        {{"-c", "CItem", "-b", "CObject", "-f", "item", "--kind", "serial", "--schema", "a b",
+          "--print"},
+         "halvern-gen: The serial schema \"a b\" is neither a number nor a name.\nThink again!\n"},
     };
     for (const auto& c : cases)
     {
@@ -220,7 +248,8 @@ TEST_F(CliTest, ExistingFilesNeedYes)
     std::ofstream(m_dir / "item.h") << "old";
     CRun run = Gen({"-c", "CItem", "-f", "item"});
     EXPECT_EQ(run.nStatus, 1);
-    EXPECT_EQ(run.strErr.rfind("item.h\nThis file exist.\nReplace it?\n", 0), 0u) << run.strErr;
+    EXPECT_EQ(run.strErr.rfind("halvern-gen: item.h\nThis file exist.\nReplace it?\n", 0), 0u)
+        << run.strErr;
     EXPECT_EQ(ReadFile(m_dir / "item.h"), "old");
     EXPECT_EQ(Names(), std::vector<std::string>{"item.h"});
 
@@ -235,12 +264,14 @@ TEST_F(CliTest, FileFailureIsStatusThree)
     fs::create_directory(m_dir / "item.h");
     CRun run = Gen({"-c", "CItem", "-f", "item", "-y"});
     EXPECT_EQ(run.nStatus, 3);
-    EXPECT_EQ(run.strErr, "I/O Error\n");
+    EXPECT_EQ(run.strErr,
+              "halvern-gen: I/O Error\nhalvern-gen: cannot create item.h: Is a directory\n");
     EXPECT_EQ(Names(), std::vector<std::string>{"item.h"});
 
     run = Gen({"-c", "CItem", "-f", "missing/item"});
     EXPECT_EQ(run.nStatus, 3);
-    EXPECT_EQ(run.strErr, "I/O Error\n");
+    EXPECT_EQ(run.strErr, "halvern-gen: I/O Error\nhalvern-gen: cannot create missing/item.h: No "
+                          "such file or directory\n");
 }
 
 TEST_F(CliTest, AsksOnATerminal)
@@ -312,19 +343,147 @@ TEST_F(CliTest, TemplateDocuments)
     EXPECT_NE(run.strOut.find("\r\n// CItem\r\n\r\n#ifndef __CItem_H"), std::string::npos);
     EXPECT_NE(run.strOut.find("\r\n// x//****"), std::string::npos);
 
-    // A document that cannot be read ends the run with its message.
+    // A document that cannot be read ends the run with its message, then what failed.
     std::ofstream(m_dir / "short.tpl", std::ios::binary) << "\x05"
                                                          << "abc";
-    for (const char* szDoc : {"short.tpl", "missing.tpl"})
+    fs::create_directory(m_dir / "folder");
+    // A named pipe nobody writes to reads as empty at once.
+    ASSERT_EQ(mkfifo((m_dir / "fifo").c_str(), 0600), 0);
+    const std::string strNotFound = "halvern-gen: " + (m_dir / "missing.tpl").string() +
+                                    "\nCannot find this file.\nPlease verify that the correct "
+                                    "path and file name are given.\nhalvern-gen: cannot read "
+                                    "missing.tpl: No such file or directory\n";
+    const std::pair<const char*, std::string> unreadable[] = {
+        {"short.tpl", "halvern-gen: Unexpected file format.\nhalvern-gen: short.tpl ends before "
+                      "its two texts are complete\n"},
+        {"fifo", "halvern-gen: Unexpected file format.\nhalvern-gen: fifo ends before its two "
+                 "texts are complete\n"},
+        {"missing.tpl", strNotFound},
+        {"folder", "halvern-gen: cannot read folder: Is a directory\n"},
+    };
+    for (const auto& [szDoc, strErr] : unreadable)
     {
         run = Gen({"-c", "CItem", "-f", "item", "-t", szDoc});
         EXPECT_EQ(run.nStatus, 3) << szDoc;
-        EXPECT_FALSE(run.strErr.empty());
+        EXPECT_EQ(run.strErr, strErr);
         EXPECT_FALSE(fs::exists(m_dir / "item.h"));
     }
-    EXPECT_EQ(run.strErr, (m_dir / "missing.tpl").string() +
-                              "\nCannot find this file.\nPlease verify that the correct path and "
-                              "file name are given.\n");
+    // A directory is not replaced by a new document, nor asked about.
+    run = Gen({"--new-template", "folder", "--yes"});
+    EXPECT_EQ(run.nStatus, 3);
+    EXPECT_EQ(run.strErr, "halvern-gen: cannot write folder: Is a directory\n");
+    EXPECT_TRUE(fs::is_directory(m_dir / "folder"));
+}
+
+TEST_F(CliTest, TemplateFromASlowPipe)
+{
+    ASSERT_EQ(Gen({"--new-template", "doc.tpl"}).nStatus, 0);
+    const std::string strExpected = Gen({"-c", "CItem", "-f", "item", "--print"}).strOut;
+    const std::string strCommand = "cd '" + m_dir.string() + "' && (sleep 0.3; cat doc.tpl) | " +
+                                   "SOURCE_DATE_EPOCH=794567100 TZ=UTC timeout 20 " + HALVERN_GEN +
+                                   " -t /dev/stdin -c CItem -f item --print >out 2>err";
+    EXPECT_EQ(std::system(strCommand.c_str()), 0) << ReadFile(m_dir / "err");
+    EXPECT_EQ(ReadFile(m_dir / "out"), strExpected);
+}
+
+TEST_F(CliTest, DocumentToTextFilesAndBack)
+{
+    // Every byte value, and CR and LF alone, doubled and in both orders, in both texts.
+    std::string strHeader;
+    for (int n = 1; n < 256; ++n)
+        strHeader += static_cast<char>(n);
+    strHeader += "A\r\nB\nC\rD\r\r\nE\n\rF\r\n\r\nG\n\n\r\r";
+    const std::string strSource = "// <ClassName>\r\n\r\n#include \"<FileName>.h\"\r\n";
+    // The lengths as the desktop writes them: one byte up to 254, else FF and 16 bits.
+    const auto Length = [](const std::string& str)
+    {
+        if (str.size() <= 254)
+            return std::string(1, static_cast<char>(str.size()));
+        return std::string{'\xFF', static_cast<char>(str.size() & 0xFF),
+                           static_cast<char>(str.size() >> 8)};
+    };
+    const std::string strDoc = Length(strHeader) + strHeader + Length(strSource) + strSource;
+    std::ofstream(m_dir / "mine.tpl", std::ios::binary) << strDoc;
+
+    CRun run = Gen({"--dump-template", "mine.tpl", "texts", "-v"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut,
+              "halvern-gen: wrote texts/header.txt\nhalvern-gen: wrote texts/source.txt\n");
+    // UTF-8 with LF line ends.
+    EXPECT_EQ(ReadFile(m_dir / "texts/source.txt"),
+              "// <ClassName>\n\n#include \"<FileName>.h\"\n");
+    const std::string strDumped = ReadFile(m_dir / "texts/header.txt");
+    EXPECT_NE(strDumped.find("\u20AC"), std::string::npos); // 0x80, the euro sign
+    EXPECT_NE(strDumped.find("\u00FF"
+                             "A\nB\u240A"
+                             "C\u240D"
+                             "D\u240D\nE"),
+              std::string::npos)
+        << strDumped;
+
+    run = Gen({"--new-template", "back.tpl", "--header-text", "texts/header.txt", "--source-text",
+               "texts/source.txt"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(ReadFile(m_dir / "back.tpl"), strDoc);
+
+    // Existing text files are replaced only when allowed.
+    run = Gen({"--dump-template", "back.tpl", "texts"});
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strErr.find("texts/header.txt\nThis file exist.\nReplace it?"),
+              std::string::npos);
+    EXPECT_EQ(Gen({"--dump-template", "back.tpl", "texts", "--yes"}).nStatus, 0);
+
+    // Text files from an editor: LF or CR LF; one text alone keeps the other default.
+    std::ofstream(m_dir / "h.txt", std::ios::binary)
+        << "\xEF\xBB\xBF// Caf\xC3\xA9 <ClassName>\r\n//\n";
+    run = Gen({"--new-template", "own.tpl", "--header-text", "h.txt"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    run = Gen({"-c", "CItem", "-f", "item", "-t", "own.tpl", "--print"});
+    EXPECT_NE(run.strOut.find("\r\n// Caf\xE9 CItem\r\n//\r\n\r\n#ifndef"), std::string::npos);
+    EXPECT_NE(run.strOut.find("// Implementation File item.cpp"), std::string::npos);
+
+    // What code page 1252 cannot hold is refused, and nothing is written.
+    const std::pair<std::string, std::string> refused[] = {
+        {"// \xC4\x88\n", "halvern-gen: The header text file \"bad.txt\" holds the character "
+                          "\"\u0108\" (U+0108), which code page 1252 cannot hold.\n"},
+        {"// \xE9\n", "halvern-gen: The header text file \"bad.txt\" is not UTF-8: its byte 0xE9 "
+                      "is no part of a UTF-8 character.\n"},
+    };
+    for (const auto& [strText, strErr] : refused)
+    {
+        std::ofstream(m_dir / "bad.txt", std::ios::binary | std::ios::trunc) << strText;
+        run = Gen({"--new-template", "bad.tpl", "--header-text", "bad.txt"});
+        EXPECT_EQ(run.nStatus, 1);
+        EXPECT_EQ(run.strErr, strErr);
+        EXPECT_FALSE(fs::exists(m_dir / "bad.tpl"));
+    }
+    run = Gen({"--new-template", "bad.tpl", "--source-text", "none.txt"});
+    EXPECT_EQ(run.nStatus, 3);
+    EXPECT_EQ(run.strErr, "halvern-gen: cannot read none.txt: No such file or directory\n");
+}
+
+TEST_F(CliTest, FileNameWithItsExtensionAndOverriddenOptions)
+{
+    // A stem typed with the header's or the implementation's extension.
+    for (const char* szFile : {"item.h", "Item.CPP"})
+    {
+        const CRun run = Gen({"-yc", "CItem", "-f", szFile});
+        EXPECT_EQ(run.nStatus, 0) << run.strErr;
+        EXPECT_EQ(Names(), (std::vector<std::string>{"item.cpp", "item.h"}));
+    }
+    const CRun run = Gen({"-c", "CItem", "-b", "CObject", "-f", "x", "--kind", "dynamic",
+                          "--without", "default-ctor", "--print"});
+    EXPECT_EQ(run.nStatus, 0);
+    EXPECT_EQ(run.strErr, "halvern-gen: --kind dynamic adds the default constructor (--without "
+                          "default-ctor is overridden)\n");
+    EXPECT_NE(run.strOut.find("\tCItem ();\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, HelpToAFullDeviceFails)
+{
+    const std::string strCommand = std::string(HALVERN_GEN) + " --help >/dev/full 2>/dev/null";
+    const int nStatus = std::system(strCommand.c_str());
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 3) << nStatus;
 }
 
 TEST_F(CliTest, VerboseNamesTheFilesWritten)
@@ -338,4 +497,97 @@ TEST_F(CliTest, VerboseNamesTheFilesWritten)
     EXPECT_EQ(run.strOut, "halvern-gen: wrote mine.tpl\n");
     // Silence is the default.
     EXPECT_TRUE(Gen({"-c", "CItem", "-f", "item"}).strOut.empty());
+}
+
+TEST_F(CliTest, DiffShowsWhatARunWouldChangeAndWritesNothing)
+{
+    fs::create_directory(m_dir / "sub");
+    const std::vector<std::string> run = {"-c", "CShape", "-f", "sub/Shape"};
+    auto With = [&](std::vector<std::string> extra)
+    {
+        std::vector<std::string> args = run;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+
+    // Nothing there yet: each file against nothing.
+    CRun diff = Gen(With({"--diff"}));
+    EXPECT_EQ(diff.nStatus, 1) << diff.strErr;
+    EXPECT_EQ(Names(), std::vector<std::string>{"sub"});
+    EXPECT_TRUE(fs::is_empty(m_dir / "sub"));
+    const CRun printed = Gen(With({"--print"}));
+    ASSERT_EQ(printed.nStatus, 0);
+    EXPECT_EQ(diff.strOut.rfind("--- /dev/null\n+++ b/sub/shape.h\n@@ -0,0 +1,", 0), 0u)
+        << diff.strOut;
+    EXPECT_NE(diff.strOut.find("--- /dev/null\n+++ b/sub/shape.cpp\n@@ -0,0 +1,"),
+              std::string::npos);
+    // Every line of both files, added.
+    std::string strAdded;
+    std::istringstream lines(diff.strOut);
+    for (std::string strLine; std::getline(lines, strLine);)
+        if (strLine.starts_with('+') && !strLine.starts_with("+++ "))
+            strAdded += strLine.substr(1) + "\n";
+    EXPECT_EQ(strAdded, printed.strOut);
+
+    // After the run: nothing to say.
+    ASSERT_EQ(Gen(run).nStatus, 0);
+    const std::string strHeader = ReadFile(m_dir / "sub/shape.h");
+    const std::string strImplementation = ReadFile(m_dir / "sub/shape.cpp");
+    diff = Gen(With({"--diff"}));
+    EXPECT_EQ(diff.nStatus, 0);
+    EXPECT_EQ(diff.strOut, "");
+    EXPECT_EQ(diff.strErr, "");
+
+    // Without operator=: its lines go, in both files, three lines of context around.
+    diff = Gen(With({"--without", "operator=", "--diff"}));
+    EXPECT_EQ(diff.nStatus, 1);
+    EXPECT_EQ(diff.strOut.rfind("--- a/sub/shape.h\n+++ b/sub/shape.h\n@@ -", 0), 0u)
+        << diff.strOut;
+    EXPECT_NE(diff.strOut.find("--- a/sub/shape.cpp\n+++ b/sub/shape.cpp\n@@ -"),
+              std::string::npos);
+    EXPECT_NE(diff.strOut.find("\n-\tCShape& operator= (const CShape& T);\r\n"), std::string::npos)
+        << diff.strOut;
+    EXPECT_NE(diff.strOut.find("\n-CShape& CShape::operator=(const CShape& T)\r\n"),
+              std::string::npos);
+    std::istringstream changed(diff.strOut);
+    for (std::string strLine; std::getline(changed, strLine);)
+        EXPECT_FALSE(strLine.starts_with('+') && !strLine.starts_with("+++ ")) << strLine;
+
+    // Neither run wrote or asked: the files are as the run left them, nothing else.
+    EXPECT_EQ(ReadFile(m_dir / "sub/shape.h"), strHeader);
+    EXPECT_EQ(ReadFile(m_dir / "sub/shape.cpp"), strImplementation);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_dir / "sub"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"shape.cpp", "shape.h"}));
+}
+
+TEST_F(CliTest, DiffExitsAsARunWouldWhenItCannotCompare)
+{
+    fs::create_directory(m_dir / "shape.h");
+    const struct
+    {
+        std::vector<std::string> args;
+        int nStatus;
+        std::string strErrStart;
+    } cases[] = {
+        {{"-c", "2D", "-f", "x", "--diff"},
+         1,
+         "halvern-gen: \"2D\" isn't definitly valid class name."},
+        {{"-c", "CShape", "-f", "x", "--diff", "--print"},
+         2,
+         "halvern-gen: --print and --diff exclude each other"},
+        {{"-c", "CShape", "-f", "shape", "--diff"},
+         3,
+         "halvern-gen: shape.h: something is there that cannot be read as a file"},
+    };
+    for (const auto& c : cases)
+    {
+        const CRun run = Gen(c.args);
+        EXPECT_EQ(run.nStatus, c.nStatus) << c.args[1];
+        EXPECT_EQ(run.strErr.rfind(c.strErrStart, 0), 0u) << run.strErr;
+        EXPECT_EQ(run.strOut, "");
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>{"shape.h"});
 }

@@ -87,8 +87,12 @@ TEST(CommandLineTest, EveryKindByItsName)
 {
     for (std::size_t i = 0; i < std::size(kMfcKindNames); ++i)
     {
-        CParsed parsed = Parse({"-c", "CItem", "-b", "CObject", "-f", "item", "--schema", "1",
-                                "--without", "default-ctor", "--kind", Upper(kMfcKindNames[i])});
+        std::vector<std::string> args = {
+            "-c",   "CItem",     "-b",           "CObject", "-f",
+            "item", "--without", "default-ctor", "--kind",  Upper(kMfcKindNames[i])};
+        if (static_cast<MfcKind>(i) == MfcKind::Serial)
+            args.insert(args.end(), {"--schema", "1"});
+        CParsed parsed = Parse(args);
         ASSERT_EQ(parsed.strError, "") << kMfcKindNames[i];
         EXPECT_EQ(parsed.cmd.m_more.m_nMfcKind, static_cast<MfcKind>(i));
         // A run-time class kind brings the default constructor back.
@@ -110,7 +114,6 @@ TEST(CommandLineTest, OptionsAsGetoptLongTakesThem)
         {{"--cla=CItem", "--fi", "x", "--ye"}, true, "CItem", "x"},
         {{"--class", "CItem", "--file=x", "--"}, false, "CItem", "x"},
         {{"--file", "-x", "--class", "--"}, false, "--", "-x"},
-        {{"--class=", "--file="}, false, "", ""},
     };
     for (const auto& c : cases)
     {
@@ -120,7 +123,7 @@ TEST(CommandLineTest, OptionsAsGetoptLongTakesThem)
         EXPECT_EQ(parsed.cmd.m_strClassName, c.strClass) << c.args[0];
         EXPECT_EQ(parsed.cmd.m_strFileName, c.strFile) << c.args[0];
     }
-    EXPECT_EQ(Parse({"--he"}).cmd.m_nAction, CGenCommand::Help);
+    EXPECT_EQ(Parse({"--hel"}).cmd.m_nAction, CGenCommand::Help);
     EXPECT_EQ(Parse({"--vers"}).cmd.m_nAction, CGenCommand::Version);
 }
 
@@ -152,6 +155,20 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
          "--typedef father needs a base class (--base)"},
         {{"-c", "C", "-f", "x", "-b", "B", "--kind", "serial"},
          "--kind serial needs a schema (--schema)"},
+        {{"-c", "", "-f", "x"}, "the class name is empty (--class NAME)"},
+        {{"-c", "C", "-f", ""}, "the file stem is empty (--file STEM)"},
+        {{"-c", "C", "-f", "src/"},
+         "the file stem \"src/\" has no file name in its last component (--file STEM)"},
+        {{"-c", "C", "-f", "src/.h"},
+         "the file stem \"src/.h\" has no file name in its last component (--file STEM)"},
+        {{"-c", "C", "-f", "x", "--schema", "1"}, "--schema needs --kind serial"},
+        {{"-c", "C", "-f", "x", "--no-message-map"},
+         "--no-message-map needs a run-time class kind (--kind)"},
+        {{"--dump-template", "d"}, "--dump-template DOC needs a directory DIR after the options"},
+        {{"--dump-template", "d", "dir", "more"}, "unexpected argument \"more\""},
+        {{"--new-template", "d", "--dump-template", "e", "dir"},
+         "--new-template and --dump-template cannot be given together"},
+        {{"--new-template", "d", "stray"}, "unexpected argument \"stray\""},
         {{"-f", "x"}, "missing --class NAME"},
         {{"-c", "C"}, "missing --file STEM"},
     };
@@ -173,9 +190,53 @@ TEST(CommandLineTest, HelpListsEveryOptionWithinEightyColumns)
         strEntry = (option.m_cShort != 0 ? std::string("  -") + option.m_cShort + ", "
                                          : std::string(6, ' ')) +
                    strEntry;
-        EXPECT_NE(strHelp.find("\n" + strEntry + " "), std::string::npos) << strEntry;
+        EXPECT_TRUE(strHelp.find("\n" + strEntry + " ") != std::string::npos ||
+                    strHelp.find("\n" + strEntry + "\n") != std::string::npos)
+            << strEntry;
         if (option.m_pWords != nullptr)
             for (std::string_view strWord : option.m_pWords())
                 EXPECT_NE(strHelp.find(" " + std::string(strWord)), std::string::npos) << strWord;
+    }
+}
+
+TEST(CommandLineTest, OptionsOfAnotherActionAreUsageErrors)
+{
+    for (const COption& option : Options())
+    {
+        std::vector<std::string> args = {"--" + std::string(option.m_strLong)};
+        if (!option.m_strValue.empty())
+            args.push_back(option.m_pWords != nullptr ? std::string(option.m_pWords()[0])
+                                                      : "value");
+        const std::string strName = "--" + std::string(option.m_strLong);
+        // The options that choose the action.
+        if (option.m_strLong == "new-template" || option.m_strLong == "dump-template")
+            continue;
+        const struct
+        {
+            unsigned nBit;
+            std::vector<std::string> action;
+            std::string strError;
+        } actions[] = {
+            {kForNewTemplate,
+             {"--new-template", "doc"},
+             "option " + strName + " cannot be given with --new-template"},
+            {kForDumpTemplate,
+             {"--dump-template", "doc", "dir"},
+             "option " + strName + " cannot be given with --dump-template"},
+            {kForGenerate, {"-c", "C", "-f", "x"}, "option " + strName + " needs --new-template"},
+        };
+        for (const auto& a : actions)
+        {
+            if (option.m_strLong == "help" || option.m_strLong == "version" ||
+                option.m_strLong == a.action[0].substr(2))
+                continue;
+            std::vector<std::string> line = a.action;
+            line.insert(line.end(), args.begin(), args.end());
+            const std::string strError = Parse(line).strError;
+            if ((option.m_nActions & a.nBit) != 0)
+                EXPECT_EQ(strError.find("cannot be given with"), std::string::npos) << strError;
+            else if (a.nBit != kForGenerate || option.m_nActions == kForNewTemplate)
+                EXPECT_EQ(strError, a.strError) << strName;
+        }
     }
 }

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
+#include <unistd.h>
 
 std::string ReadFile(const std::string& strPath)
 {
@@ -26,4 +28,14 @@ std::vector<std::string> DirectoryNames(const std::filesystem::path& dir)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+CIntentEntry MakeTemporary(COwnedTemporary& temp, const std::string& strTarget,
+                           const std::string& strContent, bool bNoReplace)
+{
+    if (!temp.Create(strTarget, "new") ||
+        write(temp.Descriptor(), strContent.data(), strContent.size()) !=
+            static_cast<ssize_t>(strContent.size()))
+        throw std::runtime_error("cannot make a temporary beside " + strTarget);
+    return {temp.Path(), strTarget, temp.Device(), temp.Inode(), bNoReplace};
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/CommitIntent.h"
+#include "support/TemporaryFile.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,3 +41,9 @@ std::string ReadFile(const std::string& strPath);
 void WriteFile(const std::string& strPath, const std::string& strBytes);
 // The names in a directory, sorted.
 std::vector<std::string> DirectoryNames(const std::filesystem::path& dir);
+
+// A temporary beside strTarget holding strContent, made into temp as a run makes its
+// files before it records their moves, and the move of it onto strTarget. Throws when
+// the temporary cannot be made.
+CIntentEntry MakeTemporary(COwnedTemporary& temp, const std::string& strTarget,
+                           const std::string& strContent, bool bNoReplace = false);

@@ -262,4 +262,9 @@ TEST(SettingsLocationTest, ConfigFolderOrHome)
     // Without HOME the password database names the home folder.
     const std::string strFallback = SettingsFilePath(nullptr, nullptr);
     EXPECT_TRUE(strFallback.empty() || strFallback.ends_with("/.config/halvern/TOLVANE.INI"));
+
+    // The recovery copies by the same rules, under the state folder.
+    EXPECT_EQ(RecoveryFolderPath("/st/", "/home/me"), "/st/halvern/recovery");
+    EXPECT_EQ(RecoveryFolderPath("", "/home/me"), "/home/me/.local/state/halvern/recovery");
+    EXPECT_EQ(RecoveryFolderPath("rel", "/home/me"), "/home/me/.local/state/halvern/recovery");
 }

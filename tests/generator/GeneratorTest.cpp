@@ -1,6 +1,8 @@
 #include "generator/Generator.h"
 #include "TestSupport.h"
+#include "support/CommitIntent.h"
 #include "support/FileErrors.h"
+#include "support/TemporaryFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <deque>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -89,6 +92,10 @@ TEST_F(GeneratorTest, ChecksTheNamesInOrder)
         {"Caf\xE9", "", "\"Caf\u00E9" + strBad},
         {"CItem", "Base Item", "\"Base Item" + strBad},
         {"CItem", "9", "\"9" + strBad},
+        // Keywords would give code such as "class class" that cannot compile.
+        {"class", "", "\"class" + strBad},
+        {"CItem", "int", "\"int" + strBad},
+        {"Class", "Int", ""},
     };
     for (const auto& c : cases)
     {
@@ -141,6 +148,50 @@ TEST_F(GeneratorTest, WritesBannerTemplateAndBodyWithCrLf)
         for (std::size_t i = pFile->find('\n'); i != std::string::npos;
              i = pFile->find('\n', i + 1))
             ASSERT_EQ((*pFile)[i - 1], '\r') << "bare line feed at " << i;
+    }
+}
+
+TEST_F(GeneratorTest, FileNameTypedWithAnExtensionIsItsStem)
+{
+    for (const char* szName : {"Item.h", "Item.CPP", "Item.h.h"})
+    {
+        m_spec.m_strFileName = m_dir / szName;
+        m_host.m_answers = {true, true};
+        ASSERT_EQ(Run(), GenerationResult::Written) << szName;
+    }
+    EXPECT_EQ(DirectoryNames(m_dir.Path()),
+              (std::vector<std::string>{"item.cpp", "item.h", "item.h.cpp", "item.h.h"}));
+}
+
+TEST_F(GeneratorTest, SerialSchemaIsANumberOrAName)
+{
+    m_spec.m_strBaseClassName = "CObject";
+    m_more.m_bHasBase = true;
+    const struct
+    {
+        MfcKind nKind;
+        const char* szSchema;
+        bool bAccepted;
+    } cases[] = {
+        {MfcKind::Serial, "1", true},         {MfcKind::Serial, "0x1F", true},
+        {MfcKind::Serial, "VERSION_2", true}, {MfcKind::Serial, "a b", false},
+        {MfcKind::Serial, "1x", false},       {MfcKind::Serial, "0x", false},
+        {MfcKind::Serial, "int", false},      {MfcKind::Serial, "-1", false},
+        {MfcKind::Dynamic, "not used", true},
+    };
+    for (const auto& c : cases)
+    {
+        CScriptedHost host;
+        host.m_answers = {true, true};
+        m_more.m_nMfcKind = c.nKind;
+        m_more.m_strSchema = c.szSchema;
+        const GenerationResult nResult =
+            GenerateClassFiles(m_spec, m_more, kHTemplate, kCppTemplate, host);
+        EXPECT_EQ(nResult == GenerationResult::Written, c.bAccepted) << c.szSchema;
+        if (!c.bAccepted)
+            EXPECT_EQ(host.m_messages,
+                      std::vector<std::string>{"The serial schema \"" + std::string(c.szSchema) +
+                                               "\" is neither a number nor a name.\nThink again!"});
     }
 }
 
@@ -311,4 +362,83 @@ TEST_F(GeneratorTest, ReplacingFollowsLinksAndKeepsModes)
     stat((m_dir / "item.cpp").c_str(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
     EXPECT_EQ(DirectoryNames(m_dir.Path() / "real"), std::vector<std::string>{"target.h"});
+}
+
+TEST_F(GeneratorTest, AFileThatAppearsAfterTheQuestionsIsAskedAbout)
+{
+    // The implementation file appears once the questions are over, before the files
+    // are made; the header exists from the start in the third case.
+    class CRacingHost : public CScriptedHost
+    {
+    public:
+        std::string m_strPath;
+        std::time_t Now() override
+        {
+            WriteFile(m_strPath, "theirs");
+            return CScriptedHost::Now();
+        }
+    };
+    const std::string strH = m_dir / "item.h";
+    const std::string strCpp = m_dir / "item.cpp";
+    const std::string strQuestion = strCpp + "\nThis file exist.\nReplace it?";
+    const struct
+    {
+        bool bHeaderExists;
+        std::deque<bool> answers;
+        GenerationResult nResult;
+    } cases[] = {
+        {false, {false}, GenerationResult::Declined},
+        {false, {true}, GenerationResult::Written},
+        {true, {true, false}, GenerationResult::Declined},
+    };
+    for (const auto& c : cases)
+    {
+        fs::remove(strH);
+        fs::remove(strCpp);
+        if (c.bHeaderExists)
+            WriteFile(strH, "old header");
+        CRacingHost host;
+        host.m_strPath = strCpp;
+        host.m_answers = c.answers;
+        CClassSpec spec = m_spec;
+        EXPECT_EQ(GenerateClassFiles(spec, m_more, kHTemplate, kCppTemplate, host), c.nResult);
+        EXPECT_EQ(host.m_questions.back(), strQuestion);
+        EXPECT_TRUE(host.m_answers.empty());
+        if (c.nResult == GenerationResult::Declined)
+        {
+            EXPECT_EQ(ReadFile(strCpp), "theirs");
+            EXPECT_EQ(fs::exists(strH) ? ReadFile(strH) : "", c.bHeaderExists ? "old header" : "");
+            EXPECT_EQ(DirectoryNames(m_dir.Path()).size(), c.bHeaderExists ? 2u : 1u);
+        }
+        else
+        {
+            EXPECT_NE(ReadFile(strCpp).find("CItem::~CItem()"), std::string::npos);
+            EXPECT_NE(ReadFile(strH).find("class CItem"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(GeneratorTest, ARunFirstCompletesOneKilledBetweenItsMoves)
+{
+    // A run of CKilled wrote its record and moved its header, then died.
+    const std::string strH = m_dir / "item.h";
+    const std::string strCpp = m_dir / "item.cpp";
+    WriteFile(strH, "old header");
+    WriteFile(strCpp, "old cpp");
+    COwnedTemporary temps[2];
+    const std::vector<CIntentEntry> entries = {MakeTemporary(temps[0], strH, "CKilled header"),
+                                               MakeTemporary(temps[1], strCpp, "CKilled cpp")};
+    WriteCommitIntent(m_dir / ".item.halvern-intent", entries, false);
+    ASSERT_EQ(rename(temps[0].Path().c_str(), strH.c_str()), 0);
+    for (COwnedTemporary& temp : temps)
+        temp.Release();
+    // A leftover of another killed run of the same stem.
+    WriteFile(m_dir / ".item.cpp.old-00beef", "older cpp");
+
+    // The next run is declined, yet the killed run's pair is whole and nothing is left.
+    m_host.m_answers = {false};
+    EXPECT_EQ(Run(), GenerationResult::Declined);
+    EXPECT_EQ(ReadFile(strH), "CKilled header");
+    EXPECT_EQ(ReadFile(strCpp), "CKilled cpp");
+    EXPECT_EQ(DirectoryNames(m_dir.Path()), (std::vector<std::string>{"item.cpp", "item.h"}));
 }

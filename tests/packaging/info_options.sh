@@ -1,7 +1,8 @@
 #!/bin/sh
-# info_options.sh HALVERN HALVERN_GEN: halvern --help and --version, each alone,
-# answer on standard output without a display; every other command line still
-# goes to the program, which without a display says so on standard error.
+# info_options.sh HALVERN HALVERN_GEN: halvern --help (-h) and --version answer on
+# standard output without a display, an unknown long option is a usage error; a
+# document or Qt's options go to the program, which without a display says so on
+# standard error.
 set -u
 halvern=$1 gen=$2
 work=$(mktemp -d)
@@ -24,15 +25,29 @@ version=$("$gen" --version | sed 's/^halvern-gen //')
 run --version
 [ $code -eq 0 ] && [ "$out" = "halvern $version" ] && [ -z "$err" ] ||
     fail "--version: exit $code, out '$out', err '$err'"
-run --help
-[ $code -eq 0 ] && [ -z "$err" ] || fail "--help: exit $code, err '$err'"
-case $out in
-"Usage: halvern [DOCUMENT]"*) ;;
-*) fail "--help printed '$out'" ;;
-esac
+for help in --help -h --he "--help --version"; do
+    # shellcheck disable=SC2086
+    run $help
+    [ $code -eq 0 ] && [ -z "$err" ] || fail "$help: exit $code, err '$err'"
+    case $out in
+    "Usage: halvern [DOCUMENT]"*) ;;
+    *) fail "$help printed '$out'" ;;
+    esac
+done
+
+# An unknown long option is a usage error with a hint, without a display.
+for args in "--bogus" "--versions" "--bogus mine.tpl" "--=x"; do
+    # shellcheck disable=SC2086
+    run $args
+    [ $code -eq 2 ] && [ -z "$out" ] && [ "${err#halvern: unknown option}" != "$err" ] &&
+        [ "${err#*Try \'halvern --help\'}" != "$err" ] ||
+        fail "'$args': exit $code, out '$out', err '$err'"
+done
+run --versions
+[ "${err#*did you mean --version?}" != "$err" ] || fail "--versions gives no hint: '$err'"
 
 # Anything else is a document or Qt's business: no display, no window.
-for args in "--help --version" "--version extra" "mine.tpl --help" "mine.tpl" "-help" "--versions"; do
+for args in "mine.tpl --help" "mine.tpl" "-help" "-- --help" "--platform offscreen"; do
     # shellcheck disable=SC2086
     run $args
     [ $code -eq 1 ] && [ -z "$out" ] && [ "${err#*no display}" != "$err" ] ||

@@ -2,45 +2,128 @@
 
 #include "resources/StringTable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
 
 constexpr std::string_view kUsage =
     R"(Usage: halvern [DOCUMENT]
+       halvern [--] DOCUMENT
        halvern --help | --version
 
 Starts C++ Halvern, the desktop program that writes the skeleton of a C++ class
 as a header and an implementation file. DOCUMENT is a header-template document
-to open. halvern-gen writes the same files from the command line.
+to open; a name that starts with '-' follows "--". halvern-gen writes the same
+files from the command line.
 
-      --help      show this help and exit
+  -h, --help      show this help and exit
       --version   show the version and exit
 
-Each option is answered only when it stands alone. Any other command line
-starts the program, which also accepts Qt's own options, such as -platform NAME.
+The program also accepts Qt's own options, such as -platform NAME.
+
+Full documentation: man halvern
 )";
+
+// Qt's own options, which it also takes after two dashes ("--platform NAME").
+constexpr std::string_view kQtOptions[] = {
+    "display",
+    "dograb",
+    "geometry",
+    "name",
+    "nograb",
+    "platform",
+    "platformpluginpath",
+    "platformtheme",
+    "plugin",
+    "qwindowgeometry",
+    "qwindowicon",
+    "qwindowtitle",
+    "reverse",
+    "session",
+    "style",
+    "stylesheet",
+    "sync",
+    "title",
+    "widgetcount",
+};
+
+// Our own long options, for the hint after an unknown one.
+constexpr std::string_view kOwnOptions[] = {"help", "version"};
 
 bool WriteOut(std::string_view str)
 {
     return std::fwrite(str.data(), 1, str.size(), stdout) == str.size() && std::fflush(stdout) == 0;
 }
 
+// The number of single-character edits that turn one text into the other.
+std::size_t EditDistance(std::string_view a, std::string_view b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+    {
+        std::size_t nDiagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j)
+        {
+            const std::size_t nAbove = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, nDiagonal + (a[i - 1] != b[j - 1])});
+            nDiagonal = nAbove;
+        }
+    }
+    return row[b.size()];
+}
+
+int UsageError(std::string_view strArg)
+{
+    const std::string_view strName = strArg.substr(2, strArg.find('=') - 2);
+    std::string strHint;
+    for (std::string_view strOwn : kOwnOptions)
+        if (EditDistance(strName, strOwn) <= 2)
+            strHint = " (did you mean --" + std::string(strOwn) + "?)";
+    std::fprintf(stderr,
+                 "halvern: unknown option %.*s%s\nTry 'halvern --help' for more information.\n",
+                 static_cast<int>(strArg.size()), strArg.data(), strHint.c_str());
+    return 2;
+}
+
 } // namespace
 
 std::optional<int> AnswerInfoOption(int argc, const char* const* argv)
 {
-    if (argc != 2)
+    if (argc < 2)
         return std::nullopt;
-    const std::string_view strArg = argv[1];
+    std::string_view strArg = argv[1];
+    // An unambiguous start of a long option stands for it, as getopt_long has it.
+    if (strArg.size() > 2 && strArg.starts_with("--") && strArg.find('=') == std::string_view::npos)
+    {
+        const std::string_view strStart = strArg.substr(2);
+        const auto nMatches =
+            std::count_if(std::begin(kOwnOptions), std::end(kOwnOptions),
+                          [&](std::string_view strOwn) { return strOwn.starts_with(strStart); });
+        for (std::string_view strOwn : kOwnOptions)
+            if (nMatches == 1 && strOwn.starts_with(strStart))
+                strArg = strOwn == "help" ? "--help" : "--version";
+    }
     std::string strText;
-    if (strArg == "--help")
+    if (strArg == "--help" || strArg == "-h")
         strText = kUsage;
     else if (strArg == "--version")
         strText = "halvern " + std::string(LoadResString(IDS_VERSION)) + "\n";
+    else if (strArg.starts_with("--") && strArg != "--")
+    {
+        const std::string_view strName = strArg.substr(2, strArg.find('=') - 2);
+        if (std::find(std::begin(kQtOptions), std::end(kQtOptions), strName) !=
+            std::end(kQtOptions))
+            return std::nullopt;
+        return UsageError(strArg);
+    }
     else
         return std::nullopt;
     return WriteOut(strText) ? 0 : 1;

@@ -1,7 +1,9 @@
 #include "MoreDlg.h"
 
+#include "PreviewFeed.h"
 #include "framework/DataExchange.h"
 #include "framework/FrameworkIds.h"
+#include "framework/MessageBox.h"
 #include "framework/ResourceText.h"
 #include "generator/ClassRules.h"
 #include "resources/ResourceIds.h"
@@ -46,8 +48,32 @@ CMoreDlg::CMoreDlg()
     GetDlgItem(IDC_ALL_OFF)->setAccessibleName(ResString(IDS_NAME_ALL_OFF));
 }
 
+bool CMoreDlg::PeekOptions(CMoreOptions& options, QString& strRefusal)
+{
+    const CMoreOptions saved = m_options;
+    const bool bRead = PeekData(strRefusal);
+    options = m_options;
+    m_options = saved;
+    return bRead;
+}
+
+void CMoreDlg::showEvent(QShowEvent* pEvent)
+{
+    CDialog::showEvent(pEvent);
+    NotifyRunChanged();
+}
+
+void CMoreDlg::hideEvent(QHideEvent* pEvent)
+{
+    CDialog::hideEvent(pEvent);
+    NotifyRunChanged();
+}
+
 bool CMoreDlg::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
+    // Every key and click in the dialog may change what Create Files would write.
+    if (!pUpdate)
+        NotifyRunChanged();
     static const CCommandEntry<CMoreDlg> table[] = {
         cmd::Command(IDC_ALL_OFF, &CMoreDlg::OnAllOff),
         cmd::Command(IDC_ALL_ON, &CMoreDlg::OnAllOn),
@@ -158,4 +184,20 @@ void CMoreDlg::OnAllOn()
 void CMoreDlg::OnAllOff()
 {
     SetTypedefBoxes(false);
+}
+
+void CMoreDlg::OnOK()
+{
+    // A schema that is neither a number nor a name would give code that cannot
+    // compile; the user mends it here rather than after Create Files.
+    const QString strSchema = m_pSchema->text();
+    if (ClassRules(m_options.m_bHasBase, ShownKind()).m_bSchemaNeeded &&
+        !IsValidSchema(strSchema.toStdString()))
+    {
+        ShowMessage(this, ResString(IDS_BAD_SCHEMA).arg(strSchema));
+        m_pSchema->setFocus();
+        m_pSchema->selectAll();
+        return;
+    }
+    CDialog::OnOK();
 }

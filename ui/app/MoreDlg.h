@@ -35,9 +35,17 @@ public:
 
     bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
 
+    // The options as the controls show them now, read without a word to the user;
+    // m_options keeps its values. False with strRefusal set when a box holds what
+    // cannot be taken.
+    bool PeekOptions(CMoreOptions& options, QString& strRefusal);
+
 protected:
+    void showEvent(QShowEvent* pEvent) override;
+    void hideEvent(QHideEvent* pEvent) override;
     void DoDataExchange(CDataExchange& dx) override;
     bool OnInitDialog() override;
+    void OnOK() override;
 
 private:
     void OnAllOff();

@@ -124,10 +124,63 @@ CNewClassDlg::CNewClassDlg(const CTolvaneFileInfo& fileInfo, const CClassSpec& c
     GetDlgItem(IDC_ALL_OFF)->setAccessibleName(ResString(IDS_NAME_ALL_OFF));
 }
 
-CNewClassDlg::~CNewClassDlg() = default;
+namespace
+{
+CNewClassDlg* s_pOpenDialog = nullptr;
+} // namespace
+
+CNewClassDlg::~CNewClassDlg()
+{
+    if (s_pOpenDialog == this)
+        s_pOpenDialog = nullptr;
+}
+
+CNewClassDlg* CNewClassDlg::OpenDialog()
+{
+    return s_pOpenDialog && s_pOpenDialog->isVisible() ? s_pOpenDialog : nullptr;
+}
+
+void CNewClassDlg::showEvent(QShowEvent* pEvent)
+{
+    CDialog::showEvent(pEvent);
+    s_pOpenDialog = this;
+    NotifyRunChanged();
+}
+
+void CNewClassDlg::hideEvent(QHideEvent* pEvent)
+{
+    CDialog::hideEvent(pEvent);
+    if (s_pOpenDialog == this)
+        s_pOpenDialog = nullptr;
+    NotifyRunChanged();
+}
+
+bool CNewClassDlg::PeekRun(CRunInputs& inputs, QString& strRefusal)
+{
+    const CClassSpec saved = m_classSpec;
+    const bool bRead = PeekData(strRefusal);
+    inputs.m_spec = m_classSpec;
+    m_classSpec = saved;
+    if (!bRead)
+        return false;
+    inputs.m_more = m_moreDlg.m_options;
+    if (m_moreDlg.isVisible())
+    {
+        if (!m_moreDlg.PeekOptions(inputs.m_more, strRefusal))
+            return false;
+        if (inputs.m_more.m_nMfcKind != MfcKind::None)
+            inputs.m_spec.m_bDefaultConstructor = true;
+    }
+    inputs.m_strHTemplate = m_pFileInfo->m_strHFileHeader;
+    inputs.m_strCppTemplate = m_pFileInfo->m_strCppFileHeader;
+    return true;
+}
 
 bool CNewClassDlg::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
+    // Every key and click in the dialog may change what Create Files would write.
+    if (!pUpdate)
+        NotifyRunChanged();
     static const CCommandEntry<CNewClassDlg> table[] = {
         cmd::Command(IDC_BROWSE, &CNewClassDlg::OnBrowse),
         cmd::Changed(IDC_CLASS_NAME, &CNewClassDlg::OnChangeNames),
@@ -224,8 +277,12 @@ void CNewClassDlg::OnOK()
     if (!UpdateData(true))
         return;
     CDesktopHost host(this);
-    if (GenerateClassFiles(m_classSpec, m_moreDlg.m_options, m_pFileInfo->m_strHFileHeader,
-                           m_pFileInfo->m_strCppFileHeader, host) != GenerationResult::Written)
+    const GenerationResult nResult =
+        GenerateClassFiles(m_classSpec, m_moreDlg.m_options, m_pFileInfo->m_strHFileHeader,
+                           m_pFileInfo->m_strCppFileHeader, host);
+    // The files on disk may have changed.
+    NotifyRunChanged();
+    if (nResult != GenerationResult::Written)
         return;
     // The generator lower-cased the record's file name; the record keeps it as the
     // box shows it, so that the next dialog starts with what the user typed.

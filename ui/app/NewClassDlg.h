@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MoreDlg.h"
+#include "PreviewFeed.h"
 #include "framework/Dialog.h"
 #include "generator/ClassSpec.h"
 
@@ -40,7 +41,17 @@ public:
 
     bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
 
+    // The Create Class dialog on the screen now, or nullptr.
+    static CNewClassDlg* OpenDialog();
+    // What Create Files would run with if pressed now: the entries of this dialog and
+    // of its More dialog while that is open (with the default constructor the
+    // framework kinds force), read without a word to the user; the records keep
+    // their values. False with strRefusal set when a box holds what cannot be taken.
+    bool PeekRun(CRunInputs& inputs, QString& strRefusal);
+
 protected:
+    void showEvent(QShowEvent* pEvent) override;
+    void hideEvent(QHideEvent* pEvent) override;
     void DoDataExchange(CDataExchange& dx) override;
     bool OnInitDialog() override;
     void OnOK() override;

@@ -6,6 +6,7 @@
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
 #include "WindowPlacement.h"
+#include "document/RecoveryStore.h"
 #include "document/SettingsLocation.h"
 #include "framework/DialogFace.h"
 #include "framework/DocTemplate.h"
@@ -13,12 +14,20 @@
 #include "framework/FrameworkIds.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/PathBytes.h"
+#include "framework/QuitSignals.h"
 #include "framework/ResourceArt.h"
 #include "framework/ResourceText.h"
 #include "resources/ResourceIds.h"
 #include "support/Path.h"
 
 #include <QSessionManager>
+
+namespace
+{
+// The key of section "window" that tells whether the Preview window was open at the
+// last exit: 1 or 0.
+constexpr const char* kPreviewKey = "preview";
+} // namespace
 
 CTolvaneApp::CTolvaneApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -36,17 +45,23 @@ QString CTolvaneApp::CommandLineOf(int argc, const char* const* argv)
 {
     // The bytes of argv, not QCoreApplication::arguments(): a file name that is not
     // UTF-8 must still name its file.
+    // A first "--" ends the options, so that a document whose name starts with '-'
+    // can be named; it is no part of the path.
+    const int nFirst = argc > 1 && std::string_view(argv[1]) == "--" ? 2 : 1;
     std::string strCommandLine;
-    for (int i = 1; i < argc; ++i)
-        strCommandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+    for (int i = nFirst; i < argc; ++i)
+        strCommandLine += (i > nFirst ? " " : "") + std::string(argv[i]);
     return PathFromBytes(strCommandLine);
 }
 
 CTolvaneApp::~CTolvaneApp()
 {
-    // The windows go before the documents they show.
+    // The windows go before the documents they show, the documents before their
+    // recovery copies' store.
+    StopWatchingExit();
     m_pMainFrame.reset();
     m_pDocTemplate.reset();
+    m_pRecovery.reset();
 }
 
 CTolvaneApp* CTolvaneApp::Instance()
@@ -65,6 +80,12 @@ bool CTolvaneApp::InitInstance()
     m_pMainFrame.reset();
     m_pDocTemplate.reset();
     m_bSessionEnding = false;
+    m_bQuitting = false;
+    m_bQuitDone = false;
+    m_bExited = false;
+    m_pRecovery = std::make_unique<CRecoveryStore>(RecoveryFolderPath());
+    if (!m_pQuitSignals)
+        m_pQuitSignals = std::make_unique<CQuitSignals>([this](int) { OnQuitSignal(); });
 
     // 1. The gray face of dialogs.
     ApplyDialogFace(*this);
@@ -75,7 +96,7 @@ bool CTolvaneApp::InitInstance()
 
     // 3. The one kind of document.
     m_pDocTemplate = std::make_unique<CMultiDocTemplate>(
-        IDR_TOLVANTYPE, [] { return std::make_unique<CTolvaneDoc>(); },
+        IDR_TOLVANTYPE, [this] { return std::make_unique<CTolvaneDoc>(m_pRecovery.get()); },
         [] { return new CTolvaneView; });
     m_pDocTemplate->SetPathCleaner([](const QString& strPath)
                                    { return PathFromBytes(CleanPath(PathToBytes(strPath))); });
@@ -90,6 +111,8 @@ bool CTolvaneApp::InitInstance()
         return false;
     }
     m_pMainFrame->SetDocTemplate(m_pDocTemplate.get());
+    m_pMainFrame->SetRecentFileTexts([this] { return RecentFileMenuTexts(); });
+    m_pMainFrame->SetRectKeeper([this](const QRect& rect) { KeepWindowRect(rect); });
     m_pDocTemplate->SetMdiArea(m_pMainFrame->MdiArea());
 
     // 6. The first document: the command line's, else the last one used, else new.
@@ -111,10 +134,17 @@ bool CTolvaneApp::InitInstance()
 
     // 8. The window.
     m_pMainFrame->show();
+    // The Preview window, when it was open at the last exit.
+    if (Settings().GetInt(kWindowPlacementSection, kPreviewKey, 0) != 0)
+        m_pMainFrame->OnViewPreview();
     m_pMainFrame->UpdateCommandUI();
 
+    // What an instance that was killed left unsaved.
+    OfferRecovery();
+
     // 9. The About box, before the program takes input.
-    OnAppAbout();
+    if (!m_bQuitting)
+        OnAppAbout();
     return true;
 }
 
@@ -125,8 +155,18 @@ void CTolvaneApp::RestoreWindowRect()
     m_pMainFrame->SetNormalFrameRect(WithReachableTitleBar(stored, *m_pMainFrame));
 }
 
+void CTolvaneApp::KeepWindowRect(const QRect& rect)
+{
+    if (m_bSessionEnding)
+        return;
+    CProfileFile settings = Settings();
+    WriteWindowRect(settings, rect);
+    settings.WriteInt(kWindowPlacementSection, kPreviewKey, m_pMainFrame->PreviewWnd() ? 1 : 0);
+}
+
 int CTolvaneApp::ExitInstance(int nExitCode)
 {
+    m_bExited = true;
     if (!m_bSessionEnding)
     {
         CProfileFile settings = Settings();
@@ -198,6 +238,12 @@ void CTolvaneApp::OnCommitData(QSessionManager& manager)
 bool CTolvaneApp::OnEndSession(bool bAllowsInteraction)
 {
     m_bSessionEnding = true;
+    // Changes that the session gives no chance to save are kept for the next start.
+    if (!bAllowsInteraction && m_pRecovery)
+    {
+        WriteRecoveryCopies();
+        m_pRecovery->KeepCopies();
+    }
     if (bAllowsInteraction && m_pDocTemplate && !m_pDocTemplate->SaveAllModified())
     {
         m_bSessionEnding = false;

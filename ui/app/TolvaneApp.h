@@ -5,11 +5,14 @@
 #include "framework/CmdTarget.h"
 
 #include <QApplication>
+#include <QRect>
 
 #include <memory>
 
 class CDocument;
 class CMultiDocTemplate;
+class CQuitSignals;
+class CRecoveryStore;
 class CTolvaneMainFrame;
 class QSessionManager;
 
@@ -67,13 +70,41 @@ public:
 
     bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
 
+    // SIGTERM or SIGHUP: every modified document's recovery copy is written and
+    // kept, open dialogs and questions are closed, then the program ends as File >
+    // Exit ends it (the window rectangle and the recent-file list are written),
+    // without asking anything.
+    void OnQuitSignal();
+    // The process is ending without a normal exit (the X server went away): the
+    // recovery copies and the recent-file list are written while it still can.
+    void OnUnexpectedExit();
+    // A quit signal ended the program before its message loop began.
+    bool HasQuit() const { return m_bQuitDone; }
+
 private:
+    // For each recovery copy that an instance no longer running left behind, asks
+    // whether to recover it: Yes opens the document with the recovered texts,
+    // modified; No removes the copy.
+    void OfferRecovery();
+    void WriteRecoveryCopies();
+    // The second half of OnQuitSignal, once no dialog runs any more.
+    void FinishQuit(int nTries);
+    // The application object goes: the exit handler must not reach it any more.
+    void StopWatchingExit();
     void OnCommitData(QSessionManager& manager);
     void RestoreWindowRect();
+    // Writes the main window's rectangle to the settings, unless the session ends.
+    void KeepWindowRect(const QRect& rect);
 
     QString m_strCommandLine;
     CRecentFileList m_recentFiles;
+    // Declared before the documents' template: the documents use it until they go.
+    std::unique_ptr<CRecoveryStore> m_pRecovery;
     std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
+    std::unique_ptr<CQuitSignals> m_pQuitSignals;
+    bool m_bQuitting = false;
+    bool m_bQuitDone = false;
+    bool m_bExited = false;
     std::unique_ptr<CTolvaneMainFrame> m_pMainFrame;
     bool m_bSessionEnding = false;
 };

@@ -2,10 +2,68 @@
 
 #include "document/DocumentFile.h"
 #include "document/DocumentNames.h"
+#include "document/RecoveryStore.h"
 #include "framework/FrameworkIds.h"
 #include "framework/PathBytes.h"
+#include "framework/View.h"
 #include "resources/ResourceIds.h"
 #include "support/Path.h"
+
+#include <QTimer>
+
+namespace
+{
+int s_nRecoveryDelay = 2000;
+}
+
+CTolvaneDoc::CTolvaneDoc(CRecoveryStore* pRecovery)
+    : m_pRecovery(pRecovery), m_pRecoveryTimer(std::make_unique<QTimer>())
+{
+    m_pRecoveryTimer->setSingleShot(true);
+    QObject::connect(m_pRecoveryTimer.get(), &QTimer::timeout, [this] { WriteRecoveryCopy(); });
+}
+
+CTolvaneDoc::~CTolvaneDoc()
+{
+    if (m_pRecovery && m_nRecoveryKey)
+        m_pRecovery->Remove(m_nRecoveryKey);
+}
+
+void CTolvaneDoc::SetRecoveryDelay(int nMilliseconds)
+{
+    s_nRecoveryDelay = nMilliseconds;
+}
+
+void CTolvaneDoc::OnEdited()
+{
+    if (m_pRecovery)
+        m_pRecoveryTimer->start(s_nRecoveryDelay);
+}
+
+void CTolvaneDoc::WriteRecoveryCopy()
+{
+    m_pRecoveryTimer->stop();
+    if (!m_pRecovery || !IsModified())
+        return;
+    // The views' texts without making them the document's: a second window opened
+    // now still shows the texts last taken from a view.
+    const CTolvaneFileInfo kept = m_fileInfo;
+    CommitEdits(true);
+    const CTolvaneFileInfo typed = m_fileInfo;
+    m_fileInfo = kept;
+    if (!m_nRecoveryKey)
+        m_nRecoveryKey = m_pRecovery->NewKey();
+    m_pRecovery->Write(m_nRecoveryKey, PathToBytes(GetPathName()), typed);
+}
+
+void CTolvaneDoc::TakeRecoveredTexts(const CTolvaneFileInfo& info)
+{
+    m_fileInfo = info;
+    for (CView* pView : Views())
+        pView->OnInitialUpdate();
+    SetModifiedFlag();
+    WriteRecoveryCopy();
+}
 
 bool CTolvaneDoc::OnNewDocument()
 {
@@ -15,7 +73,12 @@ bool CTolvaneDoc::OnNewDocument()
 
 bool CTolvaneDoc::OnSaveDocument(const QString& strPath)
 {
-    return CommitEdits() && CDocument::OnSaveDocument(strPath);
+    if (!CommitEdits() || !CDocument::OnSaveDocument(strPath))
+        return false;
+    m_pRecoveryTimer->stop();
+    if (m_pRecovery && m_nRecoveryKey)
+        m_pRecovery->Remove(m_nRecoveryKey);
+    return true;
 }
 
 bool CTolvaneDoc::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)

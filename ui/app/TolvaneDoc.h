@@ -3,13 +3,39 @@
 #include "document/TolvaneFileInfo.h"
 #include "framework/Document.h"
 
+#include <memory>
+
+class CRecoveryStore;
+class QTimer;
+
 // The header-template document: the two texts, the default texts for a new
 // document, its file, its prompts, and Save offered only while it has unsaved
 // changes.
+//
+// While it has unsaved changes it keeps a recovery copy in pRecovery, written a
+// moment after the last edit; the copy goes when the document is saved or closed
+// (its changes saved or discarded), unless the store keeps its copies because the
+// program is ending without asking.
 class CTolvaneDoc : public CDocument
 {
 public:
+    explicit CTolvaneDoc(CRecoveryStore* pRecovery = nullptr);
+    ~CTolvaneDoc() override;
+
     CTolvaneFileInfo m_fileInfo;
+
+    // How long after the last edit the recovery copy is written, in milliseconds.
+    static void SetRecoveryDelay(int nMilliseconds);
+
+    // The user edited the texts: the recovery copy follows a moment later.
+    void OnEdited();
+    // Writes the recovery copy now, with what the views hold (quietly: a text that
+    // the document cannot take leaves the last texts taken), leaving the document's
+    // own texts as they are. Nothing for a document without unsaved changes.
+    void WriteRecoveryCopy();
+    // The texts of a recovery copy into the document and its views; the document is
+    // then modified, and its own recovery copy written.
+    void TakeRecoveredTexts(const CTolvaneFileInfo& info);
 
     // Both texts to their defaults, then the reset of a new document.
     bool OnNewDocument() override;
@@ -26,4 +52,9 @@ protected:
     QString SaveChangesPrompt() const override;
     QString ProposedSaveAsName() const override;
     QString TitleOfPath(const QString& strPath) const override;
+
+private:
+    CRecoveryStore* m_pRecovery;
+    int m_nRecoveryKey = 0;
+    std::unique_ptr<QTimer> m_pRecoveryTimer;
 };

@@ -1,10 +1,9 @@
 #include "TolvaneMainFrame.h"
 
 #include "Artwork.h"
-#include "TolvaneApp.h"
+#include "PreviewWnd.h"
 #include "UsageClosedEvent.h"
 #include "UsageDlg.h"
-#include "document/ProfileFile.h"
 #include "framework/FrameworkIds.h"
 #include "framework/ResourceArt.h"
 #include "framework/ResourceText.h"
@@ -52,6 +51,7 @@ CTolvaneMainFrame::CTolvaneMainFrame() : m_placement(new CWindowPlacement(this))
 CTolvaneMainFrame::~CTolvaneMainFrame()
 {
     DestroyUsageDlg();
+    delete m_pPreviewWnd;
 }
 
 bool CTolvaneMainFrame::OnCreate()
@@ -71,6 +71,8 @@ bool CTolvaneMainFrame::OnFrameCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpd
 {
     static const CCommandEntry<CTolvaneMainFrame> table[] = {
         cmd::Command(ID_HELP_USAGE, &CTolvaneMainFrame::OnHelpUsage),
+        cmd::Command(ID_VIEW_PREVIEW, &CTolvaneMainFrame::OnViewPreview,
+                     &CTolvaneMainFrame::OnUpdateViewPreview),
     };
     return DispatchCmdMsg(*this, table, nId, nCode, pUpdate) ||
            CMDIFrameWnd::OnFrameCmdMsg(nId, nCode, pUpdate);
@@ -94,6 +96,35 @@ void CTolvaneMainFrame::OnUsageClosed()
     DestroyUsageDlg();
 }
 
+void CTolvaneMainFrame::OnViewPreview()
+{
+    if (m_pPreviewWnd)
+    {
+        delete m_pPreviewWnd;
+        m_pPreviewWnd = nullptr;
+    }
+    else
+    {
+        m_pPreviewWnd = new CPreviewWnd(this);
+    }
+    RequestCommandUIUpdate();
+}
+
+void CTolvaneMainFrame::OnUpdateViewPreview(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_pPreviewWnd != nullptr);
+}
+
+void CTolvaneMainFrame::OnPreviewClosed()
+{
+    if (!m_pPreviewWnd)
+        return;
+    m_pPreviewWnd->hide();
+    m_pPreviewWnd->deleteLater();
+    m_pPreviewWnd = nullptr;
+    RequestCommandUIUpdate();
+}
+
 void CTolvaneMainFrame::DestroyUsageDlg()
 {
     delete m_pUsageDlg;
@@ -103,23 +134,20 @@ void CTolvaneMainFrame::DestroyUsageDlg()
 bool CTolvaneMainFrame::OnClose()
 {
     // The rectangle first, so that it is kept even when the user then cancels.
-    auto* pApp = CTolvaneApp::Instance();
-    if (pApp && !pApp->IsSessionEnding())
-    {
-        CProfileFile settings = pApp->Settings();
-        WriteWindowRect(settings, NormalFrameRect());
-    }
+    if (m_fnKeepRect)
+        m_fnKeepRect(NormalFrameRect());
     if (!CMDIFrameWnd::OnClose())
         return false;
-    // The Little Help window goes with the main window.
+    // The Little Help and Preview windows go with the main window.
     DestroyUsageDlg();
+    delete m_pPreviewWnd;
+    m_pPreviewWnd = nullptr;
     return true;
 }
 
 QStringList CTolvaneMainFrame::RecentFileMenuTexts() const
 {
-    auto* pApp = CTolvaneApp::Instance();
-    return pApp ? pApp->RecentFileMenuTexts() : QStringList();
+    return m_fnRecentFileTexts ? m_fnRecentFileTexts() : QStringList();
 }
 
 bool CTolvaneMainFrame::event(QEvent* pEvent)

@@ -3,11 +3,19 @@
 #include "WindowPlacement.h"
 #include "framework/MDIFrameWnd.h"
 
+#include <QRect>
+
+#include <functional>
+
+class CPreviewWnd;
 class CUsageDlg;
 
 // The main window: the document windows, the two menu bars, the toolbar, the status
-// bar and the key table. It answers Usage, writes its rectangle to the settings
-// before it closes, and owns the modeless Little Help window.
+// bar and the key table. It answers Usage and View > Preview, hands its rectangle
+// over before it closes, and owns the modeless Little Help and Preview windows. What
+// it shows of the program's
+// state and where its rectangle goes are given to it (SetRecentFileTexts,
+// SetRectKeeper).
 class CTolvaneMainFrame : public CMDIFrameWnd
 {
     Q_OBJECT
@@ -28,11 +36,34 @@ public:
     // The open Little Help window, or nullptr.
     CUsageDlg* UsageDlg() const { return m_pUsageDlg; }
 
+    // View > Preview: opens the Preview window, or closes the open one.
+    void OnViewPreview();
+    // Checked while the Preview window is open.
+    void OnUpdateViewPreview(CCmdUI* pCmdUI);
+    // The Preview window was closed by the user: destroys it once its event is over.
+    void OnPreviewClosed();
+    // The open Preview window, or nullptr.
+    CPreviewWnd* PreviewWnd() const { return m_pPreviewWnd; }
+
     // The restored rectangle of the window's frame, in screen pixels: the rectangle
     // it goes back to when maximised or minimised.
     QRect NormalFrameRect() const { return m_placement->NormalFrameRect(); }
     // Gives the frame the rectangle rect as it is.
     void SetNormalFrameRect(const QRect& rect) { m_placement->SetNormalFrameRect(rect); }
+
+    // The texts of the File menu's recent-file items, asked each time the menu opens;
+    // without it the menu shows none.
+    void SetRecentFileTexts(std::function<QStringList()> fnTexts)
+    {
+        m_fnRecentFileTexts = std::move(fnTexts);
+    }
+    // Told the normal frame rectangle when the window is asked to close, before the
+    // documents are offered for saving, so that it is kept even when the user then
+    // cancels.
+    void SetRectKeeper(std::function<void(const QRect&)> fnKeep)
+    {
+        m_fnKeepRect = std::move(fnKeep);
+    }
 
 protected:
     bool OnFrameCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
@@ -45,4 +76,7 @@ private:
 
     CUsageDlg* m_pUsageDlg = nullptr;
     CWindowPlacement* m_placement;
+    CPreviewWnd* m_pPreviewWnd = nullptr;
+    std::function<QStringList()> m_fnRecentFileTexts;
+    std::function<void(const QRect&)> m_fnKeepRect;
 };

@@ -4,7 +4,11 @@
 #include "TolvaneDoc.h"
 #include "framework/DataExchange.h"
 #include "framework/FrameworkIds.h"
+#include "framework/ResourceText.h"
+#include "framework/TextPages.h"
 #include "resources/ResourceIds.h"
+
+#include <QPrinter>
 
 CTolvaneView::CTolvaneView() : CFormView(IDD_TOLVANE_FORM) {}
 
@@ -15,8 +19,24 @@ CTolvaneDoc* CTolvaneView::GetDocument() const
     return static_cast<CTolvaneDoc*>(CFormView::GetDocument());
 }
 
+bool CTolvaneView::PeekRun(CRunInputs& inputs, QString& strRefusal)
+{
+    CTolvaneFileInfo& fileInfo = GetDocument()->m_fileInfo;
+    const CTolvaneFileInfo saved = fileInfo;
+    const bool bRead = PeekData(strRefusal);
+    inputs.m_strHTemplate = fileInfo.m_strHFileHeader;
+    inputs.m_strCppTemplate = fileInfo.m_strCppFileHeader;
+    fileInfo = saved;
+    inputs.m_spec = m_classSpec;
+    inputs.m_more = CMoreOptions();
+    return bRead;
+}
+
 bool CTolvaneView::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
+    // An edit or "&Defaults" may change what Create Class would write.
+    if (!pUpdate)
+        NotifyRunChanged();
     static const CCommandEntry<CTolvaneView> table[] = {
         cmd::Command(IDC_NEW_CLASS, &CTolvaneView::OnNewClass),
         cmd::Command(IDC_DEFAULTS, &CTolvaneView::OnDefaults),
@@ -42,6 +62,7 @@ void CTolvaneView::OnNewClass()
     CNewClassDlg dlg(*m_pFileInfo, m_classSpec, this);
     if (dlg.DoModal() == IDOK)
         m_classSpec = dlg.GetClassSpec();
+    NotifyRunChanged();
 }
 
 void CTolvaneView::OnDefaults()
@@ -50,9 +71,38 @@ void CTolvaneView::OnDefaults()
     m_pFileInfo->SetDefaults();
     UpdateData(false);
     GetDocument()->SetModifiedFlag();
+    GetDocument()->OnEdited();
 }
 
 void CTolvaneView::OnChangeHeader()
 {
     GetDocument()->SetModifiedFlag();
+    GetDocument()->OnEdited();
+}
+
+void CTolvaneView::OnBeginPrinting(QPainter&, QPrinter& printer, CPrintInfo& info)
+{
+    // What the edit boxes show, as a save would take it.
+    UpdateData(true);
+    m_pPages = std::make_unique<CTextPages>(printer, info.m_rectDraw.size());
+    m_pPages->AddLine(GetDocument()->GetTitle());
+    m_pPages->AddLine(QString());
+    m_pPages->AddLine(ResString(IDS_PRINT_H_HEADER));
+    m_pPages->AddText(FromCp1252(m_pFileInfo->m_strHFileHeader));
+    m_pPages->AddLine(QString());
+    m_pPages->AddLine(ResString(IDS_PRINT_CPP_HEADER));
+    m_pPages->AddText(FromCp1252(m_pFileInfo->m_strCppFileHeader));
+    info.m_nMaxPage = m_pPages->PageCount();
+}
+
+void CTolvaneView::OnPrint(QPainter& painter, CPrintInfo& info)
+{
+    if (m_pPages)
+        m_pPages->PaintPage(painter, info.m_nCurPage,
+                            ResString(IDS_PRINT_PAGE).arg(info.m_nCurPage));
+}
+
+void CTolvaneView::OnEndPrinting(QPainter&, CPrintInfo&)
+{
+    m_pPages.reset();
 }

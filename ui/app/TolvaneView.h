@@ -1,8 +1,12 @@
 #pragma once
 
+#include "PreviewFeed.h"
 #include "framework/FormView.h"
 #include "generator/ClassSpec.h"
 
+#include <memory>
+
+class CTextPages;
 class CTolvaneDoc;
 class CTolvaneFileInfo;
 
@@ -23,6 +27,12 @@ public:
 
     bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
 
+    // What Create Class would start with now: the edit boxes' texts as typed (read
+    // without a word to the user; the document keeps its texts), the class options
+    // this view keeps and the More options' defaults. False with strRefusal set when
+    // a box holds what cannot be taken.
+    bool PeekRun(CRunInputs& inputs, QString& strRefusal);
+
     // "C&reate Class": the edit boxes into the document, then the Create Class dialog
     // with a copy of the class options, taken back only when it ends with OK.
     void OnNewClass();
@@ -34,8 +44,15 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
+    // Printing: the document's title, then "H-file Header:" and the header text,
+    // then "CPP-file Header:" and the implementation text, as the edit boxes show
+    // them, in a fixed-pitch font with the page number at the foot of each page.
+    void OnBeginPrinting(QPainter& painter, QPrinter& printer, CPrintInfo& info) override;
+    void OnPrint(QPainter& painter, CPrintInfo& info) override;
+    void OnEndPrinting(QPainter& painter, CPrintInfo& info) override;
 
 private:
     CTolvaneFileInfo* m_pFileInfo = nullptr;
+    std::unique_ptr<CTextPages> m_pPages;
     CClassSpec m_classSpec;
 };

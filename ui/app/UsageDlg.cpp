@@ -3,7 +3,7 @@
 #include "TolvaneMainFrame.h"
 #include "UsageClosedEvent.h"
 #include "framework/CenterWindow.h"
-#include "framework/X11Desktop.h"
+#include "framework/OwnedWindow.h"
 #include "resources/ResourceIds.h"
 
 #include <QCloseEvent>
@@ -16,7 +16,7 @@ CUsageDlg::CUsageDlg(CTolvaneMainFrame* pMainFrame)
     setAttribute(Qt::WA_QuitOnClose, false);
     Create();
     // Owned by the main window at the window manager's: it stays above it.
-    SetWindowManagerOwner(this, m_pMainFrame);
+    SetWindowOwner(this, m_pMainFrame);
 }
 
 CUsageDlg::~CUsageDlg() = default;

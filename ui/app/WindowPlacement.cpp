@@ -18,7 +18,7 @@
 namespace
 {
 
-constexpr const char* kSection = "window";
+constexpr const char* kSection = kWindowPlacementSection;
 
 // The largest size a widget takes.
 constexpr std::int64_t kMaxExtent = QWIDGETSIZE_MAX;

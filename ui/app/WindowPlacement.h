@@ -14,6 +14,9 @@ class QWidget;
 // edges exclusive. The rectangle is the window's frame, title bar and borders
 // included, as it is when the window is neither maximised nor minimised.
 
+// The section of the settings file that holds the rectangle.
+inline constexpr const char* kWindowPlacementSection = "window";
+
 // The rectangle the settings hold; a missing key keeps the edge of current. Values
 // beyond the int range are read clamped, and the width and height are worked out
 // without overflow (a right edge left of the left edge gives a negative width, which

@@ -37,5 +37,6 @@ int main(int argc, char** argv)
     CTolvaneApp app(argc, argv);
     if (!app.InitInstance())
         return app.ExitInstance(EXIT_FAILURE);
-    return app.ExitInstance(app.exec());
+    // A quit signal during start-up may have ended the program already.
+    return app.ExitInstance(app.HasQuit() ? EXIT_SUCCESS : app.exec());
 }

@@ -114,9 +114,9 @@ void ShowRefusedCharacter(QWidget* pControl, char32_t chBad)
 } // namespace
 
 CDataExchange::CDataExchange(const CDialogControls& controls, QWidget* pOwner,
-                             bool bSaveAndValidate, bool bStore, bool bQuiet)
+                             bool bSaveAndValidate, bool bStore, bool bQuiet, QString* pstrRefusal)
     : m_bSaveAndValidate(bSaveAndValidate), m_controls(controls), m_pOwner(pOwner),
-      m_bStore(bStore), m_bQuiet(bQuiet)
+      m_bStore(bStore), m_bQuiet(bQuiet), m_pstrRefusal(pstrRefusal)
 {
 }
 
@@ -144,10 +144,13 @@ void CDataExchange::Text(int nId, std::string& strBytes)
     }
     catch (const CEncodingError& e)
     {
+        const QString strMessage =
+            ResString(IDS_TEXT_CHARSET).arg(QString::fromStdString(e.Describe()));
+        if (m_pstrRefusal)
+            *m_pstrRefusal = strMessage;
         if (m_bQuiet)
             throw CExchangeRefused{};
-        ShowMessage(m_pOwner,
-                    ResString(IDS_TEXT_CHARSET).arg(QString::fromStdString(e.Describe())));
+        ShowMessage(m_pOwner, strMessage);
         ShowRefusedCharacter(pControl, e.m_chBad);
         throw CExchangeRefused{};
     }
@@ -212,6 +215,23 @@ bool ExchangeData(const CDialogControls& controls, QWidget* pOwner, bool bSaveAn
         return false;
     }
     CDataExchange store(controls, pOwner, true, true, bQuiet);
+    fnExchange(store);
+    return true;
+}
+
+bool PeekData(const CDialogControls& controls,
+              const std::function<void(CDataExchange&)>& fnExchange, QString& strRefusal)
+{
+    try
+    {
+        CDataExchange check(controls, nullptr, true, false, true, &strRefusal);
+        fnExchange(check);
+    }
+    catch (const CExchangeRefused&)
+    {
+        return false;
+    }
+    CDataExchange store(controls, nullptr, true, true, true);
     fnExchange(store);
     return true;
 }

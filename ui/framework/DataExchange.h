@@ -5,6 +5,7 @@
 #include <type_traits>
 
 class CDialogControls;
+class QString;
 class QWidget;
 
 // Moves values between a dialog's controls and the fields of its records, in one
@@ -50,8 +51,10 @@ public:
 private:
     friend bool ExchangeData(const CDialogControls&, QWidget*, bool,
                              const std::function<void(CDataExchange&)>&, bool);
+    friend bool PeekData(const CDialogControls&, const std::function<void(CDataExchange&)>&,
+                         QString&);
     CDataExchange(const CDialogControls& controls, QWidget* pOwner, bool bSaveAndValidate,
-                  bool bStore, bool bQuiet);
+                  bool bStore, bool bQuiet, QString* pstrRefusal = nullptr);
 
     QWidget* Control(int nId) const;
 
@@ -62,6 +65,8 @@ private:
     const bool m_bStore;
     // A refused text is not shown to the user.
     const bool m_bQuiet;
+    // Where the message of a refused text goes while it is not shown, or nullptr.
+    QString* m_pstrRefusal;
 };
 
 // Runs fnExchange over the controls in one direction. Towards the data it returns
@@ -69,3 +74,10 @@ private:
 // when a control holds what its field cannot take; the fields are then unchanged.
 bool ExchangeData(const CDialogControls& controls, QWidget* pOwner, bool bSaveAndValidate,
                   const std::function<void(CDataExchange&)>& fnExchange, bool bQuiet = false);
+
+// Controls into fields as ExchangeData does, but without a word to the user and
+// without moving the focus: when a control holds what its field cannot take, the
+// fields are unchanged, strRefusal gets the message a box would have shown and the
+// result is false. For windows that follow what is being typed.
+bool PeekData(const CDialogControls& controls,
+              const std::function<void(CDataExchange&)>& fnExchange, QString& strRefusal);

@@ -77,6 +77,12 @@ bool CDialog::UpdateData(bool bSaveAndValidate)
                         [this](CDataExchange& dx) { DoDataExchange(dx); });
 }
 
+bool CDialog::PeekData(QString& strRefusal)
+{
+    return ::PeekData(
+        m_controls, [this](CDataExchange& dx) { DoDataExchange(dx); }, strRefusal);
+}
+
 void CDialog::DoDataExchange(CDataExchange&) {}
 
 bool CDialog::OnInitDialog()

@@ -93,13 +93,14 @@ CMDIChildWnd* CMultiDocTemplate::CreateNewFrame(CDocument* pDocument)
         QMdiSubWindow* pActive = m_pMdiArea->currentSubWindow();
         const bool bMaximized = pActive && pActive->isMaximized();
         m_pMdiArea->addSubWindow(pFrame);
-        const QSize size = pView->widget() ? pView->widget()->size() : QSize();
-        if (size.isValid())
-            pFrame->resize(size + (pFrame->size() - pFrame->contentsRect().size()));
+        pFrame->resize(pFrame->FittingSize());
         if (bMaximized)
             pFrame->showMaximized();
         else
+        {
             pFrame->show();
+            pFrame->PlaceInArea();
+        }
         m_pMdiArea->setActiveSubWindow(pFrame);
     }
     pView->setFocus();

@@ -49,6 +49,12 @@ bool CFormView::Exchange(bool bSaveAndValidate, bool bQuiet)
     return bOk;
 }
 
+bool CFormView::PeekData(QString& strRefusal)
+{
+    return ::PeekData(
+        m_controls, [this](CDataExchange& dx) { DoDataExchange(dx); }, strRefusal);
+}
+
 void CFormView::OnInitialUpdate()
 {
     UpdateData(false);

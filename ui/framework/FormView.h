@@ -21,6 +21,9 @@ public:
     // Controls into fields (true) or fields into controls (false), through
     // DoDataExchange; false when a control holds what its field cannot take.
     bool UpdateData(bool bSaveAndValidate = true);
+    // Controls into fields without a message box (PeekData); false with strRefusal
+    // set when a control was refused.
+    bool PeekData(QString& strRefusal);
 
     QWidget* GetDlgItem(int nId) const { return m_controls.Item(nId); }
     template <class T> T* GetDlgItem(int nId) const { return m_controls.Item<T>(nId); }

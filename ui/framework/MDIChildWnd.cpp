@@ -1,6 +1,7 @@
 #include "MDIChildWnd.h"
 
 #include "Document.h"
+#include "MDIPlacement.h"
 #include "View.h"
 
 #include "FrameworkIds.h"
@@ -8,7 +9,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMdiArea>
 #include <QMenu>
+#include <QStatusTipEvent>
+#include <QTimer>
 
 namespace
 {
@@ -24,6 +29,9 @@ constexpr CSystemMenuPrompt kSystemMenuPrompts[] = {
     {"&Size", IDS_PROMPT_SC_SIZE},         {"Mi&nimize", IDS_PROMPT_SC_MINIMIZE},
     {"Ma&ximize", IDS_PROMPT_SC_MAXIMIZE}, {"&Close", IDS_PROMPT_SC_CLOSE},
 };
+// Qt's item that keeps a document window above the others, which no document
+// window's menu offers.
+constexpr char kStayOnTopText[] = "Stay on &Top";
 } // namespace
 
 CMDIChildWnd::CMDIChildWnd(CView* pView) : m_pView(pView)
@@ -31,11 +39,104 @@ CMDIChildWnd::CMDIChildWnd(CView* pView) : m_pView(pView)
     setAttribute(Qt::WA_DeleteOnClose);
     pView->m_pFrame = this;
     setWidget(pView);
-    if (QMenu* pMenu = systemMenu())
-        for (QAction* pAction : pMenu->actions())
-            for (const CSystemMenuPrompt& prompt : kSystemMenuPrompts)
-                if (pAction->text() == QLatin1String(prompt.pszQtText))
-                    pAction->setStatusTip(ResString(prompt.nPrompt));
+    SetUpSystemMenu();
+    // A window that opened maximised gets its place when it is first restored.
+    connect(this, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates, Qt::WindowStates newState)
+            {
+                // Once Qt has given it back its (never chosen) normal geometry.
+                if (!m_bPlaced && !(newState & (Qt::WindowMinimized | Qt::WindowMaximized)))
+                    QTimer::singleShot(0, this,
+                                       [this]
+                                       {
+                                           if (!m_bPlaced)
+                                               PlaceInArea();
+                                       });
+            });
+}
+
+void CMDIChildWnd::SetUpSystemMenu()
+{
+    QMenu* pMenu = systemMenu();
+    if (!pMenu)
+        return;
+    for (QAction* pAction : pMenu->actions())
+    {
+        if (pAction->text() == QLatin1String(kStayOnTopText))
+            pMenu->removeAction(pAction);
+        for (const CSystemMenuPrompt& prompt : kSystemMenuPrompts)
+            if (pAction->text() == QLatin1String(prompt.pszQtText))
+                pAction->setStatusTip(ResString(prompt.nPrompt));
+    }
+    QAction* pNext = pMenu->addAction(QStringLiteral("Nex&t"));
+    // The frame binds the key itself; here it is only shown (and works while this
+    // menu is open).
+    pNext->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+    pNext->setShortcutContext(Qt::WidgetShortcut);
+    pNext->setStatusTip(ResString(IDS_PROMPT_SC_NEXT_WINDOW));
+    connect(pNext, &QAction::triggered, this,
+            [this]
+            {
+                if (QMdiArea* pArea = mdiArea())
+                    pArea->activateNextSubWindow();
+            });
+    // A popup menu is a window of its own: the status-tip events of its items stop
+    // there unless they are passed on to this window, inside the main window.
+    pMenu->installEventFilter(this);
+}
+
+bool CMDIChildWnd::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched == systemMenu())
+    {
+        if (pEvent->type() == QEvent::StatusTip)
+        {
+            QStatusTipEvent tip(static_cast<QStatusTipEvent*>(pEvent)->tip());
+            QCoreApplication::sendEvent(this, &tip);
+            return true;
+        }
+        if (pEvent->type() == QEvent::Hide)
+        {
+            // The menu has closed: an empty tip lets the status bar show its idle text.
+            QStatusTipEvent tip{QString()};
+            QCoreApplication::sendEvent(this, &tip);
+        }
+    }
+    return QMdiSubWindow::eventFilter(pWatched, pEvent);
+}
+
+QSize CMDIChildWnd::FittingSize() const
+{
+    const QWidget* pContent = m_pView->widget();
+    const QSize content = pContent ? pContent->size() : m_pView->sizeHint();
+    const QMargins margins = contentsMargins();
+    return content + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
+
+int CMDIChildWnd::TitleBarHeight() const
+{
+    return contentsMargins().top();
+}
+
+void CMDIChildWnd::PlaceInArea()
+{
+    QMdiArea* pArea = mdiArea();
+    // Before the client area is shown its size is not yet the real one.
+    if (!pArea || !pArea->isVisible() || isMinimized() || isMaximized())
+        return;
+    std::vector<QRect> others;
+    for (QMdiSubWindow* pOther : pArea->subWindowList())
+        if (pOther != this && pOther->isVisible() && !pOther->isMinimized() &&
+            !pOther->isMaximized())
+            others.push_back(pOther->geometry());
+    SetPlacedGeometry(
+        mdi::NewWindowRect(pArea->viewport()->rect(), FittingSize(), TitleBarHeight(), others));
+}
+
+void CMDIChildWnd::SetPlacedGeometry(const QRect& rect)
+{
+    m_bPlaced = true;
+    setGeometry(rect);
 }
 
 CMDIChildWnd::~CMDIChildWnd()

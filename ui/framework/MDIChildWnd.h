@@ -10,6 +10,8 @@ class CView;
 // is titled after the view's document ("Title", or "Title:2" when the document has
 // several windows). Commands go to its view (and so to the document) first.
 // Closing the last window of a modified document asks whether to save it first.
+// Its window menu (Restore, Move, Size, Minimize, Maximize, Close, Next) shows
+// each item's prompt in the main window's status bar.
 class CMDIChildWnd : public QMdiSubWindow, public CCmdTarget
 {
     Q_OBJECT
@@ -25,12 +27,30 @@ public:
     // Closes the window without asking the document.
     void CloseWithoutAsking();
 
+    // The size of the restored window at which its whole view shows without scroll
+    // bars.
+    QSize FittingSize() const;
+    // The title bar's height, frame included: the step between cascaded windows.
+    int TitleBarHeight() const;
+    // A new restored window's place: cascaded from the client area's top-left
+    // corner below the title bars of the other restored windows, wholly inside
+    // the client area. A window that opened maximised is placed when it is first
+    // restored.
+    void PlaceInArea();
+    // A place given by an arrangement (Cascade, Tile): it also counts as this
+    // window's first place.
+    void SetPlacedGeometry(const QRect& rect);
+
     bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    void SetUpSystemMenu();
+
     CView* m_pView;
     bool m_bForceClose = false;
+    bool m_bPlaced = false;
 };

@@ -180,8 +180,11 @@ void CMDIFrameWnd::UpdateWindowList(QMenu* pMenu)
         connect(pAction, &QAction::triggered, this,
                 [this, pTarget]
                 {
-                    if (pTarget)
-                        m_pMdiArea->setActiveSubWindow(pTarget);
+                    if (!pTarget)
+                        return;
+                    if (pTarget->isMinimized())
+                        pTarget->showNormal();
+                    m_pMdiArea->setActiveSubWindow(pTarget);
                 });
         m_windowListActions.push_back(pAction);
     }

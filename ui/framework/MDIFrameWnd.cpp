@@ -31,6 +31,7 @@ CMDIFrameWnd::CMDIFrameWnd()
             });
     connect(qApp, &QApplication::focusChanged, this, &CMDIFrameWnd::RequestCommandUIUpdate);
     m_nStateCookie = AddCommandStateListener([this] { RequestCommandUIUpdate(); });
+    BindWindowKeys();
 }
 
 CMDIFrameWnd::~CMDIFrameWnd()

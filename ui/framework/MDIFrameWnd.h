@@ -110,6 +110,10 @@ private:
     void UpdateAction(unsigned nId, QAction* pAction);
     void UpdateLockIndicators();
     void OpenMenuBar();
+    void BindWindowKeys();
+    // Lines up the minimised windows along the bottom of the client area; the
+    // part of the client area above them.
+    QRect ArrangeIcons();
 
     QMdiArea* m_pMdiArea;
     CMultiDocTemplate* m_pDocTemplate = nullptr;

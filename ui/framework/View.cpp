@@ -3,10 +3,14 @@
 #include "Document.h"
 #include "FrameworkIds.h"
 #include "MDIChildWnd.h"
+#include "MessageBox.h"
+#include "ResourceText.h"
 
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <algorithm>
 
 CView::CView()
 {
@@ -56,10 +60,34 @@ void CView::OnFilePrint()
         return;
     QPainter painter;
     if (!painter.begin(&printer))
+    {
+        ShowMessage(window(), ResString(IDS_PRINT_FAILED));
         return;
-    OnBeginPrinting(painter, printer);
-    OnPrint(painter, printer);
-    OnEndPrinting(painter, printer);
+    }
+    CPrintInfo info;
+    info.m_rectDraw =
+        QRect(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    OnBeginPrinting(painter, printer, info);
+    int nFirst = 1;
+    int nLast = info.m_nMaxPage;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
+    {
+        nFirst = std::max(printer.fromPage(), 1);
+        nLast = std::min(printer.toPage() > 0 ? printer.toPage() : nLast, nLast);
+    }
+    // A printer that makes no copies itself gets each copy's pages.
+    const int nCopies = printer.supportsMultipleCopies() ? 1 : std::max(printer.copyCount(), 1);
+    bool bFirstPage = true;
+    for (int nCopy = 0; nCopy < nCopies; ++nCopy)
+        for (int nPage = nFirst; nPage <= nLast; ++nPage)
+        {
+            if (!bFirstPage)
+                printer.newPage();
+            bFirstPage = false;
+            info.m_nCurPage = nPage;
+            OnPrint(painter, info);
+        }
+    OnEndPrinting(painter, info);
     painter.end();
 }
 
@@ -68,11 +96,11 @@ bool CView::OnPreparePrinting(QPrinter& printer)
     return DoPreparePrinting(printer);
 }
 
-void CView::OnBeginPrinting(QPainter&, QPrinter&) {}
+void CView::OnBeginPrinting(QPainter&, QPrinter&, CPrintInfo&) {}
 
-void CView::OnPrint(QPainter&, QPrinter&) {}
+void CView::OnPrint(QPainter&, CPrintInfo&) {}
 
-void CView::OnEndPrinting(QPainter&, QPrinter&) {}
+void CView::OnEndPrinting(QPainter&, CPrintInfo&) {}
 
 bool CView::DoPreparePrinting(QPrinter& printer)
 {

@@ -2,6 +2,7 @@
 
 #include "CmdTarget.h"
 
+#include <QRect>
 #include <QScrollArea>
 
 class CDocument;
@@ -9,13 +10,24 @@ class CMDIChildWnd;
 class QPainter;
 class QPrinter;
 
+// What the printing steps share: the page being printed, how many pages there are,
+// and the page's printable rectangle in device pixels (its top-left corner is the
+// painter's origin).
+struct CPrintInfo
+{
+    int m_nCurPage = 1;
+    int m_nMaxPage = 1;
+    QRect m_rectDraw;
+};
+
 // A view: the window that shows a document inside a document window (its frame),
 // scrolling when the frame is smaller than what it shows. Commands reach the view
 // first, then its document.
 //
 // Printing is the usual sequence: OnPreparePrinting (the base shows the Print
-// dialog), OnBeginPrinting, OnPrint for the page, OnEndPrinting; the base's page
-// is blank.
+// dialog), OnBeginPrinting (which says how many pages there are), OnPrint for each
+// page of the chosen range and copy, OnEndPrinting; the base's one page is blank.
+// A printer or file that cannot be opened is reported in a message box.
 class CView : public QScrollArea, public CCmdTarget
 {
     Q_OBJECT
@@ -44,9 +56,9 @@ public:
 
 protected:
     virtual bool OnPreparePrinting(QPrinter& printer);
-    virtual void OnBeginPrinting(QPainter& painter, QPrinter& printer);
-    virtual void OnPrint(QPainter& painter, QPrinter& printer);
-    virtual void OnEndPrinting(QPainter& painter, QPrinter& printer);
+    virtual void OnBeginPrinting(QPainter& painter, QPrinter& printer, CPrintInfo& info);
+    virtual void OnPrint(QPainter& painter, CPrintInfo& info);
+    virtual void OnEndPrinting(QPainter& painter, CPrintInfo& info);
     // The standard Print dialog; true when the user chose to print.
     bool DoPreparePrinting(QPrinter& printer);
 

@@ -165,15 +165,3 @@ std::optional<CWindowManagerState> QueryWindowManagerState(const QWidget* pWindo
     }
     return state;
 }
-
-void SetWindowManagerOwner(QWidget* pWindow, const QWidget* pOwner)
-{
-    xcb_connection_t* pConnection = Connection();
-    if (!pConnection || !pWindow || !pOwner)
-        return;
-    const auto window = static_cast<xcb_window_t>(pWindow->winId());
-    const auto owner = static_cast<xcb_window_t>(pOwner->window()->winId());
-    xcb_change_property(pConnection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR,
-                        XCB_ATOM_WINDOW, 32, 1, &owner);
-    xcb_flush(pConnection);
-}

@@ -33,10 +33,3 @@ struct CWindowManagerState
 // Read afresh from the server, so that it is what the window manager decided even
 // when Qt has not yet delivered the events that tell it; nullopt off X11.
 std::optional<CWindowManagerState> QueryWindowManagerState(const QWidget* pWindow);
-
-// Tells the window manager that top-level pWindow belongs to pOwner: it stays above
-// pOwner, is minimised with it and needs no task-bar entry of its own. Qt is not
-// told, so pWindow stays outside pOwner's chain of windows and a window-modal dialog
-// of pOwner does not block it. Call it after pWindow is shown; Qt rewrites the hint
-// when the window is shown again.
-void SetWindowManagerOwner(QWidget* pWindow, const QWidget* pOwner);

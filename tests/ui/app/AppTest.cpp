@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <csignal>
 #include <fstream>
 #include <memory>
 
@@ -77,6 +78,8 @@ struct CModalAnswers
     QStringList m_messages;
     QString m_strFileAnswer;
     int m_nAboutBoxes = 0;
+    // Answers message boxes in place of their default button.
+    std::function<void(QMessageBox&)> m_fnAnswerMessage;
 
     void Run(const std::function<void()>& fn)
     {
@@ -96,7 +99,10 @@ struct CModalAnswers
         if (auto* pBox = qobject_cast<QMessageBox*>(pModal))
         {
             m_messages << pBox->text();
-            pBox->defaultButton() ? pBox->defaultButton()->click() : pBox->accept();
+            if (m_fnAnswerMessage)
+                m_fnAnswerMessage(*pBox);
+            else
+                pBox->defaultButton() ? pBox->defaultButton()->click() : pBox->accept();
         }
         else if (auto* pFiles = qobject_cast<QFileDialog*>(pModal))
         {
@@ -128,6 +134,32 @@ class CAppTest : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> m_pDir;
+
+    QString RecoveryFolder() const
+    {
+        return m_pDir->filePath(QStringLiteral("state/halvern/recovery"));
+    }
+    // The recovery copies (not their .path files or the locks).
+    QStringList RecoveryCopies() const
+    {
+        QStringList copies;
+        for (const QString& strName : QDir(RecoveryFolder()).entryList(QDir::Files, QDir::Name))
+            if (!strName.contains(u'.'))
+                copies << strName;
+        return copies;
+    }
+    // A copy as a killed instance (of a process id no longer in use) leaves it.
+    void LeaveRecoveryCopy(const char* szName, const QByteArray& path, const std::string& strH)
+    {
+        CTolvaneFileInfo info;
+        info.m_strHFileHeader = strH;
+        info.m_strCppFileHeader = "cpp";
+        std::string strMessage;
+        QVERIFY(QDir().mkpath(RecoveryFolder()));
+        const QString strCopy = RecoveryFolder() + "/" + szName;
+        QVERIFY(WriteTemplateDocument(strCopy.toStdString(), info, strMessage));
+        WriteAll(strCopy + ".path", path);
+    }
 
     QString SettingsPath() const
     {
@@ -198,6 +230,8 @@ private slots:
     {
         m_pDir = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", m_pDir->filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_STATE_HOME", m_pDir->filePath(QStringLiteral("state")).toUtf8());
+        CTolvaneDoc::SetRecoveryDelay(20);
         QDir::setCurrent(m_pDir->path());
     }
 
@@ -305,6 +339,41 @@ private slots:
         QCOMPARE(answers.m_messages, QStringList());
         QVERIFY(ActiveDocument());
         QCOMPARE(ActiveDocument()->m_fileInfo.m_strHFileHeader, std::string("h\xA0"));
+    }
+
+    // The words after the program's name are one document path; a first "--" is no
+    // part of it, so that a name starting with '-' can be given.
+    void CommandLineIsOnePathAfterAnyDoubleDash()
+    {
+        const struct
+        {
+            std::vector<const char*> argv;
+            const char* szPath;
+        } cases[] = {
+            {{"halvern"}, ""},
+            {{"halvern", "my", "doc"}, "my doc"},
+            {{"halvern", "--", "-x"}, "-x"},
+            {{"halvern", "--", "--", "x"}, "-- x"},
+            {{"halvern", "--"}, ""},
+            {{"halvern", "a", "--"}, "a --"},
+        };
+        for (const auto& c : cases)
+            QCOMPARE(CTolvaneApp::CommandLineOf(static_cast<int>(c.argv.size()), c.argv.data()),
+                     QString::fromUtf8(c.szPath));
+
+        const QString strPath = m_pDir->path() + "/-x";
+        {
+            std::ofstream file(strPath.toStdString(), std::ios::binary);
+            file << std::string("\2-x\0", 4);
+        }
+        const QString strWasCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_pDir->path()));
+        const char* const argv[] = {"halvern", "--", "-x"};
+        CModalAnswers answers = Start(CTolvaneApp::CommandLineOf(3, argv));
+        QVERIFY(QDir::setCurrent(strWasCurrent));
+        QCOMPARE(answers.m_messages, QStringList());
+        QVERIFY(ActiveDocument());
+        QCOMPARE(ActiveDocument()->m_fileInfo.m_strHFileHeader, std::string("-x"));
     }
 
     void OpeningAnOpenFileActivatesItsWindow()
@@ -815,17 +884,158 @@ private slots:
         QCOMPARE(saved.m_strCppFileHeader, strCpp.toStdString());
     }
 
-    void DocumentWindowMenuItemsHavePrompts()
+    // A moment after the last edit a recovery copy holds the typed texts, while the
+    // document keeps the texts last taken from its view; Save removes the copy, and
+    // so does closing without saving.
+    void RecoveryCopyFollowsTheTypingUntilSavedOrDiscarded()
     {
-        Start();
-        QStringList prompts;
-        for (QAction* pAction : Windows().front()->systemMenu()->actions())
-            if (!pAction->statusTip().isEmpty())
-                prompts << pAction->statusTip();
-        QVERIFY(prompts.contains(QStringLiteral("Restore the window to normal size")));
-        QVERIFY(prompts.contains(
-            QStringLiteral("Close the active window and prompts to save the documents")));
-        QCOMPARE(prompts.size(), 6);
+        WriteDocument(FilePath("doc"), "h", "c");
+        Start("doc");
+        TypeInto(IDC_H_HEADER, QStringLiteral("typed "));
+        QVERIFY(QTest::qWaitFor([&] { return RecoveryCopies().size() == 1; }, 5000));
+        CTolvaneFileInfo copy;
+        std::string strMessage;
+        const QString strCopy = RecoveryFolder() + "/" + RecoveryCopies().front();
+        QVERIFY(QTest::qWaitFor(
+            [&]
+            {
+                return ReadTemplateDocument(strCopy.toStdString(), copy, strMessage) &&
+                       copy.m_strHFileHeader == "typed h";
+            },
+            5000));
+        QCOMPARE(copy.m_strCppFileHeader, std::string("c"));
+        QCOMPARE(ReadAll(strCopy + ".path"), FilePath("doc").toUtf8());
+        QCOMPARE(ActiveDocument()->m_fileInfo.m_strHFileHeader, std::string("h"));
+
+        Command(ID_FILE_SAVE);
+        QCOMPARE(RecoveryCopies(), QStringList());
+
+        TypeInto(IDC_H_HEADER, QStringLiteral("more "));
+        QVERIFY(QTest::qWaitFor([&] { return RecoveryCopies().size() == 1; }, 5000));
+        AnswerNextMessageBox([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+        Frame().RunIfEnabled(ID_FILE_CLOSE);
+        QVERIFY(Windows().empty());
+        QCOMPARE(RecoveryCopies(), QStringList());
+    }
+
+    // SIGTERM or SIGHUP, also while a dialog runs: the typed texts are kept in
+    // recovery copies, the program ends as File > Exit ends it without asking, and the
+    // next start offers the copies; Yes opens the documents with the typed texts.
+    void QuitSignalKeepsTheTypedTextsForTheNextStart_data()
+    {
+        QTest::addColumn<int>("nSignal");
+        QTest::addColumn<bool>("bInDialog");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+        QTest::newRow("SIGTERM in Create Class") << int(SIGTERM) << true;
+    }
+    void QuitSignalKeepsTheTypedTextsForTheNextStart()
+    {
+        QFETCH(int, nSignal);
+        QFETCH(bool, bInDialog);
+        CTolvaneDoc::SetRecoveryDelay(60000); // only the signal writes them
+        WriteDocument(FilePath("doc"), "h", "c");
+        Start("doc");
+        TypeInto(IDC_H_HEADER, QStringLiteral("typed "));
+        Command(ID_FILE_NEW);
+        TypeInto(IDC_CPP_HEADER, QStringLiteral("new "));
+        QCOMPARE(RecoveryCopies(), QStringList());
+        if (bInDialog)
+            WhileModal([&] { ActiveView()->GetDlgItem<QPushButton>(IDC_NEW_CLASS)->click(); },
+                       [&](QWidget&) { ::raise(nSignal); });
+        else
+            ::raise(nSignal);
+        QVERIFY(QTest::qWaitFor([&] { return !Frame().isVisible(); }, 5000));
+        QVERIFY(Windows().empty());
+        QCOMPARE(RecoveryCopies().size(), 2);
+        App().ExitInstance();
+        const QByteArray settings = ReadAll(SettingsPath());
+        QVERIFY2(settings.contains("lft="), settings.constData());
+        QVERIFY(settings.contains("File1=" + FilePath("doc").toUtf8()));
+
+        const CModalAnswers answers = Start();
+        QCOMPARE(answers.m_messages.filter("Recover").size(), 2);
+        QVERIFY(
+            answers.m_messages.contains("Recover the unsaved changes to " + FilePath("doc") + "?"));
+        QVERIFY(answers.m_messages.contains("Recover the unsaved changes to Untitled?"));
+        QCOMPARE(answers.m_nAboutBoxes, 1);
+        CTolvaneDoc* pOpened = nullptr;
+        CTolvaneDoc* pUntitled = nullptr;
+        for (const auto& pDocument : App().DocTemplate()->Documents())
+        {
+            auto* pDoc = static_cast<CTolvaneDoc*>(pDocument.get());
+            if (pDoc->GetPathName() == FilePath("doc"))
+                pOpened = pDoc;
+            else if (pDoc->m_fileInfo.m_strCppFileHeader.starts_with("new "))
+                pUntitled = pDoc;
+        }
+        QVERIFY(pOpened && pUntitled);
+        QVERIFY(pOpened->IsModified() && pUntitled->IsModified());
+        QCOMPARE(pOpened->m_fileInfo.m_strHFileHeader, std::string("typed h"));
+        QVERIFY(pUntitled->GetPathName().isEmpty());
+        // The recovered documents keep copies of their own; the old ones are gone.
+        QCOMPARE(RecoveryCopies().size(), 2);
+        for (const QString& strCopy : RecoveryCopies())
+            QVERIFY(strCopy.startsWith(QString::number(QCoreApplication::applicationPid()) + "-"));
+        CTolvaneDoc::SetRecoveryDelay(20);
+    }
+
+    // The answers to the recovery question: No removes the copy; Yes takes the
+    // document's file when it is still there, else a new document under its path.
+    void RecoveryQuestionAtStartUp_data()
+    {
+        QTest::addColumn<bool>("bYes");
+        QTest::addColumn<bool>("bFileExists");
+        QTest::newRow("No") << false << true;
+        QTest::newRow("Yes, the file is there") << true << true;
+        QTest::newRow("Yes, the file is gone") << true << false;
+    }
+    void RecoveryQuestionAtStartUp()
+    {
+        QFETCH(bool, bYes);
+        QFETCH(bool, bFileExists);
+        if (bFileExists)
+            WriteDocument(FilePath("doc"), "on disk", "c");
+        LeaveRecoveryCopy("2147480001-1", FilePath("doc").toUtf8(), "recovered");
+        App().SetCommandLine(QString());
+        CModalAnswers answers;
+        bool bYesIsDefault = false;
+        answers.m_fnAnswerMessage = [&](QMessageBox& box)
+        {
+            bYesIsDefault = box.defaultButton() == box.button(QMessageBox::Yes);
+            box.button(bYes ? QMessageBox::Yes : QMessageBox::No)->click();
+        };
+        bool bStarted = false;
+        answers.Run([&] { bStarted = App().InitInstance(); });
+        QVERIFY(bStarted);
+        QCOMPARE(answers.m_messages,
+                 QStringList{"Recover the unsaved changes to " + FilePath("doc") + "?"});
+        QVERIFY(bYesIsDefault);
+        QCOMPARE(answers.m_nAboutBoxes, 1);
+        QVERIFY(!QFile::exists(RecoveryFolder() + "/2147480001-1"));
+        QVERIFY(!QFile::exists(RecoveryFolder() + "/2147480001.lock"));
+        CTolvaneDoc* pRecovered = nullptr;
+        for (const auto& pDocument : App().DocTemplate()->Documents())
+            if (pDocument->GetPathName() == FilePath("doc"))
+                pRecovered = static_cast<CTolvaneDoc*>(pDocument.get());
+        if (!bYes)
+        {
+            QVERIFY(!pRecovered);
+            QCOMPARE(RecoveryCopies(), QStringList());
+            return;
+        }
+        QVERIFY(pRecovered);
+        QVERIFY(pRecovered->IsModified());
+        QCOMPARE(pRecovered->m_fileInfo.m_strHFileHeader, std::string("recovered"));
+        QCOMPARE(pRecovered->GetTitle(), QStringLiteral("doc"));
+        auto* pView = static_cast<CTolvaneView*>(pRecovered->Views().front());
+        QCOMPARE(pView->GetDlgItem<QPlainTextEdit>(IDC_H_HEADER)->toPlainText(),
+                 QStringLiteral("recovered"));
+        QVERIFY(pRecovered->DoFileSave());
+        CTolvaneFileInfo saved;
+        std::string strMessage;
+        QVERIFY(ReadTemplateDocument(FilePath("doc").toStdString(), saved, strMessage));
+        QCOMPARE(saved.m_strHFileHeader, std::string("recovered"));
     }
 
     void EditingInTheViewMarksModifiedButFillingDoesNot()

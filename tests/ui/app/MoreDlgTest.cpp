@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -256,6 +257,42 @@ private slots:
         QCOMPARE(dlg.m_options.m_nMfcKind, MfcKind::Dynamic);
         QCOMPARE(dlg.m_options.m_strSchema, std::string("7"));
         QCOMPARE(dlg.m_options.m_bMessageMap, true);
+    }
+
+    // A schema that is neither a number nor a name is refused at OK with a message,
+    // and the dialog stays open with the schema box ready to be mended.
+    void SerialSchemaMustBeANumberOrAName()
+    {
+        CMoreDlg dlg;
+        dlg.m_options.m_bHasBase = true;
+        QString strMessage;
+        bool bOpenAfterRefusal = false;
+        bool bSchemaFocused = false;
+        const int nResult = Run(dlg,
+                                [&](CMoreDlg& d)
+                                {
+                                    auto* pSchema = d.GetDlgItem<QLineEdit>(IDC_SCHEMA);
+                                    ClickThroughWindow(d.GetDlgItem(IDC_KIND_SERIAL));
+                                    QTest::keyClicks(pSchema, QStringLiteral("a b"));
+                                    AnswerNextMessageBox(
+                                        [&](QMessageBox& box)
+                                        {
+                                            strMessage = box.text();
+                                            box.button(QMessageBox::Ok)->click();
+                                        });
+                                    ClickThroughWindow(d.GetDlgItem(IDOK));
+                                    bOpenAfterRefusal = d.isVisible();
+                                    bSchemaFocused = d.focusWidget() == pSchema;
+                                    pSchema->setText(QStringLiteral("VERSION_2"));
+                                    ClickThroughWindow(d.GetDlgItem(IDOK));
+                                });
+        QCOMPARE(strMessage,
+                 QStringLiteral("The serial schema \"a b\" is neither a number nor a name.\nThink "
+                                "again!"));
+        QVERIFY(bOpenAfterRefusal);
+        QVERIFY(bSchemaFocused);
+        QCOMPARE(nResult, IDOK);
+        QCOMPARE(dlg.m_options.m_strSchema, std::string("VERSION_2"));
     }
 
     // "On" and "Off" go over nine boxes with a base class and the eight pointer and

@@ -776,6 +776,12 @@ private slots:
             << ""
             << "Plain" << QStringList({"copy-ctor", "implementation-functions", "protected-data"})
             << QStringList({"public-data"}) << 0 << "" << true << true << "plain.h" << false;
+        // The header's extension typed with the name is not doubled.
+        QTest::newRow("file name with its extension")
+            << "CItem"
+            << ""
+            << "Item.h" << QStringList() << QStringList() << 0 << "" << false << true << "item.h"
+            << false;
     }
     void CreateFilesWritesWhatHalvernGenWrites()
     {
@@ -845,8 +851,8 @@ private slots:
             args << "--without" << sectionsOff.join(',');
         if (!sectionsOn.isEmpty())
             args << "--with" << sectionsOn.join(',');
-        static const char* const s_kinds[] = {"none", "dynamic", "dyncreate", "serial"};
-        args << "--kind" << s_kinds[nKind];
+        if (nKind != 0)
+            args << "--kind" << QString::fromUtf8(kMfcKindNames[nKind]);
         if (!strSchema.isEmpty())
             args << "--schema" << strSchema;
         if (bAllTypedefs)

@@ -1,0 +1,161 @@
+#include "ClassPreview.h"
+
+#include "ReplaceVariable.h"
+#include "resources/StringTable.h"
+#include "support/CodePage1252.h"
+#include "support/FileStart.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+
+// Keeps the first message of a run and answers every question with No.
+class CQuietHost : public CHost
+{
+public:
+    explicit CQuietHost(std::time_t tNow) : m_tNow(tNow) {}
+
+    void ShowMessage(const std::string& strText) override
+    {
+        if (m_strMessage.empty())
+            m_strMessage = strText;
+    }
+    bool AskYesNo(const std::string&) override { return false; }
+    std::time_t Now() override { return m_tNow; }
+
+    std::string m_strMessage;
+
+private:
+    std::time_t m_tNow;
+};
+
+// Bytes that no template variable's value holds and no body writes: they frame each
+// variable of the template texts for a second build, whose frames then tell where
+// the values went.
+constexpr char kOpen = '\x01';
+constexpr char kClose = '\x02';
+
+std::string FramedVariables(std::string_view strTemplate)
+{
+    std::string strFramed(strTemplate);
+    for (std::string_view strVariable : {kVarClassName, kVarVersion, kVarFileName, kVarToday})
+    {
+        std::string strFrame;
+        strFrame += kOpen;
+        strFrame += strVariable;
+        strFrame += kClose;
+        ReplaceVariable(strFramed, strVariable, strFrame);
+    }
+    return strFramed;
+}
+
+// Takes the frames out of strFramed; true, with the spans between them, when what is
+// left is exactly strBytes.
+bool UnframeInto(std::string_view strFramed, std::string_view strBytes,
+                 std::vector<CByteSpan>& spans)
+{
+    std::string strPlain;
+    strPlain.reserve(strFramed.size());
+    std::size_t nOpen = std::string_view::npos;
+    for (char c : strFramed)
+    {
+        if (c == kOpen)
+        {
+            if (nOpen != std::string_view::npos)
+                return false;
+            nOpen = strPlain.size();
+        }
+        else if (c == kClose)
+        {
+            if (nOpen == std::string_view::npos)
+                return false;
+            spans.push_back({nOpen, strPlain.size() - nOpen});
+            nOpen = std::string_view::npos;
+        }
+        else
+            strPlain += c;
+    }
+    return nOpen == std::string_view::npos && strPlain == strBytes;
+}
+
+} // namespace
+
+ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
+                                std::string_view strHTemplate, std::string_view strCppTemplate,
+                                std::time_t tNow, CHost& host, CClassFiles& files)
+{
+    if (!PrepareClassFiles(spec, host, files))
+        return ComposeResult::Refused;
+    try
+    {
+        BuildClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, files);
+    }
+    catch (const std::bad_alloc&)
+    {
+        host.ShowMessage(Cp1252ToUtf8(LoadResString(IDS_NO_MEMORY)));
+        return ComposeResult::NoMemory;
+    }
+    return ComposeResult::Built;
+}
+
+CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more,
+                                std::string_view strHTemplate, std::string_view strCppTemplate,
+                                std::time_t tNow)
+{
+    CClassPreview preview;
+    CQuietHost host(tNow);
+    CClassFiles files;
+    if (ComposeClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, host, files) !=
+        ComposeResult::Built)
+    {
+        preview.m_strRefusal = host.m_strMessage;
+        return preview;
+    }
+    preview.m_header.m_strPath = files.m_strHeaderPath;
+    preview.m_implementation.m_strPath = files.m_strImplementationPath;
+
+    // The same run once more with the variables framed. Should a frame change what
+    // the run makes of the text (a template holding the frame bytes itself), the
+    // preview shows no variables rather than wrong ones.
+    CClassFiles framed;
+    if (ComposeClassFiles(spec, more, FramedVariables(strHTemplate),
+                          FramedVariables(strCppTemplate), tNow, host,
+                          framed) == ComposeResult::Built)
+    {
+        if (!UnframeInto(framed.m_strHeader, files.m_strHeader, preview.m_header.m_variables))
+            preview.m_header.m_variables.clear();
+        if (!UnframeInto(framed.m_strImplementation, files.m_strImplementation,
+                         preview.m_implementation.m_variables))
+            preview.m_implementation.m_variables.clear();
+    }
+
+    preview.m_header.m_strBytes = std::move(files.m_strHeader);
+    preview.m_implementation.m_strBytes = std::move(files.m_strImplementation);
+    CompareWithDisk(preview.m_header);
+    CompareWithDisk(preview.m_implementation);
+    return preview;
+}
+
+void CompareWithDisk(CPreviewFile& file, std::size_t nMaxBytes)
+{
+    file.m_strOnDisk.clear();
+    struct stat st;
+    if (lstat(file.m_strPath.c_str(), &st) != 0)
+    {
+        file.m_nDiskState = DiskState::New;
+        return;
+    }
+    // What the user sees at the path: a link's target.
+    if (stat(file.m_strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::size_t>(st.st_size) > nMaxBytes ||
+        ReadFileStart(file.m_strPath, nMaxBytes + 1, file.m_strOnDisk) != 0 ||
+        file.m_strOnDisk.size() > nMaxBytes)
+    {
+        file.m_strOnDisk.clear();
+        file.m_nDiskState = DiskState::Unreadable;
+        return;
+    }
+    file.m_nDiskState =
+        file.m_strOnDisk == file.m_strBytes ? DiskState::Identical : DiskState::Replaces;
+}

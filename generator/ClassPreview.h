@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ClassSpec.h"
+#include "Generator.h"
+#include "Host.h"
+
+#include <cstddef>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a run of "Create Files" would write, built by the same engine functions as
+// the run itself, without asking anything and without touching a file: the
+// desktop's Preview window and halvern-gen --diff show it.
+
+// How building a run's files ended.
+enum class ComposeResult
+{
+    Built,    // files holds both paths and both files' bytes
+    Refused,  // a name check failed
+    NoMemory, // memory ran out
+};
+
+// The checks and the bytes of a run, in the order the run takes them: the names,
+// then both files. Shows the message of a refused check, or "No Memory", through
+// host. spec is a copy: the run lower-cases its file name.
+ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
+                                std::string_view strHTemplate, std::string_view strCppTemplate,
+                                std::time_t tNow, CHost& host, CClassFiles& files);
+
+// How a file to be written stands against what is on disk at its path.
+enum class DiskState
+{
+    New,        // nothing there
+    Identical,  // a file with exactly these bytes
+    Replaces,   // a file with other bytes
+    Unreadable, // something that cannot be read as a file (a folder, no permission)
+};
+
+// A byte range of a file.
+struct CByteSpan
+{
+    std::size_t m_nStart = 0;
+    std::size_t m_nLength = 0;
+    bool operator==(const CByteSpan&) const = default;
+};
+
+// The encodings a run writes in.
+enum class TextEncoding
+{
+    CodePage1252,
+    Utf8,
+};
+
+// One of the two files.
+struct CPreviewFile
+{
+    std::string m_strPath;
+    std::string m_strBytes;
+    // Where a template text's variable was replaced by its value, in order.
+    std::vector<CByteSpan> m_variables;
+    DiskState m_nDiskState = DiskState::New;
+    // The file on disk while m_nDiskState is Identical or Replaces.
+    std::string m_strOnDisk;
+};
+
+struct CClassPreview
+{
+    // The message a run would show instead of writing (UTF-8), or empty.
+    std::string m_strRefusal;
+    CPreviewFile m_header;
+    CPreviewFile m_implementation;
+    TextEncoding m_nEncoding = TextEncoding::CodePage1252;
+    // The style file in effect; empty for the classic output.
+    std::string m_strStyleFile;
+};
+
+// The whole preview: ComposeClassFiles with the messages kept instead of shown, the
+// places of the substituted variables, and each file against the disk.
+CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more,
+                                std::string_view strHTemplate, std::string_view strCppTemplate,
+                                std::time_t tNow);
+
+// Reads what is at strPath and sets file's disk state from it. Files larger than
+// nMaxBytes count as unreadable.
+void CompareWithDisk(CPreviewFile& file, std::size_t nMaxBytes = 16 * 1024 * 1024);

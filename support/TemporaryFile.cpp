@@ -1,0 +1,252 @@
+#include "TemporaryFile.h"
+
+#include "Path.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr std::size_t kMaxNameInTemporary = 200;
+constexpr int kMaxTries = 100;
+
+std::string TemporaryName(const std::string& strTarget, const char* szKind)
+{
+    static std::mt19937 s_random{std::random_device{}()};
+    char szSuffix[32];
+    std::snprintf(szSuffix, sizeof szSuffix, ".%s-%06x", szKind,
+                  static_cast<unsigned>(s_random() & 0xFFFFFF));
+    return std::string(DirectoryOf(strTarget)) + "/." +
+           std::string(FileNameOf(strTarget).substr(0, kMaxNameInTemporary)) + szSuffix;
+}
+
+// True for "KIND-XXXXXX" with one of the kinds and six lower-case hexadecimal digits.
+bool IsTemporarySuffix(const std::string& strSuffix)
+{
+    if (strSuffix.size() != 10 ||
+        (strSuffix.compare(0, 4, "new-") != 0 && strSuffix.compare(0, 4, "old-") != 0))
+        return false;
+    for (std::size_t i = 4; i < strSuffix.size(); ++i)
+    {
+        const char c = strSuffix[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Takes the lock, waiting if bWait, retrying after signals. A file system without
+// locks counts as locked: nobody else could tell otherwise either.
+bool LockFile(int fd, int nOperation, bool bWait)
+{
+    for (;;)
+    {
+        if (flock(fd, nOperation | (bWait ? 0 : LOCK_NB)) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        return errno != EWOULDBLOCK;
+    }
+}
+
+} // namespace
+
+COwnedTemporary::~COwnedTemporary()
+{
+    Remove();
+}
+
+COwnedTemporary::COwnedTemporary(COwnedTemporary&& other) noexcept
+    : m_strPath(std::move(other.m_strPath)), m_fd(other.m_fd), m_nDevice(other.m_nDevice),
+      m_nInode(other.m_nInode)
+{
+    other.m_fd = -1;
+}
+
+COwnedTemporary& COwnedTemporary::operator=(COwnedTemporary&& other) noexcept
+{
+    if (this != &other)
+    {
+        Remove();
+        m_strPath = std::move(other.m_strPath);
+        m_fd = other.m_fd;
+        m_nDevice = other.m_nDevice;
+        m_nInode = other.m_nInode;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+bool COwnedTemporary::Adopt(int fd, std::string strPath)
+{
+    // Between the name's creation and the lock another process may have found the name
+    // unlocked and removed it: then the name is not ours, and another must be chosen.
+    struct stat stOpen, stName;
+    if (fstat(fd, &stOpen) != 0 || lstat(strPath.c_str(), &stName) != 0 ||
+        !SameFile(stOpen, stName))
+    {
+        close(fd);
+        return false;
+    }
+    m_strPath = std::move(strPath);
+    m_fd = fd;
+    m_nDevice = stOpen.st_dev;
+    m_nInode = stOpen.st_ino;
+    return true;
+}
+
+bool COwnedTemporary::Create(const std::string& strTarget, const char* szKind)
+{
+    Remove();
+    for (int nTry = 0; nTry < kMaxTries; ++nTry)
+    {
+        std::string strPath = TemporaryName(strTarget, szKind);
+        const int fd = open(strPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+        {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        // Only a remover holds this file's lock, and only for a moment.
+        LockFile(fd, LOCK_SH, true);
+        if (Adopt(fd, std::move(strPath)))
+            return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+bool COwnedTemporary::Link(const std::string& strTarget, const char* szKind)
+{
+    Remove();
+    for (int nTry = 0; nTry < kMaxTries; ++nTry)
+    {
+        std::string strPath = TemporaryName(strTarget, szKind);
+        if (link(strTarget.c_str(), strPath.c_str()) != 0)
+        {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+        {
+            unlink(strPath.c_str());
+            return false;
+        }
+        // The lock is on the target's own file, which another program may hold; then
+        // there is no second name rather than a wait for it.
+        if (!LockFile(fd, LOCK_SH, false))
+        {
+            close(fd);
+            unlink(strPath.c_str());
+            return false;
+        }
+        if (Adopt(fd, std::move(strPath)))
+            return true;
+    }
+    return false;
+}
+
+void COwnedTemporary::Release()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+}
+
+void COwnedTemporary::Remove()
+{
+    if (m_fd < 0)
+        return;
+    unlink(m_strPath.c_str());
+    Release();
+}
+
+int LockAbandonedTemporary(const std::string& strPath, dev_t nDevice, ino_t nInode)
+{
+    struct stat stName;
+    if (lstat(strPath.c_str(), &stName) != 0 || !S_ISREG(stName.st_mode))
+        return -1;
+    if ((nDevice || nInode) && (stName.st_dev != nDevice || stName.st_ino != nInode))
+        return -1;
+    int fd = open(strPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0 && errno == EACCES)
+        fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat stOpen;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &stOpen) != 0 ||
+        lstat(strPath.c_str(), &stName) != 0 || !SameFile(stOpen, stName))
+    {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void RemoveAbandonedTemporaries(const std::string& strTarget)
+{
+    const std::string strDirectory(DirectoryOf(strTarget));
+    const std::string strPrefix =
+        "." + std::string(FileNameOf(strTarget).substr(0, kMaxNameInTemporary)) + ".";
+    DIR* pDir = opendir(strDirectory.c_str());
+    if (!pDir)
+        return;
+    while (const dirent* pEntry = readdir(pDir))
+    {
+        const std::string strName = pEntry->d_name;
+        if (strName.compare(0, strPrefix.size(), strPrefix) != 0 ||
+            !IsTemporarySuffix(strName.substr(strPrefix.size())))
+            continue;
+        const std::string strPath = strDirectory + "/" + strName;
+        const int fd = LockAbandonedTemporary(strPath, 0, 0);
+        if (fd >= 0)
+        {
+            unlink(strPath.c_str());
+            close(fd);
+        }
+    }
+    closedir(pDir);
+}
+
+int MoveFile(const std::string& strFrom, const std::string& strTo, bool bNoReplace)
+{
+    if (!bNoReplace)
+        return rename(strFrom.c_str(), strTo.c_str());
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, strFrom.c_str(), AT_FDCWD, strTo.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return -1;
+#endif
+    // A hard link is never made over an existing name.
+    if (link(strFrom.c_str(), strTo.c_str()) == 0)
+    {
+        unlink(strFrom.c_str());
+        return 0;
+    }
+    if (errno == EEXIST)
+        return -1;
+    // A file system without hard links: only a check before the rename is left.
+    struct stat st;
+    if (lstat(strTo.c_str(), &st) == 0)
+    {
+        errno = EEXIST;
+        return -1;
+    }
+    return rename(strFrom.c_str(), strTo.c_str());
+}

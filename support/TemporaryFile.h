@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+// Hidden temporary files beside a target, named ".NAME.KIND-XXXXXX": NAME the
+// target's name (cut to 200 bytes, within the file system's 255-byte limit), KIND
+// what the file is for ("new" content, an "old" one kept for putting back), XXXXXX
+// six lower-case hexadecimal digits.
+//
+// The process that makes one holds a shared lock (flock) on it for as long as the
+// name is in use. The kernel drops the lock when that process ends, however it ends,
+// so a temporary that can be locked exclusively is one whose maker is gone; only
+// such temporaries are ever removed by another process.
+
+// The name of a file this process made or took over, and the descriptor that holds
+// the lock on it. The name is removed when the object is destroyed, unless Release()
+// said that it has been moved elsewhere.
+class COwnedTemporary
+{
+public:
+    COwnedTemporary() = default;
+    ~COwnedTemporary();
+    COwnedTemporary(COwnedTemporary&& other) noexcept;
+    COwnedTemporary& operator=(COwnedTemporary&& other) noexcept;
+
+    // Creates an empty temporary of the kind beside strTarget, open for reading and
+    // writing with mode 0666 less the umask. False with errno set when it cannot.
+    bool Create(const std::string& strTarget, const char* szKind);
+    // Gives the existing file strTarget a second name, a temporary of the kind. False
+    // when it cannot (the file is then left as it was).
+    bool Link(const std::string& strTarget, const char* szKind);
+
+    bool IsHeld() const { return m_fd >= 0; }
+    const std::string& Path() const { return m_strPath; }
+    int Descriptor() const { return m_fd; }
+    dev_t Device() const { return m_nDevice; }
+    ino_t Inode() const { return m_nInode; }
+
+    // The name was moved away (renamed onto a target): only the lock is dropped.
+    void Release();
+    // Removes the name, then drops the lock.
+    void Remove();
+
+private:
+    bool Adopt(int fd, std::string strPath);
+
+    std::string m_strPath;
+    int m_fd = -1;
+    dev_t m_nDevice = 0;
+    ino_t m_nInode = 0;
+};
+
+// Opens the temporary at strPath and locks it exclusively when no process holds it
+// and it is still the file (nDevice, nInode). Returns the descriptor that holds the
+// lock, or -1 when the file is gone, is another one, or is in use.
+int LockAbandonedTemporary(const std::string& strPath, dev_t nDevice, ino_t nInode);
+
+// Removes every temporary beside strTarget (of any kind) that no process holds.
+void RemoveAbandonedTemporaries(const std::string& strTarget);
+
+// Renames strFrom to strTo. With bNoReplace an existing strTo is left alone and the
+// rename fails with EEXIST, also where the file system cannot rename that way (a
+// hard link and an unlink then do the same). Returns 0, or -1 with errno set.
+int MoveFile(const std::string& strFrom, const std::string& strTo, bool bNoReplace);

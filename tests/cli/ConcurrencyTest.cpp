@@ -1,0 +1,151 @@
+// halvern-gen run as a crowd, killed at random moments, and made to wait for the
+// lock of its stem: real processes, as users start them from scripts.
+
+#include "TestSupport.h"
+#include "support/FileLock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// Starts halvern-gen in dir with standard input, output and error on /dev/null.
+pid_t Start(const fs::path& dir, const std::vector<std::string>& args)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    const int fdNull = open("/dev/null", O_RDWR);
+    if (chdir(dir.c_str()) != 0 || fdNull < 0)
+        _exit(127);
+    dup2(fdNull, 0);
+    dup2(fdNull, 1);
+    dup2(fdNull, 2);
+    std::vector<char*> argv{const_cast<char*>(HALVERN_GEN)};
+    for (const std::string& strArg : args)
+        argv.push_back(const_cast<char*>(strArg.c_str()));
+    argv.push_back(nullptr);
+    execv(HALVERN_GEN, argv.data());
+    _exit(127);
+}
+
+// The exit status, or -1 for a run that did not exit.
+int Wait(pid_t pid)
+{
+    int nStatus = 0;
+    waitpid(pid, &nStatus, 0);
+    return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+}
+
+// The class whose header and implementation file are in dir, or why there is none.
+std::string PairClass(const CTempDir& dir)
+{
+    const std::string strH = ReadFile(dir / "same.h");
+    const std::string strCpp = ReadFile(dir / "same.cpp");
+    const auto nClass = strH.find("\r\nclass ");
+    if (nClass == std::string::npos)
+        return "no header";
+    const std::string strClass =
+        strH.substr(nClass + 8, strH.find_first_of(" \r", nClass + 8) - nClass - 8);
+    if (strCpp.find("\r\n" + strClass + "::~" + strClass) == std::string::npos)
+        return "header of " + strClass + " beside another implementation file";
+    return strClass;
+}
+
+const std::vector<std::string> kPair = {"same.cpp", "same.h"};
+
+} // namespace
+
+TEST(Concurrency, RunsIntoOneStemTakeTurns)
+{
+    constexpr int kRuns = 40;
+    for (const bool bYes : {true, false})
+    {
+        CTempDir dir;
+        std::vector<pid_t> pids;
+        for (int i = 0; i < kRuns; ++i)
+        {
+            std::vector<std::string> args = {"-c", "C" + std::to_string(i), "-f", "same"};
+            if (bYes)
+                args.push_back("-y");
+            pids.push_back(Start(dir.Path(), args));
+        }
+        int nWriters = 0, nDeclined = 0;
+        for (const pid_t pid : pids)
+        {
+            const int nStatus = Wait(pid);
+            nWriters += nStatus == 0;
+            nDeclined += nStatus == 1;
+        }
+        // With --yes every run writes in its turn; without, the first one writes and
+        // every later one finds the files and declines.
+        EXPECT_EQ(nWriters, bYes ? kRuns : 1) << bYes;
+        EXPECT_EQ(nDeclined, bYes ? 0 : kRuns - 1) << bYes;
+        EXPECT_EQ(PairClass(dir).substr(0, 1), "C") << PairClass(dir);
+        EXPECT_EQ(DirectoryNames(dir.Path()), kPair);
+    }
+}
+
+TEST(Concurrency, ARunWaitsWhileTheStemIsLocked)
+{
+    CTempDir dir;
+    pid_t pid;
+    {
+        // Held as a desktop program's Create Files holds it.
+        const CFileLock lock(dir / ".same.halvern-lock");
+        pid = Start(dir.Path(), {"-y", "-c", "CWaiting", "-f", "same"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0);
+        EXPECT_FALSE(fs::exists(dir / "same.h"));
+    }
+    EXPECT_EQ(Wait(pid), 0);
+    EXPECT_EQ(PairClass(dir), "CWaiting");
+    EXPECT_EQ(DirectoryNames(dir.Path()), kPair);
+}
+
+TEST(Concurrency, KilledRunsAndSavesLeaveNothingOnceOneHasRun)
+{
+    constexpr int kKills = 40;
+    const struct
+    {
+        std::vector<std::string> args;
+        std::vector<std::string> names; // what a complete run leaves
+    } cases[] = {
+        {{"-y", "-c", "CItem", "-f", "same"}, kPair},
+        {{"-y", "--new-template", "doc.tpl"}, {"doc.tpl"}},
+    };
+    std::mt19937 random{std::random_device{}()};
+    for (const auto& c : cases)
+    {
+        CTempDir dir;
+        const auto tStart = std::chrono::steady_clock::now();
+        ASSERT_EQ(Wait(Start(dir.Path(), c.args)), 0);
+        const auto nSpan = std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::steady_clock::now() - tStart)
+                               .count() *
+                           3 / 2;
+        std::uniform_int_distribution<long> delay(0, nSpan);
+        for (int i = 0; i < kKills; ++i)
+        {
+            const pid_t pid = Start(dir.Path(), c.args);
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+            kill(pid, SIGKILL);
+            Wait(pid);
+        }
+        ASSERT_EQ(Wait(Start(dir.Path(), c.args)), 0);
+        EXPECT_EQ(DirectoryNames(dir.Path()), c.names) << c.args.back();
+        if (c.names == kPair)
+            EXPECT_EQ(PairClass(dir), "CItem");
+    }
+}

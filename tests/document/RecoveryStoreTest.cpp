@@ -1,0 +1,163 @@
+// Recovery copies: written as document files with their document's path beside them,
+// removed unless kept, and offered only once their instance is no longer running.
+
+#include "document/RecoveryStore.h"
+#include "TestSupport.h"
+#include "document/DocumentFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+CTolvaneFileInfo Texts(const std::string& strH, const std::string& strCpp)
+{
+    CTolvaneFileInfo info;
+    info.m_strHFileHeader = strH;
+    info.m_strCppFileHeader = strCpp;
+    return info;
+}
+
+// Runs fnChild in a child process and returns its exit status; the child ends
+// without destructors, as a killed instance would.
+template <class F> int InChild(F fnChild)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        fnChild();
+        _exit(0);
+    }
+    int nStatus = -1;
+    if (pid < 0 || waitpid(pid, &nStatus, 0) != pid)
+        return -1;
+    return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+}
+
+} // namespace
+
+TEST(RecoveryStoreTest, CopyIsADocumentFileRemovedUnlessKept)
+{
+    CTempDir dir;
+    const std::string strFolder = dir / "state/halvern/recovery";
+    CRecoveryStore store(strFolder);
+    const int nKey = store.NewKey();
+    ASSERT_TRUE(store.Write(nKey, "/docs/a\xE9", Texts("h\xA0\r\n", "c\r")));
+    const std::string strCopy =
+        strFolder + "/" + std::to_string(getpid()) + "-" + std::to_string(nKey);
+    CTolvaneFileInfo read;
+    std::string strMessage;
+    ASSERT_TRUE(ReadTemplateDocument(strCopy, read, strMessage)) << strMessage;
+    EXPECT_EQ(read.m_strHFileHeader, "h\xA0\r\n");
+    EXPECT_EQ(read.m_strCppFileHeader, "c\r");
+    EXPECT_EQ(ReadFile(strCopy + ".path"), "/docs/a\xE9");
+
+    store.Remove(nKey);
+    EXPECT_EQ(DirectoryNames(strFolder),
+              (std::vector<std::string>{std::to_string(getpid()) + ".lock"}));
+    ASSERT_TRUE(store.Write(nKey, "", Texts("h", "c")));
+    store.KeepCopies();
+    store.Remove(nKey);
+    EXPECT_EQ(DirectoryNames(strFolder).size(), 3u);
+}
+
+TEST(RecoveryStoreTest, WriteFailsWhereTheFolderCannotBe)
+{
+    CTempDir dir;
+    WriteFile(dir / "state", "a file where the folder would go");
+    CRecoveryStore store(dir / "state/halvern/recovery");
+    EXPECT_FALSE(store.Write(store.NewKey(), "/x", Texts("h", "c")));
+    CRecoveryStore nowhere("");
+    EXPECT_FALSE(nowhere.Write(nowhere.NewKey(), "/x", Texts("h", "c")));
+}
+
+TEST(RecoveryStoreTest, OffersOnlyTheCopiesOfInstancesNoLongerRunning)
+{
+    CTempDir dir;
+    const std::string strFolder = dir / "recovery";
+
+    // An instance that ended without removing its copies: one saved document, one
+    // never saved.
+    InChild(
+        [&]
+        {
+            CRecoveryStore dead(strFolder);
+            dead.Write(dead.NewKey(), "/docs/one", Texts("one", "1"));
+            dead.Write(dead.NewKey(), "", Texts("two", "2"));
+            dead.KeepCopies();
+        });
+    // An instance still running holds its lock.
+    int toLive[2];
+    int fromLive[2];
+    ASSERT_EQ(pipe(toLive), 0);
+    ASSERT_EQ(pipe(fromLive), 0);
+    const pid_t live = fork();
+    ASSERT_GE(live, 0);
+    if (live == 0)
+    {
+        CRecoveryStore running(strFolder);
+        running.Write(running.NewKey(), "/docs/live", Texts("live", "l"));
+        char c = 1;
+        [[maybe_unused]] ssize_t n = write(fromLive[1], &c, 1);
+        n = read(toLive[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(fromLive[0], &c, 1), 1);
+
+    {
+        CRecoveryStore starting(strFolder);
+        auto copies = starting.LeftCopies();
+        ASSERT_EQ(copies.size(), 2u);
+        std::sort(copies.begin(), copies.end(),
+                  [](const auto& a, const auto& b)
+                  { return a.m_info.m_strHFileHeader < b.m_info.m_strHFileHeader; });
+        EXPECT_EQ(copies[0].m_strDocumentPath, "/docs/one");
+        EXPECT_EQ(copies[0].m_info.m_strCppFileHeader, "1");
+        EXPECT_EQ(copies[1].m_strDocumentPath, "");
+        EXPECT_EQ(copies[1].m_info.m_strHFileHeader, "two");
+
+        // While they are being offered here, another start does not offer them.
+        EXPECT_EQ(InChild(
+                      [&]
+                      {
+                          CRecoveryStore other(strFolder);
+                          _exit(other.LeftCopies().empty() ? 0 : 1);
+                      }),
+                  0);
+        for (const auto& copy : copies)
+            starting.ForgetLeftCopy(copy);
+    }
+    // Only the live instance's files are left.
+    const std::string strLive = std::to_string(live);
+    EXPECT_EQ(DirectoryNames(strFolder),
+              (std::vector<std::string>{strLive + "-1", strLive + "-1.path", strLive + ".lock"}));
+    ASSERT_EQ(write(toLive[1], &c, 1), 1);
+    int nStatus = 0;
+    waitpid(live, &nStatus, 0);
+}
+
+TEST(RecoveryStoreTest, UnreadableCopyIsRemoved)
+{
+    CTempDir dir;
+    const std::string strFolder = dir / "recovery";
+    InChild(
+        [&]
+        {
+            CRecoveryStore dead(strFolder);
+            dead.Write(dead.NewKey(), "/docs/one", Texts("one", "1"));
+            dead.KeepCopies();
+        });
+    for (const std::string& strName : DirectoryNames(strFolder))
+        if (strName.ends_with("-1"))
+            WriteFile(strFolder + "/" + strName, "\x05"
+                                                 "ab");
+    CRecoveryStore starting(strFolder);
+    EXPECT_TRUE(starting.LeftCopies().empty());
+    EXPECT_TRUE(DirectoryNames(strFolder).empty());
+}

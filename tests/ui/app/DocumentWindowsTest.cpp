@@ -1,0 +1,384 @@
+// The document windows inside the main window as a user handles them: where new
+// windows open, Cascade, Tile, the Window menu's list, the keys between windows and
+// each window's own window menu with its prompts in the status bar.
+#include "UiTestSupport.h"
+#include "app/TolvaneApp.h"
+#include "app/TolvaneMainFrame.h"
+#include "framework/ControlBars.h"
+#include "framework/DocTemplate.h"
+#include "framework/Document.h"
+#include "framework/FrameworkIds.h"
+#include "framework/MDIChildWnd.h"
+#include "framework/View.h"
+#include "resources/ResourceIds.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+namespace
+{
+
+CTolvaneApp& App()
+{
+    return *CTolvaneApp::Instance();
+}
+
+CTolvaneMainFrame& Frame()
+{
+    return *App().MainFrame();
+}
+
+std::vector<CMDIChildWnd*> Windows()
+{
+    return Frame().DocumentWindows();
+}
+
+QRect ClientArea()
+{
+    return Frame().MdiArea()->viewport()->rect();
+}
+
+QRect TitleBar(const CMDIChildWnd* pWindow)
+{
+    return QRect(pWindow->geometry().topLeft(), QSize(pWindow->width(), pWindow->TitleBarHeight()));
+}
+
+// No scroll bar shows: the window is as large as its form.
+bool ShowsWholeForm(const CMDIChildWnd* pWindow)
+{
+    const CView* pView = pWindow->GetActiveView();
+    return !pView->horizontalScrollBar()->isVisible() && !pView->verticalScrollBar()->isVisible();
+}
+
+// The item of the Window menu whose text starts with strStart.
+QAction* WindowMenuItem(const QString& strStart)
+{
+    for (QMenu* pMenu : Frame().CurrentMenus())
+        if (pMenu->title() == QLatin1String("&Window"))
+        {
+            emit pMenu->aboutToShow();
+            for (QAction* pAction : pMenu->actions())
+                if (pAction->text().startsWith(strStart))
+                    return pAction;
+        }
+    return nullptr;
+}
+
+QPlainTextEdit* ActiveEdit()
+{
+    auto* pEdit = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+    return pEdit;
+}
+
+} // namespace
+
+class CDocumentWindowsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_pDir;
+
+    // Starts the program with its one maximised new document, restores that window
+    // and makes nCount - 1 more with File New.
+    void StartWithRestoredWindows(int nCount, QSize frameSize = QSize(900, 700))
+    {
+        bool bStarted = false;
+        WhileModal([&] { bStarted = App().InitInstance(); },
+                   [](QWidget& about) { static_cast<QDialog&>(about).accept(); });
+        QVERIFY(bStarted);
+        Frame().resize(frameSize);
+        QCoreApplication::processEvents();
+        Windows().front()->showNormal();
+        QCoreApplication::processEvents();
+        for (int i = 1; i < nCount; ++i)
+            Frame().RunIfEnabled(ID_FILE_NEW);
+        QCoreApplication::processEvents();
+        QCOMPARE(Windows().size(), std::size_t(nCount));
+    }
+
+    void Key(int nKey, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget* pFocus = QApplication::focusWidget();
+        QVERIFY(pFocus);
+        QTest::keyClick(pFocus, Qt::Key(nKey), modifiers);
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void init()
+    {
+        m_pDir = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", m_pDir->filePath(QStringLiteral("config")).toUtf8());
+        QDir::setCurrent(m_pDir->path());
+        App().SetCommandLine(QString());
+    }
+
+    void cleanup()
+    {
+        if (App().MainFrame())
+        {
+            for (const auto& pDocument : App().DocTemplate()->Documents())
+                pDocument->SetModifiedFlag(false);
+            Frame().close();
+        }
+        App().ExitInstance();
+        QCoreApplication::processEvents();
+    }
+
+    // Each new restored window opens wholly inside the client area, cascaded below
+    // the title bars of those before it, whether made by New or New Window.
+    void NewWindowsCascadeInsideTheClientArea()
+    {
+        StartWithRestoredWindows(4);
+        Frame().RunIfEnabled(ID_WINDOW_NEW);
+        QCoreApplication::processEvents();
+        const std::vector<CMDIChildWnd*> windows = Windows();
+        QCOMPARE(windows.size(), std::size_t(5));
+        for (std::size_t i = 0; i < windows.size(); ++i)
+        {
+            QVERIFY2(ClientArea().contains(windows[i]->geometry()),
+                     qPrintable(QStringLiteral("window %1 leaves the client area").arg(i + 1)));
+            QVERIFY(ShowsWholeForm(windows[i]));
+            for (std::size_t j = i + 1; j < windows.size(); ++j)
+                QVERIFY2(!windows[j]->geometry().intersects(TitleBar(windows[i])),
+                         qPrintable(QStringLiteral("window %1 covers the title bar of %2")
+                                        .arg(j + 1)
+                                        .arg(i + 1)));
+        }
+        QCOMPARE(windows.front()->pos(), QPoint(0, 0));
+    }
+
+    // A client area with room for two steps only: the third window starts again at
+    // the top-left corner, and even there the window stays inside.
+    void NewWindowsWrapToTheTopLeft()
+    {
+        StartWithRestoredWindows(1);
+        const int nStep = Windows().front()->TitleBarHeight();
+        const QSize form = Windows().front()->FittingSize();
+        const QSize extra = Frame().size() - ClientArea().size();
+        Frame().resize(form + extra + QSize(nStep + nStep / 2, nStep + nStep / 2));
+        QCoreApplication::processEvents();
+        Windows().front()->move(0, 0);
+        Frame().RunIfEnabled(ID_FILE_NEW);
+        Frame().RunIfEnabled(ID_FILE_NEW);
+        QCoreApplication::processEvents();
+        const std::vector<CMDIChildWnd*> windows = Windows();
+        QCOMPARE(windows[1]->pos(), QPoint(nStep, nStep));
+        QCOMPARE(windows[2]->pos(), QPoint(0, 0));
+        QVERIFY(ClientArea().contains(windows[2]->geometry()));
+    }
+
+    // Cascade gives each window the size its form needs (no scroll bars) and keeps
+    // every title bar in view; the active window ends on top. Windows that were
+    // only ever maximised (as the first one at start-up) are cascaded alike.
+    void CascadeKeepsTheFormSize_data()
+    {
+        QTest::addColumn<bool>("bAllMaximized");
+        QTest::newRow("restored, shrunk and one maximised") << false;
+        QTest::newRow("only ever maximised") << true;
+    }
+    void CascadeKeepsTheFormSize()
+    {
+        QFETCH(bool, bAllMaximized);
+        if (bAllMaximized)
+        {
+            StartWithRestoredWindows(1);
+            Windows().front()->showMaximized();
+            Frame().RunIfEnabled(ID_FILE_NEW);
+            Frame().RunIfEnabled(ID_FILE_NEW);
+            QVERIFY(Frame().MDIGetActive()->isMaximized());
+        }
+        else
+        {
+            StartWithRestoredWindows(3);
+            for (CMDIChildWnd* pWindow : Windows())
+                pWindow->resize(200, 120);
+            Windows().back()->showMaximized();
+        }
+        Frame().RunIfEnabled(ID_WINDOW_CASCADE);
+        QCoreApplication::processEvents();
+        const std::vector<CMDIChildWnd*> windows = Windows();
+        for (CMDIChildWnd* pWindow : windows)
+        {
+            QVERIFY(!pWindow->isMaximized());
+            QCOMPARE(pWindow->size(), pWindow->FittingSize());
+            QVERIFY(ShowsWholeForm(pWindow));
+            QVERIFY(ClientArea().contains(pWindow->geometry()));
+        }
+        const QList<QMdiSubWindow*> stack =
+            Frame().MdiArea()->subWindowList(QMdiArea::StackingOrder);
+        QCOMPARE(stack.back(), Frame().MdiArea()->activeSubWindow());
+        for (qsizetype i = 1; i < stack.size(); ++i)
+            QCOMPARE(stack[i]->pos() - stack[i - 1]->pos(),
+                     QPoint(windows[0]->TitleBarHeight(), windows[0]->TitleBarHeight()));
+    }
+
+    // Tile and Cascade leave the minimised windows' icons uncovered.
+    void ArrangingLeavesTheIconsUncovered_data()
+    {
+        QTest::addColumn<unsigned>("nCommand");
+        QTest::newRow("Tile") << unsigned(ID_WINDOW_TILE_HORZ);
+        QTest::newRow("Cascade") << unsigned(ID_WINDOW_CASCADE);
+    }
+    void ArrangingLeavesTheIconsUncovered()
+    {
+        QFETCH(unsigned, nCommand);
+        StartWithRestoredWindows(4);
+        CMDIChildWnd* pIcon = Windows()[1];
+        pIcon->showMinimized();
+        QCoreApplication::processEvents();
+        Frame().RunIfEnabled(nCommand);
+        QCoreApplication::processEvents();
+        QVERIFY(pIcon->isMinimized());
+        QCOMPARE(pIcon->geometry().bottom(), ClientArea().bottom());
+        QCOMPARE(pIcon->geometry().left(), 0);
+        for (CMDIChildWnd* pWindow : Windows())
+            if (pWindow != pIcon)
+            {
+                QVERIFY(!pWindow->geometry().intersects(pIcon->geometry()));
+                QVERIFY(ClientArea().contains(pWindow->geometry()));
+            }
+    }
+
+    // Choosing a minimised window from the Window menu's list restores it.
+    void WindowListRestoresAMinimisedWindow()
+    {
+        StartWithRestoredWindows(2);
+        CMDIChildWnd* pFirst = Windows().front();
+        pFirst->showMinimized();
+        QAction* pItem = WindowMenuItem(QStringLiteral("&1 "));
+        QVERIFY(pItem);
+        pItem->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(!pFirst->isMinimized());
+        QCOMPARE(Frame().MDIGetActive(), pFirst);
+    }
+
+    // Both keys go to the next window, round to the first; Ctrl+Shift+F6 goes back.
+    void KeysGoToTheNextWindow_data()
+    {
+        QTest::addColumn<int>("nKey");
+        QTest::addColumn<int>("nModifiers");
+        QTest::addColumn<int>("nStep");
+        QTest::newRow("Ctrl+F6") << int(Qt::Key_F6) << int(Qt::ControlModifier) << 1;
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << 1;
+        QTest::newRow("Ctrl+Shift+Tab")
+            << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << -1;
+        QTest::newRow("Ctrl+Shift+F6")
+            << int(Qt::Key_F6) << int(Qt::ControlModifier | Qt::ShiftModifier) << -1;
+    }
+    void KeysGoToTheNextWindow()
+    {
+        QFETCH(int, nKey);
+        QFETCH(int, nModifiers);
+        QFETCH(int, nStep);
+        StartWithRestoredWindows(3);
+        const QList<QMdiSubWindow*> order = Frame().MdiArea()->subWindowList();
+        qsizetype nActive = order.indexOf(Frame().MdiArea()->activeSubWindow());
+        for (int i = 0; i < 3; ++i)
+        {
+            Key(nKey, Qt::KeyboardModifiers(nModifiers));
+            nActive = (nActive + nStep + order.size()) % order.size();
+            QCOMPARE(Frame().MdiArea()->activeSubWindow(), order[nActive]);
+            QVERIFY(QApplication::focusWidget() &&
+                    order[nActive]->isAncestorOf(QApplication::focusWidget()));
+        }
+    }
+
+    // Alt+- opens the active window's window menu, restored or maximised, and types
+    // nothing into the edit box that has the focus.
+    void AltMinusOpensTheWindowMenu_data()
+    {
+        QTest::addColumn<bool>("bMaximized");
+        QTest::newRow("restored") << false;
+        QTest::newRow("maximised") << true;
+    }
+    void AltMinusOpensTheWindowMenu()
+    {
+        QFETCH(bool, bMaximized);
+        StartWithRestoredWindows(2);
+        CMDIChildWnd* pActive = Frame().MDIGetActive();
+        if (bMaximized)
+            pActive->showMaximized();
+        QPlainTextEdit* pEdit = ActiveEdit();
+        QVERIFY(pEdit);
+        const QString strBefore = pEdit->toPlainText();
+        QTest::keyClick(pEdit, Qt::Key_Minus, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), pActive->systemMenu());
+        QCOMPARE(pEdit->toPlainText(), strBefore);
+        QTest::keyClick(pActive->systemMenu(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+
+    // The window menu: its items and, highlighted one after another, the prompt of
+    // each enabled one in the status bar; "Ready" again when it closes. Restored and
+    // maximised windows between them enable every item.
+    void WindowMenuPromptsReachTheStatusBar_data()
+    {
+        QTest::addColumn<bool>("bMaximized");
+        QTest::newRow("restored") << false;
+        QTest::newRow("maximised") << true;
+    }
+    void WindowMenuPromptsReachTheStatusBar()
+    {
+        QFETCH(bool, bMaximized);
+        const std::map<QString, QString> prompts = {
+            {"&Restore", "Restore the window to normal size"},
+            {"&Move", "Change the window position"},
+            {"&Size", "Change the window size"},
+            {"Mi&nimize", "Reduce the window to an icon"},
+            {"Ma&ximize", "Enlarge the window to full size"},
+            {"&Close", "Close the active window and prompts to save the documents"},
+            {"Nex&t", "Switch to the next document window"},
+        };
+        StartWithRestoredWindows(2);
+        CMDIChildWnd* pActive = Frame().MDIGetActive();
+        if (bMaximized)
+            pActive->showMaximized();
+        pActive->showSystemMenu();
+        QMenu* pMenu = pActive->systemMenu();
+        QTRY_COMPARE(QApplication::activePopupWidget(), pMenu);
+        QStringList items;
+        for (QAction* pAction : pMenu->actions())
+        {
+            if (pAction->isSeparator())
+                continue;
+            items << pAction->text();
+            if (!pAction->isEnabled())
+                continue;
+            pMenu->setActiveAction(pAction);
+            QCOMPARE(Frame().StatusBar()->MessageText(), prompts.at(pAction->text()));
+        }
+        QCOMPARE(items, (QStringList{"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize",
+                                     "&Close", "Nex&t"}));
+        pMenu->close();
+        QTRY_COMPARE(Frame().StatusBar()->MessageText(), QStringLiteral("Ready"));
+
+        // Next goes to the next window.
+        QMdiSubWindow* pBefore = Frame().MdiArea()->activeSubWindow();
+        pMenu->actions().back()->trigger();
+        QVERIFY(Frame().MdiArea()->activeSubWindow() != pBefore);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    CTolvaneApp app(argc, argv);
+    CDocumentWindowsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "DocumentWindowsTest.moc"

@@ -1,0 +1,536 @@
+// The Preview window as a user meets it: View > Preview, what it shows beside the
+// Create Class and More dialogs and the document windows, the files on disk, refused
+// runs, and its state kept across runs. Each test starts the application afresh with
+// its own settings folder and working folder.
+#include "UiTestSupport.h"
+#include "app/MoreDlg.h"
+#include "app/NewClassDlg.h"
+#include "app/PreviewWnd.h"
+#include "app/TolvaneApp.h"
+#include "app/TolvaneDoc.h"
+#include "app/TolvaneMainFrame.h"
+#include "app/TolvaneView.h"
+#include "framework/CodeView.h"
+#include "framework/CppHighlighter.h"
+#include "framework/DocTemplate.h"
+#include "framework/Document.h"
+#include "framework/FrameworkIds.h"
+#include "framework/MDIChildWnd.h"
+#include "resources/ResourceIds.h"
+#include "support/LineDiff.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <memory>
+
+namespace
+{
+
+CTolvaneApp& App()
+{
+    return *CTolvaneApp::Instance();
+}
+
+QByteArray ReadAll(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TypeInto(QLineEdit* pBox, const QString& strText)
+{
+    pBox->selectAll();
+    QTest::keyClick(pBox, Qt::Key_Backspace);
+    QTest::keyClicks(pBox, strText);
+}
+
+// Counts the message boxes that come up while it lives, answering each with its
+// default button.
+struct CMessageBoxWatch
+{
+    QStringList m_messages;
+    QTimer m_timer;
+
+    CMessageBoxWatch()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(
+            &m_timer, &QTimer::timeout,
+            [this]
+            {
+                if (auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                {
+                    m_messages << pBox->text();
+                    pBox->defaultButton() ? pBox->defaultButton()->click() : pBox->accept();
+                }
+            });
+        m_timer.start();
+    }
+};
+
+// The options of one Create Class run, set in the dialogs as a user would.
+struct COptionSet
+{
+    const char* szName;
+    QString strClass;
+    QString strBase;
+    QStringList offBoxes; // by id
+    int nKindId = 0;      // a kind button of the More dialog, 0 for no More run
+    QString strSchema;
+};
+
+const std::map<QString, int>& SectionIds()
+{
+    static const std::map<QString, int> ids = {
+        {"operator=", IDC_OPERATOR_ASSIGN},         {"copy", IDC_COPY_CONSTRUCTOR},
+        {"destructor", IDC_VIRTUAL_DESTRUCTOR},     {"protected", IDC_PROTECTED_DATA},
+        {"public functions", IDC_PUBLIC_FUNCTIONS},
+    };
+    return ids;
+}
+
+} // namespace
+
+class CPreviewTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_pDir;
+
+    QString FilePath(const QString& strName) const { return m_pDir->filePath(strName); }
+    QString SettingsPath() const
+    {
+        return m_pDir->filePath(QStringLiteral("config/halvern/TOLVANE.INI"));
+    }
+
+    void Start()
+    {
+        App().SetCommandLine(QString());
+        QTimer about;
+        about.setInterval(5);
+        connect(&about, &QTimer::timeout,
+                []
+                {
+                    QWidget* pModal = QApplication::activeModalWidget();
+                    if (pModal && pModal->windowTitle() == QLatin1String("About Halvern"))
+                        static_cast<QDialog*>(pModal)->accept();
+                });
+        about.start();
+        QVERIFY(App().InitInstance());
+    }
+
+    CTolvaneMainFrame& Frame() { return *App().MainFrame(); }
+    CPreviewWnd* Preview() { return Frame().PreviewWnd(); }
+    CTolvaneView* ActiveView()
+    {
+        CMDIChildWnd* pActive = Frame().MDIGetActive();
+        return pActive ? static_cast<CTolvaneView*>(pActive->GetActiveView()) : nullptr;
+    }
+
+    // Waits until the Preview has caught up with every change.
+    bool Settled()
+    {
+        return QTest::qWaitFor([this] { return Preview() && !Preview()->IsRefreshPending(); },
+                               2000);
+    }
+
+    std::string HeaderBytes() { return Preview()->Preview().m_header.m_strBytes; }
+    std::string ImplementationBytes() { return Preview()->Preview().m_implementation.m_strBytes; }
+
+    // Runs the view's Create Class with fnInside inside the dialog; fnInside must end
+    // it. A check that fails inside leaves the dialog to be cancelled here.
+    void WithCreateClass(const std::function<void(CNewClassDlg&)>& fnInside)
+    {
+        WhileModal([this] { ActiveView()->OnNewClass(); },
+                   [fnInside](QWidget& w)
+                   {
+                       auto& dlg = static_cast<CNewClassDlg&>(w);
+                       fnInside(dlg);
+                       if (dlg.isVisible())
+                           dlg.reject();
+                   });
+    }
+
+private slots:
+    void init()
+    {
+        m_pDir = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", m_pDir->filePath(QStringLiteral("config")).toUtf8());
+        // One moment for the whole test, so that <Today> does not move.
+        qputenv("SOURCE_DATE_EPOCH", "794567100");
+        QDir::setCurrent(m_pDir->path());
+    }
+
+    void cleanup()
+    {
+        if (App().MainFrame())
+        {
+            for (const auto& pDocument : App().DocTemplate()->Documents())
+                pDocument->SetModifiedFlag(false);
+            App().MainFrame()->close();
+        }
+        App().ExitInstance();
+        QCoreApplication::processEvents();
+    }
+
+    void ViewMenuOpensAndClosesItWithACheckMark()
+    {
+        Start();
+        QMenu* pView = nullptr;
+        for (QAction* pAction : Frame().menuBar()->actions())
+            if (pAction->text() == QLatin1String("&View"))
+                pView = pAction->menu();
+        QVERIFY(pView);
+        QStringList items;
+        for (QAction* pAction : pView->actions())
+            items << pAction->text();
+        QCOMPARE(items, (QStringList{"&Toolbar", "&Status Bar", "&Preview"}));
+        QAction* pPreview = Frame().Action(ID_VIEW_PREVIEW);
+        QCOMPARE(pPreview->statusTip(),
+                 QStringLiteral("Show or hide the files Create Files would write"));
+
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        Frame().UpdateCommandUI();
+        QVERIFY(Preview());
+        QVERIFY(Preview()->isVisible());
+        QVERIFY(pPreview->isChecked());
+        // Its own window, beside the main window's chain: window-modal dialogs leave it.
+        QVERIFY(!Preview()->parentWidget());
+        QVERIFY(!Preview()->windowHandle()->transientParent());
+
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        Frame().UpdateCommandUI();
+        QVERIFY(!Preview());
+        QVERIFY(!pPreview->isChecked());
+
+        // The close box ends it too.
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        QVERIFY(Preview()->close());
+        QCoreApplication::processEvents();
+        Frame().UpdateCommandUI();
+        QVERIFY(!Preview());
+        QVERIFY(!pPreview->isChecked());
+    }
+
+    void OpenOrClosedIsKeptAcrossRuns()
+    {
+        Start();
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        cleanup();
+        QVERIFY2(ReadAll(SettingsPath()).contains("preview=1\n"), ReadAll(SettingsPath()));
+
+        Start();
+        QVERIFY(Preview() && Preview()->isVisible());
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        cleanup();
+        QVERIFY(ReadAll(SettingsPath()).contains("preview=0\n"));
+
+        Start();
+        QVERIFY(!Preview());
+    }
+
+    void ShowsWhatCreateFilesThenWrites_data()
+    {
+        QTest::addColumn<int>("nSet");
+        QTest::newRow("defaults") << 0;
+        QTest::newRow("sections off") << 1;
+        QTest::newRow("base class, More with SERIAL") << 2;
+        QTest::newRow("base class, More with None") << 3;
+    }
+    void ShowsWhatCreateFilesThenWrites()
+    {
+        QFETCH(int, nSet);
+        const COptionSet sets[] = {
+            {"defaults", "CShape", "", {}, 0, ""},
+            {"sections off", "CShape", "", {"operator=", "copy", "protected"}, 0, ""},
+            {"serial", "CShape", "CObject", {"destructor"}, IDC_KIND_SERIAL, "3"},
+            {"none", "CLine", "CObject", {"public functions"}, IDC_KIND_NONE, ""},
+        };
+        const COptionSet& set = sets[nSet];
+        Start();
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        QVERIFY(QDir().mkpath(FilePath(QStringLiteral("sub"))));
+
+        std::string strShownHeader;
+        std::string strShownImplementation;
+        QString strTitle;
+        QString strStateBefore;
+        QString strStatus;
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME), set.strClass);
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_BASE_CLASS_NAME), set.strBase);
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_FILE_NAME), QStringLiteral("sub/Shape"));
+                for (const QString& strBox : set.offBoxes)
+                    ClickThroughWindow(d.GetDlgItem(SectionIds().at(strBox)));
+                if (set.nKindId)
+                    WhileModal([&] { ClickThroughWindow(d.GetDlgItem(IDC_MORE)); },
+                               [&](QWidget& w)
+                               {
+                                   auto& more = static_cast<CMoreDlg&>(w);
+                                   ClickThroughWindow(more.GetDlgItem(set.nKindId));
+                                   QTest::keyClicks(more.GetDlgItem(IDC_SCHEMA), set.strSchema);
+                                   ClickThroughWindow(more.GetDlgItem(IDOK));
+                               });
+                if (!Settled())
+                    return;
+                strShownHeader = HeaderBytes();
+                strShownImplementation = ImplementationBytes();
+                strTitle = Preview()->windowTitle();
+                strStateBefore = Preview()->HeaderState();
+                strStatus = Preview()->StatusText();
+                ClickThroughWindow(d.GetDlgItem(IDOK));
+            });
+        QCOMPARE(strTitle, QStringLiteral("Preview - shape.h, shape.cpp"));
+        QCOMPARE(strStateBefore, QStringLiteral("shape.h: new file"));
+        QCOMPARE(strStatus, QStringLiteral("CR LF, code page 1252"));
+        QVERIFY(!strShownHeader.empty());
+        QCOMPARE(ReadAll(FilePath(QStringLiteral("sub/shape.h"))).toStdString(), strShownHeader);
+        QCOMPARE(ReadAll(FilePath(QStringLiteral("sub/shape.cpp"))).toStdString(),
+                 strShownImplementation);
+
+        // Back with the view's options, which took the dialog's: the same files, now
+        // on disk. The More options start at their defaults with every run, so a run
+        // with a framework kind would now write other files.
+        QVERIFY(Settled());
+        if (set.nKindId == IDC_KIND_SERIAL)
+        {
+            QVERIFY(Preview()->HeaderState().startsWith(
+                QStringLiteral("shape.h: replaces an existing file (")));
+            return;
+        }
+        QCOMPARE(HeaderBytes(), strShownHeader);
+        QCOMPARE(Preview()->HeaderState(),
+                 QStringLiteral("shape.h: identical to the file on disk"));
+        QCOMPARE(Preview()->ImplementationState(),
+                 QStringLiteral("shape.cpp: identical to the file on disk"));
+    }
+
+    void FollowsTheDialogsAtEveryKeyAndClick()
+    {
+        Start();
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        QStringList seen;
+        bool bOperatorGone = false;
+        bool bSerialShown = false;
+        bool bSerialGoneOnCancel = false;
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                auto* pName = d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME);
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_FILE_NAME), QStringLiteral("shape"));
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_BASE_CLASS_NAME), QStringLiteral("CObject"));
+                pName->setFocus();
+                for (QChar c : QStringLiteral("CSh"))
+                {
+                    QTest::keyClick(pName, c.toLatin1());
+                    if (!Settled())
+                        return;
+                    const std::string strHeader = HeaderBytes();
+                    const auto nClass = strHeader.find("\r\nclass ");
+                    seen << QString::fromStdString(
+                        strHeader.substr(nClass + 2, strHeader.find(' ', nClass + 8) - nClass - 2));
+                }
+                ClickThroughWindow(d.GetDlgItem(IDC_OPERATOR_ASSIGN));
+                bOperatorGone = Settled() && HeaderBytes().find("operator=") == std::string::npos;
+                WhileModal([&] { ClickThroughWindow(d.GetDlgItem(IDC_MORE)); },
+                           [&](QWidget& w)
+                           {
+                               auto& more = static_cast<CMoreDlg&>(w);
+                               ClickThroughWindow(more.GetDlgItem(IDC_KIND_SERIAL));
+                               QTest::keyClicks(more.GetDlgItem(IDC_SCHEMA), QStringLiteral("2"));
+                               bSerialShown =
+                                   Settled() &&
+                                   ImplementationBytes().find("IMPLEMENT_SERIAL(CSh,CObject,") !=
+                                       std::string::npos &&
+                                   HeaderBytes().find("SERIAL_SCEME = 2 }") != std::string::npos;
+                               ClickThroughWindow(more.GetDlgItem(IDCANCEL));
+                           });
+                // Cancel in More keeps the options of before.
+                bSerialGoneOnCancel = Settled() && ImplementationBytes().find("IMPLEMENT_SERIAL") ==
+                                                       std::string::npos;
+            });
+        QCOMPARE(seen, (QStringList{"class C", "class CS", "class CSh"}));
+        QVERIFY(bOperatorGone);
+        QVERIFY(bSerialShown);
+        QVERIFY(bSerialGoneOnCancel);
+        // Cancel: the view's own options again, with no class name.
+        QVERIFY(Settled());
+        QCOMPARE(Preview()->MessageText(),
+                 QStringLiteral("Names of the class and his father are identical.\nThink again!"));
+    }
+
+    void FollowsTheViewsTextsAsTyped()
+    {
+        Start();
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        // The view keeps the options of a successful run; give it some.
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME), QStringLiteral("CShape"));
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_FILE_NAME), QStringLiteral("shape"));
+                ClickThroughWindow(d.GetDlgItem(IDOK));
+            });
+        CTolvaneDoc* pDocument = ActiveView()->GetDocument();
+        const std::string strStored = pDocument->m_fileInfo.m_strHFileHeader;
+        auto* pEdit = ActiveView()->GetDlgItem<QPlainTextEdit>(IDC_H_HEADER);
+        pEdit->setFocus();
+        pEdit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(pEdit, QStringLiteral("// for <ClassName>"));
+        QVERIFY(Settled());
+        const CPreviewFile& header = Preview()->Preview().m_header;
+        QVERIFY(header.m_strBytes.find("// for CShape\r\n") != std::string::npos);
+        QCOMPARE(Preview()->HeaderState(),
+                 QStringLiteral("shape.h: replaces an existing file (1 line differs)"));
+        QCOMPARE(Preview()->ImplementationState(),
+                 QStringLiteral("shape.cpp: identical to the file on disk"));
+        // Read, not taken: the document keeps its texts until the user saves.
+        QCOMPARE(pDocument->m_fileInfo.m_strHFileHeader, strStored);
+
+        // The value is marked as a substituted variable in the pane.
+        CCodeView* pView = Preview()->HeaderView();
+        const QStringList lines = pView->Lines();
+        const auto nLine = lines.indexOf(QStringLiteral("// for CShape"));
+        QVERIFY(nLine >= 0);
+        const auto& ranges = pView->Highlighter()->MarkedRanges();
+        QCOMPARE(ranges.at(static_cast<std::size_t>(nLine)),
+                 (std::vector<std::pair<int, int>>{{7, 6}}));
+        const QTextBlock block = pView->document()->findBlockByNumber(static_cast<int>(nLine));
+        QCOMPARE(block.text(), QStringLiteral("// for CShape"));
+        bool bMarked = false;
+        for (const QTextLayout::FormatRange& range : block.layout()->formats())
+            if (range.start == 7 &&
+                range.format.background() == pView->Highlighter()->MarkedFormat().background())
+                bMarked = true;
+        QVERIFY(bMarked);
+    }
+
+    void MarksTheLinesThatDifferFromTheFileOnDisk()
+    {
+        Start();
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME), QStringLiteral("CShape"));
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_FILE_NAME), QStringLiteral("shape"));
+                ClickThroughWindow(d.GetDlgItem(IDOK));
+            });
+        const QByteArray onDisk = ReadAll(FilePath(QStringLiteral("shape.h")));
+        QVERIFY(!onDisk.isEmpty());
+
+        QString strState;
+        CLineMarks marks;
+        QStringList lines;
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                // Without operator= and with a base class: lines go, one changes.
+                ClickThroughWindow(d.GetDlgItem(IDC_OPERATOR_ASSIGN));
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_BASE_CLASS_NAME), QStringLiteral("CBase"));
+                if (!Settled())
+                    return;
+                strState = Preview()->HeaderState();
+                marks = Preview()->HeaderView()->LineMarks();
+                lines = Preview()->HeaderView()->Lines();
+                d.reject();
+            });
+        const CLineMarks expected = MarkLines(onDisk.toStdString(), HeaderBytes());
+        QVERIFY(expected.m_nDiffering > 1);
+        QCOMPARE(strState, QStringLiteral("shape.h: replaces an existing file (%1 lines differ)")
+                               .arg(expected.m_nDiffering));
+        QCOMPARE(marks.m_marks, expected.m_marks);
+        QCOMPARE(marks.m_removedBefore, expected.m_removedBefore);
+        // The class line changed; the operator= line is gone, marked where it was.
+        const auto nClass = lines.indexOf(QStringLiteral("class CShape : public CBase"));
+        QVERIFY(nClass >= 0);
+        QCOMPARE(marks.m_marks.at(static_cast<std::size_t>(nClass)), LineMark::Changed);
+        std::size_t nRemoved = 0;
+        for (std::size_t n : marks.m_removedBefore)
+            nRemoved += n;
+        QVERIFY(nRemoved >= 1);
+        // Nothing was written by looking.
+        QCOMPARE(ReadAll(FilePath(QStringLiteral("shape.h"))), onDisk);
+    }
+
+    void RefusedRunsShowTheirMessageWithoutABox()
+    {
+        Start();
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        CMessageBoxWatch boxes;
+        QString strBadName;
+        QString strBadCharacter;
+        QString strTitle;
+        bool bFocusKept = false;
+        bool bTextKept = false;
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                auto* pName = d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME);
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_FILE_NAME), QStringLiteral("shape"));
+                TypeInto(pName, QStringLiteral("2D"));
+                if (!Settled())
+                    return;
+                strBadName = Preview()->MessageText();
+                strTitle = Preview()->windowTitle();
+                // Pasted, as a character the keyboard may not have.
+                pName->setFocus();
+                pName->setText(QStringLiteral("C\u0109"));
+                if (!Settled())
+                    return;
+                strBadCharacter = Preview()->MessageText();
+                bFocusKept = pName->hasFocus() && !pName->hasSelectedText();
+                bTextKept = pName->text() == QStringLiteral("C\u0109");
+            });
+        QCOMPARE(strBadName,
+                 QStringLiteral("\"2D\" isn't definitly valid class name.\nThink again!"));
+        QCOMPARE(strTitle, QStringLiteral("Preview"));
+        QCOMPARE(strBadCharacter,
+                 QStringLiteral("This box holds the character \"\u0109\" (U+0109), "
+                                "which code page 1252 cannot hold.\nPlease remove "
+                                "it or type another character."));
+        QVERIFY(bFocusKept);
+        QVERIFY(bTextKept);
+        QCOMPARE(boxes.m_messages, QStringList());
+        QVERIFY(!QFile::exists(FilePath(QStringLiteral("shape.h"))));
+    }
+
+    void WithoutADocumentWindowItSaysWhatItNeeds()
+    {
+        Start();
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        Frame().RunIfEnabled(ID_FILE_CLOSE);
+        QVERIFY(Settled());
+        QVERIFY(Frame().DocumentWindows().empty());
+        QVERIFY(Preview()->MessageText().startsWith(QStringLiteral("Open or create a template")));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TZ", "UTC");
+    CTolvaneApp app(argc, argv);
+    CPreviewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "PreviewTest.moc"

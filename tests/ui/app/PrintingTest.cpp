@@ -1,0 +1,239 @@
+// Printing a document as a user does it: Ctrl+P in a document window, the Print
+// dialog answered with a PDF file, and the text of that file read back with
+// pdftotext.
+#include "UiTestSupport.h"
+#include "app/TolvaneApp.h"
+#include "app/TolvaneMainFrame.h"
+#include "app/TolvaneView.h"
+#include "framework/DocTemplate.h"
+#include "framework/Document.h"
+#include "framework/MDIChildWnd.h"
+#include "resources/ResourceIds.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace
+{
+
+CTolvaneApp& App()
+{
+    return *CTolvaneApp::Instance();
+}
+
+CTolvaneMainFrame& Frame()
+{
+    return *App().MainFrame();
+}
+
+QPlainTextEdit* Edit(int nId)
+{
+    auto* pView = static_cast<CTolvaneView*>(Frame().MDIGetActive()->GetActiveView());
+    return pView->GetDlgItem<QPlainTextEdit>(nId);
+}
+
+// What a poppler tool prints about a PDF file; empty when it cannot be read.
+QString PdfTool(const QString& strName, QStringList arguments)
+{
+    const QString strTool = QStandardPaths::findExecutable(strName);
+    if (strTool.isEmpty())
+        return {};
+    QProcess process;
+    process.start(strTool, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of a PDF file, its pages separated by form feeds.
+QString PdfText(const QString& strPath)
+{
+    return PdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), strPath, "-"});
+}
+
+} // namespace
+
+class CPrintingTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_pDir;
+
+    // Ctrl+P in the active document window's header box; the Print dialog, once up,
+    // is answered by fnAnswer.
+    void PressCtrlP(const std::function<void(QPrintDialog&)>& fnAnswer)
+    {
+        QPlainTextEdit* pEdit = Edit(IDC_H_HEADER);
+        pEdit->setFocus();
+        bool bAsked = false;
+        WhileModal([&] { QTest::keyClick(pEdit, Qt::Key_P, Qt::ControlModifier); },
+                   [&](QWidget& modal)
+                   {
+                       auto* pDlg = qobject_cast<QPrintDialog*>(&modal);
+                       bAsked = pDlg != nullptr;
+                       if (pDlg)
+                           fnAnswer(*pDlg);
+                       else
+                           static_cast<QDialog&>(modal).reject();
+                   });
+        QCoreApplication::processEvents();
+        QVERIFY2(bAsked, "Ctrl+P showed no Print dialog");
+    }
+
+    // The dialog's OK with the printer set to write strPath as PDF, as choosing the
+    // dialog's PDF printer and typing the file name does.
+    static std::function<void(QPrintDialog&)> PrintTo(const QString& strPath)
+    {
+        return [strPath](QPrintDialog& dlg)
+        {
+            dlg.printer()->setOutputFormat(QPrinter::PdfFormat);
+            dlg.printer()->setOutputFileName(strPath);
+            dlg.done(QDialog::Accepted);
+        };
+    }
+
+    QString FilePath(const QString& strName) const { return m_pDir->filePath(strName); }
+
+private slots:
+    void init()
+    {
+        m_pDir = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", m_pDir->filePath(QStringLiteral("config")).toUtf8());
+        QDir::setCurrent(m_pDir->path());
+        App().SetCommandLine(QString());
+        bool bStarted = false;
+        WhileModal([&] { bStarted = App().InitInstance(); },
+                   [](QWidget& about) { static_cast<QDialog&>(about).accept(); });
+        QVERIFY(bStarted);
+        Frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+    }
+
+    void cleanup()
+    {
+        if (App().MainFrame())
+        {
+            for (const auto& pDocument : App().DocTemplate()->Documents())
+                pDocument->SetModifiedFlag(false);
+            Frame().close();
+        }
+        App().ExitInstance();
+        QCoreApplication::processEvents();
+    }
+
+    // The title, both headings and both texts as the edit boxes show them (typing
+    // not yet saved included), with the page number at the foot.
+    void CtrlPPrintsBothTexts()
+    {
+        Edit(IDC_H_HEADER)->setPlainText(QStringLiteral("// header of <ClassName>\n\tindented"));
+        Edit(IDC_CPP_HEADER)->setPlainText(QStringLiteral("// implementation text"));
+        const QString strPdf = FilePath(QStringLiteral("out.pdf"));
+        PressCtrlP(PrintTo(strPdf));
+        const QString strText = PdfText(strPdf);
+        QVERIFY2(!strText.trimmed().isEmpty(), "the printed file has no text");
+        const QStringList expected = {"Tolvan1",
+                                      "H-file Header:",
+                                      "// header of <ClassName>",
+                                      "        indented",
+                                      "CPP-file Header:",
+                                      "// implementation text",
+                                      "Page 1"};
+        qsizetype nFrom = 0;
+        for (const QString& strPart : expected)
+        {
+            const qsizetype nAt = strText.indexOf(strPart, nFrom);
+            QVERIFY2(nAt >= 0,
+                     qPrintable(QStringLiteral("\"%1\" is missing or out of order in:\n%2")
+                                    .arg(strPart, strText)));
+            nFrom = nAt + strPart.size();
+        }
+        QCOMPARE(strText.count(u'\f'), 1);
+        // One font, of fixed pitch.
+        const QString strFonts = PdfTool(QStringLiteral("pdffonts"), {strPdf});
+        QVERIFY2(strFonts.contains(QStringLiteral("Mono")) ||
+                     strFonts.contains(QStringLiteral("Courier")),
+                 qPrintable(strFonts));
+    }
+
+    // A text longer than a page goes on over the next pages, each numbered; a line
+    // wider than the page goes on in the next line, nothing cut off.
+    void LongTextsBreakIntoNumberedPages()
+    {
+        QString strLong;
+        for (int i = 1; i <= 150; ++i)
+            strLong += QStringLiteral("line %1\n").arg(i);
+        const QString strWide = QString(70, u'a') + QString(70, u'b') + QStringLiteral("END");
+        strLong += strWide;
+        Edit(IDC_CPP_HEADER)->setPlainText(strLong);
+        const QString strPdf = FilePath(QStringLiteral("long.pdf"));
+        PressCtrlP(PrintTo(strPdf));
+        const QString strText = PdfText(strPdf);
+        const QStringList pages = strText.split(u'\f', Qt::SkipEmptyParts);
+        QVERIFY2(pages.size() >= 3, qPrintable(strText));
+        for (qsizetype i = 0; i < pages.size(); ++i)
+            QVERIFY2(pages[i].contains(QStringLiteral("Page %1").arg(i + 1)), qPrintable(pages[i]));
+        QVERIFY(strText.contains(QStringLiteral("line 1\n")));
+        QVERIFY(strText.contains(QStringLiteral("line 150")));
+        QString strJoined = strText;
+        strJoined.remove(u'\n').remove(u' ').remove(u'\f');
+        QVERIFY(strJoined.contains(strWide));
+    }
+
+    void CancelPrintsNothing()
+    {
+        const QString strPdf = FilePath(QStringLiteral("none.pdf"));
+        PressCtrlP(
+            [&](QPrintDialog& dlg)
+            {
+                dlg.printer()->setOutputFormat(QPrinter::PdfFormat);
+                dlg.printer()->setOutputFileName(strPdf);
+                dlg.reject();
+            });
+        QVERIFY(!QFile::exists(strPdf));
+    }
+
+    // A file that cannot be written (a folder stands in its place) is reported, not
+    // passed over as printed.
+    void AFileThatCannotBeWrittenIsReported()
+    {
+        const QString strPdf = FilePath(QStringLiteral("folder.pdf"));
+        QVERIFY(QDir().mkpath(strPdf));
+        auto pMessages = std::make_shared<QStringList>();
+        PressCtrlP(
+            [&](QPrintDialog& dlg)
+            {
+                AnswerNextMessageBox(
+                    [pMessages](QMessageBox& box)
+                    {
+                        *pMessages << box.text();
+                        box.accept();
+                    });
+                PrintTo(strPdf)(dlg);
+            });
+        QCOMPARE(*pMessages, QStringList{"The document could not be printed: the printer or the "
+                                         "file could not be opened."});
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    CTolvaneApp app(argc, argv);
+    CPrintingTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "PrintingTest.moc"

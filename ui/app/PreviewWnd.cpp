@@ -1,0 +1,323 @@
+#include "PreviewWnd.h"
+
+#include "NewClassDlg.h"
+#include "TolvaneMainFrame.h"
+#include "TolvaneView.h"
+#include "framework/CodeView.h"
+#include "framework/MDIChildWnd.h"
+#include "framework/OwnedWindow.h"
+#include "framework/ResourceText.h"
+#include "resources/ResourceIds.h"
+#include "support/Clock.h"
+#include "support/CodePage1252.h"
+#include "support/LineDiff.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// The control picture that stands for a CR that ends no line.
+constexpr char16_t kCrPicture = 0x240D;
+
+QString Decode(std::string_view strBytes, TextEncoding nEncoding)
+{
+    QString str = nEncoding == TextEncoding::Utf8
+                      ? QString::fromUtf8(strBytes.data(), static_cast<qsizetype>(strBytes.size()))
+                      : QString::fromStdString(Cp1252ToUtf8(strBytes));
+    str.replace(u'\r', QChar(kCrPicture));
+    return str;
+}
+
+// A file's bytes as the lines a view shows, with the substituted variables' ranges.
+struct CDisplayText
+{
+    QStringList m_lines;
+    std::vector<std::vector<std::pair<int, int>>> m_ranges;
+};
+
+CDisplayText ToDisplay(const CPreviewFile& file, TextEncoding nEncoding)
+{
+    CDisplayText text;
+    std::size_t nOffset = 0;
+    std::size_t nSpan = 0;
+    const std::vector<CByteSpan>& spans = file.m_variables;
+    for (std::string_view strLine : SplitLines(file.m_strBytes))
+    {
+        std::string_view strContent = strLine;
+        if (!strContent.empty() && strContent.back() == '\n')
+            strContent.remove_suffix(1);
+        if (!strContent.empty() && strContent.back() == '\r')
+            strContent.remove_suffix(1);
+        text.m_lines << Decode(strContent, nEncoding);
+
+        std::vector<std::pair<int, int>> ranges;
+        const std::size_t nEnd = nOffset + strContent.size();
+        while (nSpan < spans.size() && spans[nSpan].m_nStart < nEnd)
+        {
+            const CByteSpan& span = spans[nSpan];
+            if (span.m_nStart >= nOffset)
+            {
+                const std::size_t nStop = std::min(nEnd, span.m_nStart + span.m_nLength);
+                const auto nColumn =
+                    Decode(strContent.substr(0, span.m_nStart - nOffset), nEncoding).size();
+                const auto nLength =
+                    Decode(strContent.substr(span.m_nStart - nOffset, nStop - span.m_nStart),
+                           nEncoding)
+                        .size();
+                ranges.emplace_back(static_cast<int>(nColumn), static_cast<int>(nLength));
+            }
+            ++nSpan;
+        }
+        text.m_ranges.push_back(std::move(ranges));
+        nOffset += strLine.size();
+    }
+    return text;
+}
+
+QString FileNameOf(const std::string& strPath)
+{
+    return QFileInfo(QString::fromStdString(strPath)).fileName();
+}
+
+QString DiskStateText(const CPreviewFile& file, std::size_t nDiffering)
+{
+    switch (file.m_nDiskState)
+    {
+    case DiskState::New:
+        return ResString(IDS_PREVIEW_NEW_FILE);
+    case DiskState::Identical:
+        return ResString(IDS_PREVIEW_IDENTICAL);
+    case DiskState::Unreadable:
+        return ResString(IDS_PREVIEW_UNREADABLE);
+    case DiskState::Replaces:
+        break;
+    }
+    return nDiffering == 1 ? ResString(IDS_PREVIEW_REPLACES_ONE)
+                           : ResString(IDS_PREVIEW_REPLACES).arg(nDiffering);
+}
+
+QWidget* MakePane(QLabel* pState, CCodeView* pView)
+{
+    auto* pPane = new QWidget;
+    auto* pLayout = new QVBoxLayout(pPane);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(2);
+    pState->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pLayout->addWidget(pState);
+    pLayout->addWidget(pView, 1);
+    return pPane;
+}
+
+} // namespace
+
+CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
+    : QWidget(nullptr, Qt::Window), m_pMainFrame(pMainFrame), m_pPages(new QStackedWidget),
+      m_pMessage(new QLabel), m_pHeaderState(new QLabel), m_pImplementationState(new QLabel),
+      m_pHeaderView(new CCodeView), m_pImplementationView(new CCodeView), m_pStatus(new QLabel)
+{
+    // The window goes with the main window; it must not keep the program running.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    // It opens beside the window the user works in and leaves the keyboard there.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowTitle(ResString(IDS_PREVIEW_TITLE_NONE));
+    setWindowIcon(pMainFrame->windowIcon());
+
+    auto* pSplitter = new QSplitter(Qt::Vertical);
+    pSplitter->addWidget(MakePane(m_pHeaderState, m_pHeaderView));
+    pSplitter->addWidget(MakePane(m_pImplementationState, m_pImplementationView));
+    pSplitter->setChildrenCollapsible(false);
+    m_pHeaderView->setAccessibleName(QStringLiteral("Header file"));
+    m_pImplementationView->setAccessibleName(QStringLiteral("Implementation file"));
+
+    auto* pMessagePage = new QWidget;
+    auto* pMessageLayout = new QHBoxLayout(pMessagePage);
+    auto* pIcon = new QLabel;
+    pIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    pIcon->setAlignment(Qt::AlignTop);
+    m_pMessage->setWordWrap(true);
+    m_pMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pMessageLayout->addWidget(pIcon);
+    pMessageLayout->addWidget(m_pMessage, 1);
+
+    m_pPages->addWidget(pSplitter);
+    m_pPages->addWidget(pMessagePage);
+
+    auto* pStatusBar = new QStatusBar;
+    pStatusBar->setSizeGripEnabled(true);
+    pStatusBar->addWidget(m_pStatus, 1);
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(4, 4, 4, 0);
+    pLayout->setSpacing(2);
+    pLayout->addWidget(m_pPages, 1);
+    pLayout->addWidget(pStatusBar);
+
+    m_refreshTimer.setSingleShot(true);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &CPreviewWnd::Refresh);
+    connect(pMainFrame->MdiArea(), &QMdiArea::subWindowActivated, this,
+            &CPreviewWnd::RequestRefresh);
+    SetRunChangedListener([this] { RequestRefresh(); });
+
+    Refresh();
+    PlaceBesideMainFrame();
+    show();
+    SetWindowOwner(this, pMainFrame);
+}
+
+CPreviewWnd::~CPreviewWnd()
+{
+    SetRunChangedListener({});
+}
+
+void CPreviewWnd::PlaceBesideMainFrame()
+{
+    const QRect frame = m_pMainFrame->frameGeometry();
+    QScreen* pScreen =
+        m_pMainFrame->screen() ? m_pMainFrame->screen() : QGuiApplication::primaryScreen();
+    const QRect screen = pScreen ? pScreen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int nWidth = std::min(720, std::max(360, screen.width() / 2));
+    const int nHeight = std::min(screen.height() - 40, std::max(frame.height(), 480));
+    // To the right of the main window when there is room, else over its right part.
+    int nLeft = frame.right() + 1;
+    if (nLeft + nWidth > screen.right())
+        nLeft = std::max(screen.left(), screen.right() - nWidth);
+    const int nTop = std::clamp(frame.top(), screen.top(), screen.bottom() - nHeight);
+    resize(nWidth, nHeight);
+    move(nLeft, nTop);
+}
+
+void CPreviewWnd::RequestRefresh()
+{
+    if (m_refreshTimer.isActive())
+        return;
+    m_refreshTimer.start(static_cast<int>(std::clamp<qint64>(2 * m_nLastCostMs, 10, 300)));
+}
+
+bool CPreviewWnd::GatherInputs(CRunInputs& inputs, QString& strNote) const
+{
+    if (CNewClassDlg* pDlg = CNewClassDlg::OpenDialog())
+        return pDlg->PeekRun(inputs, strNote);
+    CMDIChildWnd* pChild = m_pMainFrame->MDIGetActive();
+    auto* pView = pChild ? dynamic_cast<CTolvaneView*>(pChild->GetActiveView()) : nullptr;
+    if (!pView)
+    {
+        strNote = ResString(IDS_PREVIEW_NO_DOCUMENT);
+        return false;
+    }
+    return pView->PeekRun(inputs, strNote);
+}
+
+void CPreviewWnd::Refresh()
+{
+    m_refreshTimer.stop();
+    QElapsedTimer cost;
+    cost.start();
+    CRunInputs inputs;
+    QString strNote;
+    if (!GatherInputs(inputs, strNote))
+    {
+        m_preview = CClassPreview();
+        m_preview.m_strRefusal = strNote.toStdString();
+    }
+    else
+    {
+        m_preview = PreviewClassFiles(inputs.m_spec, inputs.m_more, inputs.m_strHTemplate,
+                                      inputs.m_strCppTemplate, CurrentTime());
+    }
+
+    if (!m_preview.m_strRefusal.empty())
+    {
+        ShowMessage(QString::fromStdString(m_preview.m_strRefusal));
+    }
+    else
+    {
+        ShowFile(m_preview.m_header, m_pHeaderView, m_pHeaderState);
+        ShowFile(m_preview.m_implementation, m_pImplementationView, m_pImplementationState);
+        m_pPages->setCurrentIndex(0);
+        setWindowTitle(ResString(IDS_PREVIEW_TITLE)
+                           .arg(FileNameOf(m_preview.m_header.m_strPath),
+                                FileNameOf(m_preview.m_implementation.m_strPath)));
+        const std::string& strBytes = m_preview.m_header.m_strBytes;
+        const std::size_t nLf = strBytes.find('\n');
+        const bool bCrLf = nLf == std::string::npos || (nLf > 0 && strBytes[nLf - 1] == '\r');
+        QString strStatus =
+            ResString(bCrLf ? IDS_PREVIEW_CRLF : IDS_PREVIEW_LF) + QStringLiteral(", ") +
+            ResString(m_preview.m_nEncoding == TextEncoding::Utf8 ? IDS_PREVIEW_UTF8
+                                                                  : IDS_PREVIEW_CP1252);
+        if (!m_preview.m_strStyleFile.empty())
+            strStatus +=
+                QStringLiteral(", ") +
+                ResString(IDS_PREVIEW_STYLE).arg(QString::fromStdString(m_preview.m_strStyleFile));
+        m_pStatus->setText(strStatus);
+    }
+    m_nLastCostMs = cost.elapsed();
+}
+
+void CPreviewWnd::ShowMessage(const QString& strText)
+{
+    m_pMessage->setText(strText);
+    m_pPages->setCurrentIndex(1);
+    setWindowTitle(ResString(IDS_PREVIEW_TITLE_NONE));
+    m_pStatus->clear();
+}
+
+void CPreviewWnd::ShowFile(const CPreviewFile& file, CCodeView* pView, QLabel* pState)
+{
+    CDisplayText text = ToDisplay(file, m_preview.m_nEncoding);
+    pView->SetLines(text.m_lines, std::move(text.m_ranges));
+    CLineMarks marks;
+    if (file.m_nDiskState == DiskState::Replaces)
+        marks = MarkLines(file.m_strOnDisk, file.m_strBytes);
+    pView->SetLineMarks(marks);
+    pState->setText(ResString(IDS_PREVIEW_FILE_STATE)
+                        .arg(FileNameOf(file.m_strPath), DiskStateText(file, marks.m_nDiffering)));
+}
+
+QString CPreviewWnd::HeaderState() const
+{
+    return m_pPages->currentIndex() == 0 ? m_pHeaderState->text() : QString();
+}
+
+QString CPreviewWnd::ImplementationState() const
+{
+    return m_pPages->currentIndex() == 0 ? m_pImplementationState->text() : QString();
+}
+
+QString CPreviewWnd::StatusText() const
+{
+    return m_pStatus->text();
+}
+
+QString CPreviewWnd::MessageText() const
+{
+    return m_pPages->currentIndex() == 1 ? m_pMessage->text() : QString();
+}
+
+void CPreviewWnd::closeEvent(QCloseEvent* pEvent)
+{
+    pEvent->accept();
+    m_pMainFrame->OnPreviewClosed();
+}
+
+bool CPreviewWnd::event(QEvent* pEvent)
+{
+    // Back in the window, the user may have changed the files on disk meanwhile.
+    if (pEvent->type() == QEvent::WindowActivate)
+        RequestRefresh();
+    else if (pEvent->type() == QEvent::Show)
+        SetWindowOwner(this, m_pMainFrame);
+    return QWidget::event(pEvent);
+}

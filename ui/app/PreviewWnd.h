@@ -1,0 +1,75 @@
+#pragma once
+
+#include "PreviewFeed.h"
+#include "generator/ClassPreview.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+class CCodeView;
+class CTolvaneMainFrame;
+class QLabel;
+class QStackedWidget;
+
+// The Preview window: the two files that Create Files would write, in two read-only
+// panes (coloured, numbered, the substituted variables marked, a gutter of the lines
+// that differ from an existing file), each headed by its name and its state against
+// the disk, and a status line with the line ends and the encoding. It follows the
+// open Create Class or More dialog, else the active document window, and shows the
+// message a refused run would give in place of the text.
+//
+// Like the Little Help it has no parent widget, so that the window-modal Create
+// Class and More dialogs leave it usable; the main window owns the object. Closing
+// it tells the main window, which destroys it.
+class CPreviewWnd : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CPreviewWnd(CTolvaneMainFrame* pMainFrame);
+    ~CPreviewWnd() override;
+
+    // Rebuilds the preview soon; many requests make one rebuild.
+    void RequestRefresh();
+    // Rebuilds it now.
+    void Refresh();
+    // True while a requested rebuild has not run yet.
+    bool IsRefreshPending() const { return m_refreshTimer.isActive(); }
+
+    // What is shown, for tests and the accessible tree.
+    const CClassPreview& Preview() const { return m_preview; }
+    CCodeView* HeaderView() const { return m_pHeaderView; }
+    CCodeView* ImplementationView() const { return m_pImplementationView; }
+    QString HeaderState() const;
+    QString ImplementationState() const;
+    QString StatusText() const;
+    // The refusal or the note shown instead of the files; empty while they show.
+    QString MessageText() const;
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+    bool event(QEvent* pEvent) override;
+
+private:
+    // Gathers the inputs from the open dialog or the active view; false with strNote
+    // set when there is nothing to show or a box holds what a run refuses.
+    bool GatherInputs(CRunInputs& inputs, QString& strNote) const;
+    void ShowMessage(const QString& strText);
+    void ShowFile(const CPreviewFile& file, CCodeView* pView, QLabel* pState);
+    void PlaceBesideMainFrame();
+
+    CTolvaneMainFrame* m_pMainFrame;
+    QStackedWidget* m_pPages;
+    QLabel* m_pMessage;
+    QLabel* m_pHeaderState;
+    QLabel* m_pImplementationState;
+    CCodeView* m_pHeaderView;
+    CCodeView* m_pImplementationView;
+    QLabel* m_pStatus;
+    QTimer m_refreshTimer;
+    // How long the last rebuild took: the next waits a little longer when it was
+    // slow, so that typing into long texts stays smooth.
+    qint64 m_nLastCostMs = 0;
+    CClassPreview m_preview;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "support/LineDiff.h"
+
+#include <QPlainTextEdit>
+
+#include <vector>
+
+class CCppHighlighter;
+
+// A read-only view of C++ source in a fixed-pitch font: coloured, with line numbers
+// and a gutter that marks lines as added or changed and shows where lines were
+// removed. New text is put in as the steps from the old lines to the new ones, so
+// that the lines that stay keep their colouring and the scroll position holds.
+class CCodeView : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit CCodeView(QWidget* pParent = nullptr);
+    ~CCodeView() override;
+
+    // The lines to show, without their line ends, and each line's marked ranges
+    // (column and length).
+    void SetLines(const QStringList& lines,
+                  std::vector<std::vector<std::pair<int, int>>> markedRanges = {});
+    const QStringList& Lines() const { return m_lines; }
+    // The gutter's marks; empty marks show none.
+    void SetLineMarks(const CLineMarks& marks);
+    const CLineMarks& LineMarks() const { return m_marks; }
+    CCppHighlighter* Highlighter() const { return m_pHighlighter; }
+
+    // The gutter's colours.
+    static QColor AddedColor();
+    static QColor ChangedColor();
+    static QColor RemovedColor();
+
+protected:
+    void resizeEvent(QResizeEvent* pEvent) override;
+
+private:
+    class CGutter;
+    friend class CGutter;
+
+    int GutterWidth() const;
+    void PaintGutter(QPaintEvent* pEvent);
+    void UpdateGutterWidth();
+
+    CGutter* m_pGutter;
+    CCppHighlighter* m_pHighlighter;
+    QStringList m_lines;
+    CLineMarks m_marks;
+};
