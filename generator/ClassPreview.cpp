@@ -83,13 +83,14 @@ bool UnframeInto(std::string_view strFramed, std::string_view strBytes,
 
 ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
                                 std::string_view strHTemplate, std::string_view strCppTemplate,
-                                std::time_t tNow, CHost& host, CClassFiles& files)
+                                std::time_t tNow, CHost& host, CClassFiles& files,
+                                const COutputStyle& style)
 {
-    if (!PrepareClassFiles(spec, host, files))
+    if (!PrepareClassFiles(spec, host, files, style))
         return ComposeResult::Refused;
     try
     {
-        BuildClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, files);
+        BuildClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, files, style);
     }
     catch (const std::bad_alloc&)
     {
@@ -101,13 +102,15 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
 
 CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                                 std::string_view strHTemplate, std::string_view strCppTemplate,
-                                std::time_t tNow)
+                                std::time_t tNow, const CStyleInEffect& style)
 {
     CClassPreview preview;
+    preview.m_nEncoding = style.m_style.m_nEncoding;
+    preview.m_strStyleFile = style.m_strFile;
     CQuietHost host(tNow);
     CClassFiles files;
-    if (ComposeClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, host, files) !=
-        ComposeResult::Built)
+    if (ComposeClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, host, files,
+                          style.m_style) != ComposeResult::Built)
     {
         preview.m_strRefusal = host.m_strMessage;
         return preview;
@@ -120,8 +123,8 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
     // preview shows no variables rather than wrong ones.
     CClassFiles framed;
     if (ComposeClassFiles(spec, more, FramedVariables(strHTemplate),
-                          FramedVariables(strCppTemplate), tNow, host,
-                          framed) == ComposeResult::Built)
+                          FramedVariables(strCppTemplate), tNow, host, framed,
+                          style.m_style) == ComposeResult::Built)
     {
         if (!UnframeInto(framed.m_strHeader, files.m_strHeader, preview.m_header.m_variables))
             preview.m_header.m_variables.clear();

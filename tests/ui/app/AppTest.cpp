@@ -980,6 +980,65 @@ private slots:
         CTolvaneDoc::SetRecoveryDelay(20);
     }
 
+    // The process ends without a normal exit (the X server went away): its exit
+    // handler writes the recovery copies and the recent-file list.
+    void UnexpectedExitKeepsTheTypedTextsAndTheRecentList()
+    {
+        CTolvaneDoc::SetRecoveryDelay(60000);
+        WriteDocument(FilePath("doc"), "h", "c");
+        Start("doc");
+        TypeInto(IDC_H_HEADER, QStringLiteral("lost "));
+        App().OnUnexpectedExit();
+        CTolvaneDoc::SetRecoveryDelay(20);
+        QCOMPARE(RecoveryCopies().size(), 1);
+        CTolvaneFileInfo copy;
+        std::string strMessage;
+        QVERIFY(ReadTemplateDocument(
+            (RecoveryFolder() + "/" + RecoveryCopies().front()).toStdString(), copy, strMessage));
+        QCOMPARE(copy.m_strHFileHeader, std::string("lost h"));
+        QVERIFY(ReadAll(SettingsPath()).contains("File1=" + FilePath("doc").toUtf8()));
+    }
+
+    // The program itself, told to quit by a signal during start-up: it ends with
+    // status 0 and writes its settings as File > Exit does.
+    void RealProgramEndsNormallyOnQuitSignals_data()
+    {
+        QTest::addColumn<int>("nSignal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void RealProgramEndsNormallyOnQuitSignals()
+    {
+        QFETCH(int, nSignal);
+        WriteDocument(FilePath("doc"), "h", "c");
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", m_pDir->filePath("config"));
+        env.insert("XDG_STATE_HOME", m_pDir->filePath("state"));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(m_pDir->path());
+        program.start(QStringLiteral(HALVERN_PATH), {"doc"});
+        QVERIFY(program.waitForStarted());
+        // Ready once the process catches the signal (its handler is installed).
+        const QString strStatus = QString("/proc/%1/status").arg(program.processId());
+        const auto catches = [&]
+        {
+            for (const QByteArray& line : ReadAll(strStatus).split('\n'))
+                if (line.startsWith("SigCgt:"))
+                    return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (nSignal - 1)) & 1;
+            return 0ULL;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return catches() != 0; }, 20000));
+        ::kill(static_cast<pid_t>(program.processId()), nSignal);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QByteArray settings = ReadAll(SettingsPath());
+        QVERIFY2(settings.contains("File1=" + FilePath("doc").toUtf8()), settings.constData());
+        QVERIFY(settings.contains("lft="));
+    }
+
     // The answers to the recovery question: No removes the copy; Yes takes the
     // document's file when it is still there, else a new document under its path.
     void RecoveryQuestionAtStartUp_data()
