@@ -533,11 +533,19 @@ std::string CheckStem(const std::string& strFile)
 {
     if (strFile.empty())
         return "the file stem is empty (--file STEM)";
-    const std::string strStem = ClassFileStem(strFile);
-    const std::size_t nSlash = strStem.find_last_of("/\\");
-    if (nSlash == std::string::npos ? strStem.empty() : nSlash + 1 == strStem.size())
-        return "the file stem \"" + strFile +
-               "\" has no file name in its last component (--file STEM)";
+    // The style is not known yet: the stem must keep a name whatever extension a
+    // style drops from it.
+    for (std::size_t nKey : {FindStyleKey("header-extension"), FindStyleKey("source-extension")})
+        for (std::string_view strExtension : StyleKeys()[nKey].m_values)
+        {
+            COutputStyle style;
+            style.m_strHeaderExtension = strExtension;
+            const std::string strStem = ClassFileStem(strFile, style);
+            const std::size_t nSlash = strStem.find_last_of("/\\");
+            if (nSlash == std::string::npos ? strStem.empty() : nSlash + 1 == strStem.size())
+                return "the file stem \"" + strFile +
+                       "\" has no file name in its last component (--file STEM)";
+        }
     return {};
 }
 

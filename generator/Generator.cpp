@@ -76,12 +76,14 @@ bool CheckSchema(const CMoreOptions& more, CHost& host)
     return false;
 }
 
-std::string ClassFileStem(std::string_view strFileName)
+std::string ClassFileStem(std::string_view strFileName, const COutputStyle& style)
 {
-    for (std::string_view strExtension : {".h", ".cpp"})
+    for (std::string_view strExtension : {std::string_view(".h"), std::string_view(".cpp"),
+                                          std::string_view(style.m_strHeaderExtension),
+                                          std::string_view(style.m_strSourceExtension)})
     {
         const std::size_t nLength = strExtension.size();
-        if (strFileName.size() < nLength)
+        if (nLength == 0 || strFileName.size() < nLength)
             continue;
         std::string strEnd(strFileName.substr(strFileName.size() - nLength));
         LowerCaseFileName(strEnd);
@@ -114,7 +116,7 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
     if (!spec.m_strBaseClassName.empty() && !IsValidClassName(spec.m_strBaseClassName, host))
         return false;
 
-    spec.m_strFileName = ClassFileStem(spec.m_strFileName);
+    spec.m_strFileName = ClassFileStem(spec.m_strFileName, style);
     if (style.m_nFileNames == FileNameCase::Lower)
         LowerCaseFileName(spec.m_strFileName);
     files.m_strHeaderPath = spec.m_strFileName + style.m_strHeaderExtension;

@@ -30,8 +30,9 @@ bool IsValidClassName(const std::string& strName, CHost& host);
 bool CheckSchema(const CMoreOptions& more, CHost& host);
 
 // The stem of the two files from the file name typed: without a final ".h" or
-// ".cpp" (in any letter case), which would otherwise give "item.h.h".
-std::string ClassFileStem(std::string_view strFileName);
+// ".cpp", or the style's header or implementation extension (in any letter case),
+// which would otherwise give "item.h.h".
+std::string ClassFileStem(std::string_view strFileName, const COutputStyle& style = {});
 
 // When a directory entry named strPath exists, asks whether to replace it; true when
 // there is none or the user answers Yes.

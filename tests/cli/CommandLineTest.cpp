@@ -163,6 +163,8 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"-c", "C", "-f", ""}, "the file stem is empty (--file STEM)"},
         {{"-c", "C", "-f", "src/"},
          "the file stem \"src/\" has no file name in its last component (--file STEM)"},
+        {{"-c", "C", "-f", "src/.hpp"},
+         "the file stem \"src/.hpp\" has no file name in its last component (--file STEM)"},
         {{"-c", "C", "-f", "src/.h"},
          "the file stem \"src/.h\" has no file name in its last component (--file STEM)"},
         {{"-c", "C", "-f", "x", "--schema", "1"}, "--schema needs --kind serial"},
