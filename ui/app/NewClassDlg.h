@@ -8,6 +8,7 @@
 #include <array>
 
 class CTolvaneFileInfo;
+struct CStyleInEffect;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -67,6 +68,9 @@ private:
     // box hold a character.
     void UpdateCreateButton();
     void SetSectionBoxes(bool bChecked);
+    // Tells on the main window's status bar which files were written, and with
+    // which style file.
+    void ReportWritten(const CStyleInEffect& style);
 
     CClassSpec m_classSpec;
     QLineEdit* m_pFileNameBox;
