@@ -120,7 +120,10 @@ CNewClassDlg::CNewClassDlg(const CTolvaneFileInfo& fileInfo, const CClassSpec& c
       m_pFileInfo(&fileInfo)
 {
     for (std::size_t i = 0; i < m_sectionBoxes.size(); ++i)
-        m_sectionBoxes[i] = GetDlgItem<QCheckBox>(kSectionBoxIds[i]);
+        m_sectionBoxes[i] = GetDlgItem<QCheckBox>(
+            kSectionBoxIds[i]); // "On" and "Off" say what they switch to a screen reader.
+    GetDlgItem(IDC_ALL_ON)->setAccessibleName(ResString(IDS_NAME_ALL_ON));
+    GetDlgItem(IDC_ALL_OFF)->setAccessibleName(ResString(IDS_NAME_ALL_OFF));
 }
 
 namespace
