@@ -14,6 +14,7 @@
 #include "generator/Generator.h"
 #include "resources/StringTable.h"
 #include "support/CodePage1252.h"
+#include "support/OutputStyle.h"
 
 #include <algorithm>
 #include <array>
@@ -45,6 +46,43 @@ std::vector<std::string> SplitList(const std::string& strList)
         nFrom = nComma + 1;
     }
     return items;
+}
+
+// The number of single-character edits that turn one text into the other.
+std::size_t EditDistance(std::string_view a, std::string_view b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+    {
+        std::size_t nDiagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j)
+        {
+            const std::size_t nAbove = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, nDiagonal + (a[i - 1] != b[j - 1])});
+            nDiagonal = nAbove;
+        }
+    }
+    return row[b.size()];
+}
+
+// " (did you mean WORD?)" for the word nearest strGiven, when one is near.
+std::string NearestHint(std::string_view strGiven, const std::vector<std::string_view>& words)
+{
+    std::string_view strNearest;
+    std::size_t nBest = 3;
+    for (std::string_view strWord : words)
+    {
+        const std::size_t nDistance = EditDistance(strGiven, strWord);
+        if (nDistance < nBest)
+        {
+            nBest = nDistance;
+            strNearest = strWord;
+        }
+    }
+    return strNearest.empty() ? std::string() : " (did you mean " + std::string(strNearest) + "?)";
 }
 
 template <class TRecord, std::size_t N>
@@ -83,7 +121,8 @@ std::string ApplyFlags(const COptionFlag<TRecord> (&flags)[N], const char* szWha
         const auto* p = std::find_if(std::begin(flags), std::end(flags),
                                      [&](const auto& flag) { return flag.m_strName == strName; });
         if (p == std::end(flags))
-            return std::string("unknown ") + szWhat + " \"" + strItem + "\"";
+            return std::string("unknown ") + szWhat + " \"" + strItem + "\"" +
+                   NearestHint(strName, NamesOf(flags));
         record.*(p->m_pFlag) = bValue;
     }
     return {};
@@ -143,15 +182,85 @@ template <bool CGenCommand::*pFlag> std::string SetFlag(CGenCommand& cmd, const 
     return {};
 }
 
+// The option that chooses an action other than Generate.
+std::string_view ActionOption(CGenCommand::Action nAction)
+{
+    switch (nAction)
+    {
+    case CGenCommand::NewTemplate:
+        return "--new-template";
+    case CGenCommand::DumpTemplate:
+        return "--dump-template";
+    case CGenCommand::ShowStyle:
+        return "--show-style";
+    case CGenCommand::NewStyle:
+        return "--new-style";
+    default:
+        return {};
+    }
+}
+
+// Chooses the action. Of two different ones the first stays, and the options of the
+// second are then told as not belonging to it; only the two template actions have
+// a message of their own.
+std::string ChooseAction(CGenCommand& cmd, CGenCommand::Action nAction)
+{
+    const auto isTemplateAction = [](CGenCommand::Action n)
+    { return n == CGenCommand::NewTemplate || n == CGenCommand::DumpTemplate; };
+    if (cmd.m_nAction != CGenCommand::Generate && cmd.m_nAction != nAction)
+    {
+        if (isTemplateAction(cmd.m_nAction) && isTemplateAction(nAction))
+            return "--new-template and --dump-template cannot be given together";
+        return {};
+    }
+    cmd.m_nAction = nAction;
+    return {};
+}
+
 // Chooses the action, keeping the value in pPath.
 template <CGenCommand::Action nAction, std::string CGenCommand::*pPath>
 std::string SetAction(CGenCommand& cmd, const std::string& str)
 {
-    if (cmd.m_nAction != CGenCommand::Generate && cmd.m_nAction != nAction)
-        return "--new-template and --dump-template cannot be given together";
-    cmd.m_nAction = nAction;
-    cmd.*pPath = str;
+    if (std::string strError = ChooseAction(cmd, nAction); !strError.empty())
+        return strError;
+    if (cmd.m_nAction == nAction)
+        cmd.*pPath = str;
     return {};
+}
+
+// The options of the style keys: key N of StyleKeys() is option --NAME of the key.
+template <std::size_t N> std::vector<std::string_view> StyleWords()
+{
+    return StyleKeys()[N].m_values;
+}
+
+template <std::size_t N> std::string ApplyStyleKey(CGenCommand& cmd, const std::string& strValue)
+{
+    COutputStyle probe;
+    if (const std::string strFault = SetStyleValue(probe, N, strValue); !strFault.empty())
+        return "--" + strFault;
+    cmd.m_styleOptions.emplace_back(N, strValue);
+    return {};
+}
+
+template <std::size_t N> std::string StyleDefault()
+{
+    const std::string strValue = StyleValue(COutputStyle(), N);
+    return "the style file's, else " + (strValue.empty() ? std::string("none") : strValue);
+}
+
+template <std::size_t N>
+constexpr COption StyleKeyOption(std::string_view strValue, std::string_view strHelp, bool bWords)
+{
+    return {.m_strLong = kStyleKeyNames[N],
+            .m_strValue = strValue,
+            .m_strHelp = strHelp,
+            .m_nActions = kForGenerate | kForShowStyle,
+            .m_nCompletion = bWords ? ValueCompletion::Word : ValueCompletion::Nothing,
+            .m_pWords = bWords ? StyleWords<N> : nullptr,
+            .m_pApply = ApplyStyleKey<N>,
+            .m_pDefault = StyleDefault<N>,
+            .m_bStyle = true};
 }
 
 const COption kOptions[] = {
@@ -223,6 +332,46 @@ const COption kOptions[] = {
          cmd.m_more.m_bMessageMap = false;
          return std::string();
      }},
+    {.m_strLong = "style",
+     .m_strValue = "FILE",
+     .m_strHelp = "the style file to follow, or \"none\" for no file\n"
+                  "(default: the first .halvern-style in the header's\n"
+                  "folder or a folder above it)",
+     .m_nActions = kForGenerate | kForShowStyle,
+     .m_nCompletion = ValueCompletion::File,
+     .m_pApply =
+         [](CGenCommand& cmd, const std::string& str)
+     {
+         cmd.m_bNoStyle = str == "none";
+         cmd.m_strStylePath = cmd.m_bNoStyle ? std::string() : str;
+         return std::string();
+     },
+     .m_bStyle = true},
+    StyleKeyOption<0>("ENDS", "line breaks of both files", true),
+    StyleKeyOption<1>("CODE", "encoding of both files", true),
+    StyleKeyOption<2>("GUARD", "include guard of the header", true),
+    StyleKeyOption<3>("TEXT", "text before the file name in a macro guard", false),
+    StyleKeyOption<4>("NAME", "namespace around both files' code, as a::b", false),
+    StyleKeyOption<5>("EXT", "extension of the header file", true),
+    StyleKeyOption<6>("EXT", "extension of the implementation file", true),
+    StyleKeyOption<7>("CASE", "case of the stem's last component", true),
+    StyleKeyOption<8>("FORM", "form of the special members", true),
+    {.m_strLong = "show-style",
+     .m_strHelp = "write nothing; print each key of the style in effect\n"
+                  "(for --file, else the current folder), its value and\n"
+                  "where it comes from",
+     .m_nActions = kForShowStyle,
+     .m_pApply = [](CGenCommand& cmd, const std::string&)
+     { return ChooseAction(cmd, CGenCommand::ShowStyle); },
+     .m_bStyle = true},
+    {.m_strLong = "new-style",
+     .m_strValue = "FILE",
+     .m_strHelp = "write a style file with every key at its classic value\n"
+                  "(a folder's name: its .halvern-style)",
+     .m_nActions = kForNewStyle,
+     .m_nCompletion = ValueCompletion::File,
+     .m_pApply = SetAction<CGenCommand::NewStyle, &CGenCommand::m_strNewStylePath>,
+     .m_bStyle = true},
     {.m_cShort = 'y',
      .m_strLong = "yes",
      .m_strHelp = "replace existing files without asking",
@@ -309,29 +458,29 @@ std::string NameOf(const COption& option)
     return "--" + std::string(option.m_strLong);
 }
 
-// The number of single-character edits that turn one text into the other.
-std::size_t EditDistance(std::string_view a, std::string_view b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i)
-    {
-        std::size_t nDiagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j)
-        {
-            const std::size_t nAbove = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, nDiagonal + (a[i - 1] != b[j - 1])});
-            nDiagonal = nAbove;
-        }
-    }
-    return row[b.size()];
-}
-
 // The usage error for the long option strArg ("--name" or "--name=value") that
 // getopt_long did not take: ambiguous, unknown (with the nearest option) or given a
 // value it does not take.
+std::string LongOptionError(const std::string& strArg);
+
+// For "--name" or "--name=value" that getopt_long found ambiguous: the one option it
+// abbreviates when the options of the output style, which came later, are left out;
+// nullptr when that is not exactly one.
+const COption* OlderOptionOfPrefix(const std::string& strArg)
+{
+    const std::string strName = strArg.substr(2, strArg.find('=') - 2);
+    const COption* pFound = nullptr;
+    for (const COption& option : kOptions)
+    {
+        if (option.m_bStyle || !option.m_strLong.starts_with(strName))
+            continue;
+        if (pFound != nullptr)
+            return nullptr;
+        pFound = &option;
+    }
+    return pFound;
+}
+
 std::string LongOptionError(const std::string& strArg)
 {
     const std::size_t nEquals = strArg.find('=');
@@ -360,21 +509,13 @@ std::string LongOptionError(const std::string& strArg)
                         NameOf(*matches[i]);
         return strError;
     }
-    std::string strError = "unknown option --" + strName;
-    const COption* pNearest = nullptr;
-    std::size_t nBest = 3;
+    std::vector<std::string_view> names;
     for (const COption& option : kOptions)
-    {
-        const std::size_t nDistance = EditDistance(Lower(strName), option.m_strLong);
-        if (nDistance < nBest)
-        {
-            nBest = nDistance;
-            pNearest = &option;
-        }
-    }
-    if (pNearest != nullptr)
-        strError += " (did you mean " + NameOf(*pNearest) + "?)";
-    return strError;
+        names.push_back(option.m_strLong);
+    std::string strHint = NearestHint(Lower(strName), names);
+    if (!strHint.empty())
+        strHint.insert(strHint.find("mean ") + 5, "--");
+    return "unknown option --" + strName + strHint;
 }
 
 // Whether the option named strLong was given.
@@ -392,11 +533,19 @@ std::string CheckStem(const std::string& strFile)
 {
     if (strFile.empty())
         return "the file stem is empty (--file STEM)";
-    const std::string strStem = ClassFileStem(strFile);
-    const std::size_t nSlash = strStem.find_last_of("/\\");
-    if (nSlash == std::string::npos ? strStem.empty() : nSlash + 1 == strStem.size())
-        return "the file stem \"" + strFile +
-               "\" has no file name in its last component (--file STEM)";
+    // The style is not known yet: the stem must keep a name whatever extension a
+    // style drops from it.
+    for (std::size_t nKey : {FindStyleKey("header-extension"), FindStyleKey("source-extension")})
+        for (std::string_view strExtension : StyleKeys()[nKey].m_values)
+        {
+            COutputStyle style;
+            style.m_strHeaderExtension = strExtension;
+            const std::string strStem = ClassFileStem(strFile, style);
+            const std::size_t nSlash = strStem.find_last_of("/\\");
+            if (nSlash == std::string::npos ? strStem.empty() : nSlash + 1 == strStem.size())
+                return "the file stem \"" + strFile +
+                       "\" has no file name in its last component (--file STEM)";
+        }
     return {};
 }
 
@@ -409,6 +558,9 @@ std::string FinishCommand(CGenCommand& cmd, const std::vector<bool>& given,
         {CGenCommand::Generate, kForGenerate},
         {CGenCommand::NewTemplate, kForNewTemplate},
         {CGenCommand::DumpTemplate, kForDumpTemplate},
+        // Every option of a run may stand beside --show-style, which shows its style.
+        {CGenCommand::ShowStyle, kForGenerate | kForShowStyle},
+        {CGenCommand::NewStyle, kForNewStyle},
     };
     unsigned nBit = 0;
     for (const auto& [nAction, nActionBit] : kActionBits)
@@ -420,8 +572,9 @@ std::string FinishCommand(CGenCommand& cmd, const std::vector<bool>& given,
             continue;
         if (cmd.m_nAction == CGenCommand::NewTemplate)
             return "option " + NameOf(kOptions[i]) + " cannot be given with --new-template";
-        if (cmd.m_nAction == CGenCommand::DumpTemplate)
-            return "option " + NameOf(kOptions[i]) + " cannot be given with --dump-template";
+        if (cmd.m_nAction != CGenCommand::Generate)
+            return "option " + NameOf(kOptions[i]) + " cannot be given with " +
+                   std::string(ActionOption(cmd.m_nAction));
         return "option " + NameOf(kOptions[i]) + " needs --new-template";
     }
 
@@ -536,21 +689,38 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CGenCommand& 
             getopt_long(argc, argv.data(), strShort.c_str(), longOptions.data(), nullptr);
         if (nCode == -1)
             break;
+        const COption* pOption = nullptr;
+        std::string strValue = optarg != nullptr ? optarg : "";
         if (nCode == '?' || nCode == ':')
         {
-            const COption* pOption = optopt != 0 ? FindOption(optopt) : nullptr;
+            pOption = optopt != 0 ? FindOption(optopt) : nullptr;
             if (nCode == ':' && pOption != nullptr)
                 return "option " + NameOf(*pOption) + " needs a value";
             const std::string strArg = argv[optind - 1];
-            if (strArg.starts_with("--"))
+            if (!strArg.starts_with("--"))
+                return "unknown option -" + std::string(1, static_cast<char>(optopt));
+            // An abbreviation that the style's options made ambiguous keeps its meaning.
+            pOption = OlderOptionOfPrefix(strArg);
+            if (pOption == nullptr)
                 return LongOptionError(strArg);
-            return "unknown option -" + std::string(1, static_cast<char>(optopt));
+            const std::size_t nEquals = strArg.find('=');
+            if (pOption->m_strValue.empty() && nEquals != std::string::npos)
+                return "option " + NameOf(*pOption) + " takes no value";
+            if (!pOption->m_strValue.empty())
+            {
+                if (nEquals != std::string::npos)
+                    strValue = strArg.substr(nEquals + 1);
+                else if (optind < argc)
+                    strValue = argv[optind++];
+                else
+                    return "option " + NameOf(*pOption) + " needs a value";
+            }
         }
-        const COption* pOption = FindOption(nCode);
+        else
+            pOption = FindOption(nCode);
         if (pOption == nullptr)
             return "unknown option";
-        if (std::string strError = pOption->m_pApply(cmd, optarg != nullptr ? optarg : "");
-            !strError.empty())
+        if (std::string strError = pOption->m_pApply(cmd, strValue); !strError.empty())
             return strError;
         // --help and --version answer at once, whatever else the line holds.
         if (cmd.m_nAction == CGenCommand::Help || cmd.m_nAction == CGenCommand::Version)

@@ -18,6 +18,8 @@ struct CGenCommand
         Version,
         NewTemplate,
         DumpTemplate,
+        ShowStyle,
+        NewStyle,
     };
 
     Action m_nAction = Generate;
@@ -41,6 +43,12 @@ struct CGenCommand
     bool m_bAllTypedefs = false; // --typedef all, resolved once the base class is known
     // What the options do that the user may not expect, said on standard error.
     std::vector<std::string> m_notes;
+    // --style: the style file to use in place of the one found; m_bNoStyle for "none".
+    std::string m_strStylePath;
+    bool m_bNoStyle = false;
+    // The style keys set by their options, in the order given: key index and value.
+    std::vector<std::pair<std::size_t, std::string>> m_styleOptions;
+    std::string m_strNewStylePath;
 };
 
 // The actions an option belongs to (COption::m_nActions).
@@ -49,7 +57,9 @@ enum : unsigned
     kForGenerate = 1,
     kForNewTemplate = 2,
     kForDumpTemplate = 4,
-    kForAll = 7,
+    kForShowStyle = 8,
+    kForNewStyle = 16,
+    kForAll = 31,
 };
 
 // What Tab offers for an option's value.
@@ -80,6 +90,10 @@ struct COption
     std::string (*m_pApply)(CGenCommand& cmd, const std::string& strValue) = nullptr;
     // The default, which --help adds to the text; nullptr when the text says it.
     std::string (*m_pDefault)() = nullptr;
+    // An option of the output style. These came after the others: an abbreviation
+    // that would be ambiguous only because of them means the other option, as it
+    // always did ("--fi" is --file, not --file-names).
+    bool m_bStyle = false;
 };
 
 // Every option, in the order of --help.

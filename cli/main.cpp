@@ -3,6 +3,7 @@
 
 #include "CommandLine.h"
 #include "Diagnostics.h"
+#include "StyleSource.h"
 #include "TemplateSource.h"
 #include "TerminalHost.h"
 #include "generator/ClassPreview.h"
@@ -52,15 +53,16 @@ int PrintText(const std::string& strText)
     return kExitOk;
 }
 
-int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, CTerminalHost& host)
+int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputStyle& style,
+                    CTerminalHost& host)
 {
     CClassFiles files;
-    if (!PrepareClassFiles(cmd.m_spec, host, files) || !CheckSchema(cmd.m_more, host))
+    if (!PrepareClassFiles(cmd.m_spec, host, files, style) || !CheckSchema(cmd.m_more, host))
         return kExitRefused;
     try
     {
         BuildClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
-                        host.Now(), files);
+                        host.Now(), files, style);
     }
     catch (const std::bad_alloc&)
     {
@@ -78,11 +80,12 @@ std::string DiffName(std::string_view strPrefix, const std::string& strPath)
 }
 
 // --diff: the files a run would write against those on disk, as unified diffs.
-int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, CTerminalHost& host)
+int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputStyle& style,
+                   CTerminalHost& host)
 {
     CClassFiles files;
     switch (ComposeClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
-                              host.Now(), host, files))
+                              host.Now(), host, files, style))
     {
     case ComposeResult::Built:
         break;
@@ -124,8 +127,21 @@ int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, CTerminalHost& h
     return strOut.empty() ? kExitOk : kExitDiffers;
 }
 
+// The style in effect, or false after telling why a style file cannot be used.
+bool StyleOfRun(const CGenCommand& cmd, CStyleInEffect& style)
+{
+    CStyleFault fault;
+    if (ResolveStyle(cmd, style, fault))
+        return true;
+    PrintMessage(fault.Describe() + "\nNothing was written.");
+    return false;
+}
+
 int Generate(CGenCommand& cmd, CTerminalHost& host)
 {
+    CStyleInEffect style;
+    if (!StyleOfRun(cmd, style))
+        return kExitUsage;
     if (const std::string strRefusal = MakeClassOptions(cmd); !strRefusal.empty())
     {
         host.ShowMessage(strRefusal);
@@ -135,18 +151,21 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
     if (!LoadHeaderTexts(cmd, texts))
         return kExitFailure;
     if (cmd.m_bPrint)
-        return PrintClassFiles(cmd, texts, host);
+        return PrintClassFiles(cmd, texts, style.m_style, host);
     if (cmd.m_bDiff)
-        return DiffClassFiles(cmd, texts, host);
+        return DiffClassFiles(cmd, texts, style.m_style, host);
 
     switch (GenerateClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
-                               host))
+                               host, style.m_style))
     {
     case GenerationResult::Written:
-        // The run put the last component of the stem in lower case, as the paths have it.
+        // The run put the stem as the paths have it (its last component lower-cased
+        // unless the style keeps it as typed).
         if (cmd.m_bVerbose)
-            std::cout << "halvern-gen: wrote " << cmd.m_spec.m_strFileName << ".h\n"
-                      << "halvern-gen: wrote " << cmd.m_spec.m_strFileName << ".cpp\n";
+            std::cout << "halvern-gen: wrote " << cmd.m_spec.m_strFileName
+                      << style.m_style.m_strHeaderExtension << "\n"
+                      << "halvern-gen: wrote " << cmd.m_spec.m_strFileName
+                      << style.m_style.m_strSourceExtension << "\n";
         return kExitOk;
     case GenerationResult::Refused:
     case GenerationResult::Declined:
@@ -179,6 +198,21 @@ int main(int argc, char** argv)
         return WriteNewTemplate(cmd, host);
     case CGenCommand::DumpTemplate:
         return DumpTemplate(cmd, host);
+    case CGenCommand::ShowStyle:
+    {
+        CStyleInEffect style;
+        if (!StyleOfRun(cmd, style))
+            return kExitUsage;
+        return PrintText(ShowStyleText(style));
+    }
+    case CGenCommand::NewStyle:
+    {
+        std::string strWritten;
+        const int nStatus = WriteNewStyle(cmd.m_strNewStylePath, host, strWritten);
+        if (nStatus == kExitOk && cmd.m_bVerbose)
+            std::cout << "halvern-gen: wrote " << strWritten << "\n";
+        return nStatus;
+    }
     case CGenCommand::Generate:
         break;
     }

@@ -80,6 +80,15 @@ std::string StoredValue(std::string_view strValue)
     return std::string(strValue);
 }
 
+// The value of a setting line: after the first '=', trimmed, without enclosing quotes.
+std::string ValueOf(std::string_view strLine)
+{
+    std::string_view strValue = Trim(strLine.substr(strLine.find('=') + 1));
+    if (IsQuoted(strValue))
+        strValue = strValue.substr(1, strValue.size() - 2);
+    return std::string(strValue);
+}
+
 bool IsUsableName(std::string_view str)
 {
     return !str.empty() && Trim(str) == str && !HasLineBreak(str);
@@ -146,6 +155,50 @@ std::size_t CProfileText::FindKey(std::size_t nHeader, std::string_view strKey) 
     return std::string::npos;
 }
 
+bool CProfileText::HasSection(std::string_view strSection) const
+{
+    return FindSection(strSection) != std::string::npos;
+}
+
+std::vector<CProfileText::CSectionLine>
+CProfileText::SectionLines(std::string_view strSection) const
+{
+    std::size_t nFirst = 0;
+    std::size_t nEnd = 0;
+    if (strSection.empty())
+    {
+        while (nEnd < m_lines.size() && !SectionName(m_lines[nEnd].m_strText))
+            ++nEnd;
+    }
+    else
+    {
+        const std::size_t nHeader = FindSection(strSection);
+        if (nHeader == std::string::npos)
+            return {};
+        nFirst = nHeader + 1;
+        nEnd = SectionEnd(nHeader);
+    }
+    std::vector<CSectionLine> lines;
+    for (std::size_t i = nFirst; i < nEnd; ++i)
+    {
+        const std::string& strText = m_lines[i].m_strText;
+        const std::string_view strTrimmed = Trim(strText);
+        if (strTrimmed.empty() || strTrimmed.front() == ';')
+            continue;
+        CSectionLine line;
+        line.m_nLine = i + 1;
+        line.m_strText = strText;
+        if (const auto strKey = KeyName(strText))
+        {
+            line.m_bSetting = true;
+            line.m_strKey = *strKey;
+            line.m_strValue = ValueOf(strText);
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 std::optional<std::string> CProfileText::Find(std::string_view strSection,
                                               std::string_view strKey) const
 {
@@ -155,11 +208,7 @@ std::optional<std::string> CProfileText::Find(std::string_view strSection,
     const std::size_t nKey = FindKey(nHeader, strKey);
     if (nKey == std::string::npos)
         return std::nullopt;
-    const std::string& strLine = m_lines[nKey].m_strText;
-    std::string_view strValue = Trim(std::string_view(strLine).substr(strLine.find('=') + 1));
-    if (IsQuoted(strValue))
-        strValue = strValue.substr(1, strValue.size() - 2);
-    return std::string(strValue);
+    return ValueOf(m_lines[nKey].m_strText);
 }
 
 void CProfileText::InsertLine(std::size_t nAt, std::string strText)

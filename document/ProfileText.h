@@ -32,6 +32,22 @@ public:
 
     std::string Text() const;
 
+    // A line of a section other than a blank line or a comment: a setting (with its key
+    // and its value as Find gives it) or a line that is none. Lines count from 1.
+    struct CSectionLine
+    {
+        std::size_t m_nLine = 0;
+        bool m_bSetting = false;
+        std::string m_strKey;
+        std::string m_strValue;
+        std::string m_strText; // the whole line
+    };
+
+    // The lines of the first section of that name, in file order; an empty name gives
+    // the lines before the first section. Nothing when the section is missing.
+    std::vector<CSectionLine> SectionLines(std::string_view strSection) const;
+    bool HasSection(std::string_view strSection) const;
+
 private:
     struct CLine
     {

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,11 +157,13 @@ std::vector<CRecoveryStore::CLeftCopy> CRecoveryStore::LeftCopies()
         std::int64_t m_nTime;
     };
     std::vector<CFound> found;
+    std::vector<std::string> names;
     while (const dirent* pEntry = ::readdir(pDir))
     {
         long nPid = 0;
         long nKey = 0;
         const std::string strName = pEntry->d_name;
+        names.push_back(strName);
         // This instance's own copies, once it holds its lock; before that a copy
         // under its process id is one an earlier process of that id left.
         if (!ParseCopyName(strName, nPid, nKey) || (nPid == ::getpid() && m_nOwnLock >= 0))
@@ -208,6 +211,7 @@ std::vector<CRecoveryStore::CLeftCopy> CRecoveryStore::LeftCopies()
         ++itTaken->m_nCopiesLeft;
         copies.push_back(std::move(copy));
     }
+    RemoveStaleFiles(names);
     // Locks whose instance left nothing readable go at once.
     for (auto it = m_takenLocks.begin(); it != m_takenLocks.end();)
     {
@@ -221,6 +225,51 @@ std::vector<CRecoveryStore::CLeftCopy> CRecoveryStore::LeftCopies()
             ++it;
     }
     return copies;
+}
+
+void CRecoveryStore::RemoveStaleFiles(const std::vector<std::string>& names)
+{
+    // A killed instance may leave its lock file without copies, or a path file whose
+    // copy it never wrote; once nobody holds that lock, they go.
+    const auto has = [&](const std::string& str)
+    { return std::find(names.begin(), names.end(), str) != names.end(); };
+    for (const std::string& strName : names)
+    {
+        long nPid = 0;
+        long nKey = 0;
+        std::string strStale;
+        if (strName.ends_with(".path") &&
+            ParseCopyName(strName.substr(0, strName.size() - 5), nPid, nKey) &&
+            !has(strName.substr(0, strName.size() - 5)))
+            strStale = strName;
+        else if (strName.ends_with(".lock"))
+        {
+            char* pEnd = nullptr;
+            nPid = std::strtol(strName.c_str(), &pEnd, 10);
+            if (pEnd == strName.c_str() || std::string_view(pEnd) != ".lock" || nPid <= 0)
+                continue;
+            const std::string strPrefix = std::to_string(nPid) + "-";
+            if (std::any_of(names.begin(), names.end(),
+                            [&](const std::string& str) { return str.starts_with(strPrefix); }))
+                continue;
+            strStale = strName;
+        }
+        if (strStale.empty() || (nPid == ::getpid() && m_nOwnLock >= 0))
+            continue;
+        const std::string strLock = m_strFolder + "/" + std::to_string(nPid) + ".lock";
+        if (std::any_of(m_takenLocks.begin(), m_takenLocks.end(),
+                        [&](const CTakenLock& l) { return l.m_strPath == strLock; }))
+            continue;
+        const int fd = ::open(strLock.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        {
+            ::close(fd); // its instance is running
+            continue;
+        }
+        ::unlink((m_strFolder + "/" + strStale).c_str());
+        if (fd >= 0)
+            ::close(fd);
+    }
 }
 
 void CRecoveryStore::ForgetLeftCopy(const CLeftCopy& copy)

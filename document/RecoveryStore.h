@@ -52,6 +52,7 @@ public:
 private:
     std::string CopyPath(long nPid, int nKey) const;
     bool TakeOwnLock();
+    void RemoveStaleFiles(const std::vector<std::string>& names);
     void ReleaseTakenLocks();
 
     std::string m_strFolder;

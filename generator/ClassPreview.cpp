@@ -1,6 +1,7 @@
 #include "ClassPreview.h"
 
 #include "ReplaceVariable.h"
+#include "TextWriter.h"
 #include "resources/StringTable.h"
 #include "support/CodePage1252.h"
 #include "support/FileStart.h"
@@ -36,9 +37,17 @@ private:
 constexpr char kOpen = '\x01';
 constexpr char kClose = '\x02';
 
-std::string FramedVariables(std::string_view strTemplate)
+// The frames go between "<FileName>" and an extension after it, where a style gives
+// the extension another form; so that the run leaves the extension alone, the
+// template gets the style's extensions before the frames go in.
+std::string FramedVariables(std::string_view strTemplate, const COutputStyle& style)
 {
-    std::string strFramed(strTemplate);
+    const std::string_view strHeaderExtension =
+        style.m_strHeaderExtension == ".h" ? std::string_view() : style.m_strHeaderExtension;
+    const std::string_view strSourceExtension =
+        style.m_strSourceExtension == ".cpp" ? std::string_view() : style.m_strSourceExtension;
+    std::string strFramed =
+        RewriteFileNameExtensions(strTemplate, strHeaderExtension, strSourceExtension);
     for (std::string_view strVariable : {kVarClassName, kVarVersion, kVarFileName, kVarToday})
     {
         std::string strFrame;
@@ -83,13 +92,14 @@ bool UnframeInto(std::string_view strFramed, std::string_view strBytes,
 
 ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
                                 std::string_view strHTemplate, std::string_view strCppTemplate,
-                                std::time_t tNow, CHost& host, CClassFiles& files)
+                                std::time_t tNow, CHost& host, CClassFiles& files,
+                                const COutputStyle& style)
 {
-    if (!PrepareClassFiles(spec, host, files))
+    if (!PrepareClassFiles(spec, host, files, style))
         return ComposeResult::Refused;
     try
     {
-        BuildClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, files);
+        BuildClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, files, style);
     }
     catch (const std::bad_alloc&)
     {
@@ -101,13 +111,15 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
 
 CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                                 std::string_view strHTemplate, std::string_view strCppTemplate,
-                                std::time_t tNow)
+                                std::time_t tNow, const CStyleInEffect& style)
 {
     CClassPreview preview;
+    preview.m_nEncoding = style.m_style.m_nEncoding;
+    preview.m_strStyleFile = style.m_strFile;
     CQuietHost host(tNow);
     CClassFiles files;
-    if (ComposeClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, host, files) !=
-        ComposeResult::Built)
+    if (ComposeClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, host, files,
+                          style.m_style) != ComposeResult::Built)
     {
         preview.m_strRefusal = host.m_strMessage;
         return preview;
@@ -119,9 +131,9 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
     // the run makes of the text (a template holding the frame bytes itself), the
     // preview shows no variables rather than wrong ones.
     CClassFiles framed;
-    if (ComposeClassFiles(spec, more, FramedVariables(strHTemplate),
-                          FramedVariables(strCppTemplate), tNow, host,
-                          framed) == ComposeResult::Built)
+    if (ComposeClassFiles(spec, more, FramedVariables(strHTemplate, style.m_style),
+                          FramedVariables(strCppTemplate, style.m_style), tNow, host, framed,
+                          style.m_style) == ComposeResult::Built)
     {
         if (!UnframeInto(framed.m_strHeader, files.m_strHeader, preview.m_header.m_variables))
             preview.m_header.m_variables.clear();

@@ -24,10 +24,12 @@ enum class ComposeResult
 
 // The checks and the bytes of a run, in the order the run takes them: the names,
 // then both files. Shows the message of a refused check, or "No Memory", through
-// host. spec is a copy: the run lower-cases its file name.
+// host. spec is a copy: the run lower-cases its file name. The style is the one the
+// run follows (TextEncoding comes with it, from support/OutputStyle.h).
 ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
                                 std::string_view strHTemplate, std::string_view strCppTemplate,
-                                std::time_t tNow, CHost& host, CClassFiles& files);
+                                std::time_t tNow, CHost& host, CClassFiles& files,
+                                const COutputStyle& style = {});
 
 // How a file to be written stands against what is on disk at its path.
 enum class DiskState
@@ -44,13 +46,6 @@ struct CByteSpan
     std::size_t m_nStart = 0;
     std::size_t m_nLength = 0;
     bool operator==(const CByteSpan&) const = default;
-};
-
-// The encodings a run writes in.
-enum class TextEncoding
-{
-    CodePage1252,
-    Utf8,
 };
 
 // One of the two files.
@@ -80,7 +75,7 @@ struct CClassPreview
 // places of the substituted variables, and each file against the disk.
 CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                                 std::string_view strHTemplate, std::string_view strCppTemplate,
-                                std::time_t tNow);
+                                std::time_t tNow, const CStyleInEffect& style = {});
 
 // Reads what is at strPath and sets file's disk state from it. Files larger than
 // nMaxBytes count as unreadable.

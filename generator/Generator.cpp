@@ -15,6 +15,7 @@
 #include "support/Path.h"
 #include "support/ReplacementFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <sys/stat.h>
@@ -75,12 +76,14 @@ bool CheckSchema(const CMoreOptions& more, CHost& host)
     return false;
 }
 
-std::string ClassFileStem(std::string_view strFileName)
+std::string ClassFileStem(std::string_view strFileName, const COutputStyle& style)
 {
-    for (std::string_view strExtension : {".h", ".cpp"})
+    for (std::string_view strExtension : {std::string_view(".h"), std::string_view(".cpp"),
+                                          std::string_view(style.m_strHeaderExtension),
+                                          std::string_view(style.m_strSourceExtension)})
     {
         const std::size_t nLength = strExtension.size();
-        if (strFileName.size() < nLength)
+        if (nLength == 0 || strFileName.size() < nLength)
             continue;
         std::string strEnd(strFileName.substr(strFileName.size() - nLength));
         LowerCaseFileName(strEnd);
@@ -96,7 +99,7 @@ bool ConfirmReplace(const std::string& strPath, CHost& host)
     return lstat(strPath.c_str(), &st) != 0 || AskReplace(strPath, host);
 }
 
-bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files)
+bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const COutputStyle& style)
 {
     if (spec.m_strClassName == spec.m_strBaseClassName)
     {
@@ -113,13 +116,19 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files)
     if (!spec.m_strBaseClassName.empty() && !IsValidClassName(spec.m_strBaseClassName, host))
         return false;
 
-    spec.m_strFileName = ClassFileStem(spec.m_strFileName);
-    LowerCaseFileName(spec.m_strFileName);
-    files.m_strHeaderPath = spec.m_strFileName + ".h";
-    files.m_strImplementationPath = spec.m_strFileName + ".cpp";
+    spec.m_strFileName = ClassFileStem(spec.m_strFileName, style);
+    if (style.m_nFileNames == FileNameCase::Lower)
+        LowerCaseFileName(spec.m_strFileName);
+    files.m_strHeaderPath = spec.m_strFileName + style.m_strHeaderExtension;
+    files.m_strImplementationPath = spec.m_strFileName + style.m_strSourceExtension;
 
-    // The path may hold any character; what enters the files must be code page 1252.
+    // The path may hold any character; what enters the files must be in their encoding.
     const std::string strBaseName = BaseNameOf(files.m_strImplementationPath);
+    if (style.m_nEncoding == TextEncoding::Utf8)
+    {
+        files.m_strFileName = strBaseName;
+        return true;
+    }
     try
     {
         files.m_strFileName = Utf8ToCp1252(strBaseName);
@@ -139,42 +148,74 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files)
 
 void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                      std::string_view strHTemplate, std::string_view strCppTemplate,
-                     std::time_t tNow, CClassFiles& files)
+                     std::time_t tNow, CClassFiles& files, const COutputStyle& style)
 {
+    // The values in the files' encoding; the names are identifiers and so ASCII.
     const std::string strBanner = Banner();
-    std::string strHPrologue = strBanner + std::string(strHTemplate);
-    std::string strCppPrologue = strBanner + std::string(strCppTemplate);
-
-    const std::pair<std::string_view, std::string> values[] = {
+    const std::string strVersion(LoadResString(IDS_VERSION));
+    const std::string strToday = FormatToday(tNow);
+    const CVariableValue values[] = {
         {kVarClassName, spec.m_strClassName},
-        {kVarVersion, std::string(LoadResString(IDS_VERSION))},
+        {kVarVersion, strVersion},
         {kVarFileName, files.m_strFileName},
-        {kVarToday, FormatToday(tNow)},
+        {kVarToday, strToday},
     };
-    for (const auto& [strVariable, strValue] : values)
+    const std::string_view strHeaderExtension =
+        style.m_strHeaderExtension == ".h" ? std::string_view() : style.m_strHeaderExtension;
+    const std::string_view strSourceExtension =
+        style.m_strSourceExtension == ".cpp" ? std::string_view() : style.m_strSourceExtension;
+
+    // One file: its prologue expanded and converted in one pass into a buffer sized
+    // once for all of it, the body (built first, a few hundred bytes) after it.
+    auto build = [&](std::string_view strTemplate, bool bHeader, const CStyledText& body)
     {
-        ReplaceVariable(strHPrologue, strVariable, strValue);
-        ReplaceVariable(strCppPrologue, strVariable, strValue);
-    }
+        CStyledText file(style.m_nLineEnds, style.m_nEncoding);
+        const std::size_t nExtensionGrowth =
+            std::max(strHeaderExtension.size(), strSourceExtension.size());
+        file.Reserve(file.TemplateBound(strBanner, values, std::size(values), 0) +
+                     file.TemplateBound(strTemplate, values, std::size(values), nExtensionGrowth) +
+                     2 + body.Bytes().size());
+        if (ExpandsInOnePass(values, std::size(values)))
+        {
+            file.WriteTemplate(strBanner, values, std::size(values));
+            file.WriteTemplate(strTemplate, values, std::size(values), strHeaderExtension,
+                               strSourceExtension);
+        }
+        else
+        {
+            // A value that holds or forms a variable: replaced one variable after another,
+            // as the order of the variables has it.
+            std::string strPrologue = strBanner + std::string(strTemplate);
+            if (style.m_nEncoding == TextEncoding::Utf8)
+                strPrologue = Cp1252ToUtf8(strPrologue);
+            strPrologue =
+                RewriteFileNameExtensions(strPrologue, strHeaderExtension, strSourceExtension);
+            for (const CVariableValue& value : values)
+                ReplaceVariable(strPrologue, value.m_strVariable, value.m_strValue);
+            file.WriteEncoded(strPrologue);
+        }
+        if (bHeader)
+            file.Write("\r\n");
+        file.WriteEncoded(body.Bytes());
+        return file.TakeBytes();
+    };
 
-    CCrLfText header;
-    header.Write(strHPrologue);
-    header.Write("\r\n");
-    WriteHeaderBody(header, spec, more);
-    files.m_strHeader = header.TakeBytes();
+    CStyledText headerBody(style.m_nLineEnds, style.m_nEncoding);
+    WriteHeaderBody(headerBody, spec, more, style, FileNameOf(files.m_strHeaderPath));
+    files.m_strHeader = build(strHTemplate, true, headerBody);
 
-    CCrLfText implementation;
-    implementation.Write(strCppPrologue);
-    WriteImplementationBody(implementation, spec, more);
-    files.m_strImplementation = implementation.TakeBytes();
+    CStyledText implementationBody(style.m_nLineEnds, style.m_nEncoding);
+    WriteImplementationBody(implementationBody, spec, more, style);
+    files.m_strImplementation = build(strCppTemplate, false, implementationBody);
 }
 
 GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const std::string& strHTemplate,
-                                    const std::string& strCppTemplate, CHost& host)
+                                    const std::string& strCppTemplate, CHost& host,
+                                    const COutputStyle& style)
 {
     CClassFiles files;
-    if (!PrepareClassFiles(spec, host, files) || !CheckSchema(more, host))
+    if (!PrepareClassFiles(spec, host, files, style) || !CheckSchema(more, host))
         return GenerationResult::Refused;
 
     try
@@ -207,7 +248,7 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                 return GenerationResult::Declined;
         }
 
-        BuildClassFiles(spec, more, strHTemplate, strCppTemplate, host.Now(), files);
+        BuildClassFiles(spec, more, strHTemplate, strCppTemplate, host.Now(), files, style);
         // A file nobody was asked about must not replace one that appeared since; if
         // one did, the question comes now, as it would have at the start.
         CReplacementFile implementation(files.m_strImplementationPath, bAsked[1]);

@@ -2,6 +2,7 @@
 
 #include "ClassSpec.h"
 #include "Host.h"
+#include "support/OutputStyle.h"
 
 #include <ctime>
 #include <string>
@@ -15,7 +16,7 @@ struct CClassFiles
 {
     std::string m_strHeaderPath;
     std::string m_strImplementationPath;
-    std::string m_strFileName; // the <FileName> value, code page 1252
+    std::string m_strFileName; // the <FileName> value, in the style's encoding
     std::string m_strHeader;
     std::string m_strImplementation;
 };
@@ -29,23 +30,28 @@ bool IsValidClassName(const std::string& strName, CHost& host);
 bool CheckSchema(const CMoreOptions& more, CHost& host);
 
 // The stem of the two files from the file name typed: without a final ".h" or
-// ".cpp" (in any letter case), which would otherwise give "item.h.h".
-std::string ClassFileStem(std::string_view strFileName);
+// ".cpp", or the style's header or implementation extension (in any letter case),
+// which would otherwise give "item.h.h".
+std::string ClassFileStem(std::string_view strFileName, const COutputStyle& style = {});
 
 // When a directory entry named strPath exists, asks whether to replace it; true when
 // there is none or the user answers Yes.
 bool ConfirmReplace(const std::string& strPath, CHost& host);
 
 // The checks and preparations that come before any question or file: names, the
-// stem and the lower-casing of spec.m_strFileName, the paths and the <FileName> value. Shows the
+// stem and the lower-casing of spec.m_strFileName (unless the style keeps it as
+// typed), the paths with the style's extensions and the <FileName> value. Shows the
 // message of a failed check and returns false.
-bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files);
+bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files,
+                       const COutputStyle& style = {});
 
 // Builds both files' bytes for a prepared run: banner, substituted templates and
-// bodies, all line breaks CR LF. Throws std::bad_alloc when memory runs out.
+// bodies, in the style's line ends (CR LF for the classic style) and encoding. This
+// is the one place where the bytes of a run are made: writing them, printing them and
+// previewing them all come here. Throws std::bad_alloc when memory runs out.
 void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                      std::string_view strHTemplate, std::string_view strCppTemplate,
-                     std::time_t tNow, CClassFiles& files);
+                     std::time_t tNow, CClassFiles& files, const COutputStyle& style = {});
 
 // How a run ended.
 enum class GenerationResult
@@ -70,4 +76,5 @@ enum class GenerationResult
 // are moved, the question about it is asked then.
 GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const std::string& strHTemplate,
-                                    const std::string& strCppTemplate, CHost& host);
+                                    const std::string& strCppTemplate, CHost& host,
+                                    const COutputStyle& style = {});

@@ -25,6 +25,10 @@ constexpr std::string_view kMessageMap = "protected:\r\n\t// Generated message m
                                          "\t//{{AFX_MSG(<ClassName>)\r\n\t//}}AFX_MSG\r\n"
                                          "\tDECLARE_MESSAGE_MAP()\r\n";
 
+constexpr std::string_view kModernSerialize =
+    "\tDECLARE_SERIAL(<ClassName>)\r\n\tenum { SERIAL_SCEME = <Schema> };\r\n"
+    "\tvoid Serialize(CArchive& ar) override;\r\n";
+
 std::string Substituted(std::string_view strFragment, std::string_view strClassName)
 {
     std::string str(strFragment);
@@ -32,23 +36,34 @@ std::string Substituted(std::string_view strFragment, std::string_view strClassN
     return str;
 }
 
-} // namespace
-
-void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more)
+// Piece 4 as modern C++ writes it: no blank before the parentheses, named
+// parameters, and the move counterparts of the copy members.
+std::string ModernSpecialMembers(const CClassSpec& spec)
 {
     const std::string& strClass = spec.m_strClassName;
-    const std::string strGuard = "__" + strClass + "_H\r\n";
+    std::string str = "public:\r\n";
+    if (spec.m_bDefaultConstructor || spec.m_bCopyConstructor)
+        str += "// Constructors:\r\n";
+    if (spec.m_bDefaultConstructor)
+        str += "\t" + strClass + "();\r\n";
+    if (spec.m_bCopyConstructor)
+        str += "\t" + strClass + "(const " + strClass + "& other);\r\n\t" + strClass + "(" +
+               strClass + "&& other) noexcept;\r\n";
+    str += "// Destructor:\r\n\t";
+    if (spec.m_bVirtualDestructor)
+        str += "virtual ";
+    str += "~" + strClass + "();\r\n";
+    str += "public:\r\n";
+    if (spec.m_bOperatorAssign)
+        str += "\t" + strClass + "& operator=(const " + strClass + "& other);\r\n\t" + strClass +
+               "& operator=(" + strClass + "&& other) noexcept;\r\n";
+    return str;
+}
+
+void WriteClassicSpecialMembers(CTextWriter& file, const CClassSpec& spec)
+{
+    const std::string& strClass = spec.m_strClassName;
     const std::string strParameters = Substituted(kParameters, strClass);
-
-    // 1-3: guard, class comment, class head.
-    file.Write("#ifndef " + strGuard + "#define " + strGuard + "\r\n" + std::string(kSlashRule));
-    file.Write("// class " + strClass + "\r\n");
-    std::string strHead = "class " + strClass;
-    if (!spec.m_strBaseClassName.empty())
-        strHead += " : public " + spec.m_strBaseClassName;
-    file.Write(strHead + "\r\n{\r\n");
-
-    // 4: constructors, destructor and assignment; the destructor is always declared.
     std::string strSpecial = "public:\r\n";
     if (spec.m_bDefaultConstructor || spec.m_bCopyConstructor)
         strSpecial += "// Constructors:\r\n";
@@ -64,6 +79,62 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
     if (spec.m_bOperatorAssign)
         strSpecial += "\t" + Substituted(kOperatorHead, strClass) + strParameters;
     file.Write(strSpecial);
+}
+
+} // namespace
+
+std::string MacroGuard(std::string_view strPrefix, std::string_view strHeaderFileName)
+{
+    std::string strRaw(strPrefix);
+    if (!strRaw.empty())
+        strRaw += '_';
+    strRaw += strHeaderFileName;
+    std::string strGuard;
+    for (char c : strRaw)
+    {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            c = '_';
+        if (c == '_' && (strGuard.empty() || strGuard.back() == '_'))
+            continue;
+        strGuard += c;
+    }
+    if (strGuard.empty() || (strGuard.front() >= '0' && strGuard.front() <= '9'))
+        strGuard.insert(0, "H_");
+    return strGuard;
+}
+
+void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more,
+                     const COutputStyle& style, std::string_view strHeaderFileName)
+{
+    const std::string& strClass = spec.m_strClassName;
+    const bool bModern = style.m_nMembers == MemberStyle::Modern;
+    const std::string strGuard =
+        (style.m_nGuard == GuardStyle::Macro ? MacroGuard(style.m_strGuardPrefix, strHeaderFileName)
+                                             : "__" + strClass + "_H") +
+        "\r\n";
+
+    // 1-3: guard, namespace, class comment, class head.
+    std::string strOpening = style.m_nGuard == GuardStyle::PragmaOnce
+                                 ? std::string("#pragma once\r\n")
+                                 : "#ifndef " + strGuard + "#define " + strGuard;
+    strOpening += "\r\n";
+    strOpening += kSlashRule;
+    if (!style.m_strNamespace.empty())
+        strOpening += "namespace " + style.m_strNamespace + " {\r\n\r\n";
+    file.Write(strOpening);
+    file.Write("// class " + strClass + "\r\n");
+    std::string strHead = "class " + strClass;
+    if (!spec.m_strBaseClassName.empty())
+        strHead += " : public " + spec.m_strBaseClassName;
+    file.Write(strHead + "\r\n{\r\n");
+
+    // 4: constructors, destructor and assignment; the destructor is always declared.
+    if (bModern)
+        file.Write(ModernSpecialMembers(spec));
+    else
+        WriteClassicSpecialMembers(file, spec);
 
     // 5-10: section headings.
     if (spec.m_bPublicFunctions)
@@ -87,7 +158,9 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
     if (bFramework)
     {
         std::string strDeclaration(bImplementation ? "" : kProtected);
-        strDeclaration += kDeclarations[more.m_nMfcKind];
+        strDeclaration += bModern && more.m_nMfcKind == MfcKind::Serial
+                              ? kModernSerialize
+                              : kDeclarations[more.m_nMfcKind];
         ReplaceVariable(strDeclaration, kVarClassName, strClass);
         ReplaceVariable(strDeclaration, kVarSchema, more.m_strSchema);
         file.Write(strDeclaration);
@@ -144,7 +217,10 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
             strClosing += "typedef <ClassName>&       \tR<ClassName>;\r\n";
         ReplaceVariable(strClosing, kVarClassName, strClass);
     }
+    if (!style.m_strNamespace.empty())
+        strClosing += "} // namespace " + style.m_strNamespace + "\r\n";
     strClosing += kSlashRule;
-    strClosing += "#endif // " + strGuard + "\r\n\r\n";
+    if (style.m_nGuard != GuardStyle::PragmaOnce)
+        strClosing += "#endif // " + strGuard + "\r\n\r\n";
     file.Write(strClosing);
 }

@@ -32,6 +32,39 @@ constexpr std::string_view kImplementations[] = {
     "\t\t{\r\n\t\t}\r\n\telse\r\n\t\t{\r\n\t\t}\r\n}\r\n",
 };
 
+// The modern members: defaulted where the class has no framework support, else with
+// the classic empty bodies; named parameters, and the move counterparts noexcept.
+struct CModernMember
+{
+    std::string_view m_strDefaulted;
+    std::string_view m_strWithBody;
+};
+
+constexpr CModernMember kModernConstructor = {
+    HALVERN_STAR_RULE "// Constructor\r\n<ClassName>::<ClassName>() = default;\r\n",
+    HALVERN_STAR_RULE "// Constructor\r\n<ClassName>::<ClassName>()\r\n{\r\n}\r\n"};
+constexpr CModernMember kModernCopyConstructor = {
+    HALVERN_STAR_RULE "// Copy Constructor\r\n<ClassName>::<ClassName>(const <ClassName>& other) "
+                      "= default;\r\n" HALVERN_STAR_RULE
+                      "// Move Constructor\r\n<ClassName>::<ClassName>(<ClassName>&& other) "
+                      "noexcept = default;\r\n",
+    HALVERN_STAR_RULE
+    "// Copy Constructor\r\n<ClassName>::<ClassName>(const <ClassName>& "
+    "other)\r\n{\r\n}\r\n" HALVERN_STAR_RULE
+    "// Move Constructor\r\n<ClassName>::<ClassName>(<ClassName>&& other) noexcept\r\n{\r\n}\r\n"};
+constexpr CModernMember kModernDestructor = {
+    HALVERN_STAR_RULE "// Destructor\r\n<ClassName>::~<ClassName>() = default;\r\n",
+    HALVERN_STAR_RULE "// Destructor\r\n<ClassName>::~<ClassName>()\r\n{\r\n}\r\n"};
+constexpr CModernMember kModernOperatorAssign = {
+    HALVERN_STAR_RULE "// operator=\r\n<ClassName>& <ClassName>::operator=(const <ClassName>& "
+                      "other) = default;\r\n" HALVERN_STAR_RULE
+                      "// Move operator=\r\n<ClassName>& <ClassName>::operator=(<ClassName>&& "
+                      "other) noexcept = default;\r\n",
+    HALVERN_STAR_RULE "// operator=\r\n<ClassName>& <ClassName>::operator=(const <ClassName>& "
+                      "other)\r\n{\r\n       return *this;\r\n}\r\n" HALVERN_STAR_RULE
+                      "// Move operator=\r\n<ClassName>& <ClassName>::operator=(<ClassName>&& "
+                      "other) noexcept\r\n{\r\n       return *this;\r\n}\r\n"};
+
 #undef HALVERN_STAR_RULE
 
 constexpr std::string_view kMessageMap = "BEGIN_MESSAGE_MAP(<ClassName>, <ParentClassName>)\r\n"
@@ -46,18 +79,28 @@ void SubstituteNames(std::string& strText, const CClassSpec& spec)
 
 } // namespace
 
-void WriteImplementationBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more)
+void WriteImplementationBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more,
+                             const COutputStyle& style)
 {
     const bool bFramework = more.m_nMfcKind != MfcKind::None;
+    const bool bModern = style.m_nMembers == MemberStyle::Modern;
+    auto member = [&](std::string_view strClassic, const CModernMember& modern)
+    {
+        if (!bModern)
+            return strClassic;
+        return bFramework ? modern.m_strWithBody : modern.m_strDefaulted;
+    };
 
     std::string strMembers;
+    if (!style.m_strNamespace.empty())
+        strMembers = "namespace " + style.m_strNamespace + " {\r\n\r\n";
     if (spec.m_bDefaultConstructor)
-        strMembers += kConstructor;
+        strMembers += member(kConstructor, kModernConstructor);
     if (spec.m_bCopyConstructor)
-        strMembers += kCopyConstructor;
-    strMembers += kDestructor;
+        strMembers += member(kCopyConstructor, kModernCopyConstructor);
+    strMembers += member(kDestructor, kModernDestructor);
     if (spec.m_bOperatorAssign)
-        strMembers += kOperatorAssign;
+        strMembers += member(kOperatorAssign, kModernOperatorAssign);
     if (bFramework)
         strMembers += kImplementations[more.m_nMfcKind];
     strMembers += kStarRule;
@@ -70,4 +113,6 @@ void WriteImplementationBody(CTextWriter& file, const CClassSpec& spec, const CM
         SubstituteNames(strMap, spec);
         file.Write(strMap);
     }
+    if (!style.m_strNamespace.empty())
+        file.Write("\r\n} // namespace " + style.m_strNamespace + "\r\n");
 }

@@ -2,7 +2,10 @@
 
 #include "ClassSpec.h"
 #include "TextWriter.h"
+#include "support/OutputStyle.h"
 
 // Writes everything of the implementation file after its prologue: the member
-// skeletons, the framework implementation macro and the message map.
-void WriteImplementationBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more);
+// skeletons, the framework implementation macro and the message map. The style
+// chooses the namespace around them and the form of the special members.
+void WriteImplementationBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more,
+                             const COutputStyle& style = {});

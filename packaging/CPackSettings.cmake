@@ -3,7 +3,6 @@
 set(CPACK_PACKAGE_NAME halvern)
 set(CPACK_PACKAGE_VENDOR "The C++ Halvern authors")
 set(CPACK_PACKAGE_CONTACT "C++ Halvern developers <developers@halvern.org>")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://halvern.org/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "writes the skeleton of a new C++ class")
 set(CPACK_PACKAGE_DESCRIPTION
     "C++ Halvern writes the skeleton of a new C++ class as two files, a header and
@@ -15,8 +14,8 @@ class name, the file name, the date and the version.
 ")
 if(TARGET halvern)
   string(APPEND CPACK_PACKAGE_DESCRIPTION "
-The package holds the Qt desktop program, halvern, and halvern-gen, which writes
-the same files from the command line.")
+The package holds the Qt desktop program, halvern, and halvern-gen, which
+writes the same files from the command line.")
 else()
   string(APPEND CPACK_PACKAGE_DESCRIPTION "
 This build holds halvern-gen, which writes the files from the command line,
@@ -30,6 +29,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The edit boxes show a lone CR or LF as its control picture (U+240D, U+240A), which
+# the usual desktop fonts lack.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-symbola)
 # The scripts refresh the icon cache and the desktop-entry database.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_CURRENT_LIST_DIR}/debian/postinst ${CMAKE_CURRENT_LIST_DIR}/debian/postrm)

@@ -7,11 +7,15 @@ HALVERN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # what gets installed: the desktop entry, the metainfo, the manual pages, the shell
 # completion and the Debian package (dpkg-shlibdeps, and file for CPack); clang-format
 # keeps the sources in the project's format; poppler-utils reads printed PDF files back in
-# the printing tests.
+# the printing tests; lintian checks the Debian package as Debian would; fonts-symbola
+# draws the control pictures that the edit boxes show for a lone CR or LF (screenshots,
+# runs under Xvfb); libxcb-xkb-dev lets the desktop ask the X server for the lock keys
+# and tell the window manager which window owns another; openbox is the window manager
+# of the X server test (frames, stacking).
 HALVERN_PACKAGES=(g++ cmake ninja-build googletest libgtest-dev libbenchmark-dev
-                  qt6-base-dev libdtl-dev libxcb1-dev xvfb xauth
+                  qt6-base-dev libdtl-dev libxcb1-dev libxcb-xkb-dev xvfb xauth openbox
                   desktop-file-utils appstream groff-base bash-completion dpkg-dev file
-                  clang-format poppler-utils)
+                  clang-format poppler-utils lintian fonts-symbola)
 
 halvern_missing_packages() {
     local pkg missing=()

@@ -591,3 +591,151 @@ TEST_F(CliTest, DiffExitsAsARunWouldWhenItCannotCompare)
     }
     EXPECT_EQ(Names(), std::vector<std::string>{"shape.h"});
 }
+
+namespace
+{
+
+// A template document of two texts of fewer than 255 bytes each.
+std::string TemplateDocument(const std::string& strHeader, const std::string& strSource)
+{
+    return static_cast<char>(strHeader.size()) + strHeader + static_cast<char>(strSource.size()) +
+           strSource;
+}
+
+} // namespace
+
+// The example of the output styles: a styled folder, its bytes, and --style none.
+TEST_F(CliTest, StyledFolderWritesTheStylesBytes)
+{
+    fs::create_directories(m_dir / "styled/sub");
+    std::ofstream(m_dir / "styled/.halvern-style")
+        << "[style]\nline-ends=lf\nguard=pragma-once\nnamespace=geo::shapes\n"
+           "header-extension=.hpp\nmembers=modern\nencoding=utf-8\n";
+    std::ofstream(m_dir / "doc", std::ios::binary) << TemplateDocument(
+        "// Header File <FileName>.h\r\n// caf\xE9\r\n",
+        "// Implementation File <FileName>.cpp\r\n#include \"<FileName>.h\"\r\n");
+
+    CRun run = Gen({"-c", "CShape", "-f", "styled/sub/Shape", "-t", "doc", "-v"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "halvern-gen: wrote styled/sub/shape.hpp\n"
+                          "halvern-gen: wrote styled/sub/shape.cpp\n");
+    const std::string strHeader = ReadFile(m_dir / "styled/sub/shape.hpp");
+    const std::string strSource = ReadFile(m_dir / "styled/sub/shape.cpp");
+    for (const std::string* pFile : {&strHeader, &strSource})
+    {
+        EXPECT_EQ(pFile->find('\r'), std::string::npos);
+        EXPECT_NE(pFile->find("\nnamespace geo::shapes {\n"), std::string::npos);
+        EXPECT_NE(pFile->find("\n} // namespace geo::shapes\n"), std::string::npos);
+    }
+    EXPECT_NE(strHeader.find("\n#pragma once\n"), std::string::npos);
+    EXPECT_NE(strHeader.find("// caf\u00E9\n"), std::string::npos);
+    EXPECT_NE(strHeader.find("\tCShape(CShape&& other) noexcept;\n"), std::string::npos);
+    EXPECT_NE(strSource.find("\n#include \"shape.hpp\"\n"), std::string::npos);
+    EXPECT_NE(strSource.find("CShape& CShape::operator=(CShape&& other) noexcept = default;\n"),
+              std::string::npos);
+    const std::string strCompile = "cd '" + (m_dir / "styled/sub").string() +
+                                   "' && g++ -std=c++20 -Wall -Wextra -Werror -pedantic -c "
+                                   "shape.cpp -o /dev/null 2>/dev/null";
+    if (std::system("g++ --version >/dev/null 2>&1") == 0)
+        EXPECT_EQ(std::system(strCompile.c_str()), 0);
+
+    // --style none there: the bytes of a folder without a style file.
+    fs::create_directories(m_dir / "plain");
+    ASSERT_EQ(Gen({"-c", "CShape", "-f", "plain/Shape", "-t", "doc"}).nStatus, 0);
+    ASSERT_EQ(Gen({"-c", "CShape", "-f", "styled/sub/Shape", "-t", "doc", "--style", "none", "-y"})
+                  .nStatus,
+              0);
+    EXPECT_EQ(ReadFile(m_dir / "styled/sub/shape.h"), ReadFile(m_dir / "plain/shape.h"));
+    EXPECT_EQ(ReadFile(m_dir / "styled/sub/shape.cpp"), ReadFile(m_dir / "plain/shape.cpp"));
+    EXPECT_NE(ReadFile(m_dir / "plain/shape.h").find("\r\n#ifndef __CShape_H\r\n"),
+              std::string::npos);
+}
+
+TEST_F(CliTest, StyleFileOptionsAndShowStyle)
+{
+    std::ofstream(m_dir / ".halvern-style") << "[style]\n; found\nguard = macro\n";
+    std::ofstream(m_dir / "other.style") << "[style]\nguard = pragma-once\nmembers = modern\n";
+    const std::string strFound = (m_dir / ".halvern-style").string();
+
+    CRun run = Gen({"--show-style", "--namespace", "a::b"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "line-ends         crlf     classic\n"
+                          "encoding          cp1252   classic\n"
+                          "guard             macro    " +
+                              strFound +
+                              ":3\n"
+                              "guard-prefix      \"\"       classic\n"
+                              "namespace         a::b     option --namespace\n"
+                              "header-extension  .h       classic\n"
+                              "source-extension  .cpp     classic\n"
+                              "file-names        lower    classic\n"
+                              "members           classic  classic\n");
+
+    // --style FILE in place of the file found; an option over the file's value.
+    run = Gen(
+        {"-c", "CItem", "-f", "item", "--style", "other.style", "--members", "classic", "--print"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("\r\n#pragma once\r\n"), std::string::npos);
+    EXPECT_NE(run.strOut.find("\tCItem (const CItem& T);"), std::string::npos);
+    run = Gen({"-c", "CItem", "-f", "item", "--print"});
+    EXPECT_NE(run.strOut.find("\r\n#ifndef ITEM_H\r\n#define ITEM_H\r\n"), std::string::npos);
+    run = Gen({"--show-style", "--style", "other.style", "-f", "x/y"});
+    EXPECT_NE(run.strOut.find("members           modern       other.style:3\n"), std::string::npos)
+        << run.strOut;
+
+    // An option's value is checked as the file's is.
+    run = Gen({"-c", "CItem", "-f", "item", "--guard", "once"});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_NE(run.strErr.find("--guard takes classic, pragma-once or macro, not \"once\""),
+              std::string::npos);
+    // The older options keep their abbreviations.
+    run = Gen({"-c", "CItem", "--fi", "item", "--print"});
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    run = Gen({"--new", "t.tpl"});
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_TRUE(fs::exists(m_dir / "t.tpl"));
+}
+
+TEST_F(CliTest, BadStyleFileWritesNothing)
+{
+    std::ofstream(m_dir / ".halvern-style") << "[style]\nline-ends = lf\nindent = 4\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-c", "CItem", "-f", "item"},
+          {"-c", "CItem", "-f", "item", "--print"},
+          {"--show-style"}})
+    {
+        const CRun run = Gen(args);
+        EXPECT_EQ(run.nStatus, 2);
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(run.strErr, "halvern-gen: " + (m_dir / ".halvern-style").string() +
+                                  ":3: unknown key \"indent\" (keys: line-ends, encoding, guard, "
+                                  "guard-prefix, namespace, header-extension, source-extension, "
+                                  "file-names, members)\nNothing was written.\n");
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>{".halvern-style"});
+    // --style none does without it.
+    EXPECT_EQ(Gen({"-c", "CItem", "-f", "item", "--style", "none"}).nStatus, 0);
+}
+
+TEST_F(CliTest, NewStyleFile)
+{
+    CRun run = Gen({"--new-style", ".", "-v"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "halvern-gen: wrote ./.halvern-style\n");
+    const std::string strNew = ReadFile(m_dir / ".halvern-style");
+    EXPECT_NE(strNew.find("[style]\n"), std::string::npos);
+    // Every key at its classic value: the output is the classic one.
+    run = Gen({"--show-style"});
+    EXPECT_EQ(run.strOut.find("classic\n"), std::string::npos) << run.strOut;
+
+    std::ofstream(m_dir / ".halvern-style", std::ios::trunc) << "keep";
+    run = Gen({"--new-style", ".halvern-style"});
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strErr.find("This file exist."), std::string::npos);
+    EXPECT_EQ(ReadFile(m_dir / ".halvern-style"), "keep");
+    EXPECT_EQ(Gen({"--new-style", ".halvern-style", "--yes"}).nStatus, 0);
+    EXPECT_EQ(ReadFile(m_dir / ".halvern-style"), strNew);
+    EXPECT_EQ(Gen({"--new-style", "x", "-c", "C"}).strErr,
+              "halvern-gen: option --class cannot be given with --new-style\n"
+              "Try 'halvern-gen --help' for more information.\n");
+}

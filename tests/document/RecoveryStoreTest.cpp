@@ -142,6 +142,28 @@ TEST(RecoveryStoreTest, OffersOnlyTheCopiesOfInstancesNoLongerRunning)
     waitpid(live, &nStatus, 0);
 }
 
+// What a killed instance leaves beside its copies or in their place: a lock file
+// without copies, a path file without its copy. Both go once nobody holds the lock.
+TEST(RecoveryStoreTest, StaleLockAndPathFilesAreRemoved)
+{
+    CTempDir dir;
+    const std::string strFolder = dir / "recovery";
+    InChild(
+        [&]
+        {
+            CRecoveryStore dead(strFolder);
+            const int nKey = dead.NewKey();
+            dead.Write(nKey, "/docs/one", Texts("one", "1"));
+            dead.Remove(nKey);
+            dead.KeepCopies(); // killed after its save: the lock file stays
+        });
+    WriteFile(strFolder + "/2147480002-3.path", "/docs/half");
+    ASSERT_EQ(DirectoryNames(strFolder).size(), 2u);
+    CRecoveryStore starting(strFolder);
+    EXPECT_TRUE(starting.LeftCopies().empty());
+    EXPECT_EQ(DirectoryNames(strFolder), std::vector<std::string>());
+}
+
 TEST(RecoveryStoreTest, UnreadableCopyIsRemoved)
 {
     CTempDir dir;

@@ -161,6 +161,17 @@ TEST_F(GeneratorTest, FileNameTypedWithAnExtensionIsItsStem)
     }
     EXPECT_EQ(DirectoryNames(m_dir.Path()),
               (std::vector<std::string>{"item.cpp", "item.h", "item.h.cpp", "item.h.h"}));
+
+    // The style's extensions are dropped as well.
+    COutputStyle style;
+    style.m_strHeaderExtension = ".hpp";
+    style.m_strSourceExtension = ".cc";
+    for (const char* szName : {"Shape.hpp", "Shape.cc", "Shape.h"})
+    {
+        EXPECT_EQ(ClassFileStem(m_dir / szName, style), m_dir / "Shape") << szName;
+        EXPECT_EQ(ClassFileStem(m_dir / szName),
+                  m_dir / (szName == std::string("Shape.h") ? "Shape" : szName));
+    }
 }
 
 TEST_F(GeneratorTest, SerialSchemaIsANumberOrAName)

@@ -75,6 +75,9 @@ cases=(
     "halvern-gen --file=it|item iterate"
     "halvern-gen -c CItem -f s|src"
     "halvern-gen --file src/|src/shape"
+    "halvern-gen --dump-template mine.tpl s|src"
+    "halvern-gen --dump-template=mine.tpl s|src"
+    "halvern-gen --print s|"
     "halvern-gen --class C|"
     "halvern-gen --print stray|"
 )

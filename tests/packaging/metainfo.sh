@@ -1,7 +1,8 @@
 #!/bin/sh
 # metainfo.sh METAINFO SOURCE_DIR: appstreamcli accepts the metainfo without an
-# error, warning or info (its pedantic remarks aside), and each screenshot names
-# a picture of docs/screenshots/ once that folder exists.
+# error, warning or info (its pedantic remarks aside); it names no web address,
+# since the project has no site; each screenshot it may name once there is one is
+# a picture of docs/screenshots/.
 set -u
 metainfo=$1 source_dir=$2
 command -v appstreamcli >/dev/null 2>&1 || { echo "appstreamcli is missing"; exit 77; }
@@ -10,6 +11,11 @@ status=0
 if ! out=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1); then
     echo "FAIL: appstreamcli validate --no-net --strict $metainfo:" >&2
     printf '%s\n' "$out" >&2
+    status=1
+fi
+
+if grep -n 'https\?://' "$metainfo" | grep -v 'xmlns' >&2; then
+    echo "FAIL: $metainfo names a web address (above); the project has no site" >&2
     status=1
 fi
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # package.sh CPACK BUILD_DIR KIND HALVERN_GEN: makes the Debian package of the
 # build tree in a temporary folder and checks its control fields, its maintainer
-# scripts and that it holds exactly the listed files under /usr, owned by root.
+# scripts and that it holds exactly the listed files under /usr, owned by root;
+# lintian, when it is installed, reports nothing about it.
 set -u
 cpack=$1 build=$2 kind=$3 gen=$4
 here=$(dirname "$0")
@@ -55,4 +56,11 @@ diff -u "$work/expected" "$work/packaged" >&2 ||
     fail "the packaged files are not the listed ones (- listed, + packaged)"
 dpkg-deb -c "$deb" | awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' >&2 ||
     fail "files not owned by root"
+
+if command -v lintian >/dev/null 2>&1; then
+    # lintian warns when run as root, as CI runs; that notice is no finding.
+    findings=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges')
+    [ -z "$findings" ] || fail "lintian reports:
+$findings"
+fi
 exit $status

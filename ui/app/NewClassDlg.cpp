@@ -1,11 +1,13 @@
 #include "NewClassDlg.h"
 
 #include "DesktopHost.h"
+#include "document/StyleFile.h"
 #include "document/TolvaneFileInfo.h"
 #include "framework/CenterWindow.h"
 #include "framework/DataExchange.h"
 #include "framework/FileDialogs.h"
 #include "framework/FrameworkIds.h"
+#include "framework/MDIFrameWnd.h"
 #include "framework/MessageBox.h"
 #include "framework/ResourceText.h"
 #include "generator/ClassRules.h"
@@ -118,7 +120,10 @@ CNewClassDlg::CNewClassDlg(const CTolvaneFileInfo& fileInfo, const CClassSpec& c
       m_pFileInfo(&fileInfo)
 {
     for (std::size_t i = 0; i < m_sectionBoxes.size(); ++i)
-        m_sectionBoxes[i] = GetDlgItem<QCheckBox>(kSectionBoxIds[i]);
+        m_sectionBoxes[i] = GetDlgItem<QCheckBox>(
+            kSectionBoxIds[i]); // "On" and "Off" say what they switch to a screen reader.
+    GetDlgItem(IDC_ALL_ON)->setAccessibleName(ResString(IDS_NAME_ALL_ON));
+    GetDlgItem(IDC_ALL_OFF)->setAccessibleName(ResString(IDS_NAME_ALL_OFF));
 }
 
 namespace
@@ -265,6 +270,33 @@ void CNewClassDlg::OnAllOff()
     SetSectionBoxes(false);
 }
 
+void CNewClassDlg::ReportWritten(const CStyleInEffect& style)
+{
+    // The run left the record's file name as the paths have it.
+    const std::string& strStem = m_classSpec.m_strFileName;
+    const QString strHeader = QString::fromStdString(
+        std::string(FileNameOf(strStem + style.m_style.m_strHeaderExtension)));
+    const QString strSource = QString::fromStdString(
+        std::string(FileNameOf(strStem + style.m_style.m_strSourceExtension)));
+    const QString strText =
+        style.m_strFile.empty()
+            ? ResString(IDS_WROTE_CLASS_FILES).arg(strHeader, strSource)
+            : ResString(IDS_WROTE_CLASS_FILES_STYLE)
+                  .arg(strHeader, strSource, QString::fromStdString(style.m_strFile));
+    QWidget* pOwner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (auto* pFrame = dynamic_cast<CMDIFrameWnd*>(pOwner))
+        pFrame->SetMessageText(strText);
+}
+
+QString StyleFaultMessage(const CStyleFault& fault)
+{
+    const QString strFile = QString::fromStdString(fault.m_strFile);
+    const QString strFault = QString::fromStdString(fault.m_strFault);
+    return fault.m_nLine == 0 ? ResString(IDS_STYLE_FILE_FAULT).arg(strFile, strFault)
+                              : ResString(IDS_STYLE_FILE_FAULT_LINE)
+                                    .arg(strFile, QString::number(fault.m_nLine), strFault);
+}
+
 void CNewClassDlg::OnOK()
 {
     // The button is disabled while a name is missing; whatever else asks for IDOK
@@ -273,14 +305,23 @@ void CNewClassDlg::OnOK()
         return;
     if (!UpdateData(true))
         return;
+    // The style of the folder the header goes to, as halvern-gen finds it there.
+    CStyleInEffect style;
+    CStyleFault fault;
+    if (!LookUpStyle(m_classSpec.m_strFileName, style, fault))
+    {
+        ShowMessage(this, StyleFaultMessage(fault));
+        return;
+    }
     CDesktopHost host(this);
     const GenerationResult nResult =
         GenerateClassFiles(m_classSpec, m_moreDlg.m_options, m_pFileInfo->m_strHFileHeader,
-                           m_pFileInfo->m_strCppFileHeader, host);
+                           m_pFileInfo->m_strCppFileHeader, host, style.m_style);
     // The files on disk may have changed.
     NotifyRunChanged();
     if (nResult != GenerationResult::Written)
         return;
+    ReportWritten(style);
     // The generator lower-cased the record's file name; the record keeps it as the
     // box shows it, so that the next dialog starts with what the user typed.
     UpdateData(true);

@@ -8,6 +8,8 @@
 #include <array>
 
 class CTolvaneFileInfo;
+struct CStyleFault;
+struct CStyleInEffect;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -67,6 +69,9 @@ private:
     // box hold a character.
     void UpdateCreateButton();
     void SetSectionBoxes(bool bChecked);
+    // Tells on the main window's status bar which files were written, and with
+    // which style file.
+    void ReportWritten(const CStyleInEffect& style);
 
     CClassSpec m_classSpec;
     QLineEdit* m_pFileNameBox;
@@ -82,3 +87,6 @@ private:
 
 // The control id of the check box of kSectionFlags[nFlag].
 unsigned SectionBoxId(std::size_t nFlag);
+
+// The message of a style file that cannot be used, as Create Files shows it.
+QString StyleFaultMessage(const CStyleFault& fault);

@@ -419,7 +419,7 @@ private slots:
     void ClosingWritesTheRectangleEvenWhenCancelled()
     {
         Start();
-        Frame().SetNormalFrameRect(30, 40, 630, 540);
+        Frame().SetNormalFrameRect(QRect(30, 40, 600, 500));
         TypeInto(IDC_H_HEADER, QStringLiteral("x"));
         QVERIFY(ActiveDocument()->IsModified());
         // The save question answered with Cancel: the program goes on.
@@ -436,7 +436,7 @@ private slots:
     void ClosingWhileMaximisedStoresTheRestoredRectangle()
     {
         Start();
-        Frame().SetNormalFrameRect(30, 40, 630, 540);
+        Frame().SetNormalFrameRect(QRect(30, 40, 600, 500));
         Frame().showMaximized();
         QCoreApplication::processEvents();
         QVERIFY(Frame().close());
@@ -696,6 +696,62 @@ private slots:
         QCOMPARE(Windows().size(), std::size_t(2));
     }
 
+    // Each button is named after its command, with its prompt as description; the
+    // images' light gray background takes the button's colour.
+    void ToolbarButtonsHaveNamesAndTheButtonsFace_data()
+    {
+        QTest::addColumn<unsigned>("nId");
+        QTest::addColumn<QString>("strName");
+        QTest::addColumn<QString>("strDescription");
+        QTest::newRow("New") << unsigned(ID_FILE_NEW) << "New"
+                             << "Create a new document";
+        QTest::newRow("Open") << unsigned(ID_FILE_OPEN) << "Open..."
+                              << "Open an existing document";
+        QTest::newRow("Save") << unsigned(ID_FILE_SAVE) << "Save"
+                              << "Save the active document";
+        QTest::newRow("Usage") << unsigned(ID_HELP_USAGE) << "Usage"
+                               << "Receive a little Help";
+    }
+    void ToolbarButtonsHaveNamesAndTheButtonsFace()
+    {
+        QFETCH(unsigned, nId);
+        QFETCH(QString, strName);
+        QFETCH(QString, strDescription);
+        Start();
+        QToolButton* pButton = Frame().ToolBar()->Button(nId);
+        QCOMPARE(pButton->accessibleName(), strName);
+        QCOMPARE(pButton->accessibleDescription(), strDescription);
+        QVERIFY(pButton->toolTip().isEmpty());
+        // The top left pixel of every image is background.
+        const QImage image = pButton->icon().pixmap(16, 15).toImage();
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        const QImage shown = pButton->grab().toImage();
+        const QPoint corner((pButton->width() - 16) / 2, (pButton->height() - 15) / 2);
+        QCOMPARE(QColor(shown.pixel(corner)), QColor(shown.pixel(1, 1)));
+    }
+
+    // F10 opens the first menu although a form's edit box has the focus; while the
+    // menu is open and nothing is highlighted the message pane is empty.
+    void F10OpensTheMenusWithAnEmptyMessagePane()
+    {
+        Start();
+        Frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+        QWidget* pBox = ActiveView()->GetDlgItem(IDC_H_HEADER);
+        pBox->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), pBox);
+        QTest::keyClick(pBox, Qt::Key_F10);
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(pMenu);
+        QCOMPARE(pMenu->title(), QStringLiteral("&File"));
+        QCOMPARE(Frame().StatusBar()->MessageText(), QString());
+        QTest::keyClick(pMenu, Qt::Key_Down);
+        QCOMPARE(Frame().StatusBar()->MessageText(), QStringLiteral("Create a new document"));
+        QTest::keyClick(pMenu, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(Frame().StatusBar()->MessageText(), QStringLiteral("Ready"));
+    }
+
     void SessionEndOffersSavingAndWritesNoSettings_data()
     {
         QTest::addColumn<bool>("bCancel");
@@ -922,6 +978,65 @@ private slots:
         for (const QString& strCopy : RecoveryCopies())
             QVERIFY(strCopy.startsWith(QString::number(QCoreApplication::applicationPid()) + "-"));
         CTolvaneDoc::SetRecoveryDelay(20);
+    }
+
+    // The process ends without a normal exit (the X server went away): its exit
+    // handler writes the recovery copies and the recent-file list.
+    void UnexpectedExitKeepsTheTypedTextsAndTheRecentList()
+    {
+        CTolvaneDoc::SetRecoveryDelay(60000);
+        WriteDocument(FilePath("doc"), "h", "c");
+        Start("doc");
+        TypeInto(IDC_H_HEADER, QStringLiteral("lost "));
+        App().OnUnexpectedExit();
+        CTolvaneDoc::SetRecoveryDelay(20);
+        QCOMPARE(RecoveryCopies().size(), 1);
+        CTolvaneFileInfo copy;
+        std::string strMessage;
+        QVERIFY(ReadTemplateDocument(
+            (RecoveryFolder() + "/" + RecoveryCopies().front()).toStdString(), copy, strMessage));
+        QCOMPARE(copy.m_strHFileHeader, std::string("lost h"));
+        QVERIFY(ReadAll(SettingsPath()).contains("File1=" + FilePath("doc").toUtf8()));
+    }
+
+    // The program itself, told to quit by a signal during start-up: it ends with
+    // status 0 and writes its settings as File > Exit does.
+    void RealProgramEndsNormallyOnQuitSignals_data()
+    {
+        QTest::addColumn<int>("nSignal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void RealProgramEndsNormallyOnQuitSignals()
+    {
+        QFETCH(int, nSignal);
+        WriteDocument(FilePath("doc"), "h", "c");
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", m_pDir->filePath("config"));
+        env.insert("XDG_STATE_HOME", m_pDir->filePath("state"));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(m_pDir->path());
+        program.start(QStringLiteral(HALVERN_PATH), {"doc"});
+        QVERIFY(program.waitForStarted());
+        // Ready once the process catches the signal (its handler is installed).
+        const QString strStatus = QString("/proc/%1/status").arg(program.processId());
+        const auto catches = [&]
+        {
+            for (const QByteArray& line : ReadAll(strStatus).split('\n'))
+                if (line.startsWith("SigCgt:"))
+                    return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (nSignal - 1)) & 1;
+            return 0ULL;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return catches() != 0; }, 20000));
+        ::kill(static_cast<pid_t>(program.processId()), nSignal);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QByteArray settings = ReadAll(SettingsPath());
+        QVERIFY2(settings.contains("File1=" + FilePath("doc").toUtf8()), settings.constData());
+        QVERIFY(settings.contains("lft="));
     }
 
     // The answers to the recovery question: No removes the copy; Yes takes the

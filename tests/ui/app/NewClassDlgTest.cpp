@@ -8,7 +8,9 @@
 #include "app/TolvaneApp.h"
 #include "app/TolvaneMainFrame.h"
 #include "app/UsageDlg.h"
+#include "document/DocumentFile.h"
 #include "document/TolvaneFileInfo.h"
+#include "framework/ControlBars.h"
 #include "framework/DialogFace.h"
 #include "framework/FrameworkIds.h"
 #include "resources/ResourceIds.h"
@@ -537,6 +539,38 @@ private slots:
         QVERIFY(bKeptCheck);
     }
 
+    // Alt+S selects the base box; Alt+D then belongs to the greyed default
+    // constructor, and Alt+Z, Alt+Q and the view's Alt+R to nothing here: none of them
+    // may type its letter over the selected base name.
+    void AltKeysOwnedByNoEnabledControlLeaveTheBaseName()
+    {
+        CNewClassDlg dlg(m_fileInfo, CClassSpec(), m_pFrame);
+        const int nResult = Run(
+            dlg,
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(Box(d, IDC_CLASS_NAME), QStringLiteral("CItem"));
+                TypeInto(Box(d, IDC_BASE_CLASS_NAME), QStringLiteral("CObject"));
+                TypeInto(Box(d, IDC_FILE_NAME), QStringLiteral("item"));
+                WithMore(d,
+                         [&](CMoreDlg& more)
+                         {
+                             ClickThroughWindow(more.GetDlgItem(IDC_KIND_DYNAMIC));
+                             ClickThroughWindow(more.GetDlgItem(IDOK));
+                         });
+                d.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&d));
+                QVERIFY(!CheckBox(d, IDC_DEFAULT_CONSTRUCTOR)->isEnabled());
+                for (const Qt::Key nKey : {Qt::Key_S, Qt::Key_D, Qt::Key_Z, Qt::Key_Q, Qt::Key_R})
+                    QTest::keyClick(QGuiApplication::focusWindow(), nKey, Qt::AltModifier);
+                QCOMPARE(QApplication::focusWidget(), Box(d, IDC_BASE_CLASS_NAME));
+                QCOMPARE(Box(d, IDC_BASE_CLASS_NAME)->text(), "CObject");
+                ClickThroughWindow(d.GetDlgItem(IDOK));
+            });
+        QCOMPARE(nResult, IDOK);
+        QVERIFY(ReadAll(InDir("item.h")).contains("class CItem : public CObject\r"));
+    }
+
     // A cancelled More dialog changes nothing in this dialog, but the has-base flag
     // it was opened with stays as the base-class box had it.
     void CancelledMoreKeepsTheDefaultConstructorAndTheBaseFlag()
@@ -841,6 +875,103 @@ private slots:
         QCOMPARE(header, ReadAll(InDir("gen/" + strHeader)));
         QCOMPARE(ReadAll(InDir("desk/" + strImplementation)),
                  ReadAll(InDir("gen/" + strImplementation)));
+    }
+
+    // In a folder with a style file, Create Files writes what halvern-gen writes there
+    // and says on the status bar which files and which style file; a style file that
+    // cannot be used is a message box naming it, and nothing is written.
+    void CreateFilesFollowsTheFoldersStyle_data()
+    {
+        QTest::addColumn<QString>("strStyle"); // empty: no style file
+        QTest::addColumn<QString>("strHeader");
+        QTest::addColumn<QString>("strSource");
+        QTest::addColumn<QString>("strFault"); // the message box's text after the path
+        QTest::newRow("styled") << "[style]\nline-ends=lf\nguard=pragma-once\n"
+                                   "namespace=geo::shapes\nheader-extension=.hpp\n"
+                                   "members=modern\nencoding=utf-8\n"
+                                << "shape.hpp"
+                                << "shape.cpp"
+                                << "";
+        QTest::newRow("no style file") << ""
+                                       << "shape.h"
+                                       << "shape.cpp"
+                                       << "";
+        QTest::newRow("as typed, .cc") << "[style]\nfile-names = as-typed\nsource-extension = .cc\n"
+                                       << "Shape.h"
+                                       << "Shape.cc"
+                                       << "";
+        QTest::newRow("bad value") << "[style]\n\nline-ends = cr\n"
+                                   << ""
+                                   << ""
+                                   << " cannot be used:\nline 3: line-ends takes crlf or lf, "
+                                      "not \"cr\"\nNothing was written.";
+    }
+    void CreateFilesFollowsTheFoldersStyle()
+    {
+        QFETCH(QString, strStyle);
+        QFETCH(QString, strHeader);
+        QFETCH(QString, strSource);
+        QFETCH(QString, strFault);
+        // The main window with its bars, for the status bar's message.
+        QVERIFY(m_pFrame->OnCreate());
+        qputenv("SOURCE_DATE_EPOCH", "1234567890");
+        QDir here(m_pDir->path());
+        QVERIFY(here.mkpath("styled/desk"));
+        QVERIFY(here.mkpath("styled/gen"));
+        const QString strStyleFile = InDir("styled/.halvern-style");
+        if (!strStyle.isEmpty())
+            WriteFile(strStyleFile, strStyle.toUtf8());
+        m_fileInfo.m_strCppFileHeader = "// Implementation File <FileName>.cpp\r\n// \xE9\r\n"
+                                        "#include \"<FileName>.h\"\r\n";
+
+        CNewClassDlg dlg(m_fileInfo, CClassSpec(), m_pFrame);
+        QString strShown;
+        const int nResult = Run(dlg,
+                                [&](CNewClassDlg& d)
+                                {
+                                    TypeInto(Box(d, IDC_CLASS_NAME), "CShape");
+                                    TypeInto(Box(d, IDC_FILE_NAME), "styled/desk/Shape");
+                                    AnswerNextMessageBox(
+                                        [&](QMessageBox& box)
+                                        {
+                                            strShown = box.text();
+                                            box.button(QMessageBox::Ok)->click();
+                                        });
+                                    ClickThroughWindow(d.GetDlgItem(IDOK));
+                                    QCoreApplication::processEvents();
+                                    if (d.isVisible())
+                                        ClickThroughWindow(d.GetDlgItem(IDCANCEL));
+                                });
+        if (!strFault.isEmpty())
+        {
+            qunsetenv("SOURCE_DATE_EPOCH");
+            QCOMPARE(nResult, IDCANCEL);
+            QCOMPARE(strShown, "The style file " + strStyleFile + strFault);
+            QCOMPARE(QDir(InDir("styled/desk")).entryList(QDir::Files), QStringList());
+            return;
+        }
+        QCOMPARE(nResult, IDOK);
+        QCOMPARE(strShown, QString());
+        QCOMPARE(m_pFrame->StatusBar()->MessageText(),
+                 "Wrote " + strHeader + " and " + strSource +
+                     (strStyle.isEmpty() ? QString() : " (style: " + strStyleFile + ")"));
+
+        std::string strMessage;
+        QVERIFY(WriteTemplateDocument(InDir("doc").toStdString(), m_fileInfo, strMessage));
+        QProcess gen;
+        gen.setWorkingDirectory(m_pDir->path());
+        gen.start(QStringLiteral(HALVERN_GEN_PATH),
+                  {"-c", "CShape", "-f", "styled/gen/Shape", "-t", "doc"});
+        QVERIFY(gen.waitForFinished());
+        qunsetenv("SOURCE_DATE_EPOCH");
+        QCOMPARE(gen.exitCode(), 0);
+        for (const QString& strName : {strHeader, strSource})
+        {
+            const QByteArray bytes = ReadAll(InDir("styled/desk/" + strName));
+            QVERIFY(bytes.startsWith("////"));
+            QCOMPARE(bytes, ReadAll(InDir("styled/gen/" + strName)));
+            QCOMPARE(bytes.contains('\r'), strStyle.isEmpty() || strStyle.contains("as-typed"));
+        }
     }
 };
 

@@ -1,0 +1,95 @@
+#include "StyleSource.h"
+
+#include "generator/Generator.h"
+#include "support/FileErrors.h"
+#include "support/ReplacementFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+
+bool ResolveStyle(const CGenCommand& cmd, CStyleInEffect& style, CStyleFault& fault)
+{
+    style = CStyleInEffect();
+    if (!cmd.m_strStylePath.empty())
+    {
+        if (!ReadStyleFile(cmd.m_strStylePath, style, fault))
+            return false;
+    }
+    else if (!cmd.m_bNoStyle)
+    {
+        // Without --file (--show-style), for a header in the current folder.
+        const std::string strStem = cmd.m_strFileName.empty() ? "x" : cmd.m_strFileName;
+        if (!LookUpStyle(strStem, style, fault))
+            return false;
+    }
+    for (const auto& [nKey, strValue] : cmd.m_styleOptions)
+    {
+        // The parser has checked the value.
+        SetStyleValue(style.m_style, nKey, strValue);
+        style.m_origins[nKey] = {CStyleOrigin::Option, 0};
+    }
+    return true;
+}
+
+std::string ShowStyleText(const CStyleInEffect& style)
+{
+    std::size_t nNameWidth = 0;
+    std::size_t nValueWidth = 0;
+    std::string values[kStyleKeyCount];
+    for (std::size_t i = 0; i < kStyleKeyCount; ++i)
+    {
+        values[i] = ShownStyleValue(StyleValue(style.m_style, i));
+        nNameWidth = std::max(nNameWidth, kStyleKeyNames[i].size());
+        nValueWidth = std::max(nValueWidth, values[i].size());
+    }
+    std::string str;
+    for (std::size_t i = 0; i < kStyleKeyCount; ++i)
+    {
+        std::string strLine(kStyleKeyNames[i]);
+        strLine.resize(nNameWidth + 2, ' ');
+        strLine += values[i];
+        strLine.resize(nNameWidth + 2 + nValueWidth + 2, ' ');
+        const CStyleOrigin& origin = style.m_origins[i];
+        switch (origin.m_nKind)
+        {
+        case CStyleOrigin::Classic:
+            strLine += "classic";
+            break;
+        case CStyleOrigin::File:
+            strLine += style.m_strFile + ":" + std::to_string(origin.m_nLine);
+            break;
+        case CStyleOrigin::Option:
+            strLine += "option --" + std::string(kStyleKeyNames[i]);
+            break;
+        }
+        str += strLine + "\n";
+    }
+    return str;
+}
+
+int WriteNewStyle(const std::string& strPath, CHost& host, std::string& strWritten)
+{
+    strWritten = strPath;
+    struct stat st;
+    if (stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        strWritten =
+            (strPath.ends_with('/') ? strPath : strPath + "/") + std::string(kStyleFileName);
+    if (!ConfirmReplace(strWritten, host))
+        return 1;
+    try
+    {
+        ReplaceFileContent(strWritten, NewStyleFileText());
+    }
+    catch (const CFileError& error)
+    {
+        host.ShowMessage(strWritten + ": " +
+                         (error.m_nErrno != 0 ? std::strerror(error.m_nErrno) : error.what()));
+        return 3;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return 3;
+    }
+    return 0;
+}

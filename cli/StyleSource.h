@@ -1,0 +1,22 @@
+#pragma once
+
+#include "CommandLine.h"
+#include "document/StyleFile.h"
+#include "generator/Host.h"
+
+#include <string>
+
+// The output style of a run of halvern-gen: the style file named by --style, none
+// with --style none, else the one found from the header's folder up; then the keys
+// given as options, which win over the file's.
+
+// False with the fault of a style file that cannot be used.
+bool ResolveStyle(const CGenCommand& cmd, CStyleInEffect& style, CStyleFault& fault);
+
+// --show-style: one line per key: its name, its value and where it came from.
+std::string ShowStyleText(const CStyleInEffect& style);
+
+// --new-style: writes a style file with every key at its classic value, asking first
+// (through host) when the file exists. A folder's name stands for its style file.
+// Returns the exit status; strWritten is the path written.
+int WriteNewStyle(const std::string& strPath, CHost& host, std::string& strWritten);

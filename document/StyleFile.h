@@ -1,0 +1,46 @@
+#pragma once
+
+#include "support/OutputStyle.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// A project's style file, ".halvern-style": a private-profile file whose [style]
+// section sets keys of the output style. It is found as a build tool finds its own
+// settings: the first one in the folder that will hold the header file or in one of
+// the folders above it, up to the root.
+
+inline constexpr std::string_view kStyleFileName = ".halvern-style";
+
+// Why a style file cannot be used.
+struct CStyleFault
+{
+    std::string m_strFile;
+    std::size_t m_nLine = 0; // 0: the file as a whole
+    std::string m_strFault;
+
+    // "FILE:LINE: FAULT", or "FILE: FAULT" for the whole file.
+    std::string Describe() const;
+};
+
+// The nearest style file from strFolder (absolute) up to the root, or empty.
+std::string FindStyleFile(std::string_view strFolder);
+
+// The folder that will hold the header of the typed file name strFileName, absolute.
+std::string HeaderFolderOf(std::string_view strFileName);
+
+// Reads the style file at strPath over style.m_style, which keeps the values of the
+// keys it does not set, and records the file and the line of each key it sets.
+// False with the fault when the file cannot be read, a line of its [style] section is
+// no setting, a key is unknown or repeated, or a value is not accepted; style is then
+// unchanged.
+bool ReadStyleFile(const std::string& strPath, CStyleInEffect& style, CStyleFault& fault);
+
+// The style in effect for the typed file name strFileName: the nearest style file's,
+// else the classic style. False with the fault of a style file that cannot be used.
+bool LookUpStyle(std::string_view strFileName, CStyleInEffect& style, CStyleFault& fault);
+
+// The text of a new style file: the [style] section with every key at its classic
+// value, each after a comment line saying what it does.
+std::string NewStyleFileText();

@@ -1,0 +1,153 @@
+#include "document/StyleFile.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+CStyleInEffect Read(const std::string& strPath, CStyleFault* pFault = nullptr)
+{
+    CStyleInEffect style;
+    CStyleFault fault;
+    const bool bRead = ReadStyleFile(strPath, style, fault);
+    if (pFault)
+        *pFault = fault;
+    else
+        EXPECT_TRUE(bRead) << fault.Describe();
+    return style;
+}
+
+} // namespace
+
+TEST(StyleFile, NearestFileFromTheHeadersFolderUpWins)
+{
+    CTempDir dir;
+    fs::create_directories(dir.Path() / "a/b/c");
+    WriteFile(dir / ".halvern-style", "[style]\nline-ends = lf\n");
+    WriteFile(dir / "a/b/.halvern-style", "[style]\nguard = pragma-once\n");
+
+    CStyleInEffect style;
+    CStyleFault fault;
+    ASSERT_TRUE(LookUpStyle(dir / "a/b/c/Shape", style, fault));
+    EXPECT_EQ(style.m_strFile, dir / "a/b/.halvern-style");
+    EXPECT_EQ(style.m_style.m_nGuard, GuardStyle::PragmaOnce);
+    // Only the nearest file counts: the line ends of the one above stay classic.
+    EXPECT_EQ(style.m_style.m_nLineEnds, LineEnds::CrLf);
+
+    style = {};
+    ASSERT_TRUE(LookUpStyle(dir / "a/Shape", style, fault));
+    EXPECT_EQ(style.m_strFile, dir / ".halvern-style");
+    EXPECT_EQ(style.m_style.m_nLineEnds, LineEnds::Lf);
+
+    // ".." steps and a folder that does not exist yet are looked up all the same.
+    EXPECT_EQ(FindStyleFile(HeaderFolderOf(dir / "a/b/c/../../x/New")), dir / ".halvern-style");
+    EXPECT_EQ(HeaderFolderOf(dir / "a/b/Shape"), dir / "a/b");
+}
+
+TEST(StyleFile, EveryKeyWithTheLineItCameFrom)
+{
+    CTempDir dir;
+    WriteFile(dir / ".halvern-style", "; a comment\r\n"
+                                      "[other]\r\n"
+                                      "unknown = ignored in another section\r\n"
+                                      "[Style]\r\n"
+                                      "Line-Ends = lf\r\n"
+                                      "encoding=utf-8\r\n"
+                                      "\r\n"
+                                      "guard = macro\r\n"
+                                      "guard-prefix = \" geo \"\r\n"
+                                      "namespace = geo::shapes\r\n"
+                                      "header-extension = .hpp\r\n"
+                                      "source-extension = .cc\r\n"
+                                      "file-names = as-typed\r\n"
+                                      "members = modern");
+    const CStyleInEffect style = Read(dir / ".halvern-style");
+    COutputStyle expected;
+    expected.m_nLineEnds = LineEnds::Lf;
+    expected.m_nEncoding = TextEncoding::Utf8;
+    expected.m_nGuard = GuardStyle::Macro;
+    expected.m_strGuardPrefix = " geo ";
+    expected.m_strNamespace = "geo::shapes";
+    expected.m_strHeaderExtension = ".hpp";
+    expected.m_strSourceExtension = ".cc";
+    expected.m_nFileNames = FileNameCase::AsTyped;
+    expected.m_nMembers = MemberStyle::Modern;
+    EXPECT_EQ(style.m_style, expected);
+    const std::size_t lines[kStyleKeyCount] = {5, 6, 8, 9, 10, 11, 12, 13, 14};
+    for (std::size_t i = 0; i < kStyleKeyCount; ++i)
+        EXPECT_EQ(style.m_origins[i], (CStyleOrigin{CStyleOrigin::File, lines[i]})) << i;
+}
+
+TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
+{
+    CTempDir dir;
+    const std::string strPath = dir / "s";
+    const std::string strKeys = "line-ends, encoding, guard, guard-prefix, namespace, "
+                                "header-extension, source-extension, file-names, members";
+    const struct
+    {
+        std::string strText;
+        std::size_t nLine;
+        std::string strFault;
+    } cases[] = {
+        {"[style]\nline-ends = cr\n", 2, "line-ends takes crlf or lf, not \"cr\""},
+        {"[style]\n\nmembers = Modern\n", 3, "members takes classic or modern, not \"Modern\""},
+        {"[style]\nindent = tabs\n", 2, "unknown key \"indent\" (keys: " + strKeys + ")"},
+        {"[style]\nguard = macro\nguard = classic\n", 3, "guard is set again (first on line 2)"},
+        {"[style]\njust words\n", 2, "\"just words\" is no setting (key = value)"},
+        {"line-ends = lf\n[style]\n", 1, "\"line-ends = lf\" stands before the [style] section"},
+        {"[style]\nnamespace = 1up\n", 2,
+         "namespace takes a name such as geo::shapes (identifiers joined by ::) or nothing, "
+         "not \"1up\""},
+        {std::string("[style]\0\n", 9), 0, "is no text (it holds a NUL byte)"},
+        {std::string(64 * 1024 + 1, ';'), 0, "is larger than 64 KiB, too large for a style file"},
+    };
+    for (const auto& c : cases)
+    {
+        WriteFile(strPath, c.strText);
+        CStyleInEffect style;
+        style.m_style.m_strNamespace = "kept";
+        CStyleFault fault;
+        EXPECT_FALSE(ReadStyleFile(strPath, style, fault)) << c.strFault;
+        EXPECT_EQ(fault.m_strFile, strPath);
+        EXPECT_EQ(fault.m_nLine, c.nLine) << c.strFault;
+        EXPECT_EQ(fault.m_strFault, c.strFault);
+        // A fault changes nothing of the style given.
+        EXPECT_EQ(style.m_style.m_strNamespace, "kept");
+        EXPECT_EQ(style.m_strFile, "");
+    }
+    EXPECT_EQ((CStyleFault{"/p/.halvern-style", 3, "x"}).Describe(), "/p/.halvern-style:3: x");
+    EXPECT_EQ((CStyleFault{"/p/.halvern-style", 0, "x"}).Describe(), "/p/.halvern-style: x");
+
+    // A folder in the file's place is found, and cannot be read.
+    fs::create_directories(dir.Path() / "sub/.halvern-style");
+    CStyleInEffect style;
+    CStyleFault fault;
+    EXPECT_FALSE(LookUpStyle(dir / "sub/Shape", style, fault));
+    EXPECT_EQ(fault.Describe(), dir / "sub/.halvern-style" + ": is no file");
+    EXPECT_FALSE(ReadStyleFile(dir / "missing", style, fault));
+    EXPECT_EQ(fault.Describe(), dir / "missing" + ": No such file or directory");
+}
+
+TEST(StyleFile, NewStyleFileReadsAsTheClassicStyle)
+{
+    CTempDir dir;
+    WriteFile(dir / ".halvern-style", NewStyleFileText());
+    const CStyleInEffect style = Read(dir / ".halvern-style");
+    EXPECT_EQ(style.m_style, COutputStyle());
+    for (const CStyleOrigin& origin : style.m_origins)
+        EXPECT_EQ(origin.m_nKind, CStyleOrigin::File);
+    // Every key comes after a comment saying what it does.
+    const std::string strText = NewStyleFileText();
+    for (const CStyleKey& key : StyleKeys())
+    {
+        const std::size_t nKey = strText.find("\n" + std::string(key.m_strName) + " =");
+        ASSERT_NE(nKey, std::string::npos) << key.m_strName;
+        EXPECT_EQ(strText.rfind("\n; " + std::string(key.m_strPurpose) + "\n", nKey) +
+                      key.m_strPurpose.size() + 3,
+                  nKey);
+    }
+}
