@@ -14,6 +14,7 @@
 #include "generator/Generator.h"
 #include "resources/StringTable.h"
 #include "support/CodePage1252.h"
+#include "support/EditDistance.h"
 #include "support/OutputStyle.h"
 
 #include <algorithm>
@@ -46,26 +47,6 @@ std::vector<std::string> SplitList(const std::string& strList)
         nFrom = nComma + 1;
     }
     return items;
-}
-
-// The number of single-character edits that turn one text into the other.
-std::size_t EditDistance(std::string_view a, std::string_view b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i)
-    {
-        std::size_t nDiagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j)
-        {
-            const std::size_t nAbove = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, nDiagonal + (a[i - 1] != b[j - 1])});
-            nDiagonal = nAbove;
-        }
-    }
-    return row[b.size()];
 }
 
 // " (did you mean WORD?)" for the word nearest strGiven, when one is near.
