@@ -1,12 +1,14 @@
 // The options of halvern-gen and their parsing.
 //
 // To add an option, add one entry to kOptions below, in the place where --help is
-// to list it: its letter (or 0), its long name, the name of its value (empty when
-// it takes none), its help text, what Tab offers for its value, the words its value
-// can be (or nullptr) and the function that applies it to the CGenCommand (add a
-// field there for what it sets). getopt_long, --help, the bash completion and the
-// tests that go over every option all take it from that entry; the manual page
-// needs an entry of its own under OPTIONS (a test checks that it has one).
+// to list it (the fields of COption in CommandLine.h): its letter (or none), its
+// long name, the name of its value (none when it takes no value), its help text,
+// the actions it may be given with (kForGenerate unless said), what Tab offers for
+// its value, the words its value can be, and the function that applies it to the
+// CGenCommand (add a field there for what it sets). getopt_long, --help, the bash
+// completion and the tests that go over every option all take it from that entry;
+// rules between options go into FinishCommand. The manual page needs an entry of
+// its own under OPTIONS (a test checks that it has one).
 
 #include "CommandLine.h"
 
