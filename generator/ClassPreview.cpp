@@ -95,7 +95,7 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
                                 std::time_t tNow, CHost& host, CClassFiles& files,
                                 const COutputStyle& style)
 {
-    if (!PrepareClassFiles(spec, host, files, style))
+    if (!PrepareClassFiles(spec, host, files, style) || !CheckSchema(more, host))
         return ComposeResult::Refused;
     try
     {

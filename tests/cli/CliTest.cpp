@@ -180,6 +180,9 @@ TEST_F(CliTest, EngineChecksAnswerEmptyAndBadValues)
         {{"-c", "CItem", "-b", "CObject", "-f", "item", "--kind", "serial", "--schema", "a b",
           "--print"},
          "halvern-gen: The serial schema \"a b\" is neither a number nor a name.\nThink again!\n"},
+        {{"-c", "CItem", "-b", "CObject", "-f", "item", "--kind", "serial", "--schema", "a b",
+          "--diff"},
+         "halvern-gen: The serial schema \"a b\" is neither a number nor a name.\nThink again!\n"},
     };
     for (const auto& c : cases)
     {

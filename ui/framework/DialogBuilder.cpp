@@ -131,7 +131,13 @@ QWidget* MakeWidget(QWidget* pHost, const CDialogItem& item)
     case ItemKind::RadioButton:
         return new CTabStopRadioButton(strCaption, Has(item, ItemStyle::TabStop), pHost);
     case ItemKind::GroupBox:
-        return new CGroupFrame(strCaption, pHost);
+    {
+        // Named after its own title: Qt would name a group box inside another after
+        // the outer one's.
+        auto* pGroup = new CGroupFrame(strCaption, pHost);
+        pGroup->setAccessibleName(WithoutMnemonic(strCaption));
+        return pGroup;
+    }
     }
     return nullptr;
 }
