@@ -30,11 +30,16 @@ QRect NewWindowRect(const QRect& area, QSize wantedSize, int nStep, std::span<co
                          [&](const QRect& other)
                          { return rect.intersects(TitleBar(other, nStep)); }))
             return rect;
-    for (const QRect& rect : candidates)
-        if (std::none_of(others.begin(), others.end(),
-                         [&](const QRect& other) { return other.topLeft() == rect.topLeft(); }))
-            return rect;
-    return candidates.front();
+    // Every position covers a title bar: the first one on which the fewest windows
+    // sit, so that the cascade goes round again instead of piling up at the top-left.
+    const auto windowsAt = [&](const QRect& rect)
+    {
+        return std::count_if(others.begin(), others.end(),
+                             [&](const QRect& other) { return other.topLeft() == rect.topLeft(); });
+    };
+    return *std::min_element(candidates.begin(), candidates.end(),
+                             [&](const QRect& a, const QRect& b)
+                             { return windowsAt(a) < windowsAt(b); });
 }
 
 std::vector<QRect> CascadeRects(const QRect& area, std::span<const QSize> wanted, int nStep,

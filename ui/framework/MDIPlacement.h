@@ -16,8 +16,8 @@ namespace mdi
 // position, from the area's top-left corner down and right, at which the whole
 // window lies inside the area and covers none of the title bars of others; when
 // no such position is left, the cascade wraps back to the top-left (to the first
-// position that no other window's corner sits on). A window larger than the area
-// is made as large as the area.
+// position on which the fewest other windows' corners sit). A window larger than
+// the area is made as large as the area.
 QRect NewWindowRect(const QRect& area, QSize wantedSize, int nStep, std::span<const QRect> others);
 
 // Cascaded rectangles for windows wanting the sizes wanted, bottom of the stack

@@ -35,6 +35,9 @@ private slots:
         QTest::newRow("full, top-left free") << full << QPoint(0, 0);
         full.emplace_back(QPoint(0, 0), size);
         QTest::newRow("full, every corner taken") << full << QPoint(0, 0);
+        full.emplace_back(QPoint(0, 0), size);
+        QTest::newRow("full, wrapped once") << full << QPoint(20, 20);
+        full.pop_back();
         full.erase(full.begin() + 1);
         QTest::newRow("full, one corner free") << full << QPoint(40, 40);
     }
