@@ -139,8 +139,8 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     pSplitter->addWidget(MakePane(m_pHeaderState, m_pHeaderView));
     pSplitter->addWidget(MakePane(m_pImplementationState, m_pImplementationView));
     pSplitter->setChildrenCollapsible(false);
-    m_pHeaderView->setAccessibleName(QStringLiteral("Header file"));
-    m_pImplementationView->setAccessibleName(QStringLiteral("Implementation file"));
+    m_pHeaderView->setAccessibleName(ResString(IDS_PREVIEW_HEADER_PANE));
+    m_pImplementationView->setAccessibleName(ResString(IDS_PREVIEW_IMPLEMENTATION_PANE));
 
     auto* pMessagePage = new QWidget;
     auto* pMessageLayout = new QHBoxLayout(pMessagePage);
