@@ -288,6 +288,15 @@ void CNewClassDlg::ReportWritten(const CStyleInEffect& style)
         pFrame->SetMessageText(strText);
 }
 
+QString StyleFaultMessage(const CStyleFault& fault)
+{
+    const QString strFile = QString::fromStdString(fault.m_strFile);
+    const QString strFault = QString::fromStdString(fault.m_strFault);
+    return fault.m_nLine == 0 ? ResString(IDS_STYLE_FILE_FAULT).arg(strFile, strFault)
+                              : ResString(IDS_STYLE_FILE_FAULT_LINE)
+                                    .arg(strFile, QString::number(fault.m_nLine), strFault);
+}
+
 void CNewClassDlg::OnOK()
 {
     // The button is disabled while a name is missing; whatever else asks for IDOK
@@ -301,12 +310,7 @@ void CNewClassDlg::OnOK()
     CStyleFault fault;
     if (!LookUpStyle(m_classSpec.m_strFileName, style, fault))
     {
-        const QString strFile = QString::fromStdString(fault.m_strFile);
-        const QString strFault = QString::fromStdString(fault.m_strFault);
-        ShowMessage(this, fault.m_nLine == 0
-                              ? ResString(IDS_STYLE_FILE_FAULT).arg(strFile, strFault)
-                              : ResString(IDS_STYLE_FILE_FAULT_LINE)
-                                    .arg(strFile, QString::number(fault.m_nLine), strFault));
+        ShowMessage(this, StyleFaultMessage(fault));
         return;
     }
     CDesktopHost host(this);

@@ -934,6 +934,30 @@ private slots:
         QCOMPARE(RecoveryCopies(), QStringList());
     }
 
+    // A typed character that code page 1252 cannot hold: the copy is written without
+    // a word, with the texts last taken from the view; Save then tells the user.
+    void RecoveryCopyOfAnUnholdableTextAsksNothing()
+    {
+        WriteDocument(FilePath("doc"), "h", "c");
+        Start("doc");
+        // Pasted: keys type only ASCII here.
+        ActiveView()
+            ->GetDlgItem<QPlainTextEdit>(IDC_H_HEADER)
+            ->insertPlainText(QStringLiteral(u"\u0108"));
+        CModalAnswers answers;
+        answers.Run(
+            [&] { QVERIFY(QTest::qWaitFor([&] { return RecoveryCopies().size() == 1; }, 5000)); });
+        QCOMPARE(answers.m_messages, QStringList());
+        CTolvaneFileInfo copy;
+        std::string strMessage;
+        QVERIFY(ReadTemplateDocument(
+            (RecoveryFolder() + "/" + RecoveryCopies().front()).toStdString(), copy, strMessage));
+        QCOMPARE(copy.m_strHFileHeader, std::string("h"));
+        answers = Command(ID_FILE_SAVE);
+        QCOMPARE(answers.m_messages.size(), 1);
+        QVERIFY(answers.m_messages.front().contains("U+0108"));
+    }
+
     // SIGTERM or SIGHUP, also while a dialog runs: the typed texts are kept in
     // recovery copies, the program ends as File > Exit ends it without asking, and the
     // next start offers the copies; Yes opens the documents with the typed texts.

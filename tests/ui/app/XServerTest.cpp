@@ -4,10 +4,12 @@
 // openbox the tests that need a window manager (frames, stacking) skip themselves.
 #include "UiTestSupport.h"
 #include "app/AboutDlg.h"
+#include "app/PreviewWnd.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneMainFrame.h"
 #include "app/UsageDlg.h"
 #include "app/WindowPlacement.h"
+#include "framework/CodeView.h"
 #include "framework/ControlBars.h"
 #include "framework/Dialog.h"
 #include "framework/DialogFace.h"
@@ -349,6 +351,44 @@ private slots:
                  std::vector<xcb_window_t>{XWindow(m_pFrame)});
         // Still its own window for Qt: nothing of the main window's blocks it.
         QCOMPARE(pHelp->windowHandle()->transientParent(), nullptr);
+    }
+
+    // The Preview window, owned by the main window like the Little Help: above it after
+    // a click into the main window, and taking clicks while Create Class is modal.
+    void PreviewStaysAboveTheMainWindowAndBesideCreateClass()
+    {
+        if (!g_bWindowManager)
+            QSKIP("openbox is not installed (Debian package openbox)");
+        m_pFrame->RunIfEnabled(ID_VIEW_PREVIEW);
+        QPointer<CPreviewWnd> pPreview = m_pFrame->PreviewWnd();
+        QVERIFY(pPreview);
+        QVERIFY(QTest::qWaitForWindowExposed(pPreview));
+        QTRY_VERIFY(StackPlace(StackingOrder(), pPreview) >= 0);
+        m_pFrame->raise();
+        m_pFrame->activateWindow();
+        QTRY_VERIFY(m_pFrame->isActiveWindow());
+        QTest::qWait(200);
+        const std::vector<xcb_window_t> stack = StackingOrder();
+        QVERIFY(StackPlace(stack, pPreview) > StackPlace(stack, m_pFrame));
+        QCOMPARE(WindowsProperty(Connection(), XWindow(pPreview), XCB_ATOM_WM_TRANSIENT_FOR),
+                 std::vector<xcb_window_t>{XWindow(m_pFrame)});
+
+        CDialog dlg(IDD_NEWCLASS, m_pFrame);
+        bool bActivated = false;
+        WhileModal([&] { dlg.DoModal(); },
+                   [&](QWidget&)
+                   {
+                       pPreview->raise();
+                       ClickThroughWindow(pPreview->HeaderView());
+                       pPreview->activateWindow();
+                       bActivated =
+                           QTest::qWaitFor([&] { return pPreview->isActiveWindow(); }, 3000);
+                       // Not handed back to the dialog: nothing blocks the Preview.
+                       QTest::qWait(200);
+                       bActivated = bActivated && pPreview->isActiveWindow();
+                       dlg.reject();
+                   });
+        QVERIFY(bActivated);
     }
 
     // Start, maximise, close, twice: the stored rectangle stays exactly as it was,
