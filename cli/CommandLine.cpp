@@ -1,12 +1,14 @@
 // The options of halvern-gen and their parsing.
 //
 // To add an option, add one entry to kOptions below, in the place where --help is
-// to list it: its letter (or 0), its long name, the name of its value (empty when
-// it takes none), its help text, what Tab offers for its value, the words its value
-// can be (or nullptr) and the function that applies it to the CGenCommand (add a
-// field there for what it sets). getopt_long, --help, the bash completion and the
-// tests that go over every option all take it from that entry; the manual page
-// needs an entry of its own under OPTIONS (a test checks that it has one).
+// to list it (the fields of COption in CommandLine.h): its letter (or none), its
+// long name, the name of its value (none when it takes no value), its help text,
+// the actions it may be given with (kForGenerate unless said), what Tab offers for
+// its value, the words its value can be, and the function that applies it to the
+// CGenCommand (add a field there for what it sets). getopt_long, --help, the bash
+// completion and the tests that go over every option all take it from that entry;
+// rules between options go into FinishCommand. The manual page needs an entry of
+// its own under OPTIONS (a test checks that it has one).
 
 #include "CommandLine.h"
 
@@ -14,6 +16,7 @@
 #include "generator/Generator.h"
 #include "resources/StringTable.h"
 #include "support/CodePage1252.h"
+#include "support/EditDistance.h"
 #include "support/OutputStyle.h"
 
 #include <algorithm>
@@ -46,26 +49,6 @@ std::vector<std::string> SplitList(const std::string& strList)
         nFrom = nComma + 1;
     }
     return items;
-}
-
-// The number of single-character edits that turn one text into the other.
-std::size_t EditDistance(std::string_view a, std::string_view b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i)
-    {
-        std::size_t nDiagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j)
-        {
-            const std::size_t nAbove = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, nDiagonal + (a[i - 1] != b[j - 1])});
-            nDiagonal = nAbove;
-        }
-    }
-    return row[b.size()];
 }
 
 // " (did you mean WORD?)" for the word nearest strGiven, when one is near.

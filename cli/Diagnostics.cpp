@@ -1,5 +1,8 @@
 #include "Diagnostics.h"
 
+#include "resources/StringTable.h"
+
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 
@@ -24,4 +27,19 @@ std::string FailureText(const CFileError& error)
     else if (error.m_nStage == CFileError::Commit)
         szVerb = "put in place";
     return FailureText(szVerb, error.m_strPath, error.m_nErrno);
+}
+
+std::vector<std::string> DocumentFailureMessages(const std::string& strPath,
+                                                 const CDocumentFailure& failure)
+{
+    const char* szVerb = failure.m_bWriting ? "write" : "read";
+    const int nErr = failure.m_nErrno;
+    if (nErr == EACCES || nErr == EPERM || nErr == EISDIR)
+        return {FailureText(szVerb, strPath, nErr)};
+    std::vector<std::string> messages = {failure.m_strMessage};
+    if (nErr != 0)
+        messages.push_back(FailureText(szVerb, strPath, nErr));
+    else if (failure.m_strMessage == LoadResString(IDS_DOC_BAD_FORMAT))
+        messages.push_back(strPath + " ends before its two texts are complete");
+    return messages;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "document/DocumentFile.h"
 #include "support/FileErrors.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // How halvern-gen speaks on standard error: every message starts with
 // "halvern-gen: ", and a failure on a file is followed by a line naming the path and
@@ -18,3 +20,10 @@ std::string FailureText(std::string_view strVerb, std::string_view strPath, int 
 
 // The same for a failed write of generated or saved files.
 std::string FailureText(const CFileError& error);
+
+// The messages that tell why the document at strPath could not be read or written:
+// the desktop's message where it says what is true, then the path and the
+// system's reason. Denied access and a directory in the file's place are said as
+// what they are, without the desktop's guess that someone else has the file open.
+std::vector<std::string> DocumentFailureMessages(const std::string& strPath,
+                                                 const CDocumentFailure& failure);

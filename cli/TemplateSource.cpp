@@ -35,23 +35,10 @@ bool IsDirectory(const std::string& strPath)
     return stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Tells why the document at strPath could not be read or written: the message of
-// the desktop where it says what is true, then the path and the system's reason.
-// Denied access and a directory in the file's place are said as what they are.
 void TellDocumentFailure(const std::string& strPath, const CDocumentFailure& failure)
 {
-    const char* szVerb = failure.m_bWriting ? "write" : "read";
-    const int nErr = failure.m_nErrno;
-    if (nErr == EACCES || nErr == EPERM || nErr == EISDIR)
-    {
-        PrintMessage(FailureText(szVerb, strPath, nErr));
-        return;
-    }
-    PrintMessage(failure.m_strMessage);
-    if (nErr != 0)
-        PrintMessage(FailureText(szVerb, strPath, nErr));
-    else if (failure.m_strMessage == LoadResString(IDS_DOC_BAD_FORMAT))
-        PrintMessage(strPath + " ends before its two texts are complete");
+    for (const std::string& strMessage : DocumentFailureMessages(strPath, failure))
+        PrintMessage(strMessage);
 }
 
 bool ReadDocument(const std::string& strPath, CTolvaneFileInfo& info)

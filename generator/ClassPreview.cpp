@@ -1,6 +1,7 @@
 #include "ClassPreview.h"
 
 #include "ReplaceVariable.h"
+#include "TextWriter.h"
 #include "resources/StringTable.h"
 #include "support/CodePage1252.h"
 #include "support/FileStart.h"
@@ -36,9 +37,17 @@ private:
 constexpr char kOpen = '\x01';
 constexpr char kClose = '\x02';
 
-std::string FramedVariables(std::string_view strTemplate)
+// The frames go between "<FileName>" and an extension after it, where a style gives
+// the extension another form; so that the run leaves the extension alone, the
+// template gets the style's extensions before the frames go in.
+std::string FramedVariables(std::string_view strTemplate, const COutputStyle& style)
 {
-    std::string strFramed(strTemplate);
+    const std::string_view strHeaderExtension =
+        style.m_strHeaderExtension == ".h" ? std::string_view() : style.m_strHeaderExtension;
+    const std::string_view strSourceExtension =
+        style.m_strSourceExtension == ".cpp" ? std::string_view() : style.m_strSourceExtension;
+    std::string strFramed =
+        RewriteFileNameExtensions(strTemplate, strHeaderExtension, strSourceExtension);
     for (std::string_view strVariable : {kVarClassName, kVarVersion, kVarFileName, kVarToday})
     {
         std::string strFrame;
@@ -86,7 +95,7 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
                                 std::time_t tNow, CHost& host, CClassFiles& files,
                                 const COutputStyle& style)
 {
-    if (!PrepareClassFiles(spec, host, files, style))
+    if (!PrepareClassFiles(spec, host, files, style) || !CheckSchema(more, host))
         return ComposeResult::Refused;
     try
     {
@@ -122,8 +131,8 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
     // the run makes of the text (a template holding the frame bytes itself), the
     // preview shows no variables rather than wrong ones.
     CClassFiles framed;
-    if (ComposeClassFiles(spec, more, FramedVariables(strHTemplate),
-                          FramedVariables(strCppTemplate), tNow, host, framed,
+    if (ComposeClassFiles(spec, more, FramedVariables(strHTemplate, style.m_style),
+                          FramedVariables(strCppTemplate, style.m_style), tNow, host, framed,
                           style.m_style) == ComposeResult::Built)
     {
         if (!UnframeInto(framed.m_strHeader, files.m_strHeader, preview.m_header.m_variables))

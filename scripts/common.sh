@@ -9,9 +9,11 @@ HALVERN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # keeps the sources in the project's format; poppler-utils reads printed PDF files back in
 # the printing tests; lintian checks the Debian package as Debian would; fonts-symbola
 # draws the control pictures that the edit boxes show for a lone CR or LF (screenshots,
-# runs under Xvfb).
+# runs under Xvfb); libxcb-xkb-dev lets the desktop ask the X server for the lock keys
+# and tell the window manager which window owns another; openbox is the window manager
+# of the X server test (frames, stacking).
 HALVERN_PACKAGES=(g++ cmake ninja-build googletest libgtest-dev libbenchmark-dev
-                  qt6-base-dev libdtl-dev libxcb1-dev xvfb xauth
+                  qt6-base-dev libdtl-dev libxcb1-dev libxcb-xkb-dev xvfb xauth openbox
                   desktop-file-utils appstream groff-base bash-completion dpkg-dev file
                   clang-format poppler-utils lintian fonts-symbola)
 

@@ -1,5 +1,7 @@
 #include "CodePage1252.h"
 
+#include "Utf8.h"
+
 #include <cstdio>
 
 namespace
@@ -58,35 +60,9 @@ void AppendUtf8(std::string& str, char32_t ch)
 // overlong or surrogate sequence.
 char32_t DecodeUtf8(std::string_view str, std::size_t& i)
 {
-    const auto nLead = static_cast<unsigned char>(str[i]);
-    if (nLead < 0x80)
-    {
-        ++i;
-        return nLead;
-    }
-    std::size_t nLength;
-    char32_t ch;
-    char32_t chMin;
-    if ((nLead & 0xE0) == 0xC0)
-        nLength = 2, ch = nLead & 0x1F, chMin = 0x80;
-    else if ((nLead & 0xF0) == 0xE0)
-        nLength = 3, ch = nLead & 0x0F, chMin = 0x800;
-    else if ((nLead & 0xF8) == 0xF0)
-        nLength = 4, ch = nLead & 0x07, chMin = 0x10000;
-    else
-        throw CEncodingError(CEncodingError::kInvalidSequence, nLead);
-    if (i + nLength > str.size())
-        throw CEncodingError(CEncodingError::kInvalidSequence, nLead);
-    for (std::size_t k = 1; k < nLength; ++k)
-    {
-        const auto nNext = static_cast<unsigned char>(str[i + k]);
-        if ((nNext & 0xC0) != 0x80)
-            throw CEncodingError(CEncodingError::kInvalidSequence, nLead);
-        ch = (ch << 6) | (nNext & 0x3F);
-    }
-    if (ch < chMin || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
-        throw CEncodingError(CEncodingError::kInvalidSequence, nLead);
-    i += nLength;
+    char32_t ch = 0;
+    if (!DecodeUtf8At(str, i, ch))
+        throw CEncodingError(CEncodingError::kInvalidSequence, static_cast<unsigned char>(str[i]));
     return ch;
 }
 

@@ -185,3 +185,39 @@ TEST_F(ClassPreviewTest, RefusedRunsGiveTheirMessageAndNoFiles)
     }
     EXPECT_TRUE(DirectoryNames(m_dir.Path()).empty());
 }
+
+TEST_F(ClassPreviewTest, StyledFilesAsARunInThatStyleWritesThem)
+{
+    CStyleInEffect style;
+    style.m_strFile = m_dir / ".halvern-style";
+    style.m_style.m_nLineEnds = LineEnds::Lf;
+    style.m_style.m_nEncoding = TextEncoding::Utf8;
+    style.m_style.m_nGuard = GuardStyle::PragmaOnce;
+    style.m_style.m_strNamespace = "geo";
+    style.m_style.m_strHeaderExtension = ".hpp";
+    style.m_style.m_nMembers = MemberStyle::Modern;
+    // A template with "<FileName>.h", which the style gives its own extension, and a
+    // code page 1252 character.
+    const std::string strCpp = "// caf\xE9 <FileName>.cpp\r\n#include \"<FileName>.h\"\r\n";
+    const CClassPreview preview =
+        PreviewClassFiles(m_spec, m_more, kHTemplate, strCpp, kNow, style);
+    ASSERT_EQ(preview.m_strRefusal, "");
+    EXPECT_EQ(preview.m_nEncoding, TextEncoding::Utf8);
+    EXPECT_EQ(preview.m_strStyleFile, style.m_strFile);
+    EXPECT_EQ(preview.m_header.m_strPath, m_dir / "shape.hpp");
+
+    CYesHost host;
+    CClassSpec spec = m_spec;
+    ASSERT_EQ(GenerateClassFiles(spec, m_more, kHTemplate, strCpp, host, style.m_style),
+              GenerationResult::Written);
+    EXPECT_EQ(ReadFile(m_dir / "shape.hpp"), preview.m_header.m_strBytes);
+    EXPECT_EQ(ReadFile(m_dir / "shape.cpp"), preview.m_implementation.m_strBytes);
+    EXPECT_NE(preview.m_implementation.m_strBytes.find("// caf\xC3\xA9 shape.cpp\n#include "
+                                                       "\"shape.hpp\"\n"),
+              std::string::npos);
+    // The variables are found in the styled bytes too.
+    std::vector<std::string> implementation;
+    for (const CByteSpan& span : preview.m_implementation.m_variables)
+        implementation.push_back(SpanText(preview.m_implementation, span));
+    EXPECT_EQ(implementation, (std::vector<std::string>{"shape", "shape"}));
+}

@@ -1,6 +1,7 @@
 #include "InfoOptions.h"
 
 #include "resources/StringTable.h"
+#include "support/EditDistance.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -58,26 +59,6 @@ constexpr std::string_view kOwnOptions[] = {"help", "version"};
 bool WriteOut(std::string_view str)
 {
     return std::fwrite(str.data(), 1, str.size(), stdout) == str.size() && std::fflush(stdout) == 0;
-}
-
-// The number of single-character edits that turn one text into the other.
-std::size_t EditDistance(std::string_view a, std::string_view b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i)
-    {
-        std::size_t nDiagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j)
-        {
-            const std::size_t nAbove = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, nDiagonal + (a[i - 1] != b[j - 1])});
-            nDiagonal = nAbove;
-        }
-    }
-    return row[b.size()];
 }
 
 int UsageError(std::string_view strArg)

@@ -42,7 +42,10 @@ CMoreDlg::CMoreDlg()
       m_pFather(GetDlgItem<QCheckBox>(IDC_PARENT_TYPEDEF))
 {
     for (std::size_t i = 0; i < m_typedefBoxes.size(); ++i)
-        m_typedefBoxes[i] = GetDlgItem<QCheckBox>(kTypedefBoxIds[i]);
+        m_typedefBoxes[i] = GetDlgItem<QCheckBox>(
+            kTypedefBoxIds[i]); // "On" and "Off" say what they switch to a screen reader.
+    GetDlgItem(IDC_ALL_ON)->setAccessibleName(ResString(IDS_NAME_ALL_ON));
+    GetDlgItem(IDC_ALL_OFF)->setAccessibleName(ResString(IDS_NAME_ALL_OFF));
 }
 
 bool CMoreDlg::PeekOptions(CMoreOptions& options, QString& strRefusal)

@@ -120,7 +120,10 @@ CNewClassDlg::CNewClassDlg(const CTolvaneFileInfo& fileInfo, const CClassSpec& c
       m_pFileInfo(&fileInfo)
 {
     for (std::size_t i = 0; i < m_sectionBoxes.size(); ++i)
-        m_sectionBoxes[i] = GetDlgItem<QCheckBox>(kSectionBoxIds[i]);
+        m_sectionBoxes[i] = GetDlgItem<QCheckBox>(
+            kSectionBoxIds[i]); // "On" and "Off" say what they switch to a screen reader.
+    GetDlgItem(IDC_ALL_ON)->setAccessibleName(ResString(IDS_NAME_ALL_ON));
+    GetDlgItem(IDC_ALL_OFF)->setAccessibleName(ResString(IDS_NAME_ALL_OFF));
 }
 
 namespace
@@ -285,6 +288,15 @@ void CNewClassDlg::ReportWritten(const CStyleInEffect& style)
         pFrame->SetMessageText(strText);
 }
 
+QString StyleFaultMessage(const CStyleFault& fault)
+{
+    const QString strFile = QString::fromStdString(fault.m_strFile);
+    const QString strFault = QString::fromStdString(fault.m_strFault);
+    return fault.m_nLine == 0 ? ResString(IDS_STYLE_FILE_FAULT).arg(strFile, strFault)
+                              : ResString(IDS_STYLE_FILE_FAULT_LINE)
+                                    .arg(strFile, QString::number(fault.m_nLine), strFault);
+}
+
 void CNewClassDlg::OnOK()
 {
     // The button is disabled while a name is missing; whatever else asks for IDOK
@@ -298,12 +310,7 @@ void CNewClassDlg::OnOK()
     CStyleFault fault;
     if (!LookUpStyle(m_classSpec.m_strFileName, style, fault))
     {
-        const QString strFile = QString::fromStdString(fault.m_strFile);
-        const QString strFault = QString::fromStdString(fault.m_strFault);
-        ShowMessage(this, fault.m_nLine == 0
-                              ? ResString(IDS_STYLE_FILE_FAULT).arg(strFile, strFault)
-                              : ResString(IDS_STYLE_FILE_FAULT_LINE)
-                                    .arg(strFile, QString::number(fault.m_nLine), strFault));
+        ShowMessage(this, StyleFaultMessage(fault));
         return;
     }
     CDesktopHost host(this);

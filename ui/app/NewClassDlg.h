@@ -8,6 +8,7 @@
 #include <array>
 
 class CTolvaneFileInfo;
+struct CStyleFault;
 struct CStyleInEffect;
 class QCheckBox;
 class QLineEdit;
@@ -86,3 +87,6 @@ private:
 
 // The control id of the check box of kSectionFlags[nFlag].
 unsigned SectionBoxId(std::size_t nFlag);
+
+// The message of a style file that cannot be used, as Create Files shows it.
+QString StyleFaultMessage(const CStyleFault& fault);

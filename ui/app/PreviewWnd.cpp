@@ -3,6 +3,7 @@
 #include "NewClassDlg.h"
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
+#include "document/StyleFile.h"
 #include "framework/CodeView.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/OwnedWindow.h"
@@ -138,8 +139,8 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     pSplitter->addWidget(MakePane(m_pHeaderState, m_pHeaderView));
     pSplitter->addWidget(MakePane(m_pImplementationState, m_pImplementationView));
     pSplitter->setChildrenCollapsible(false);
-    m_pHeaderView->setAccessibleName(QStringLiteral("Header file"));
-    m_pImplementationView->setAccessibleName(QStringLiteral("Implementation file"));
+    m_pHeaderView->setAccessibleName(ResString(IDS_PREVIEW_HEADER_PANE));
+    m_pImplementationView->setAccessibleName(ResString(IDS_PREVIEW_IMPLEMENTATION_PANE));
 
     auto* pMessagePage = new QWidget;
     auto* pMessageLayout = new QHBoxLayout(pMessagePage);
@@ -234,8 +235,18 @@ void CPreviewWnd::Refresh()
     }
     else
     {
-        m_preview = PreviewClassFiles(inputs.m_spec, inputs.m_more, inputs.m_strHTemplate,
-                                      inputs.m_strCppTemplate, CurrentTime());
+        // The style of the folder the header goes to, as Create Files finds it; a
+        // style file that cannot be used is what the run would say.
+        CStyleInEffect style;
+        CStyleFault fault;
+        if (LookUpStyle(inputs.m_spec.m_strFileName, style, fault))
+            m_preview = PreviewClassFiles(inputs.m_spec, inputs.m_more, inputs.m_strHTemplate,
+                                          inputs.m_strCppTemplate, CurrentTime(), style);
+        else
+        {
+            m_preview = CClassPreview();
+            m_preview.m_strRefusal = StyleFaultMessage(fault).toStdString();
+        }
     }
 
     if (!m_preview.m_strRefusal.empty())

@@ -5,6 +5,7 @@
 #include "TolvaneDoc.h"
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
+#include "WindowPlacement.h"
 #include "document/RecoveryStore.h"
 #include "document/SettingsLocation.h"
 #include "framework/DialogFace.h"
@@ -14,6 +15,7 @@
 #include "framework/MDIChildWnd.h"
 #include "framework/PathBytes.h"
 #include "framework/QuitSignals.h"
+#include "framework/ResourceArt.h"
 #include "framework/ResourceText.h"
 #include "resources/ResourceIds.h"
 #include "support/Path.h"
@@ -22,7 +24,6 @@
 
 namespace
 {
-constexpr const char* kWindowSection = "window";
 // The key of section "window" that tells whether the Preview window was open at the
 // last exit: 1 or 0.
 constexpr const char* kPreviewKey = "preview";
@@ -34,6 +35,8 @@ CTolvaneApp::CTolvaneApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationVersion(ResString(IDS_VERSION));
     SetAppTitle(ResString(IDS_APP_TITLE));
     RegisterArtwork();
+    // Every window without an icon of its own shows the program's.
+    setWindowIcon(ResIcon(IDR_MAINFRAME));
     m_strCommandLine = CommandLineOf(argc, argv);
     connect(this, &QGuiApplication::commitDataRequest, this, &CTolvaneApp::OnCommitData);
 }
@@ -132,7 +135,7 @@ bool CTolvaneApp::InitInstance()
     // 8. The window.
     m_pMainFrame->show();
     // The Preview window, when it was open at the last exit.
-    if (Settings().GetInt(kWindowSection, kPreviewKey, 0) != 0)
+    if (Settings().GetInt(kWindowPlacementSection, kPreviewKey, 0) != 0)
         m_pMainFrame->OnViewPreview();
     m_pMainFrame->UpdateCommandUI();
 
@@ -147,13 +150,9 @@ bool CTolvaneApp::InitInstance()
 
 void CTolvaneApp::RestoreWindowRect()
 {
-    const CProfileFile settings = Settings();
-    const QRect current = m_pMainFrame->NormalFrameRect();
-    const int nLeft = settings.GetInt(kWindowSection, "lft", current.left());
-    const int nRight = settings.GetInt(kWindowSection, "rgt", current.left() + current.width());
-    const int nTop = settings.GetInt(kWindowSection, "top", current.top());
-    const int nBottom = settings.GetInt(kWindowSection, "btm", current.top() + current.height());
-    m_pMainFrame->SetNormalFrameRect(nLeft, nTop, nRight, nBottom);
+    // As stored, unless nobody could reach the title bar to move the window.
+    const QRect stored = ReadWindowRect(Settings(), m_pMainFrame->NormalFrameRect());
+    m_pMainFrame->SetNormalFrameRect(WithReachableTitleBar(stored, *m_pMainFrame));
 }
 
 void CTolvaneApp::KeepWindowRect(const QRect& rect)
@@ -161,11 +160,8 @@ void CTolvaneApp::KeepWindowRect(const QRect& rect)
     if (m_bSessionEnding)
         return;
     CProfileFile settings = Settings();
-    settings.WriteInt(kWindowSection, "lft", rect.left());
-    settings.WriteInt(kWindowSection, "rgt", rect.left() + rect.width());
-    settings.WriteInt(kWindowSection, "top", rect.top());
-    settings.WriteInt(kWindowSection, "btm", rect.top() + rect.height());
-    settings.WriteInt(kWindowSection, kPreviewKey, m_pMainFrame->PreviewWnd() ? 1 : 0);
+    WriteWindowRect(settings, rect);
+    settings.WriteInt(kWindowPlacementSection, kPreviewKey, m_pMainFrame->PreviewWnd() ? 1 : 0);
 }
 
 int CTolvaneApp::ExitInstance(int nExitCode)

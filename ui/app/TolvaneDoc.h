@@ -39,8 +39,8 @@ public:
 
     // Both texts to their defaults, then the reset of a new document.
     bool OnNewDocument() override;
-    // Every view copies its edit boxes into the document, in the order the views were
-    // attached; then the save itself.
+    // Every view commits its edit boxes into the document, in the order the views
+    // were attached; then the save itself, which removes the recovery copy.
     bool OnSaveDocument(const QString& strPath) override;
 
     bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;

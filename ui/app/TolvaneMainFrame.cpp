@@ -36,7 +36,7 @@ bool IsAnsweredKeyCommand(unsigned nId)
 }
 } // namespace
 
-CTolvaneMainFrame::CTolvaneMainFrame()
+CTolvaneMainFrame::CTolvaneMainFrame() : m_placement(new CWindowPlacement(this))
 {
     RegisterArtwork();
     // The size the system would choose for a new window: most of the screen.
@@ -131,41 +131,6 @@ void CTolvaneMainFrame::DestroyUsageDlg()
     m_pUsageDlg = nullptr;
 }
 
-QRect CTolvaneMainFrame::NormalFrameRect() const
-{
-    // The frame's margins around the client area, as the window system draws them now.
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
-                           frame.right() - client.right(), frame.bottom() - client.bottom());
-    const QRect normal =
-        (isMaximized() || isMinimized() || isFullScreen()) ? normalGeometry() : client;
-    return normal.marginsAdded(margins);
-}
-
-void CTolvaneMainFrame::SetNormalFrameRect(int nLeft, int nTop, int nRight, int nBottom)
-{
-    // move() places the frame; the size is the client's, so the frame's margins are
-    // taken off once they are known.
-    const QRect stored(QPoint(nLeft, nTop), QSize(nRight - nLeft, nBottom - nTop));
-    move(stored.topLeft());
-    resize(stored.size());
-    m_storedRect = stored;
-    FitFrameToStoredRect();
-}
-
-void CTolvaneMainFrame::FitFrameToStoredRect()
-{
-    if (!m_storedRect || !isVisible())
-        return;
-    const QSize margins = frameGeometry().size() - geometry().size();
-    if (margins.width() <= 0 && margins.height() <= 0)
-        return; // no frame yet: the window system adds it later
-    resize(m_storedRect->size() - margins);
-    move(m_storedRect->topLeft());
-    m_storedRect.reset();
-}
-
 bool CTolvaneMainFrame::OnClose()
 {
     // The rectangle first, so that it is kept even when the user then cancels.
@@ -192,9 +157,5 @@ bool CTolvaneMainFrame::event(QEvent* pEvent)
         OnUsageClosed();
         return true;
     }
-    const bool bResult = CMDIFrameWnd::event(pEvent);
-    if (m_storedRect && (pEvent->type() == QEvent::Move || pEvent->type() == QEvent::Resize ||
-                         pEvent->type() == QEvent::Expose || pEvent->type() == QEvent::Show))
-        FitFrameToStoredRect();
-    return bResult;
+    return CMDIFrameWnd::event(pEvent);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "WindowPlacement.h"
 #include "framework/MDIFrameWnd.h"
 
 #include <QRect>
 
 #include <functional>
-#include <optional>
 
 class CPreviewWnd;
 class CUsageDlg;
@@ -45,12 +45,11 @@ public:
     // The open Preview window, or nullptr.
     CPreviewWnd* PreviewWnd() const { return m_pPreviewWnd; }
 
-    // The restored rectangle of the window's frame, in screen pixels, right and
-    // bottom edges exclusive: the rectangle it goes back to when maximised or
-    // minimised.
-    QRect NormalFrameRect() const;
-    // Gives the frame the rectangle left, top, right, bottom as it is.
-    void SetNormalFrameRect(int nLeft, int nTop, int nRight, int nBottom);
+    // The restored rectangle of the window's frame, in screen pixels: the rectangle
+    // it goes back to when maximised or minimised.
+    QRect NormalFrameRect() const { return m_placement->NormalFrameRect(); }
+    // Gives the frame the rectangle rect as it is.
+    void SetNormalFrameRect(const QRect& rect) { m_placement->SetNormalFrameRect(rect); }
 
     // The texts of the File menu's recent-file items, asked each time the menu opens;
     // without it the menu shows none.
@@ -74,13 +73,10 @@ protected:
 
 private:
     void DestroyUsageDlg();
-    void FitFrameToStoredRect();
 
     CUsageDlg* m_pUsageDlg = nullptr;
+    CWindowPlacement* m_placement;
     CPreviewWnd* m_pPreviewWnd = nullptr;
     std::function<QStringList()> m_fnRecentFileTexts;
     std::function<void(const QRect&)> m_fnKeepRect;
-    // A rectangle applied before the window system added its frame: its size is
-    // matched once the frame's width is known.
-    std::optional<QRect> m_storedRect;
 };

@@ -3,6 +3,7 @@
 #include "TolvaneMainFrame.h"
 #include "UsageClosedEvent.h"
 #include "framework/CenterWindow.h"
+#include "framework/OwnedWindow.h"
 #include "resources/ResourceIds.h"
 
 #include <QCloseEvent>
@@ -14,6 +15,8 @@ CUsageDlg::CUsageDlg(CTolvaneMainFrame* pMainFrame)
     // The window closes with the main window; it must not keep the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
     Create();
+    // Owned by the main window at the window manager's: it stays above it.
+    SetWindowOwner(this, m_pMainFrame);
 }
 
 CUsageDlg::~CUsageDlg() = default;

@@ -1,6 +1,9 @@
 #include "ControlBars.h"
 
+#include "ResourceText.h"
+
 #include <QAction>
+#include <QBitmap>
 #include <QLabel>
 #include <QToolButton>
 
@@ -9,6 +12,8 @@ namespace
 constexpr int kImageWidth = 16;
 constexpr int kImageHeight = 15;
 constexpr QSize kButtonSize(24, 22);
+// The colour of the bitmap's background, which stands for the button's face.
+constexpr QRgb kButtonFaceInBitmap = 0xFFC0C0C0;
 } // namespace
 
 CToolBar::CToolBar(QWidget* pParent) : QToolBar(pParent)
@@ -22,6 +27,10 @@ CToolBar::CToolBar(QWidget* pParent) : QToolBar(pParent)
 bool CToolBar::SetButtons(std::span<const unsigned> ids, const QPixmap& bitmap,
                           const ActionOf& fnAction, Prompt fnPrompt, Run fnRun)
 {
+    // The bitmap's light gray is the button face: it shows whatever colour the button
+    // has (raised, pressed, the desktop's own).
+    QPixmap images = bitmap;
+    images.setMask(bitmap.createMaskFromColor(kButtonFaceInBitmap, Qt::MaskInColor));
     int nImage = 0;
     for (const unsigned nId : ids)
     {
@@ -33,14 +42,18 @@ bool CToolBar::SetButtons(std::span<const unsigned> ids, const QPixmap& bitmap,
         if ((nImage + 1) * kImageWidth > bitmap.width() || bitmap.height() < kImageHeight)
             return false;
         auto* pButton = new QToolButton(this);
-        pButton->setIcon(QIcon(bitmap.copy(nImage * kImageWidth, 0, kImageWidth, kImageHeight)));
+        pButton->setIcon(QIcon(images.copy(nImage * kImageWidth, 0, kImageWidth, kImageHeight)));
         pButton->setIconSize(QSize(kImageWidth, kImageHeight));
         pButton->setFixedSize(kButtonSize);
         pButton->setFocusPolicy(Qt::NoFocus);
         ++nImage;
 
+        // No tooltip; a screen reader names the button after its command and reads the
+        // prompt as its description.
         QAction* pAction = fnAction(nId);
         const QString strPrompt = pAction->statusTip();
+        pButton->setAccessibleName(WithoutMnemonic(pAction->text()));
+        pButton->setAccessibleDescription(strPrompt);
         pButton->setEnabled(pAction->isEnabled());
         connect(pAction, &QAction::changed, pButton,
                 [pButton, pAction] { pButton->setEnabled(pAction->isEnabled()); });
@@ -88,6 +101,11 @@ void CStatusBar::SetIndicator(int nIndex, bool bOn)
 {
     auto& [strText, pPane] = m_indicators.at(static_cast<std::size_t>(nIndex));
     pPane->setText(bOn ? strText : QString());
+}
+
+QString CStatusBar::IndicatorText(int nIndex) const
+{
+    return m_indicators.at(static_cast<std::size_t>(nIndex)).second->text();
 }
 
 void CStatusBar::SetMessageText(const QString& strText)

@@ -50,6 +50,7 @@ public:
     void SetIndicators(const QStringList& strTexts);
     // Pane nIndex shows its text when bOn, nothing otherwise.
     void SetIndicator(int nIndex, bool bOn);
+    QString IndicatorText(int nIndex) const;
 
     void SetMessageText(const QString& strText);
     QString MessageText() const;

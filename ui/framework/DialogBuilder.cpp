@@ -1,5 +1,6 @@
 #include "DialogBuilder.h"
 
+#include "AltKeyGuard.h"
 #include "GroupFrame.h"
 #include "ResourceArt.h"
 #include "ResourceText.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -22,28 +25,6 @@ namespace
 bool Has(const CDialogItem& item, unsigned nStyle)
 {
     return (item.nStyle & nStyle) != 0;
-}
-
-// A caption with its mnemonic markers taken out, for a text that has nothing to
-// give the focus to: "&&" becomes "&", a single "&" goes.
-QString WithoutMnemonic(const QString& str)
-{
-    QString strOut;
-    strOut.reserve(str.size());
-    for (qsizetype i = 0; i < str.size(); ++i)
-    {
-        if (str[i] == u'&')
-        {
-            if (i + 1 < str.size() && str[i + 1] == u'&')
-            {
-                strOut += u'&';
-                ++i;
-            }
-            continue;
-        }
-        strOut += str[i];
-    }
-    return strOut;
 }
 
 bool TakesFocus(ItemKind nKind)
@@ -89,9 +70,11 @@ QWidget* MakeEdit(QWidget* pHost, const CDialogItem& item)
     {
         auto* pEdit = new QLineEdit(pHost);
         pEdit->setFrame(Has(item, ItemStyle::Border));
+        GuardFromAltKeys(pEdit);
         return pEdit;
     }
     auto* pEdit = new QPlainTextEdit(pHost);
+    GuardFromAltKeys(pEdit);
     pEdit->setTabChangesFocus(true);
     if (Has(item, ItemStyle::AutoHScroll))
         pEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -103,6 +86,32 @@ QWidget* MakeEdit(QWidget* pHost, const CDialogItem& item)
         pEdit->setFrameShape(QFrame::NoFrame);
     return pEdit;
 }
+
+// A radio button that stays a tab stop when another button of its group takes the
+// focus: Qt keeps only the focused button of an exclusive group in the tab chain,
+// while a template names each button that Tab visits.
+class CTabStopRadioButton : public QRadioButton
+{
+public:
+    CTabStopRadioButton(const QString& strCaption, bool bTabStop, QWidget* pParent)
+        : QRadioButton(strCaption, pParent), m_bTabStop(bTabStop)
+    {
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* pEvent) override
+    {
+        QRadioButton::focusInEvent(pEvent);
+        if (QButtonGroup* pGroup = group())
+            for (QAbstractButton* pButton : pGroup->buttons())
+                if (auto* pRadio = dynamic_cast<CTabStopRadioButton*>(pButton);
+                    pRadio && pRadio->m_bTabStop)
+                    pRadio->setFocusPolicy(Qt::StrongFocus);
+    }
+
+private:
+    bool m_bTabStop;
+};
 
 QWidget* MakeWidget(QWidget* pHost, const CDialogItem& item)
 {
@@ -120,11 +129,60 @@ QWidget* MakeWidget(QWidget* pHost, const CDialogItem& item)
     case ItemKind::CheckBox:
         return new QCheckBox(strCaption, pHost);
     case ItemKind::RadioButton:
-        return new QRadioButton(strCaption, pHost);
+        return new CTabStopRadioButton(strCaption, Has(item, ItemStyle::TabStop), pHost);
     case ItemKind::GroupBox:
-        return new CGroupFrame(strCaption, pHost);
+    {
+        // Named after its own title: Qt would name a group box inside another after
+        // the outer one's.
+        auto* pGroup = new CGroupFrame(strCaption, pHost);
+        pGroup->setAccessibleName(WithoutMnemonic(strCaption));
+        return pGroup;
+    }
     }
     return nullptr;
+}
+
+bool Encloses(const CDialogItem& outer, const CDialogItem& inner)
+{
+    return outer.x <= inner.x && outer.y <= inner.y && inner.x + inner.cx <= outer.x + outer.cx &&
+           inner.y + inner.cy <= outer.y + outer.cy;
+}
+
+// For every item, the index of the smallest group box that wholly contains it, or -1:
+// the control belongs to that group, which a screen reader names with it.
+std::vector<int> EnclosingGroupBoxes(std::span<const CDialogItem> items)
+{
+    std::vector<int> enclosing(items.size(), -1);
+    for (std::size_t i = 0; i < items.size(); ++i)
+    {
+        long long nBestArea = -1;
+        for (std::size_t g = 0; g < items.size(); ++g)
+        {
+            const CDialogItem& box = items[g];
+            if (g == i || box.nKind != ItemKind::GroupBox || !Encloses(box, items[i]))
+                continue;
+            // Two boxes of the same rectangle: the earlier one is the outer.
+            if (items[i].nKind == ItemKind::GroupBox && Encloses(items[i], box) && g > i)
+                continue;
+            const long long nArea = static_cast<long long>(box.cx) * box.cy;
+            if (nBestArea < 0 || nArea < nBestArea)
+            {
+                nBestArea = nArea;
+                enclosing[i] = static_cast<int>(g);
+            }
+        }
+    }
+    return enclosing;
+}
+
+// How many group boxes lie around item i.
+int Depth(const std::vector<int>& enclosing, std::size_t i)
+{
+    int nDepth = 0;
+    for (int n = enclosing[i]; n >= 0 && nDepth <= static_cast<int>(enclosing.size());
+         n = enclosing[static_cast<std::size_t>(n)])
+        ++nDepth;
+    return nDepth;
 }
 
 } // namespace
@@ -157,16 +215,48 @@ CDialogControls BuildDialogControls(QWidget* pHost, const CDialogTemplate& dlgTe
     controls.m_units = CDialogUnits::OfFont(font);
     controls.m_clientSize = controls.m_units.ToPixels(0, 0, dlgTemplate.cx, dlgTemplate.cy).size();
 
+    const auto& items = dlgTemplate.items;
+    const std::vector<int> enclosing = EnclosingGroupBoxes(items);
+    auto pixels = [&](const CDialogItem& item)
+    { return controls.m_units.ToPixels(item.x, item.y, item.cx, item.cy); };
+
+    // Group boxes first, outer ones before the boxes inside them, so that each has its
+    // parent when it is made and lies behind the controls it frames.
+    std::vector<QWidget*> widgets(items.size(), nullptr);
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b)
+                     {
+                         const bool bGroupA = items[a].nKind == ItemKind::GroupBox;
+                         const bool bGroupB = items[b].nKind == ItemKind::GroupBox;
+                         if (bGroupA != bGroupB)
+                             return bGroupA;
+                         return bGroupA && Depth(enclosing, a) < Depth(enclosing, b);
+                     });
+    for (const std::size_t i : order)
+    {
+        const CDialogItem& item = items[i];
+        const int nGroup = enclosing[i];
+        QWidget* pParent = nGroup < 0 ? pHost : widgets[static_cast<std::size_t>(nGroup)];
+        QWidget* pWidget = MakeWidget(pParent, item);
+        // The position stays the one the template gives on the host, in whole pixels.
+        QRect rect = pixels(item);
+        if (nGroup >= 0)
+            rect.translate(-pWidget->parentWidget()->mapTo(pHost, QPoint(0, 0)));
+        pWidget->setGeometry(rect);
+        if (item.nKind == ItemKind::Icon)
+            pWidget->resize(pWidget->sizeHint());
+        widgets[i] = pWidget;
+    }
+
     QButtonGroup* pGroup = nullptr;
     QWidget* pPrevFocus = nullptr;
-    const auto& items = dlgTemplate.items;
     for (std::size_t i = 0; i < items.size(); ++i)
     {
         const CDialogItem& item = items[i];
-        QWidget* pWidget = MakeWidget(pHost, item);
-        pWidget->setGeometry(controls.m_units.ToPixels(item.x, item.y, item.cx, item.cy));
-        if (item.nKind == ItemKind::Icon)
-            pWidget->resize(pWidget->sizeHint());
+        QWidget* pWidget = widgets[i];
 
         if (!TakesFocus(item.nKind))
             pWidget->setFocusPolicy(Qt::NoFocus);
@@ -201,11 +291,6 @@ CDialogControls BuildDialogControls(QWidget* pHost, const CDialogTemplate& dlgTe
             if (Has(item, ItemStyle::Default))
                 pButton->setDefault(true);
         }
-
-        // A group box is a frame behind the controls it surrounds, whatever its
-        // place in the tab order; it must not take their clicks.
-        if (item.nKind == ItemKind::GroupBox)
-            pWidget->lower();
 
         if (TakesFocus(item.nKind))
         {

@@ -23,7 +23,10 @@ CFormView::CFormView(unsigned nTemplateId)
                                         return;
                                     OnCmdMsg(nId, nCode, nullptr);
                                 });
+    // The focus goes to the form's first control; the view itself is no stop of its
+    // own, and a screen reader finds nothing focusable without a name.
     setFocusProxy(m_controls.FirstTabStop());
+    setFocusPolicy(Qt::NoFocus);
 }
 
 CFormView::~CFormView() = default;

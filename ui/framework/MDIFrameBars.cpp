@@ -3,22 +3,14 @@
 #include "ControlBars.h"
 #include "FrameworkIds.h"
 #include "KeyTable.h"
+#include "X11Desktop.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QShortcut>
 #include <QStatusTipEvent>
 
 // The toolbar, the status bar with its message pane and lock indicators, and the
 // keys of the key table.
-
-namespace
-{
-// X11's modifier bits for Caps Lock and, on nearly every keyboard map, Num Lock.
-constexpr unsigned kX11LockMask = 0x02;
-constexpr unsigned kX11NumLockMask = 0x10;
-} // namespace
 
 bool CMDIFrameWnd::CreateToolBar(std::span<const unsigned> buttons, const QPixmap& bitmap)
 {
@@ -41,20 +33,27 @@ bool CMDIFrameWnd::CreateStatusBar(const QStringList& strIndicators)
     m_pStatusBar->SetMessageText(m_strIdle);
     setStatusBar(m_pStatusBar);
     qApp->installEventFilter(this);
+    UpdateLockIndicators();
     return true;
 }
 
 void CMDIFrameWnd::BindKeys(std::span<const CKeyEntry> keys,
                             const std::function<bool(unsigned)>& fnWanted)
 {
+    // Each key is its command's action's shortcut, so that menus and screen readers
+    // show it; the action belongs to this window, so that a key works whether or not
+    // a menu holds the command.
     for (const CKeyEntry& entry : keys)
     {
         const unsigned nId = entry.nCommand;
         if (!fnWanted(nId))
             continue;
-        auto* pShortcut = new QShortcut(KeySequenceOf(entry), this);
-        pShortcut->setContext(Qt::WindowShortcut);
-        connect(pShortcut, &QShortcut::activated, this, [this, nId] { RunIfEnabled(nId); });
+        QAction* pAction = Action(nId);
+        QList<QKeySequence> shortcuts = pAction->shortcuts();
+        shortcuts.append(KeySequenceOf(entry));
+        pAction->setShortcuts(shortcuts);
+        pAction->setShortcutContext(Qt::WindowShortcut);
+        addAction(pAction);
     }
 }
 
@@ -92,21 +91,34 @@ bool CMDIFrameWnd::event(QEvent* pEvent)
         SetMessageText(static_cast<QStatusTipEvent*>(pEvent)->tip());
         return true;
     }
+    // The lock keys may have changed while another program had the keyboard.
+    if (pEvent->type() == QEvent::WindowActivate)
+        UpdateLockIndicators();
     return QMainWindow::event(pEvent);
 }
 
 bool CMDIFrameWnd::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     if (pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::KeyRelease)
-        UpdateLockIndicators(static_cast<QKeyEvent*>(pEvent)->nativeModifiers());
+    {
+        // A key event reaches this filter once for each widget it travels up to: the
+        // server is asked when the first, the focus widget, gets it.
+        auto* pWidget = qobject_cast<QWidget*>(pWatched);
+        QWidget* pFocus = QApplication::focusWidget();
+        if (pWidget && (pWidget == pFocus || (!pFocus && pWidget->isWindow())))
+            UpdateLockIndicators();
+    }
     return QMainWindow::eventFilter(pWatched, pEvent);
 }
 
-void CMDIFrameWnd::UpdateLockIndicators(unsigned nNativeModifiers)
+void CMDIFrameWnd::UpdateLockIndicators()
 {
-    // Only X11 tells the lock state with every key; elsewhere the panes stay empty.
-    if (!m_pStatusBar || QGuiApplication::platformName() != QLatin1String("xcb"))
+    // The server's state after the key, not the state the key event carries from
+    // before it: pressing Caps Lock shows "CAP" at once. Where the window system
+    // does not tell, the panes stay empty.
+    if (!m_pStatusBar)
         return;
-    m_pStatusBar->SetIndicator(0, (nNativeModifiers & kX11LockMask) != 0);
-    m_pStatusBar->SetIndicator(1, (nNativeModifiers & kX11NumLockMask) != 0);
+    const std::optional<CLockKeys> keys = QueryLockKeys();
+    m_pStatusBar->SetIndicator(0, keys && keys->bCapsLock);
+    m_pStatusBar->SetIndicator(1, keys && keys->bNumLock);
 }

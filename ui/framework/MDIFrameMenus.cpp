@@ -1,5 +1,6 @@
 #include "MDIFrameWnd.h"
 
+#include "ControlBars.h"
 #include "FrameworkIds.h"
 #include "MDIChildWnd.h"
 #include "ResourceArt.h"
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QShortcut>
 
 // The menu bars of the main window, the File menu's recent-file items and the
 // Window menu's list of document windows.
@@ -47,7 +49,19 @@ bool CMDIFrameWnd::LoadFrame(unsigned nIdMain, unsigned nIdDocument, unsigned nF
     m_menus[0] = BuildMenus(*pMain);
     m_menus[1] = BuildMenus(*pDocument);
     SwitchMenuBar();
+    // F10 opens the menu bar, as on every desktop: the keyboard's way to the menus
+    // while a form's access keys take Alt with their letters.
+    auto* pMenuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    pMenuKey->setContext(Qt::WindowShortcut);
+    connect(pMenuKey, &QShortcut::activated, this, &CMDIFrameWnd::OpenMenuBar);
     return true;
+}
+
+void CMDIFrameWnd::OpenMenuBar()
+{
+    const QList<QAction*> titles = menuBar()->actions();
+    if (!titles.isEmpty())
+        menuBar()->setActiveAction(titles.front());
 }
 
 std::vector<QMenu*> CMDIFrameWnd::BuildMenus(const CMenuBar& bar)
@@ -63,9 +77,11 @@ std::vector<QMenu*> CMDIFrameWnd::BuildMenus(const CMenuBar& bar)
                 pMenu->addSeparator();
                 continue;
             }
+            // The text without the key after its tab: the menu shows the key that the
+            // action has as its shortcut (BindKeys).
             QAction* pAction = Action(item.nCommand);
             if (pAction->text().isEmpty())
-                pAction->setText(FromCp1252(item.pszText));
+                pAction->setText(FromCp1252(item.pszText).section(u'\t', 0, 0));
             pMenu->addAction(pAction);
             if (item.nCommand == m_nFirstRecentFile)
                 for (unsigned nId = m_nFirstRecentFile + 1; nId <= m_nLastRecentFile; ++nId)
@@ -85,6 +101,10 @@ std::vector<QMenu*> CMDIFrameWnd::BuildMenus(const CMenuBar& bar)
                     if (bWindowList)
                         UpdateWindowList(pMenu);
                     UpdateCommandUI();
+                    // Nothing is highlighted yet: the pane is empty, as over a
+                    // separator.
+                    if (m_pStatusBar)
+                        m_pStatusBar->SetMessageText(QString());
                 });
         connect(pMenu, &QMenu::aboutToHide, this, [this] { SetMessageText(m_strIdle); });
         menus.push_back(pMenu);

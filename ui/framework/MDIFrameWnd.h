@@ -108,7 +108,8 @@ private:
     void UpdateWindowList(QMenu* pMenu);
     void UpdateTitle();
     void UpdateAction(unsigned nId, QAction* pAction);
-    void UpdateLockIndicators(unsigned nNativeModifiers);
+    void UpdateLockIndicators();
+    void OpenMenuBar();
     void BindWindowKeys();
     // Lines up the minimised windows along the bottom of the client area; the
     // part of the client area above them.

@@ -27,3 +27,7 @@ enum class SaveAnswer
 // The save prompt: Yes (the default), No and Cancel with the question-mark icon;
 // Escape and the close box answer Cancel.
 SaveAnswer AskYesNoCancel(QWidget* pOwner, const QString& strText);
+
+// The width a message box takes at least, so that its title bar shows strCaption
+// whole.
+int MessageBoxWidthForCaption(const QString& strCaption, const QWidget& box);

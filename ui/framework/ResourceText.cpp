@@ -60,3 +60,23 @@ QString AppTitle()
 {
     return AppTitleText();
 }
+
+QString WithoutMnemonic(const QString& str)
+{
+    QString strOut;
+    strOut.reserve(str.size());
+    for (qsizetype i = 0; i < str.size(); ++i)
+    {
+        if (str[i] == u'&')
+        {
+            if (i + 1 < str.size() && str[i + 1] == u'&')
+            {
+                strOut += u'&';
+                ++i;
+            }
+            continue;
+        }
+        strOut += str[i];
+    }
+    return strOut;
+}

@@ -20,3 +20,6 @@ QString ResString(unsigned nId);
 // before it shows one; empty until then.
 void SetAppTitle(const QString& strTitle);
 QString AppTitle();
+
+// A caption with its mnemonic markers taken out: "&&" becomes "&", a single "&" goes.
+QString WithoutMnemonic(const QString& str);

@@ -419,7 +419,7 @@ private slots:
     void ClosingWritesTheRectangleEvenWhenCancelled()
     {
         Start();
-        Frame().SetNormalFrameRect(30, 40, 630, 540);
+        Frame().SetNormalFrameRect(QRect(30, 40, 600, 500));
         TypeInto(IDC_H_HEADER, QStringLiteral("x"));
         QVERIFY(ActiveDocument()->IsModified());
         // The save question answered with Cancel: the program goes on.
@@ -436,7 +436,7 @@ private slots:
     void ClosingWhileMaximisedStoresTheRestoredRectangle()
     {
         Start();
-        Frame().SetNormalFrameRect(30, 40, 630, 540);
+        Frame().SetNormalFrameRect(QRect(30, 40, 600, 500));
         Frame().showMaximized();
         QCoreApplication::processEvents();
         QVERIFY(Frame().close());
@@ -696,6 +696,62 @@ private slots:
         QCOMPARE(Windows().size(), std::size_t(2));
     }
 
+    // Each button is named after its command, with its prompt as description; the
+    // images' light gray background takes the button's colour.
+    void ToolbarButtonsHaveNamesAndTheButtonsFace_data()
+    {
+        QTest::addColumn<unsigned>("nId");
+        QTest::addColumn<QString>("strName");
+        QTest::addColumn<QString>("strDescription");
+        QTest::newRow("New") << unsigned(ID_FILE_NEW) << "New"
+                             << "Create a new document";
+        QTest::newRow("Open") << unsigned(ID_FILE_OPEN) << "Open..."
+                              << "Open an existing document";
+        QTest::newRow("Save") << unsigned(ID_FILE_SAVE) << "Save"
+                              << "Save the active document";
+        QTest::newRow("Usage") << unsigned(ID_HELP_USAGE) << "Usage"
+                               << "Receive a little Help";
+    }
+    void ToolbarButtonsHaveNamesAndTheButtonsFace()
+    {
+        QFETCH(unsigned, nId);
+        QFETCH(QString, strName);
+        QFETCH(QString, strDescription);
+        Start();
+        QToolButton* pButton = Frame().ToolBar()->Button(nId);
+        QCOMPARE(pButton->accessibleName(), strName);
+        QCOMPARE(pButton->accessibleDescription(), strDescription);
+        QVERIFY(pButton->toolTip().isEmpty());
+        // The top left pixel of every image is background.
+        const QImage image = pButton->icon().pixmap(16, 15).toImage();
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        const QImage shown = pButton->grab().toImage();
+        const QPoint corner((pButton->width() - 16) / 2, (pButton->height() - 15) / 2);
+        QCOMPARE(QColor(shown.pixel(corner)), QColor(shown.pixel(1, 1)));
+    }
+
+    // F10 opens the first menu although a form's edit box has the focus; while the
+    // menu is open and nothing is highlighted the message pane is empty.
+    void F10OpensTheMenusWithAnEmptyMessagePane()
+    {
+        Start();
+        Frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+        QWidget* pBox = ActiveView()->GetDlgItem(IDC_H_HEADER);
+        pBox->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), pBox);
+        QTest::keyClick(pBox, Qt::Key_F10);
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(pMenu);
+        QCOMPARE(pMenu->title(), QStringLiteral("&File"));
+        QCOMPARE(Frame().StatusBar()->MessageText(), QString());
+        QTest::keyClick(pMenu, Qt::Key_Down);
+        QCOMPARE(Frame().StatusBar()->MessageText(), QStringLiteral("Create a new document"));
+        QTest::keyClick(pMenu, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(Frame().StatusBar()->MessageText(), QStringLiteral("Ready"));
+    }
+
     void SessionEndOffersSavingAndWritesNoSettings_data()
     {
         QTest::addColumn<bool>("bCancel");
@@ -860,6 +916,30 @@ private slots:
         Frame().RunIfEnabled(ID_FILE_CLOSE);
         QVERIFY(Windows().empty());
         QCOMPARE(RecoveryCopies(), QStringList());
+    }
+
+    // A typed character that code page 1252 cannot hold: the copy is written without
+    // a word, with the texts last taken from the view; Save then tells the user.
+    void RecoveryCopyOfAnUnholdableTextAsksNothing()
+    {
+        WriteDocument(FilePath("doc"), "h", "c");
+        Start("doc");
+        // Pasted: keys type only ASCII here.
+        ActiveView()
+            ->GetDlgItem<QPlainTextEdit>(IDC_H_HEADER)
+            ->insertPlainText(QStringLiteral(u"\u0108"));
+        CModalAnswers answers;
+        answers.Run(
+            [&] { QVERIFY(QTest::qWaitFor([&] { return RecoveryCopies().size() == 1; }, 5000)); });
+        QCOMPARE(answers.m_messages, QStringList());
+        CTolvaneFileInfo copy;
+        std::string strMessage;
+        QVERIFY(ReadTemplateDocument(
+            (RecoveryFolder() + "/" + RecoveryCopies().front()).toStdString(), copy, strMessage));
+        QCOMPARE(copy.m_strHFileHeader, std::string("h"));
+        answers = Command(ID_FILE_SAVE);
+        QCOMPARE(answers.m_messages.size(), 1);
+        QVERIFY(answers.m_messages.front().contains("U+0108"));
     }
 
     // SIGTERM or SIGHUP, also while a dialog runs: the typed texts are kept in

@@ -539,6 +539,38 @@ private slots:
         QVERIFY(bKeptCheck);
     }
 
+    // Alt+S selects the base box; Alt+D then belongs to the greyed default
+    // constructor, and Alt+Z, Alt+Q and the view's Alt+R to nothing here: none of them
+    // may type its letter over the selected base name.
+    void AltKeysOwnedByNoEnabledControlLeaveTheBaseName()
+    {
+        CNewClassDlg dlg(m_fileInfo, CClassSpec(), m_pFrame);
+        const int nResult = Run(
+            dlg,
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(Box(d, IDC_CLASS_NAME), QStringLiteral("CItem"));
+                TypeInto(Box(d, IDC_BASE_CLASS_NAME), QStringLiteral("CObject"));
+                TypeInto(Box(d, IDC_FILE_NAME), QStringLiteral("item"));
+                WithMore(d,
+                         [&](CMoreDlg& more)
+                         {
+                             ClickThroughWindow(more.GetDlgItem(IDC_KIND_DYNAMIC));
+                             ClickThroughWindow(more.GetDlgItem(IDOK));
+                         });
+                d.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&d));
+                QVERIFY(!CheckBox(d, IDC_DEFAULT_CONSTRUCTOR)->isEnabled());
+                for (const Qt::Key nKey : {Qt::Key_S, Qt::Key_D, Qt::Key_Z, Qt::Key_Q, Qt::Key_R})
+                    QTest::keyClick(QGuiApplication::focusWindow(), nKey, Qt::AltModifier);
+                QCOMPARE(QApplication::focusWidget(), Box(d, IDC_BASE_CLASS_NAME));
+                QCOMPARE(Box(d, IDC_BASE_CLASS_NAME)->text(), "CObject");
+                ClickThroughWindow(d.GetDlgItem(IDOK));
+            });
+        QCOMPARE(nResult, IDOK);
+        QVERIFY(ReadAll(InDir("item.h")).contains("class CItem : public CObject\r"));
+    }
+
     // A cancelled More dialog changes nothing in this dialog, but the has-base flag
     // it was opened with stays as the base-class box had it.
     void CancelledMoreKeepsTheDefaultConstructorAndTheBaseFlag()

@@ -513,6 +513,60 @@ private slots:
         QVERIFY(!QFile::exists(FilePath(QStringLiteral("shape.h"))));
     }
 
+    void FollowsTheStyleOfTheHeadersFolder()
+    {
+        QVERIFY(QDir().mkpath(FilePath(QStringLiteral("sub"))));
+        const QString strStyle = FilePath(QStringLiteral("sub/.halvern-style"));
+        {
+            QFile file(strStyle);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[style]\nline-ends = lf\nencoding = utf-8\nheader-extension = .hpp\n");
+        }
+        Start();
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        std::string strShown;
+        QString strTitle;
+        QString strStatus;
+        QString strBroken;
+        CMessageBoxWatch boxes;
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME), QStringLiteral("CShape"));
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_FILE_NAME), QStringLiteral("sub/Shape"));
+                if (!Settled())
+                    return;
+                strShown = HeaderBytes();
+                strTitle = Preview()->windowTitle();
+                strStatus = Preview()->StatusText();
+                // A style file that cannot be used: its message, as Create Files gives it.
+                {
+                    QFile file(strStyle);
+                    if (!file.open(QIODevice::WriteOnly))
+                        return;
+                    file.write("[style]\nline-ends = cr\n");
+                }
+                Preview()->Refresh();
+                strBroken = Preview()->MessageText();
+                {
+                    QFile file(strStyle);
+                    if (!file.open(QIODevice::WriteOnly))
+                        return;
+                    file.write(
+                        "[style]\nline-ends = lf\nencoding = utf-8\nheader-extension = .hpp\n");
+                }
+                ClickThroughWindow(d.GetDlgItem(IDOK));
+            });
+        QCOMPARE(strTitle, QStringLiteral("Preview - shape.hpp, shape.cpp"));
+        QCOMPARE(strStatus, QStringLiteral("LF, UTF-8, style: ") + QDir::cleanPath(strStyle));
+        QVERIFY(strShown.find('\r') == std::string::npos);
+        QCOMPARE(ReadAll(FilePath(QStringLiteral("sub/shape.hpp"))).toStdString(), strShown);
+        QVERIFY2(strBroken.startsWith(QStringLiteral("The style file ")), qPrintable(strBroken));
+        QVERIFY(strBroken.contains(QStringLiteral("line 2")));
+        // Only the status bar's report of the run; no message box.
+        QCOMPARE(boxes.m_messages, QStringList());
+    }
+
     void WithoutADocumentWindowItSaysWhatItNeeds()
     {
         Start();

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 
 #include <cstdlib>
@@ -240,7 +241,40 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(m_pFrame));
         QTest::keyClick(m_pFrame, Qt::Key_F1);
         QCOMPARE(m_pFrame->UsageDlg(), pFirst);
-        QCOMPARE(m_pFrame->Action(ID_HELP_USAGE)->text(), QStringLiteral("&Usage\tF1"));
+    }
+
+    // The keys of the menus are their actions' shortcuts, each bound once: the menu
+    // shows it, a screen reader reads it, and nothing else takes the key.
+    void EachKeyIsItsActionsShortcutOnce_data()
+    {
+        QTest::addColumn<unsigned>("nId");
+        QTest::addColumn<QString>("strText");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::newRow("New") << unsigned(ID_FILE_NEW) << "&New"
+                             << QKeySequence(Qt::CTRL | Qt::Key_N);
+        QTest::newRow("Open") << unsigned(ID_FILE_OPEN) << "&Open..."
+                              << QKeySequence(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("Save") << unsigned(ID_FILE_SAVE) << "&Save"
+                              << QKeySequence(Qt::CTRL | Qt::Key_S);
+        QTest::newRow("Usage") << unsigned(ID_HELP_USAGE) << "&Usage" << QKeySequence(Qt::Key_F1);
+        QTest::newRow("Print, in no menu")
+            << unsigned(ID_FILE_PRINT) << "" << QKeySequence(Qt::CTRL | Qt::Key_P);
+    }
+    void EachKeyIsItsActionsShortcutOnce()
+    {
+        QFETCH(unsigned, nId);
+        QFETCH(QString, strText);
+        QFETCH(QKeySequence, key);
+        QAction* pAction = m_pFrame->Action(nId);
+        QCOMPARE(pAction->text(), strText);
+        QCOMPARE(pAction->shortcuts(), QList<QKeySequence>{key});
+        QVERIFY(m_pFrame->actions().contains(pAction));
+        int nBindings = 0;
+        for (const QAction* pOther : m_pFrame->findChildren<QAction*>())
+            nBindings += pOther->shortcuts().count(key);
+        for (const QShortcut* pShortcut : m_pFrame->findChildren<QShortcut*>())
+            nBindings += pShortcut->keys().count(key);
+        QCOMPARE(nBindings, 1);
     }
 
     // A minimised Little Help window comes back on F1: restored, in front, active.

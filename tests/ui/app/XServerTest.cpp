@@ -1,24 +1,45 @@
 // The windows on a real X server: this test starts its own Xvfb on a free display
-// number, runs against it, and stops it. Without Xvfb it reports a skip (exit code
-// 77, which ctest counts as skipped).
+// number with the openbox window manager, runs against it, and stops both. Without
+// Xvfb it reports a skip (exit code 77, which ctest counts as skipped); without
+// openbox the tests that need a window manager (frames, stacking) skip themselves.
 #include "UiTestSupport.h"
 #include "app/AboutDlg.h"
+#include "app/PreviewWnd.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneMainFrame.h"
 #include "app/UsageDlg.h"
+#include "app/WindowPlacement.h"
+#include "framework/CodeView.h"
+#include "framework/ControlBars.h"
 #include "framework/Dialog.h"
 #include "framework/DialogFace.h"
 #include "framework/FrameworkIds.h"
 #include "resources/ResourceIds.h"
 
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <xcb/xcb.h>
+// The keyboard extension's header names a member "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <poll.h>
 #include <sys/prctl.h>
@@ -79,6 +100,158 @@ public:
 private:
     pid_t m_pid = -1;
 };
+
+xcb_atom_t Atom(xcb_connection_t* pConnection, const char* pszName)
+{
+    const auto cookie =
+        xcb_intern_atom(pConnection, 0, static_cast<uint16_t>(std::strlen(pszName)), pszName);
+    xcb_intern_atom_reply_t* pReply = xcb_intern_atom_reply(pConnection, cookie, nullptr);
+    const xcb_atom_t atom = pReply ? pReply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(pReply);
+    return atom;
+}
+
+// The window ids of a window-typed property.
+std::vector<xcb_window_t> WindowsProperty(xcb_connection_t* pConnection, xcb_window_t window,
+                                          xcb_atom_t property)
+{
+    const auto cookie =
+        xcb_get_property(pConnection, 0, window, property, XCB_ATOM_WINDOW, 0, 4096);
+    xcb_get_property_reply_t* pReply = xcb_get_property_reply(pConnection, cookie, nullptr);
+    std::vector<xcb_window_t> windows;
+    if (pReply && pReply->format == 32)
+    {
+        const auto* pIds = static_cast<const xcb_window_t*>(xcb_get_property_value(pReply));
+        windows.assign(pIds, pIds + xcb_get_property_value_length(pReply) / 4);
+    }
+    std::free(pReply);
+    return windows;
+}
+
+xcb_window_t RootOf(xcb_connection_t* pConnection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(pConnection)).data->root;
+}
+
+// The openbox window manager on the display: started, then awaited until it has
+// taken over the screen (it names itself on the root window). It dies with this
+// process if the test crashes.
+class COpenbox
+{
+public:
+    ~COpenbox() { Stop(); }
+
+    bool Start(const std::string& strPath, const std::string& strDisplay)
+    {
+        // Its own empty configuration folder: the machine's settings apply, not a user's.
+        if (!m_config.isValid())
+            return false;
+        m_pid = fork();
+        if (m_pid == 0)
+        {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            setenv("DISPLAY", strDisplay.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit().constData(), 1);
+            setenv("XDG_CACHE_HOME", m_config.path().toLocal8Bit().constData(), 1);
+            execl(strPath.c_str(), "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return m_pid > 0 && WaitUntilManaging(strDisplay);
+    }
+
+    void Stop()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    static bool WaitUntilManaging(const std::string& strDisplay)
+    {
+        xcb_connection_t* pConnection = xcb_connect(strDisplay.c_str(), nullptr);
+        bool bManaging = false;
+        if (!xcb_connection_has_error(pConnection))
+        {
+            const xcb_atom_t check = Atom(pConnection, "_NET_SUPPORTING_WM_CHECK");
+            for (int i = 0; i < 200 && !bManaging; ++i)
+            {
+                bManaging = !WindowsProperty(pConnection, RootOf(pConnection), check).empty();
+                if (!bManaging)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        xcb_disconnect(pConnection);
+        return bManaging;
+    }
+
+    QTemporaryDir m_config;
+    pid_t m_pid = -1;
+};
+
+bool g_bWindowManager = false;
+
+xcb_connection_t* Connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_window_t XWindow(const QWidget* pWidget)
+{
+    return static_cast<xcb_window_t>(pWidget->window()->winId());
+}
+
+// The client windows from the bottom of the stack to the top, as the window manager
+// keeps them.
+std::vector<xcb_window_t> StackingOrder()
+{
+    xcb_connection_t* pConnection = Connection();
+    return WindowsProperty(pConnection, RootOf(pConnection),
+                           Atom(pConnection, "_NET_CLIENT_LIST_STACKING"));
+}
+
+qsizetype StackPlace(const std::vector<xcb_window_t>& stack, const QWidget* pWidget)
+{
+    const auto it = std::find(stack.begin(), stack.end(), XWindow(pWidget));
+    return it == stack.end() ? -1 : it - stack.begin();
+}
+
+constexpr uint8_t kCapsLock = XCB_MOD_MASK_LOCK;
+// Num Lock's modifier in the server's default keyboard map.
+constexpr uint8_t kNumLock = XCB_MOD_MASK_2;
+
+// Asks the window manager to maximise pWidget's window, as its title bar's double
+// click does.
+void AskWindowManagerToMaximise(const QWidget* pWidget)
+{
+    xcb_connection_t* pConnection = Connection();
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = XWindow(pWidget);
+    event.type = Atom(pConnection, "_NET_WM_STATE");
+    event.data.data32[0] = 1; // add
+    event.data.data32[1] = Atom(pConnection, "_NET_WM_STATE_MAXIMIZED_VERT");
+    event.data.data32[2] = Atom(pConnection, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    event.data.data32[3] = 2; // from the user's side
+    xcb_send_event(pConnection, 0, RootOf(pConnection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(pConnection);
+}
+
+// Locks (bOn) or unlocks the modifiers of nMask on the server's keyboard, as the lock
+// keys do.
+void LockModifiers(uint8_t nMask, bool bOn)
+{
+    xcb_connection_t* pConnection = Connection();
+    xcb_xkb_latch_lock_state(pConnection, XCB_XKB_ID_USE_CORE_KBD, nMask, bOn ? nMask : 0, 0, 0, 0,
+                             0, 0);
+    // A round trip: the server has the new state when the answer is back.
+    std::free(xcb_get_input_focus_reply(pConnection, xcb_get_input_focus(pConnection), nullptr));
+}
 
 } // namespace
 
@@ -152,6 +325,149 @@ private slots:
         QVERIFY(bEnded);
     }
 
+    // A click into the main window raises it; the Little Help, which the main window
+    // owns, stays above it, also after the Create Class dialog's Cancel.
+    void LittleHelpStaysAboveTheMainWindow()
+    {
+        if (!g_bWindowManager)
+            QSKIP("openbox is not installed (Debian package openbox)");
+        m_pFrame->OnHelpUsage();
+        CUsageDlg* pHelp = m_pFrame->UsageDlg();
+        QVERIFY(QTest::qWaitForWindowExposed(pHelp));
+        QTRY_VERIFY(StackPlace(StackingOrder(), pHelp) >= 0);
+        m_pFrame->raise();
+        m_pFrame->activateWindow();
+        QTRY_VERIFY(m_pFrame->isActiveWindow());
+        QTest::qWait(200);
+        const std::vector<xcb_window_t> stack = StackingOrder();
+        QVERIFY(StackPlace(stack, m_pFrame) >= 0);
+        QVERIFY(StackPlace(stack, pHelp) > StackPlace(stack, m_pFrame));
+        QCOMPARE(WindowsProperty(Connection(), XWindow(pHelp), XCB_ATOM_WM_TRANSIENT_FOR),
+                 std::vector<xcb_window_t>{XWindow(m_pFrame)});
+        // Still its own window for Qt: nothing of the main window's blocks it.
+        QCOMPARE(pHelp->windowHandle()->transientParent(), nullptr);
+    }
+
+    // The Preview window, owned by the main window like the Little Help: above it after
+    // a click into the main window, and taking clicks while Create Class is modal.
+    void PreviewStaysAboveTheMainWindowAndBesideCreateClass()
+    {
+        if (!g_bWindowManager)
+            QSKIP("openbox is not installed (Debian package openbox)");
+        m_pFrame->RunIfEnabled(ID_VIEW_PREVIEW);
+        QPointer<CPreviewWnd> pPreview = m_pFrame->PreviewWnd();
+        QVERIFY(pPreview);
+        QVERIFY(QTest::qWaitForWindowExposed(pPreview));
+        QTRY_VERIFY(StackPlace(StackingOrder(), pPreview) >= 0);
+        m_pFrame->raise();
+        m_pFrame->activateWindow();
+        QTRY_VERIFY(m_pFrame->isActiveWindow());
+        QTest::qWait(200);
+        const std::vector<xcb_window_t> stack = StackingOrder();
+        QVERIFY(StackPlace(stack, pPreview) > StackPlace(stack, m_pFrame));
+        QCOMPARE(WindowsProperty(Connection(), XWindow(pPreview), XCB_ATOM_WM_TRANSIENT_FOR),
+                 std::vector<xcb_window_t>{XWindow(m_pFrame)});
+
+        CDialog dlg(IDD_NEWCLASS, m_pFrame);
+        bool bActivated = false;
+        WhileModal([&] { dlg.DoModal(); },
+                   [&](QWidget&)
+                   {
+                       pPreview->raise();
+                       ClickThroughWindow(pPreview->HeaderView());
+                       pPreview->activateWindow();
+                       bActivated =
+                           QTest::qWaitFor([&] { return pPreview->isActiveWindow(); }, 3000);
+                       // Not handed back to the dialog: nothing blocks the Preview.
+                       QTest::qWait(200);
+                       bActivated = bActivated && pPreview->isActiveWindow();
+                       dlg.reject();
+                   });
+        QVERIFY(bActivated);
+    }
+
+    // Start, maximise, close, twice: the stored rectangle stays exactly as it was,
+    // whether the program or the window manager (the title bar's double click)
+    // maximises the window.
+    void MaximisedAtCloseTheStoredRectangleStaysExact_data()
+    {
+        QTest::addColumn<bool>("bByWindowManager");
+        QTest::newRow("by the program") << false;
+        QTest::newRow("by the window manager") << true;
+    }
+    void MaximisedAtCloseTheStoredRectangleStaysExact()
+    {
+        QFETCH(bool, bByWindowManager);
+        if (!g_bWindowManager)
+            QSKIP("openbox is not installed (Debian package openbox)");
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        const QString strIni = config.filePath(QStringLiteral("halvern/TOLVANE.INI"));
+        QVERIFY(QDir().mkpath(QFileInfo(strIni).path()));
+        const QByteArray stored = "[window]\nlft=100\nrgt=800\ntop=100\nbtm=600\n";
+        {
+            QFile file(strIni);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(stored);
+        }
+        for (int nCycle = 0; nCycle < 2; ++nCycle)
+        {
+            CTolvaneMainFrame frame;
+            QVERIFY(frame.OnCreate());
+            frame.SetNormalFrameRect(
+                ReadWindowRect(CTolvaneApp::Instance()->Settings(), frame.NormalFrameRect()));
+            frame.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&frame));
+            QTRY_COMPARE(frame.frameGeometry(), QRect(100, 100, 700, 500));
+            if (bByWindowManager)
+                AskWindowManagerToMaximise(&frame);
+            else
+                frame.showMaximized();
+            const QRect screen = frame.screen()->availableGeometry();
+            // The client area fills the screen's width; Qt may read the frame's
+            // margins again only later.
+            QTRY_VERIFY(frame.isMaximized() && frame.geometry().width() == screen.width());
+            QTest::qWait(100);
+            QVERIFY(frame.close());
+            QFile file(strIni);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), stored);
+        }
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+
+    // The panes show what the server's keyboard has locked: at start, at once when a
+    // lock key is pressed or let go (the key event carries the state from before the
+    // key), and when the window is activated after a change elsewhere.
+    void LockIndicatorsShowTheServersLocks()
+    {
+        const auto indicators = [](const CTolvaneMainFrame& frame) {
+            return QStringList{frame.StatusBar()->IndicatorText(0),
+                               frame.StatusBar()->IndicatorText(1)};
+        };
+        LockModifiers(kCapsLock | kNumLock, false);
+        LockModifiers(kNumLock, true);
+        CTolvaneMainFrame frame;
+        QVERIFY(frame.OnCreate());
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        QCOMPARE(indicators(frame), QStringList({"", "NUM"}));
+
+        LockModifiers(kCapsLock, true);
+        QTest::keyPress(&frame, Qt::Key_CapsLock);
+        QCOMPARE(indicators(frame), QStringList({"CAP", "NUM"}));
+        LockModifiers(kCapsLock, false);
+        QTest::keyRelease(&frame, Qt::Key_CapsLock);
+        QCOMPARE(indicators(frame), QStringList({"", "NUM"}));
+
+        LockModifiers(kNumLock, false);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&frame, &activate);
+        QCOMPARE(indicators(frame), QStringList({"", ""}));
+    }
+
     // A main window half off the screen: the About box is moved back onto it, at the
     // corner the main window hangs over.
     void AboutBoxStaysOnTheScreen_data()
@@ -180,10 +496,17 @@ private slots:
                        about = modal.frameGeometry();
                        static_cast<QDialog&>(modal).accept();
                    });
+        QVERIFY2(screen.contains(about), qPrintable(QDebug::toString(about)));
         if (bTopLeft)
             QCOMPARE(about.topLeft(), screen.topLeft());
         else
-            QCOMPARE(about.bottomRight(), screen.bottomRight());
+        {
+            // The box is placed before the window manager frames it, with the main
+            // window's frame margins; a fixed-size dialog's lower border may be
+            // thinner than the sizing border of the main window.
+            QCOMPARE(about.right(), screen.right());
+            QVERIFY2(screen.bottom() - about.bottom() <= 8, qPrintable(QDebug::toString(about)));
+        }
     }
 };
 
@@ -203,6 +526,15 @@ int main(int argc, char** argv)
         std::puts("FAIL: Xvfb was found but did not start.");
         return 1;
     }
+    COpenbox windowManager;
+    const QString strOpenbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    g_bWindowManager =
+        !strOpenbox.isEmpty() && windowManager.Start(strOpenbox.toStdString(), strDisplay);
+    if (!strOpenbox.isEmpty() && !g_bWindowManager)
+    {
+        std::puts("FAIL: openbox was found but did not take over the display.");
+        return 1;
+    }
     qputenv("DISPLAY", QByteArray::fromStdString(strDisplay));
     qputenv("QT_QPA_PLATFORM", "xcb");
     qunsetenv("WAYLAND_DISPLAY");
@@ -214,6 +546,7 @@ int main(int argc, char** argv)
         CXServerTest test;
         nResult = QTest::qExec(&test, argc, argv);
     }
+    windowManager.Stop();
     server.Stop();
     return nResult;
 }

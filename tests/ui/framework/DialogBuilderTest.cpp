@@ -10,8 +10,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -85,7 +87,9 @@ private slots:
         CDialog dlg(nTemplate, nullptr);
         QWidget* pControl = dlg.GetDlgItem(nId);
         QVERIFY(pControl);
-        QCOMPARE(pControl->geometry(),
+        // Controls inside a group box are its children; the place counts on the dialog.
+        const QRect onDialog(pControl->mapTo(&dlg, QPoint(0, 0)), pControl->size());
+        QCOMPARE(onDialog,
                  ExpectedPixels(dlg.font(), units.x(), units.y(), units.width(), units.height()));
     }
 
@@ -277,9 +281,154 @@ private slots:
         dlg.Create();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         auto* pFather = dlg.GetDlgItem<QCheckBox>(IDC_PARENT_TYPEDEF);
-        const QPoint pos = pFather->geometry().topLeft() + QPoint(4, pFather->height() / 2);
+        const QPoint pos = pFather->mapTo(&dlg, QPoint(4, pFather->height() / 2));
         QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, Qt::NoModifier, pos);
         QVERIFY(pFather->isChecked());
+    }
+
+    // Each of the four kinds is a tab stop, whichever is checked: Qt would keep only
+    // the focused button of an exclusive group in the chain.
+    void TabKeyVisitsEveryRadioButton_data()
+    {
+        QTest::addColumn<int>("nChecked");
+        QTest::newRow("None checked") << IDC_KIND_NONE;
+        QTest::newRow("SERIAL checked") << IDC_KIND_SERIAL;
+    }
+    void TabKeyVisitsEveryRadioButton()
+    {
+        QFETCH(int, nChecked);
+        CDialog dlg(IDD_MORE, nullptr);
+        dlg.Create();
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        dlg.GetDlgItem<QRadioButton>(nChecked)->setChecked(true);
+        dlg.GetDlgItem(IDC_ALL_OFF)->setFocus();
+        std::vector<QWidget*> visited;
+        for (int i = 0; i < 5; ++i)
+        {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.push_back(QApplication::focusWidget());
+        }
+        const std::vector<QWidget*> expected = {
+            dlg.GetDlgItem(IDC_KIND_NONE), dlg.GetDlgItem(IDC_KIND_DYNAMIC),
+            dlg.GetDlgItem(IDC_KIND_DYNCREATE), dlg.GetDlgItem(IDC_KIND_SERIAL),
+            dlg.GetDlgItem(IDC_SCHEMA)};
+        QCOMPARE(visited, expected);
+        QCOMPARE(dlg.Controls().RadioGroup(IDC_KIND_NONE)->checkedButton(),
+                 dlg.GetDlgItem<QRadioButton>(nChecked));
+    }
+
+    // A screen reader names a control's group from the group box it lies in.
+    void ControlsAreChildrenOfTheirInnermostGroupBox_data()
+    {
+        QTest::addColumn<unsigned>("nTemplate");
+        QTest::addColumn<int>("nId");
+        QTest::addColumn<QString>("strGroup");
+        QTest::newRow("father") << IDD_MORE << IDC_PARENT_TYPEDEF << "Local \"typedefs\"";
+        QTest::newRow("local const*") << IDD_MORE << IDC_LOCAL_CONST_PTR << "Local \"typedefs\"";
+        QTest::newRow("global const*") << IDD_MORE << IDC_GLOBAL_CONST_PTR << "Global \"typedefs\"";
+        QTest::newRow("more on") << IDD_MORE << IDC_ALL_ON << "Standart Definitions";
+        QTest::newRow("dynamic") << IDD_MORE << IDC_KIND_DYNAMIC << "MFC";
+        QTest::newRow("schema") << IDD_MORE << IDC_SCHEMA << "MFC";
+        QTest::newRow("more OK") << IDD_MORE << IDOK << "";
+        QTest::newRow("virtual destructor")
+            << IDD_NEWCLASS << IDC_VIRTUAL_DESTRUCTOR << "Class Propereties:";
+        QTest::newRow("create off") << IDD_NEWCLASS << IDC_ALL_OFF << "Class Propereties:";
+        QTest::newRow("class name") << IDD_NEWCLASS << IDC_CLASS_NAME << "";
+    }
+    void ControlsAreChildrenOfTheirInnermostGroupBox()
+    {
+        QFETCH(unsigned, nTemplate);
+        QFETCH(int, nId);
+        QFETCH(QString, strGroup);
+        CDialog dlg(nTemplate, nullptr);
+        QWidget* pParent = dlg.GetDlgItem(nId)->parentWidget();
+        if (strGroup.isEmpty())
+        {
+            QCOMPARE(pParent, &dlg);
+            return;
+        }
+        auto* pGroup = qobject_cast<QGroupBox*>(pParent);
+        QVERIFY(pGroup);
+        QCOMPARE(pGroup->title(), strGroup);
+    }
+
+    void NestedGroupBoxesKeepTheirPlaces()
+    {
+        CDialog dlg(IDD_MORE, nullptr);
+        auto* pLocal = qobject_cast<QGroupBox*>(dlg.GetDlgItem(IDC_PARENT_TYPEDEF)->parentWidget());
+        QVERIFY(pLocal);
+        auto* pOuter = qobject_cast<QGroupBox*>(pLocal->parentWidget());
+        QVERIFY(pOuter);
+        QCOMPARE(pOuter->title(), "Standart Definitions");
+        QCOMPARE(pOuter->parentWidget(), &dlg);
+        QCOMPARE(QRect(pLocal->mapTo(&dlg, QPoint(0, 0)), pLocal->size()),
+                 ExpectedPixels(dlg.font(), 8, 16, 108, 56));
+    }
+
+    // Alt with a letter that no enabled control owns leaves every edit box as it was;
+    // an owned one still does its work.
+    void AltKeysThatNoEnabledControlOwnsTypeNothing_data()
+    {
+        QTest::addColumn<unsigned>("nTemplate");
+        QTest::addColumn<int>("nBox");
+        QTest::addColumn<int>("nKey");
+        QTest::addColumn<int>("nDisabled");
+        QTest::newRow("letter nobody has")
+            << IDD_NEWCLASS << IDC_BASE_CLASS_NAME << int(Qt::Key_Z) << 0;
+        QTest::newRow("another letter nobody has")
+            << IDD_NEWCLASS << IDC_CLASS_NAME << int(Qt::Key_Q) << 0;
+        QTest::newRow("greyed default constructor")
+            << IDD_NEWCLASS << IDC_BASE_CLASS_NAME << int(Qt::Key_D) << IDC_DEFAULT_CONSTRUCTOR;
+        QTest::newRow("greyed kind in More")
+            << IDD_MORE << IDC_SCHEMA << int(Qt::Key_D) << IDC_KIND_DYNAMIC;
+        QTest::newRow("form's multi-line box")
+            << IDD_TOLVANE_FORM << IDC_H_HEADER << int(Qt::Key_Q) << 0;
+        QTest::newRow("digit") << IDD_NEWCLASS << IDC_FILE_NAME << int(Qt::Key_7) << 0;
+    }
+    void AltKeysThatNoEnabledControlOwnsTypeNothing()
+    {
+        QFETCH(unsigned, nTemplate);
+        QFETCH(int, nBox);
+        QFETCH(int, nKey);
+        QFETCH(int, nDisabled);
+        CDialog dlg(nTemplate, nullptr);
+        dlg.Create();
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        if (nDisabled)
+            dlg.GetDlgItem(nDisabled)->setEnabled(false);
+        QWidget* pBox = dlg.GetDlgItem(nBox);
+        pBox->setFocus();
+        QTest::keyClicks(pBox, QStringLiteral("CObject"));
+        QTest::keyClick(pBox, static_cast<Qt::Key>(nKey), Qt::AltModifier);
+        const QString strText = qobject_cast<QLineEdit*>(pBox)
+                                    ? qobject_cast<QLineEdit*>(pBox)->text()
+                                    : qobject_cast<QPlainTextEdit*>(pBox)->toPlainText();
+        QCOMPARE(strText, QStringLiteral("CObject"));
+        QCOMPARE(QApplication::focusWidget(), pBox);
+        // Without Alt the letter types.
+        QTest::keyClick(pBox, Qt::Key_X);
+        QVERIFY(qobject_cast<QLineEdit*>(pBox)
+                    ? qobject_cast<QLineEdit*>(pBox)->text().endsWith(u'x')
+                    : qobject_cast<QPlainTextEdit*>(pBox)->toPlainText().endsWith(u'x'));
+    }
+
+    void AltKeyOfAnEnabledControlStillWorks()
+    {
+        CDialog dlg(IDD_NEWCLASS, nullptr);
+        dlg.Create();
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        auto* pBox = dlg.GetDlgItem<QLineEdit>(IDC_BASE_CLASS_NAME);
+        pBox->setFocus();
+        QTest::keyClicks(pBox, QStringLiteral("CObject"));
+        auto* pDefault = dlg.GetDlgItem<QCheckBox>(IDC_DEFAULT_CONSTRUCTOR);
+        const bool bWasChecked = pDefault->isChecked();
+        QTest::keyClick(pBox, Qt::Key_D, Qt::AltModifier);
+        // The access key clicks the box as a mouse would, pressed for a moment.
+        QTRY_COMPARE(pDefault->isChecked(), !bWasChecked);
+        QCOMPARE(pBox->text(), QStringLiteral("CObject"));
     }
 };
 

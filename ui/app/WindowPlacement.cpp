@@ -1,0 +1,216 @@
+#include "WindowPlacement.h"
+
+#include "document/ProfileFile.h"
+#include "framework/X11Desktop.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+constexpr const char* kSection = kWindowPlacementSection;
+
+// The largest size a widget takes.
+constexpr std::int64_t kMaxExtent = QWIDGETSIZE_MAX;
+
+// How much of a title bar must lie on a screen for the mouse to take hold of it.
+constexpr int kGripWidth = 48;
+
+int Extent(std::int64_t nFrom, std::int64_t nTo)
+{
+    return static_cast<int>(std::clamp(nTo - nFrom, -kMaxExtent, kMaxExtent));
+}
+
+// The title bar of rect, as wide as the window will be (at least one pixel).
+QRect TitleBar(const QRect& rect, int nTitleHeight)
+{
+    return QRect(rect.left(), rect.top(), std::max(rect.width(), 1), std::max(nTitleHeight, 1));
+}
+
+bool CanBeGripped(const QRect& titleBar, const QRect& screen)
+{
+    const QRect visible = titleBar.intersected(screen);
+    return !visible.isEmpty() && visible.width() >= std::min(kGripWidth, titleBar.width()) &&
+           visible.height() == titleBar.height();
+}
+
+std::int64_t Clamp64(std::int64_t n, std::int64_t nLow, std::int64_t nHigh)
+{
+    return nHigh < nLow ? nLow : std::clamp(n, nLow, nHigh);
+}
+
+// rect moved the least so that its title bar can be gripped on screen.
+QRect MovedOnto(const QRect& rect, const QRect& screen, int nTitleHeight)
+{
+    const QRect bar = TitleBar(rect, nTitleHeight);
+    const std::int64_t nGrip = std::min(kGripWidth, bar.width());
+    const std::int64_t nLeft =
+        Clamp64(rect.left(), std::int64_t{screen.left()} - bar.width() + nGrip,
+                std::int64_t{screen.right()} + 1 - nGrip);
+    const std::int64_t nTop =
+        Clamp64(rect.top(), screen.top(), std::int64_t{screen.bottom()} + 1 - bar.height());
+    return QRect(QPoint(static_cast<int>(nLeft), static_cast<int>(nTop)), rect.size());
+}
+
+std::int64_t Distance(const QRect& a, const QRect& b)
+{
+    const auto dx = std::int64_t{a.left()} - b.left();
+    const auto dy = std::int64_t{a.top()} - b.top();
+    return std::abs(dx) + std::abs(dy);
+}
+
+} // namespace
+
+QRect ReadWindowRect(const CProfileFile& settings, const QRect& current)
+{
+    const std::int64_t nCurrentRight = std::int64_t{current.left()} + current.width();
+    const std::int64_t nCurrentBottom = std::int64_t{current.top()} + current.height();
+    const int nLeft = settings.GetInt(kSection, "lft", current.left());
+    const std::int64_t nRight = settings.GetInt(
+        kSection, "rgt",
+        static_cast<int>(std::clamp<std::int64_t>(nCurrentRight, INT_MIN, INT_MAX)));
+    const int nTop = settings.GetInt(kSection, "top", current.top());
+    const std::int64_t nBottom = settings.GetInt(
+        kSection, "btm",
+        static_cast<int>(std::clamp<std::int64_t>(nCurrentBottom, INT_MIN, INT_MAX)));
+    return QRect(QPoint(nLeft, nTop), QSize(Extent(nLeft, nRight), Extent(nTop, nBottom)));
+}
+
+void WriteWindowRect(CProfileFile& settings, const QRect& rect)
+{
+    const auto edge = [](int nStart, int nExtent)
+    {
+        return static_cast<int>(
+            std::clamp<std::int64_t>(std::int64_t{nStart} + nExtent, INT_MIN, INT_MAX));
+    };
+    settings.WriteInt(kSection, "lft", rect.left());
+    settings.WriteInt(kSection, "rgt", edge(rect.left(), rect.width()));
+    settings.WriteInt(kSection, "top", rect.top());
+    settings.WriteInt(kSection, "btm", edge(rect.top(), rect.height()));
+}
+
+QRect WithReachableTitleBar(const QRect& rect, std::span<const QRect> screens, int nTitleHeight)
+{
+    const QRect bar = TitleBar(rect, nTitleHeight);
+    if (screens.empty() ||
+        std::any_of(screens.begin(), screens.end(),
+                    [&](const QRect& screen) { return CanBeGripped(bar, screen); }))
+        return rect;
+    QRect best;
+    std::int64_t nBest = -1;
+    for (const QRect& screen : screens)
+    {
+        const QRect moved = MovedOnto(rect, screen, nTitleHeight);
+        const std::int64_t nDistance = Distance(moved, rect);
+        if (nBest < 0 || nDistance < nBest)
+        {
+            nBest = nDistance;
+            best = moved;
+        }
+    }
+    return best;
+}
+
+QRect WithReachableTitleBar(const QRect& rect, const QWidget& window)
+{
+    std::vector<QRect> screens;
+    for (const QScreen* pScreen : QGuiApplication::screens())
+        screens.push_back(pScreen->availableGeometry());
+    const int nFrameTop = window.geometry().top() - window.frameGeometry().top();
+    const int nTitleHeight =
+        nFrameTop > 0 ? nFrameTop : window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return WithReachableTitleBar(rect, screens, nTitleHeight);
+}
+
+CWindowPlacement::CWindowPlacement(QWidget* pWindow) : QObject(pWindow), m_pWindow(pWindow)
+{
+    pWindow->installEventFilter(this);
+}
+
+bool CWindowPlacement::IsNormal() const
+{
+    if (m_pWindow->windowState() &
+        (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return false;
+    // The window manager may have maximised the window already while Qt still
+    // delivers the geometry of the change: such a geometry is not the normal one.
+    const std::optional<CWindowManagerState> state = QueryWindowManagerState(m_pWindow);
+    return !state || !(state->bMaximised || state->bMinimised || state->bFullScreen);
+}
+
+QMargins CWindowPlacement::CurrentMargins() const
+{
+    if (const std::optional<CWindowManagerState> state = QueryWindowManagerState(m_pWindow);
+        state && state->frameExtents)
+        return *state->frameExtents;
+    const QRect frame = m_pWindow->frameGeometry();
+    const QRect client = m_pWindow->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                    frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+QRect CWindowPlacement::NormalFrameRect() const
+{
+    if (IsNormal())
+        return m_pWindow->geometry().marginsAdded(CurrentMargins());
+    // Maximised or minimised before the rectangle could be applied whole: it is still
+    // the one the window goes back to.
+    if (m_pendingRect)
+        return *m_pendingRect;
+    if (m_normalFrame)
+        return *m_normalFrame;
+    return m_pWindow->normalGeometry().marginsAdded(CurrentMargins());
+}
+
+void CWindowPlacement::SetNormalFrameRect(const QRect& rect)
+{
+    // move() places the frame; the size is the client's, so the frame's margins are
+    // taken off once they are known.
+    m_pWindow->move(rect.topLeft());
+    m_pWindow->resize(rect.size());
+    m_pendingRect = rect;
+    FitFrameToPendingRect();
+}
+
+void CWindowPlacement::FitFrameToPendingRect()
+{
+    if (!m_pendingRect || !m_pWindow->isVisible() || !IsNormal())
+        return;
+    const QMargins margins = CurrentMargins();
+    if (margins.isNull())
+        return; // no frame yet: the window system adds it later
+    m_pWindow->resize(m_pendingRect->size().shrunkBy(margins));
+    m_pWindow->move(m_pendingRect->topLeft());
+    m_pendingRect.reset();
+}
+
+bool CWindowPlacement::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pWatched != m_pWindow)
+        return false;
+    switch (pEvent->type())
+    {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Expose:
+    case QEvent::Show:
+    case QEvent::WindowStateChange:
+        FitFrameToPendingRect();
+        if (!m_pendingRect && m_pWindow->isVisible() && IsNormal())
+            m_normalFrame = m_pWindow->geometry().marginsAdded(CurrentMargins());
+        break;
+    default:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+
+#include <optional>
+#include <span>
+
+class CProfileFile;
+class QWidget;
+
+// The main window's normal rectangle and its place in the settings file: section
+// "window", keys "lft", "rgt", "top", "btm", in screen pixels, right and bottom
+// edges exclusive. The rectangle is the window's frame, title bar and borders
+// included, as it is when the window is neither maximised nor minimised.
+
+// The section of the settings file that holds the rectangle.
+inline constexpr const char* kWindowPlacementSection = "window";
+
+// The rectangle the settings hold; a missing key keeps the edge of current. Values
+// beyond the int range are read clamped, and the width and height are worked out
+// without overflow (a right edge left of the left edge gives a negative width, which
+// the window takes as its smallest size).
+QRect ReadWindowRect(const CProfileFile& settings, const QRect& current);
+// Writes the four keys, in the order "lft", "rgt", "top", "btm".
+void WriteWindowRect(CProfileFile& settings, const QRect& rect);
+
+// rect moved, as little as it takes, so that its title bar (the top nTitleHeight
+// pixels) can be reached on one of screens: at least a grip's width of it inside that
+// screen. A rectangle whose title bar can be reached already comes back unchanged,
+// even when most of the window is off the screen.
+QRect WithReachableTitleBar(const QRect& rect, std::span<const QRect> screens, int nTitleHeight);
+// The same on the desktop's screens (their space left free by panels), for window,
+// whose title bar is as high as its frame's top margin, or as the style draws one
+// before the window manager has framed it.
+QRect WithReachableTitleBar(const QRect& rect, const QWidget& window);
+
+// Keeps a top-level window's normal frame rectangle: it follows the window while it
+// is neither maximised nor minimised, so that it is known exactly whatever the state
+// at close. The window system draws a maximised frame with other margins than a
+// normal one, and the geometry of the change to maximised may arrive before the
+// news of the state; the window manager's own state and frame widths decide.
+class CWindowPlacement : public QObject
+{
+public:
+    explicit CWindowPlacement(QWidget* pWindow);
+
+    // The normal frame rectangle now.
+    QRect NormalFrameRect() const;
+    // Gives the window the normal frame rectangle rect. Before the window manager has
+    // framed the window its margins are not known: the size is matched once they are.
+    void SetNormalFrameRect(const QRect& rect);
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    bool IsNormal() const;
+    QMargins CurrentMargins() const;
+    void FitFrameToPendingRect();
+
+    QWidget* m_pWindow;
+    // The last normal frame seen.
+    std::optional<QRect> m_normalFrame;
+    // A rectangle given before the window had its frame.
+    std::optional<QRect> m_pendingRect;
+};

@@ -1,0 +1,167 @@
+#include "X11Desktop.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+// The keyboard extension's header names a member "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+xcb_connection_t* Connection()
+{
+    auto* pX11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return pX11 ? pX11->connection() : nullptr;
+}
+
+xcb_atom_t InternAtom(xcb_connection_t* pConnection, const char* pszName)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(pConnection, 0, static_cast<uint16_t>(std::strlen(pszName)), pszName);
+    xcb_intern_atom_reply_t* pReply = xcb_intern_atom_reply(pConnection, cookie, nullptr);
+    const xcb_atom_t atom = pReply ? pReply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(pReply);
+    return atom;
+}
+
+// Whether the named indicator is on; nullopt when the server has no such indicator
+// or does not answer.
+std::optional<bool> IndicatorReply(xcb_connection_t* pConnection,
+                                   xcb_xkb_get_named_indicator_cookie_t cookie)
+{
+    xcb_xkb_get_named_indicator_reply_t* pReply =
+        xcb_xkb_get_named_indicator_reply(pConnection, cookie, nullptr);
+    std::optional<bool> bOn;
+    if (pReply && pReply->found)
+        bOn = pReply->on != 0;
+    std::free(pReply);
+    return bOn;
+}
+
+// The atoms of the names, interned once for each connection.
+template <std::size_t N> class CAtoms
+{
+public:
+    explicit CAtoms(const char* const (&names)[N]) : m_names(names) {}
+
+    const xcb_atom_t* For(xcb_connection_t* pConnection)
+    {
+        if (m_pConnection != pConnection)
+        {
+            xcb_intern_atom_cookie_t cookies[N];
+            for (std::size_t i = 0; i < N; ++i)
+                cookies[i] = xcb_intern_atom(
+                    pConnection, 0, static_cast<uint16_t>(std::strlen(m_names[i])), m_names[i]);
+            for (std::size_t i = 0; i < N; ++i)
+            {
+                xcb_intern_atom_reply_t* pReply =
+                    xcb_intern_atom_reply(pConnection, cookies[i], nullptr);
+                m_atoms[i] = pReply ? pReply->atom : xcb_atom_t{XCB_ATOM_NONE};
+                std::free(pReply);
+            }
+            m_pConnection = pConnection;
+        }
+        return m_atoms;
+    }
+
+private:
+    const char* const (&m_names)[N];
+    xcb_connection_t* m_pConnection = nullptr;
+    xcb_atom_t m_atoms[N] = {};
+};
+
+} // namespace
+
+std::optional<CLockKeys> QueryLockKeys()
+{
+    xcb_connection_t* pConnection = Connection();
+    if (!pConnection)
+        return std::nullopt;
+    // The names stay for the connection's life; a new connection (the tests start
+    // one server after another) asks again.
+    static xcb_connection_t* s_pAtomsOf = nullptr;
+    static xcb_atom_t s_caps = XCB_ATOM_NONE;
+    static xcb_atom_t s_num = XCB_ATOM_NONE;
+    if (s_pAtomsOf != pConnection)
+    {
+        s_caps = InternAtom(pConnection, "Caps Lock");
+        s_num = InternAtom(pConnection, "Num Lock");
+        s_pAtomsOf = pConnection;
+    }
+    if (s_caps == XCB_ATOM_NONE || s_num == XCB_ATOM_NONE)
+        return std::nullopt;
+    const auto ask = [pConnection](xcb_atom_t indicator)
+    {
+        return xcb_xkb_get_named_indicator(
+            pConnection, XCB_XKB_ID_USE_CORE_KBD,
+            static_cast<xcb_xkb_led_class_spec_t>(XCB_XKB_LED_CLASS_DFLT_XI_CLASS),
+            static_cast<xcb_xkb_id_spec_t>(XCB_XKB_ID_DFLT_XI_ID), indicator);
+    };
+    // Both questions go out before the first answer is awaited: one round trip.
+    const auto capsCookie = ask(s_caps);
+    const auto numCookie = ask(s_num);
+    const std::optional<bool> bCaps = IndicatorReply(pConnection, capsCookie);
+    const std::optional<bool> bNum = IndicatorReply(pConnection, numCookie);
+    if (!bCaps && !bNum)
+        return std::nullopt;
+    return CLockKeys{bCaps.value_or(false), bNum.value_or(false)};
+}
+
+std::optional<CWindowManagerState> QueryWindowManagerState(const QWidget* pWindow)
+{
+    xcb_connection_t* pConnection = Connection();
+    if (!pConnection || !pWindow || !pWindow->window()->testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    static const char* const s_names[] = {"_NET_WM_STATE",
+                                          "_NET_FRAME_EXTENTS",
+                                          "_NET_WM_STATE_MAXIMIZED_VERT",
+                                          "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                          "_NET_WM_STATE_HIDDEN",
+                                          "_NET_WM_STATE_FULLSCREEN"};
+    static CAtoms s_atoms(s_names);
+    const xcb_atom_t* pAtoms = s_atoms.For(pConnection);
+    const auto window = static_cast<xcb_window_t>(pWindow->window()->winId());
+    const auto stateCookie =
+        xcb_get_property(pConnection, 0, window, pAtoms[0], XCB_ATOM_ATOM, 0, 64);
+    const auto extentsCookie =
+        xcb_get_property(pConnection, 0, window, pAtoms[1], XCB_ATOM_CARDINAL, 0, 4);
+
+    CWindowManagerState state;
+    if (xcb_get_property_reply_t* pReply =
+            xcb_get_property_reply(pConnection, stateCookie, nullptr))
+    {
+        if (pReply->format == 32)
+        {
+            const auto* pStates = static_cast<const xcb_atom_t*>(xcb_get_property_value(pReply));
+            const int nCount = xcb_get_property_value_length(pReply) / 4;
+            for (int i = 0; i < nCount; ++i)
+            {
+                state.bMaximised |= pStates[i] == pAtoms[2] || pStates[i] == pAtoms[3];
+                state.bMinimised |= pStates[i] == pAtoms[4];
+                state.bFullScreen |= pStates[i] == pAtoms[5];
+            }
+        }
+        std::free(pReply);
+    }
+    if (xcb_get_property_reply_t* pReply =
+            xcb_get_property_reply(pConnection, extentsCookie, nullptr))
+    {
+        // Left, right, top, bottom.
+        if (pReply->format == 32 && xcb_get_property_value_length(pReply) == 16)
+        {
+            const auto* pWidths = static_cast<const uint32_t*>(xcb_get_property_value(pReply));
+            state.frameExtents =
+                QMargins(static_cast<int>(pWidths[0]), static_cast<int>(pWidths[2]),
+                         static_cast<int>(pWidths[1]), static_cast<int>(pWidths[3]));
+        }
+        std::free(pReply);
+    }
+    return state;
+}
