@@ -69,7 +69,10 @@ int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSt
         host.ShowMessage(std::string(LoadResString(IDS_NO_MEMORY)));
         return kExitFailure;
     }
-    return PrintText(files.m_strHeader + files.m_strImplementation);
+    // Written one after the other, not joined first: a large pair needs no copy.
+    if (const int nStatus = PrintText(files.m_strHeader); nStatus != kExitOk)
+        return nStatus;
+    return PrintText(files.m_strImplementation);
 }
 
 // The name of a file in a diff's header: a relative path with "a/" or "b/" before

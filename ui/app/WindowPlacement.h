@@ -18,9 +18,10 @@ class QWidget;
 inline constexpr const char* kWindowPlacementSection = "window";
 
 // The rectangle the settings hold; a missing key keeps the edge of current. Values
-// beyond the int range are read clamped, and the width and height are worked out
-// without overflow (a right edge left of the left edge gives a negative width, which
-// the window takes as its smallest size).
+// beyond what a window system can place are read clamped (edges within 32767 pixels
+// of the origin, sizes at most 32767), and the width and height are worked out
+// without overflow (a right edge left of the left
+// edge gives a negative width, which the window takes as its smallest size).
 QRect ReadWindowRect(const CProfileFile& settings, const QRect& current);
 // Writes the four keys, in the order "lft", "rgt", "top", "btm".
 void WriteWindowRect(CProfileFile& settings, const QRect& rect);

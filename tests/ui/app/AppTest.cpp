@@ -17,6 +17,7 @@
 #include "resources/ResourceIds.h"
 
 #include <QAction>
+#include <QDebug>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -414,6 +416,20 @@ private slots:
             QCOMPARE(rect.right(), system.right());
             QCOMPARE(rect.bottom(), system.bottom());
         }
+    }
+
+    // Values beyond the int range are read clamped; a window whose title bar would be
+    // on no screen comes up where the title bar can be reached.
+    void StoredRectangleOffEveryScreenIsMovedWithinReach()
+    {
+        WriteSettings("[window]\nlft=-99999999999\nrgt=2147483648\ntop=99999999999\nbtm=-5\n");
+        Start();
+        const QRect rect = Frame().NormalFrameRect();
+        const QRect screen = Frame().screen()->availableGeometry();
+        QVERIFY2(rect.top() >= screen.top() && rect.top() < screen.bottom(),
+                 qPrintable(QDebug::toString(rect)));
+        QVERIFY2(rect.right() >= screen.left() + 47 && rect.left() <= screen.right() - 47,
+                 qPrintable(QDebug::toString(rect)));
     }
 
     void ClosingWritesTheRectangleEvenWhenCancelled()

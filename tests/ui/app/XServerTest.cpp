@@ -238,6 +238,11 @@ qsizetype StackPlace(const std::vector<xcb_window_t>& stack, const QWidget* pWid
     return it == stack.end() ? -1 : it - stack.begin();
 }
 
+// How a window leaves its normal state before it is closed.
+constexpr int kByProgram = 0;
+constexpr int kByWindowManager = 1;
+constexpr int kMinimised = 2;
+
 constexpr uint8_t kCapsLock = XCB_MOD_MASK_LOCK;
 // Num Lock's modifier in the server's default keyboard map.
 constexpr uint8_t kNumLock = XCB_MOD_MASK_2;
@@ -414,16 +419,17 @@ private slots:
 
     // Start, maximise, close, twice: the stored rectangle stays exactly as it was,
     // whether the program or the window manager (the title bar's double click)
-    // maximises the window.
+    // maximises the window; the same for a window closed while minimised.
     void MaximisedAtCloseTheStoredRectangleStaysExact_data()
     {
-        QTest::addColumn<bool>("bByWindowManager");
-        QTest::newRow("by the program") << false;
-        QTest::newRow("by the window manager") << true;
+        QTest::addColumn<int>("nHow");
+        QTest::newRow("maximised by the program") << int(kByProgram);
+        QTest::newRow("maximised by the window manager") << int(kByWindowManager);
+        QTest::newRow("minimised") << int(kMinimised);
     }
     void MaximisedAtCloseTheStoredRectangleStaysExact()
     {
-        QFETCH(bool, bByWindowManager);
+        QFETCH(int, nHow);
         if (!g_bWindowManager)
             QSKIP("openbox is not installed (Debian package openbox)");
         QTemporaryDir config;
@@ -447,14 +453,22 @@ private slots:
             frame.show();
             QVERIFY(QTest::qWaitForWindowExposed(&frame));
             QTRY_COMPARE(frame.frameGeometry(), QRect(100, 100, 700, 500));
-            if (bByWindowManager)
-                AskWindowManagerToMaximise(&frame);
-            else
-                frame.showMaximized();
             const QRect screen = frame.screen()->availableGeometry();
-            // The client area fills the screen's width; Qt may read the frame's
-            // margins again only later.
-            QTRY_VERIFY(frame.isMaximized() && frame.geometry().width() == screen.width());
+            if (nHow == kMinimised)
+            {
+                frame.showMinimized();
+                QTRY_VERIFY(frame.isMinimized());
+            }
+            else
+            {
+                if (nHow == kByWindowManager)
+                    AskWindowManagerToMaximise(&frame);
+                else
+                    frame.showMaximized();
+                // The client area fills the screen's width; Qt may read the frame's
+                // margins again only later.
+                QTRY_VERIFY(frame.isMaximized() && frame.geometry().width() == screen.width());
+            }
             QTest::qWait(100);
             QVERIFY(frame.close());
             QFile file(strIni);
