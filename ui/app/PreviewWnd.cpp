@@ -98,6 +98,8 @@ QString DiskStateText(const CPreviewFile& file, std::size_t nDiffering)
     {
     case DiskState::New:
         return ResString(IDS_PREVIEW_NEW_FILE);
+    case DiskState::NoFolder:
+        return ResString(IDS_PREVIEW_NO_FOLDER);
     case DiskState::Identical:
         return ResString(IDS_PREVIEW_IDENTICAL);
     case DiskState::Unreadable:

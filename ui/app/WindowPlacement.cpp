@@ -66,14 +66,14 @@ std::int64_t Clamp64(std::int64_t n, std::int64_t nLow, std::int64_t nHigh)
     return nHigh < nLow ? nLow : std::clamp(n, nLow, nHigh);
 }
 
-// rect moved the least so that its title bar can be gripped on screen.
+// rect moved onto screen as little as it takes to show its title bar whole there, or,
+// for a window wider than the screen, from its left end, where the caption is: a
+// sliver would leave only the window's buttons to take hold of.
 QRect MovedOnto(const QRect& rect, const QRect& screen, int nTitleHeight)
 {
     const QRect bar = TitleBar(rect, nTitleHeight);
-    const std::int64_t nGrip = std::min(kGripWidth, bar.width());
     const std::int64_t nLeft =
-        Clamp64(rect.left(), std::int64_t{screen.left()} - bar.width() + nGrip,
-                std::int64_t{screen.right()} + 1 - nGrip);
+        Clamp64(rect.left(), screen.left(), std::int64_t{screen.right()} + 1 - bar.width());
     const std::int64_t nTop =
         Clamp64(rect.top(), screen.top(), std::int64_t{screen.bottom()} + 1 - bar.height());
     return QRect(QPoint(static_cast<int>(nLeft), static_cast<int>(nTop)), rect.size());

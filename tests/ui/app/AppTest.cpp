@@ -746,6 +746,28 @@ private slots:
         QCOMPARE(QColor(shown.pixel(corner)), QColor(shown.pixel(1, 1)));
     }
 
+    // The form's access keys reach its edit boxes, which take what is typed; Tab
+    // visits the form's controls.
+    void FormTakesTheKeyboardThroughItsAccessKeys()
+    {
+        Start();
+        Frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+        auto* pHeader = ActiveView()->GetDlgItem<QPlainTextEdit>(IDC_H_HEADER);
+        auto* pCpp = ActiveView()->GetDlgItem<QPlainTextEdit>(IDC_CPP_HEADER);
+        for (QWidget* pBox : {static_cast<QWidget*>(pHeader), static_cast<QWidget*>(pCpp)})
+            QCOMPARE(pBox->focusPolicy(), Qt::StrongFocus);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), pCpp);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_H, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), pHeader);
+        QTest::keyClick(pHeader, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(pHeader, QStringLiteral("typed"));
+        QVERIFY(pHeader->toPlainText().startsWith(QStringLiteral("typed")));
+        QTest::keyClick(pHeader, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), pCpp);
+    }
+
     // F10 opens the first menu although a form's edit box has the focus; while the
     // menu is open and nothing is highlighted the message pane is empty.
     void F10OpensTheMenusWithAnEmptyMessagePane()

@@ -85,19 +85,19 @@ private slots:
         QTest::newRow("mostly off, a grip of the title bar on")
             << QRect(1024 - 48, 700, 700, 500) << one << QRect(1024 - 48, 700, 700, 500);
         QTest::newRow("off to the left")
-            << QRect(-5000, 100, 700, 500) << one << QRect(48 - 700, 100, 700, 500);
+            << QRect(-5000, 100, 700, 500) << one << QRect(0, 100, 700, 500);
         QTest::newRow("off to the right")
-            << QRect(5000, 100, 700, 500) << one << QRect(1024 - 48, 100, 700, 500);
+            << QRect(5000, 100, 700, 500) << one << QRect(1024 - 700, 100, 700, 500);
         QTest::newRow("title bar above the screen")
             << QRect(100, -30, 700, 500) << one << QRect(100, 0, 700, 500);
         QTest::newRow("below the screen")
             << QRect(100, 2000, 700, 500) << one << QRect(100, 768 - 20, 700, 500);
         QTest::newRow("far off the int range") << QRect(QPoint(-kFar, 10), QSize(kFar, 400)) << one
-                                               << QRect(QPoint(48 - kFar, 10), QSize(kFar, 400));
+                                               << QRect(QPoint(0, 10), QSize(kFar, 400));
         QTest::newRow("on the second screen")
             << QRect(1500, 200, 700, 500) << two << QRect(1500, 200, 700, 500);
         QTest::newRow("off the second screen: onto it")
-            << QRect(3000, 200, 700, 500) << two << QRect(2304 - 48, 200, 700, 500);
+            << QRect(3000, 200, 700, 500) << two << QRect(2304 - 700, 200, 700, 500);
         QTest::newRow("between the screens' heights")
             << QRect(200, 900, 700, 500) << two << QRect(200, 768 - 20, 700, 500);
     }

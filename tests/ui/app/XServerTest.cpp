@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 // The keyboard extension's header names a member "explicit", a C++ keyword.
@@ -192,6 +193,25 @@ private:
 };
 
 bool g_bWindowManager = false;
+
+// Counts the events of one type that reach the objects it watches.
+class CEventCounter : public QObject
+{
+public:
+    CEventCounter(QEvent::Type nType, int& nCount) : m_nType(nType), m_nCount(nCount) {}
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == m_nType)
+            ++m_nCount;
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    QEvent::Type m_nType;
+    int& m_nCount;
+};
 
 xcb_connection_t* Connection()
 {
@@ -373,13 +393,18 @@ private slots:
         QCOMPARE(WindowsProperty(Connection(), XWindow(pPreview), XCB_ATOM_WM_TRANSIENT_FOR),
                  std::vector<xcb_window_t>{XWindow(m_pFrame)});
 
+        // Presses that reach the window: none would while a modal dialog blocked it.
+        int nPresses = 0;
+        CEventCounter counter(QEvent::MouseButtonPress, nPresses);
+        pPreview->windowHandle()->installEventFilter(&counter);
         CDialog dlg(IDD_NEWCLASS, m_pFrame);
         bool bActivated = false;
         WhileModal([&] { dlg.DoModal(); },
                    [&](QWidget&)
                    {
-                       pPreview->raise();
-                       ClickThroughWindow(pPreview->HeaderView());
+                       // The window manager has given the dialog the focus first.
+                       QTest::qWaitForWindowActive(&dlg);
+                       ClickThroughWindow(pPreview);
                        pPreview->activateWindow();
                        bActivated =
                            QTest::qWaitFor([&] { return pPreview->isActiveWindow(); }, 3000);
@@ -388,6 +413,7 @@ private slots:
                        bActivated = bActivated && pPreview->isActiveWindow();
                        dlg.reject();
                    });
+        QCOMPARE(nPresses, 1);
         QVERIFY(bActivated);
     }
 
