@@ -78,4 +78,5 @@ done
 grep -q '^#pragma once$' desk/shape.hpp || fail "no #pragma once"
 grep -q '^#include "shape.hpp"$' desk/shape.cpp || fail "no #include of shape.hpp"
 if grep -q "$(printf '\r')" desk/shape.hpp desk/shape.cpp; then fail "a CR in LF files"; fi
+grep -q "^// $(printf '\303\251')\$" desk/shape.cpp || fail "the template's é is not UTF-8"
 exit 0
