@@ -52,13 +52,30 @@ namespace
 
 constexpr int kSkipped = 77;
 
-// An Xvfb child process. It picks its own free display number and reports it on a
-// pipe (-displayfd); it dies with this process if the test crashes.
-class CXvfb
+// A child process of the test, ended with it.
+class CChildProcess
 {
 public:
-    ~CXvfb() { Stop(); }
+    ~CChildProcess() { Stop(); }
 
+    void Stop()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+protected:
+    pid_t m_pid = -1;
+};
+
+// An Xvfb child process. It picks its own free display number and reports it on a
+// pipe (-displayfd); it dies with this process if the test crashes.
+class CXvfb : public CChildProcess
+{
+public:
     // The display name (":N"), or empty when the server did not come up.
     std::string Start(const std::string& strPath)
     {
@@ -88,18 +105,6 @@ public:
         close(fds[0]);
         return strNumber.empty() ? std::string() : ":" + strNumber;
     }
-
-    void Stop()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
 };
 
 xcb_atom_t Atom(xcb_connection_t* pConnection, const char* pszName)
@@ -137,11 +142,9 @@ xcb_window_t RootOf(xcb_connection_t* pConnection)
 // The openbox window manager on the display: started, then awaited until it has
 // taken over the screen (it names itself on the root window). It dies with this
 // process if the test crashes.
-class COpenbox
+class COpenbox : public CChildProcess
 {
 public:
-    ~COpenbox() { Stop(); }
-
     bool Start(const std::string& strPath, const std::string& strDisplay)
     {
         // Its own empty configuration folder: the machine's settings apply, not a user's.
@@ -158,15 +161,6 @@ public:
             _exit(127);
         }
         return m_pid > 0 && WaitUntilManaging(strDisplay);
-    }
-
-    void Stop()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
     }
 
 private:
@@ -189,7 +183,6 @@ private:
     }
 
     QTemporaryDir m_config;
-    pid_t m_pid = -1;
 };
 
 bool g_bWindowManager = false;
