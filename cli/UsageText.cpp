@@ -71,7 +71,8 @@ std::string UsageText()
        halvern-gen --dump-template DOC DIR
 
 Writes the skeleton of the C++ class NAME as STEM.h and STEM.cpp (the last
-component of STEM in lower case).
+component of STEM in lower case), or as the output style in effect has them:
+the first .halvern-style in the header's folder or a folder above it.
 
 )";
     const COption* pPrevious = nullptr;

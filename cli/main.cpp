@@ -69,7 +69,10 @@ int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSt
         host.ShowMessage(std::string(LoadResString(IDS_NO_MEMORY)));
         return kExitFailure;
     }
-    return PrintText(files.m_strHeader + files.m_strImplementation);
+    // Written one after the other, not joined first: a large pair needs no copy.
+    if (const int nStatus = PrintText(files.m_strHeader); nStatus != kExitOk)
+        return nStatus;
+    return PrintText(files.m_strImplementation);
 }
 
 // The name of a file in a diff's header: a relative path with "a/" or "b/" before
@@ -94,9 +97,12 @@ int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSty
     case ComposeResult::NoMemory:
         return kExitFailure;
     }
-    CPreviewFile header{files.m_strHeaderPath, std::move(files.m_strHeader)};
-    CPreviewFile implementation{files.m_strImplementationPath,
-                                std::move(files.m_strImplementation)};
+    CPreviewFile header;
+    header.m_strPath = files.m_strHeaderPath;
+    header.m_strBytes = std::move(files.m_strHeader);
+    CPreviewFile implementation;
+    implementation.m_strPath = files.m_strImplementationPath;
+    implementation.m_strBytes = std::move(files.m_strImplementation);
     std::string strOut;
     for (CPreviewFile* pFile : {&header, &implementation})
     {
@@ -109,6 +115,7 @@ int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSty
             host.ShowMessage(FormatResString(IDS_DIFF_UNREADABLE, {pFile->m_strPath}));
             return kExitFailure;
         case DiskState::New:
+        case DiskState::NoFolder:
             strOut +=
                 UnifiedDiff("", pFile->m_strBytes, "/dev/null", DiffName("b/", pFile->m_strPath));
             break;

@@ -22,6 +22,12 @@ CArchive::CArchive(Mode nMode, std::string_view strBytes) : m_nMode(nMode)
         m_strBytes.assign(strBytes);
 }
 
+CArchive::CArchive(Mode nMode, std::string&& strBytes) : m_nMode(nMode)
+{
+    if (nMode == Load)
+        m_strBytes = std::move(strBytes);
+}
+
 void CArchive::WriteByte(std::uint8_t nByte)
 {
     m_strBytes += static_cast<char>(nByte);

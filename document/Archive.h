@@ -39,6 +39,8 @@ public:
 
     // A storing archive starts empty; a loading archive reads strBytes.
     explicit CArchive(Mode nMode, std::string_view strBytes = {});
+    // A loading archive that takes the bytes over instead of copying them.
+    CArchive(Mode nMode, std::string&& strBytes);
 
     bool IsLoading() const { return m_nMode == Load; }
     bool IsStoring() const { return m_nMode == Store; }

@@ -61,7 +61,7 @@ bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
             strMessage = OpenFailureMessage(nErr, strFullPath);
             return false;
         }
-        CArchive ar(CArchive::Load, strBytes);
+        CArchive ar(CArchive::Load, std::move(strBytes));
         info.Serialize(ar);
         return true;
     }

@@ -155,7 +155,12 @@ void CompareWithDisk(CPreviewFile& file, std::size_t nMaxBytes)
     struct stat st;
     if (lstat(file.m_strPath.c_str(), &st) != 0)
     {
-        file.m_nDiskState = DiskState::New;
+        // A run writes beside the target first, so its folder must be there.
+        std::string strFolder = file.m_strPath.substr(0, file.m_strPath.find_last_of('/') + 1);
+        if (strFolder.empty())
+            strFolder = ".";
+        const bool bFolder = stat(strFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        file.m_nDiskState = bFolder ? DiskState::New : DiskState::NoFolder;
         return;
     }
     // What the user sees at the path: a link's target.

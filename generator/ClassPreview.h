@@ -35,6 +35,7 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
 enum class DiskState
 {
     New,        // nothing there
+    NoFolder,   // nothing there, and no folder to write it in
     Identical,  // a file with exactly these bytes
     Replaces,   // a file with other bytes
     Unreadable, // something that cannot be read as a file (a folder, no permission)

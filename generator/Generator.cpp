@@ -194,7 +194,9 @@ void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                 ReplaceVariable(strPrologue, value.m_strVariable, value.m_strValue);
             file.WriteEncoded(strPrologue);
         }
-        if (bHeader)
+        // The implementation body goes on the template's last line, unless it opens a
+        // namespace, which a comment on that line would swallow.
+        if (bHeader || (!style.m_strNamespace.empty() && !file.Bytes().ends_with('\n')))
             file.Write("\r\n");
         file.WriteEncoded(body.Bytes());
         return file.TakeBytes();

@@ -57,6 +57,26 @@ bool HasExtensionAt(std::string_view strText, std::size_t nPos, std::string_view
     return nAfter >= strText.size() || !IsIdentifierChar(strText[nAfter]);
 }
 
+// How many bytes of str pass test, counted in blocks of 255 into a byte, which the
+// compiler turns into vector instructions.
+template <class Test> std::size_t CountBytes(std::string_view str, Test test)
+{
+    std::size_t nCount = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(str.data());
+    std::size_t nLeft = str.size();
+    while (nLeft > 0)
+    {
+        const std::size_t nBlock = std::min<std::size_t>(nLeft, 255);
+        unsigned char nInBlock = 0;
+        for (std::size_t i = 0; i < nBlock; ++i)
+            nInBlock += test(p[i]) ? 1 : 0;
+        nCount += nInBlock;
+        p += nBlock;
+        nLeft -= nBlock;
+    }
+    return nCount;
+}
+
 constexpr std::string_view kDefaultHeaderExtension = ".h";
 constexpr std::string_view kDefaultSourceExtension = ".cpp";
 constexpr std::string_view kFileNameVariable = "<FileName>";
@@ -152,16 +172,36 @@ void CStyledText::WriteTemplate(std::string_view strTemplate, const CVariableVal
                                 std::string_view strSourceExtension)
 {
     const bool bUtf8 = m_nEncoding == TextEncoding::Utf8;
+    const std::size_t nSize = strTemplate.size();
+    // The next '<' and the next line feed, each found with one search over the text.
+    std::size_t nNextOpen = 0;
+    std::size_t nNextFeed = 0;
+    auto nextSpecial = [&](std::size_t nAt)
+    {
+        if (bUtf8)
+        {
+            while (nAt < nSize)
+            {
+                const auto c = static_cast<unsigned char>(strTemplate[nAt]);
+                if (c == '<' || c == '\n' || c >= 0x80)
+                    break;
+                ++nAt;
+            }
+            return nAt;
+        }
+        if (nNextOpen < nAt)
+            nNextOpen = std::min(strTemplate.find('<', nAt), nSize);
+        if (nNextFeed < nAt)
+            nNextFeed = std::min(strTemplate.find('\n', nAt), nSize);
+        return std::min(nNextOpen, nNextFeed);
+    };
+    nNextOpen = std::min(strTemplate.find('<'), nSize);
+    nNextFeed = std::min(strTemplate.find('\n'), nSize);
     std::size_t nFrom = 0;
     std::size_t i = 0;
-    while (i < strTemplate.size())
+    while ((i = nextSpecial(i)) < nSize)
     {
         const auto nByte = static_cast<unsigned char>(strTemplate[i]);
-        if (nByte != '<' && nByte != '\n' && !(bUtf8 && nByte >= 0x80))
-        {
-            ++i;
-            continue;
-        }
         m_strBytes.append(strTemplate, nFrom, i - nFrom);
         nFrom = i + 1;
         if (nByte != '<')
@@ -170,12 +210,17 @@ void CStyledText::WriteTemplate(std::string_view strTemplate, const CVariableVal
             ++i;
             continue;
         }
-        // No variable is the start of another, so at most one matches here.
+        // No variable is the start of another, so at most one matches here; the
+        // byte after '<' rules out most of them before any comparison.
         const CVariableValue* pMatch = nullptr;
+        const char cNext = i + 1 < strTemplate.size() ? strTemplate[i + 1] : '\0';
         for (std::size_t k = 0; k < nValues && !pMatch; ++k)
-            if (strTemplate.compare(i, pValues[k].m_strVariable.size(), pValues[k].m_strVariable) ==
-                0)
+        {
+            const std::string_view strVariable = pValues[k].m_strVariable;
+            if (strVariable.size() > 1 && strVariable[1] == cNext &&
+                strTemplate.compare(i, strVariable.size(), strVariable) == 0)
                 pMatch = &pValues[k];
+        }
         if (!pMatch)
         {
             m_strBytes += '<';
@@ -196,15 +241,21 @@ void CStyledText::WriteTemplate(std::string_view strTemplate, const CVariableVal
 std::size_t CStyledText::TemplateBound(std::string_view strTemplate, const CVariableValue* pValues,
                                        std::size_t nValues, std::size_t nExtensionGrowth) const
 {
-    // A byte becomes at most three (UTF-8) or two (a line feed given its CR); each
-    // '<' may start a variable whose value is longer than the variable.
-    const std::size_t nPerByte = m_nEncoding == TextEncoding::Utf8 ? 3 : 2;
+    // A line feed may gain its CR, a byte from 0x80 up becomes at most three in
+    // UTF-8, and each '<' may start a variable whose value is longer than it.
+    const std::size_t nFeeds =
+        m_nLineEnds == LineEnds::CrLf
+            ? CountBytes(strTemplate, [](unsigned char c) { return c == '\n'; })
+            : 0;
+    const std::size_t nHigh =
+        m_nEncoding == TextEncoding::Utf8
+            ? CountBytes(strTemplate, [](unsigned char c) { return c >= 0x80; })
+            : 0;
+    const std::size_t nOpen = CountBytes(strTemplate, [](unsigned char c) { return c == '<'; });
     std::size_t nGrowth = nExtensionGrowth;
     for (std::size_t k = 0; k < nValues; ++k)
         nGrowth = std::max(nGrowth, pValues[k].m_strValue.size() * 2 + nExtensionGrowth);
-    const auto nOpen =
-        static_cast<std::size_t>(std::count(strTemplate.begin(), strTemplate.end(), '<'));
-    return strTemplate.size() * nPerByte + nOpen * nGrowth;
+    return strTemplate.size() + nFeeds + 2 * nHigh + nOpen * nGrowth;
 }
 
 std::string RewriteFileNameExtensions(std::string_view strText, std::string_view strHeaderExtension,

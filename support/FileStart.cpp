@@ -22,11 +22,34 @@ int ReadFileStart(const std::string& strPath, std::size_t nMax, std::string& str
     // a pipe reads as ended at once, so the open without blocking is what guards a
     // named pipe nobody writes to.
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode))
+    const bool bStat = fstat(fd, &st) == 0;
+    if (bStat && S_ISFIFO(st.st_mode))
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     int nErr = 0;
     std::size_t nHave = 0;
     strBytes.clear();
+    // A regular file is read with one read into a buffer of its size and one byte
+    // more: when that read gives exactly the size, the file ends there. A file that
+    // changed its size meanwhile goes on to the reads below.
+    if (bStat && S_ISREG(st.st_mode))
+    {
+        const auto nSize = static_cast<std::size_t>(st.st_size);
+        strBytes.resize(nSize < nMax ? nSize + 1 : nMax);
+        ssize_t n;
+        do
+            n = read(fd, strBytes.data(), strBytes.size());
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            nErr = errno;
+        else
+            nHave = static_cast<std::size_t>(n);
+        if (n < 0 || nHave == nSize || nHave >= nMax)
+        {
+            close(fd);
+            strBytes.resize(nHave);
+            return nErr;
+        }
+    }
     while (nHave < nMax)
     {
         // Grow as the bytes come, so that a small file costs a small buffer.

@@ -564,6 +564,18 @@ TEST_F(CliTest, DiffShowsWhatARunWouldChangeAndWritesNothing)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"shape.cpp", "shape.h"}));
+
+    // In the style of the folder: a header of its own extension, LF line ends.
+    std::ofstream(m_dir / "sub/.halvern-style")
+        << "[style]\nline-ends = lf\nheader-extension = .hpp\n";
+    diff = Gen(With({"--diff"}));
+    EXPECT_EQ(diff.nStatus, 1) << diff.strErr;
+    EXPECT_EQ(diff.strOut.rfind("--- /dev/null\n+++ b/sub/shape.hpp\n@@ -0,0 +1,", 0), 0u)
+        << diff.strOut;
+    const std::string strCpp = diff.strOut.substr(diff.strOut.find("--- a/sub/shape.cpp\n"));
+    EXPECT_NE(strCpp.find("\n-// class CShape\r\n"), std::string::npos) << strCpp;
+    EXPECT_NE(strCpp.find("\n+// class CShape\n"), std::string::npos) << strCpp;
+    EXPECT_FALSE(fs::exists(m_dir / "sub/shape.hpp"));
 }
 
 TEST_F(CliTest, DiffExitsAsARunWouldWhenItCannotCompare)

@@ -131,6 +131,15 @@ TEST_F(ClassPreviewTest, ComparesWithTheFilesOnDisk)
     EXPECT_EQ(Preview().m_implementation.m_nDiskState, DiskState::Unreadable);
     EXPECT_EQ(DirectoryNames(m_dir.Path()), (std::vector<std::string>{"shape.cpp", "shape.h"}));
 
+    // Nowhere to write: the folder is missing, or a file stands in its place.
+    CPreviewFile lost = second.m_header;
+    lost.m_strPath = m_dir / "missing/shape.h";
+    CompareWithDisk(lost);
+    EXPECT_EQ(lost.m_nDiskState, DiskState::NoFolder);
+    lost.m_strPath = m_dir / "shape.h/shape.h";
+    CompareWithDisk(lost);
+    EXPECT_EQ(lost.m_nDiskState, DiskState::NoFolder);
+
     // A file larger than the limit is not read.
     CPreviewFile big = second.m_header;
     CompareWithDisk(big, 10);

@@ -238,6 +238,23 @@ TEST(Style, LineEndsAndEncodingOfTemplateBytes)
     }
 }
 
+// A namespace opens on a line of its own, also after a template that ends in a
+// comment without a line break; without one the body goes on that line as always.
+TEST(Style, NamespaceOpensOnItsOwnLine)
+{
+    for (const char* szNamespace : {"geo", ""})
+    {
+        COutputStyle style;
+        style.m_strNamespace = szNamespace;
+        style.m_nLineEnds = LineEnds::Lf;
+        const CBuilt built = Build(ShapeSpec(), CMoreOptions(), style, kHTemplate, "// no end");
+        const std::string strExpected =
+            *szNamespace ? "// no end\nnamespace geo {\n\n//****" : "// no end//****";
+        EXPECT_NE(built.m_files.m_strImplementation.find(strExpected), std::string::npos)
+            << szNamespace;
+    }
+}
+
 TEST(Style, FileNamesInUtf8AreWrittenAsTheyAre)
 {
     CClassSpec spec = ShapeSpec();

@@ -98,6 +98,8 @@ QString DiskStateText(const CPreviewFile& file, std::size_t nDiffering)
     {
     case DiskState::New:
         return ResString(IDS_PREVIEW_NEW_FILE);
+    case DiskState::NoFolder:
+        return ResString(IDS_PREVIEW_NO_FOLDER);
     case DiskState::Identical:
         return ResString(IDS_PREVIEW_IDENTICAL);
     case DiskState::Unreadable:
@@ -139,8 +141,8 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     pSplitter->addWidget(MakePane(m_pHeaderState, m_pHeaderView));
     pSplitter->addWidget(MakePane(m_pImplementationState, m_pImplementationView));
     pSplitter->setChildrenCollapsible(false);
-    m_pHeaderView->setAccessibleName(QStringLiteral("Header file"));
-    m_pImplementationView->setAccessibleName(QStringLiteral("Implementation file"));
+    m_pHeaderView->setAccessibleName(ResString(IDS_PREVIEW_HEADER_PANE));
+    m_pImplementationView->setAccessibleName(ResString(IDS_PREVIEW_IMPLEMENTATION_PANE));
 
     auto* pMessagePage = new QWidget;
     auto* pMessageLayout = new QHBoxLayout(pMessagePage);

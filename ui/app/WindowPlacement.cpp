@@ -20,8 +20,11 @@ namespace
 
 constexpr const char* kSection = kWindowPlacementSection;
 
-// The largest size a widget takes.
-constexpr std::int64_t kMaxExtent = QWIDGETSIZE_MAX;
+// The farthest from the origin a stored edge is taken, and the largest width and
+// height: the X window system's coordinates are 16-bit numbers, and a window beyond
+// them would land elsewhere than stored.
+constexpr std::int64_t kMaxCoordinate = 32767;
+constexpr std::int64_t kMaxExtent = 32767;
 
 // How much of a title bar must lie on a screen for the mouse to take hold of it.
 constexpr int kGripWidth = 48;
@@ -37,11 +40,25 @@ QRect TitleBar(const QRect& rect, int nTitleHeight)
     return QRect(rect.left(), rect.top(), std::max(rect.width(), 1), std::max(nTitleHeight, 1));
 }
 
+// How far [nFrom, nFrom + nExtent) and [nOtherFrom, nOtherFrom + nOtherExtent) overlap;
+// worked out wide, since a stored rectangle may lie near the ends of the int range
+// (QRect's own intersection overflows there).
+std::int64_t Overlap(int nFrom, int nExtent, int nOtherFrom, int nOtherExtent)
+{
+    const std::int64_t nStart = std::max<std::int64_t>(nFrom, nOtherFrom);
+    const std::int64_t nEnd =
+        std::min(std::int64_t{nFrom} + nExtent, std::int64_t{nOtherFrom} + nOtherExtent);
+    return std::max<std::int64_t>(nEnd - nStart, 0);
+}
+
 bool CanBeGripped(const QRect& titleBar, const QRect& screen)
 {
-    const QRect visible = titleBar.intersected(screen);
-    return !visible.isEmpty() && visible.width() >= std::min(kGripWidth, titleBar.width()) &&
-           visible.height() == titleBar.height();
+    const std::int64_t nWidth =
+        Overlap(titleBar.left(), titleBar.width(), screen.left(), screen.width());
+    const std::int64_t nHeight =
+        Overlap(titleBar.top(), titleBar.height(), screen.top(), screen.height());
+    return nWidth > 0 && nWidth >= std::min(kGripWidth, titleBar.width()) &&
+           nHeight == titleBar.height();
 }
 
 std::int64_t Clamp64(std::int64_t n, std::int64_t nLow, std::int64_t nHigh)
@@ -49,14 +66,14 @@ std::int64_t Clamp64(std::int64_t n, std::int64_t nLow, std::int64_t nHigh)
     return nHigh < nLow ? nLow : std::clamp(n, nLow, nHigh);
 }
 
-// rect moved the least so that its title bar can be gripped on screen.
+// rect moved onto screen as little as it takes to show its title bar whole there, or,
+// for a window wider than the screen, from its left end, where the caption is: a
+// sliver would leave only the window's buttons to take hold of.
 QRect MovedOnto(const QRect& rect, const QRect& screen, int nTitleHeight)
 {
     const QRect bar = TitleBar(rect, nTitleHeight);
-    const std::int64_t nGrip = std::min(kGripWidth, bar.width());
     const std::int64_t nLeft =
-        Clamp64(rect.left(), std::int64_t{screen.left()} - bar.width() + nGrip,
-                std::int64_t{screen.right()} + 1 - nGrip);
+        Clamp64(rect.left(), screen.left(), std::int64_t{screen.right()} + 1 - bar.width());
     const std::int64_t nTop =
         Clamp64(rect.top(), screen.top(), std::int64_t{screen.bottom()} + 1 - bar.height());
     return QRect(QPoint(static_cast<int>(nLeft), static_cast<int>(nTop)), rect.size());
@@ -73,17 +90,21 @@ std::int64_t Distance(const QRect& a, const QRect& b)
 
 QRect ReadWindowRect(const CProfileFile& settings, const QRect& current)
 {
-    const std::int64_t nCurrentRight = std::int64_t{current.left()} + current.width();
-    const std::int64_t nCurrentBottom = std::int64_t{current.top()} + current.height();
-    const int nLeft = settings.GetInt(kSection, "lft", current.left());
-    const std::int64_t nRight = settings.GetInt(
-        kSection, "rgt",
-        static_cast<int>(std::clamp<std::int64_t>(nCurrentRight, INT_MIN, INT_MAX)));
-    const int nTop = settings.GetInt(kSection, "top", current.top());
-    const std::int64_t nBottom = settings.GetInt(
-        kSection, "btm",
-        static_cast<int>(std::clamp<std::int64_t>(nCurrentBottom, INT_MIN, INT_MAX)));
-    return QRect(QPoint(nLeft, nTop), QSize(Extent(nLeft, nRight), Extent(nTop, nBottom)));
+    // Each edge as stored (the int range already clamps it), then kept within
+    // kMaxCoordinate of the origin, so that no rectangle arithmetic can overflow.
+    const auto edge = [&](const char* pszKey, std::int64_t nDefault)
+    {
+        const int nStored =
+            settings.GetInt(kSection, pszKey,
+                            static_cast<int>(std::clamp<std::int64_t>(nDefault, INT_MIN, INT_MAX)));
+        return std::clamp<std::int64_t>(nStored, -kMaxCoordinate, kMaxCoordinate);
+    };
+    const std::int64_t nLeft = edge("lft", current.left());
+    const std::int64_t nRight = edge("rgt", std::int64_t{current.left()} + current.width());
+    const std::int64_t nTop = edge("top", current.top());
+    const std::int64_t nBottom = edge("btm", std::int64_t{current.top()} + current.height());
+    return QRect(QPoint(static_cast<int>(nLeft), static_cast<int>(nTop)),
+                 QSize(Extent(nLeft, nRight), Extent(nTop, nBottom)));
 }
 
 void WriteWindowRect(CProfileFile& settings, const QRect& rect)

@@ -18,17 +18,19 @@ class QWidget;
 inline constexpr const char* kWindowPlacementSection = "window";
 
 // The rectangle the settings hold; a missing key keeps the edge of current. Values
-// beyond the int range are read clamped, and the width and height are worked out
-// without overflow (a right edge left of the left edge gives a negative width, which
-// the window takes as its smallest size).
+// beyond what a window system can place are read clamped (edges within 32767 pixels
+// of the origin, sizes at most 32767), and the width and height are worked out
+// without overflow (a right edge left of the left
+// edge gives a negative width, which the window takes as its smallest size).
 QRect ReadWindowRect(const CProfileFile& settings, const QRect& current);
 // Writes the four keys, in the order "lft", "rgt", "top", "btm".
 void WriteWindowRect(CProfileFile& settings, const QRect& rect);
 
-// rect moved, as little as it takes, so that its title bar (the top nTitleHeight
-// pixels) can be reached on one of screens: at least a grip's width of it inside that
-// screen. A rectangle whose title bar can be reached already comes back unchanged,
-// even when most of the window is off the screen.
+// rect, when its title bar (the top nTitleHeight pixels) cannot be reached on any of
+// screens (less than a grip's width of it on one), moved onto the nearest screen so
+// that the title bar shows whole there, or from its left end when the window is
+// wider than the screen. A rectangle whose title bar can be reached already comes
+// back unchanged, even when most of the window is off the screen.
 QRect WithReachableTitleBar(const QRect& rect, std::span<const QRect> screens, int nTitleHeight);
 // The same on the desktop's screens (their space left free by panels), for window,
 // whose title bar is as high as its frame's top margin, or as the style draws one

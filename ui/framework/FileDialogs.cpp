@@ -1,5 +1,7 @@
 #include "FileDialogs.h"
 
+#include "AltKeyGuard.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -51,6 +53,13 @@ QString CFileDialog::ChosenFile() const
         return strQuoted;
     const QStringList files = selectedFiles();
     return files.isEmpty() ? QString() : files.constFirst();
+}
+
+void CFileDialog::showEvent(QShowEvent* pEvent)
+{
+    QFileDialog::showEvent(pEvent);
+    for (QLineEdit* pEdit : findChildren<QLineEdit*>())
+        GuardFromAltKeys(pEdit);
 }
 
 void CFileDialog::accept()

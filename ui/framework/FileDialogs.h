@@ -25,6 +25,9 @@ public:
 
 protected:
     void accept() override;
+    // Alt with a letter that no control of the dialog owns types nothing into its
+    // name box (AltKeyGuard.h); the boxes exist once the dialog is shown.
+    void showEvent(QShowEvent* pEvent) override;
 
 private:
     // The file the name box names when its text holds a double quote, else empty.

@@ -24,9 +24,10 @@ CFormView::CFormView(unsigned nTemplateId)
                                     OnCmdMsg(nId, nCode, nullptr);
                                 });
     // The focus goes to the form's first control; the view itself is no stop of its
-    // own, and a screen reader finds nothing focusable without a name.
-    setFocusProxy(m_controls.FirstTabStop());
+    // own, and a screen reader finds nothing focusable without a name. (Set before
+    // the proxy: Qt hands a policy set later on to the proxy, the first edit box.)
     setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(m_controls.FirstTabStop());
 }
 
 CFormView::~CFormView() = default;

@@ -17,6 +17,7 @@
 #include "resources/ResourceIds.h"
 
 #include <QAction>
+#include <QDebug>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -416,6 +418,20 @@ private slots:
         }
     }
 
+    // Values beyond the int range are read clamped; a window whose title bar would be
+    // on no screen comes up where the title bar can be reached.
+    void StoredRectangleOffEveryScreenIsMovedWithinReach()
+    {
+        WriteSettings("[window]\nlft=-99999999999\nrgt=2147483648\ntop=99999999999\nbtm=-5\n");
+        Start();
+        const QRect rect = Frame().NormalFrameRect();
+        const QRect screen = Frame().screen()->availableGeometry();
+        QVERIFY2(rect.top() >= screen.top() && rect.top() < screen.bottom(),
+                 qPrintable(QDebug::toString(rect)));
+        QVERIFY2(rect.right() >= screen.left() + 47 && rect.left() <= screen.right() - 47,
+                 qPrintable(QDebug::toString(rect)));
+    }
+
     void ClosingWritesTheRectangleEvenWhenCancelled()
     {
         Start();
@@ -728,6 +744,28 @@ private slots:
         const QImage shown = pButton->grab().toImage();
         const QPoint corner((pButton->width() - 16) / 2, (pButton->height() - 15) / 2);
         QCOMPARE(QColor(shown.pixel(corner)), QColor(shown.pixel(1, 1)));
+    }
+
+    // The form's access keys reach its edit boxes, which take what is typed; Tab
+    // visits the form's controls.
+    void FormTakesTheKeyboardThroughItsAccessKeys()
+    {
+        Start();
+        Frame().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Frame()));
+        auto* pHeader = ActiveView()->GetDlgItem<QPlainTextEdit>(IDC_H_HEADER);
+        auto* pCpp = ActiveView()->GetDlgItem<QPlainTextEdit>(IDC_CPP_HEADER);
+        for (QWidget* pBox : {static_cast<QWidget*>(pHeader), static_cast<QWidget*>(pCpp)})
+            QCOMPARE(pBox->focusPolicy(), Qt::StrongFocus);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), pCpp);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_H, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), pHeader);
+        QTest::keyClick(pHeader, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(pHeader, QStringLiteral("typed"));
+        QVERIFY(pHeader->toPlainText().startsWith(QStringLiteral("typed")));
+        QTest::keyClick(pHeader, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), pCpp);
     }
 
     // F10 opens the first menu although a form's edit box has the focus; while the

@@ -167,6 +167,21 @@ private:
                    });
     }
 
+    // Starts with the Preview open and CShape written into shape.h and shape.cpp by
+    // Create Class, whose options the view then keeps.
+    void StartWithShapeWritten()
+    {
+        Start();
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME), QStringLiteral("CShape"));
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_FILE_NAME), QStringLiteral("shape"));
+                ClickThroughWindow(d.GetDlgItem(IDOK));
+            });
+    }
+
 private slots:
     void init()
     {
@@ -379,16 +394,7 @@ private slots:
 
     void FollowsTheViewsTextsAsTyped()
     {
-        Start();
-        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
-        // The view keeps the options of a successful run; give it some.
-        WithCreateClass(
-            [&](CNewClassDlg& d)
-            {
-                TypeInto(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME), QStringLiteral("CShape"));
-                TypeInto(d.GetDlgItem<QLineEdit>(IDC_FILE_NAME), QStringLiteral("shape"));
-                ClickThroughWindow(d.GetDlgItem(IDOK));
-            });
+        StartWithShapeWritten();
         CTolvaneDoc* pDocument = ActiveView()->GetDocument();
         const std::string strStored = pDocument->m_fileInfo.m_strHFileHeader;
         auto* pEdit = ActiveView()->GetDlgItem<QPlainTextEdit>(IDC_H_HEADER);
@@ -425,15 +431,7 @@ private slots:
 
     void MarksTheLinesThatDifferFromTheFileOnDisk()
     {
-        Start();
-        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
-        WithCreateClass(
-            [&](CNewClassDlg& d)
-            {
-                TypeInto(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME), QStringLiteral("CShape"));
-                TypeInto(d.GetDlgItem<QLineEdit>(IDC_FILE_NAME), QStringLiteral("shape"));
-                ClickThroughWindow(d.GetDlgItem(IDOK));
-            });
+        StartWithShapeWritten();
         const QByteArray onDisk = ReadAll(FilePath(QStringLiteral("shape.h")));
         QVERIFY(!onDisk.isEmpty());
 

@@ -13,6 +13,7 @@
 #include "framework/DialogFace.h"
 #include "framework/FrameworkIds.h"
 #include "framework/MessageBox.h"
+#include "framework/ResourceArt.h"
 #include "resources/ResourceIds.h"
 
 #include <QAction>
@@ -183,6 +184,27 @@ private slots:
         QVERIFY((FrameCenter(*pDlg) - FrameCenter(*m_pFrame)).manhattanLength() <= 2);
         QCOMPARE(pDlg->parentWidget(), nullptr);
         QCOMPARE(pDlg->windowHandle()->transientParent(), nullptr);
+    }
+
+    // The windows without a parent (the Little Help, the More dialog before it runs,
+    // a message box without owner) show the program's icon, not the window system's.
+    void EveryWindowShowsTheProgramsIcon()
+    {
+        const QImage expected = ResIcon(IDR_MAINFRAME).pixmap(16, 16).toImage();
+        QVERIFY(!expected.isNull());
+        m_pFrame->OnHelpUsage();
+        QCOMPARE(m_pFrame->UsageDlg()->windowIcon().pixmap(16, 16).toImage(), expected);
+        CDialog more(IDD_MORE, nullptr);
+        QCOMPARE(more.windowIcon().pixmap(16, 16).toImage(), expected);
+        QImage boxIcon;
+        AnswerNextMessageBox(
+            [&](QMessageBox& box)
+            {
+                boxIcon = box.windowIcon().pixmap(16, 16).toImage();
+                box.buttons().front()->click();
+            });
+        ShowMessage(nullptr, QStringLiteral("x"));
+        QCOMPARE(boxIcon, expected);
     }
 
     void EachEndingTellsTheMainWindowOnce_data()

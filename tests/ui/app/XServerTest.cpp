@@ -4,10 +4,12 @@
 // openbox the tests that need a window manager (frames, stacking) skip themselves.
 #include "UiTestSupport.h"
 #include "app/AboutDlg.h"
+#include "app/PreviewWnd.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneMainFrame.h"
 #include "app/UsageDlg.h"
 #include "app/WindowPlacement.h"
+#include "framework/CodeView.h"
 #include "framework/ControlBars.h"
 #include "framework/Dialog.h"
 #include "framework/DialogFace.h"
@@ -23,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 // The keyboard extension's header names a member "explicit", a C++ keyword.
@@ -49,13 +52,30 @@ namespace
 
 constexpr int kSkipped = 77;
 
-// An Xvfb child process. It picks its own free display number and reports it on a
-// pipe (-displayfd); it dies with this process if the test crashes.
-class CXvfb
+// A child process of the test, ended with it.
+class CChildProcess
 {
 public:
-    ~CXvfb() { Stop(); }
+    ~CChildProcess() { Stop(); }
 
+    void Stop()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+protected:
+    pid_t m_pid = -1;
+};
+
+// An Xvfb child process. It picks its own free display number and reports it on a
+// pipe (-displayfd); it dies with this process if the test crashes.
+class CXvfb : public CChildProcess
+{
+public:
     // The display name (":N"), or empty when the server did not come up.
     std::string Start(const std::string& strPath)
     {
@@ -85,18 +105,6 @@ public:
         close(fds[0]);
         return strNumber.empty() ? std::string() : ":" + strNumber;
     }
-
-    void Stop()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
 };
 
 xcb_atom_t Atom(xcb_connection_t* pConnection, const char* pszName)
@@ -134,11 +142,9 @@ xcb_window_t RootOf(xcb_connection_t* pConnection)
 // The openbox window manager on the display: started, then awaited until it has
 // taken over the screen (it names itself on the root window). It dies with this
 // process if the test crashes.
-class COpenbox
+class COpenbox : public CChildProcess
 {
 public:
-    ~COpenbox() { Stop(); }
-
     bool Start(const std::string& strPath, const std::string& strDisplay)
     {
         // Its own empty configuration folder: the machine's settings apply, not a user's.
@@ -155,15 +161,6 @@ public:
             _exit(127);
         }
         return m_pid > 0 && WaitUntilManaging(strDisplay);
-    }
-
-    void Stop()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
     }
 
 private:
@@ -186,10 +183,28 @@ private:
     }
 
     QTemporaryDir m_config;
-    pid_t m_pid = -1;
 };
 
 bool g_bWindowManager = false;
+
+// Counts the events of one type that reach the objects it watches.
+class CEventCounter : public QObject
+{
+public:
+    CEventCounter(QEvent::Type nType, int& nCount) : m_nType(nType), m_nCount(nCount) {}
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == m_nType)
+            ++m_nCount;
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    QEvent::Type m_nType;
+    int& m_nCount;
+};
 
 xcb_connection_t* Connection()
 {
@@ -215,6 +230,11 @@ qsizetype StackPlace(const std::vector<xcb_window_t>& stack, const QWidget* pWid
     const auto it = std::find(stack.begin(), stack.end(), XWindow(pWidget));
     return it == stack.end() ? -1 : it - stack.begin();
 }
+
+// How a window leaves its normal state before it is closed.
+constexpr int kByProgram = 0;
+constexpr int kByWindowManager = 1;
+constexpr int kMinimised = 2;
 
 constexpr uint8_t kCapsLock = XCB_MOD_MASK_LOCK;
 // Num Lock's modifier in the server's default keyboard map.
@@ -346,18 +366,63 @@ private slots:
         QCOMPARE(pHelp->windowHandle()->transientParent(), nullptr);
     }
 
+    // The Preview window, owned by the main window like the Little Help: above it after
+    // a click into the main window, and taking clicks while Create Class is modal.
+    void PreviewStaysAboveTheMainWindowAndBesideCreateClass()
+    {
+        if (!g_bWindowManager)
+            QSKIP("openbox is not installed (Debian package openbox)");
+        m_pFrame->RunIfEnabled(ID_VIEW_PREVIEW);
+        QPointer<CPreviewWnd> pPreview = m_pFrame->PreviewWnd();
+        QVERIFY(pPreview);
+        QVERIFY(QTest::qWaitForWindowExposed(pPreview));
+        QTRY_VERIFY(StackPlace(StackingOrder(), pPreview) >= 0);
+        m_pFrame->raise();
+        m_pFrame->activateWindow();
+        QTRY_VERIFY(m_pFrame->isActiveWindow());
+        QTest::qWait(200);
+        const std::vector<xcb_window_t> stack = StackingOrder();
+        QVERIFY(StackPlace(stack, pPreview) > StackPlace(stack, m_pFrame));
+        QCOMPARE(WindowsProperty(Connection(), XWindow(pPreview), XCB_ATOM_WM_TRANSIENT_FOR),
+                 std::vector<xcb_window_t>{XWindow(m_pFrame)});
+
+        // Presses that reach the window: none would while a modal dialog blocked it.
+        int nPresses = 0;
+        CEventCounter counter(QEvent::MouseButtonPress, nPresses);
+        pPreview->windowHandle()->installEventFilter(&counter);
+        CDialog dlg(IDD_NEWCLASS, m_pFrame);
+        bool bActivated = false;
+        WhileModal([&] { dlg.DoModal(); },
+                   [&](QWidget&)
+                   {
+                       // The window manager has given the dialog the focus first.
+                       QTest::qWaitForWindowActive(&dlg);
+                       ClickThroughWindow(pPreview);
+                       pPreview->activateWindow();
+                       bActivated =
+                           QTest::qWaitFor([&] { return pPreview->isActiveWindow(); }, 3000);
+                       // Not handed back to the dialog: nothing blocks the Preview.
+                       QTest::qWait(200);
+                       bActivated = bActivated && pPreview->isActiveWindow();
+                       dlg.reject();
+                   });
+        QCOMPARE(nPresses, 1);
+        QVERIFY(bActivated);
+    }
+
     // Start, maximise, close, twice: the stored rectangle stays exactly as it was,
     // whether the program or the window manager (the title bar's double click)
-    // maximises the window.
+    // maximises the window; the same for a window closed while minimised.
     void MaximisedAtCloseTheStoredRectangleStaysExact_data()
     {
-        QTest::addColumn<bool>("bByWindowManager");
-        QTest::newRow("by the program") << false;
-        QTest::newRow("by the window manager") << true;
+        QTest::addColumn<int>("nHow");
+        QTest::newRow("maximised by the program") << int(kByProgram);
+        QTest::newRow("maximised by the window manager") << int(kByWindowManager);
+        QTest::newRow("minimised") << int(kMinimised);
     }
     void MaximisedAtCloseTheStoredRectangleStaysExact()
     {
-        QFETCH(bool, bByWindowManager);
+        QFETCH(int, nHow);
         if (!g_bWindowManager)
             QSKIP("openbox is not installed (Debian package openbox)");
         QTemporaryDir config;
@@ -381,14 +446,22 @@ private slots:
             frame.show();
             QVERIFY(QTest::qWaitForWindowExposed(&frame));
             QTRY_COMPARE(frame.frameGeometry(), QRect(100, 100, 700, 500));
-            if (bByWindowManager)
-                AskWindowManagerToMaximise(&frame);
-            else
-                frame.showMaximized();
             const QRect screen = frame.screen()->availableGeometry();
-            // The client area fills the screen's width; Qt may read the frame's
-            // margins again only later.
-            QTRY_VERIFY(frame.isMaximized() && frame.geometry().width() == screen.width());
+            if (nHow == kMinimised)
+            {
+                frame.showMinimized();
+                QTRY_VERIFY(frame.isMinimized());
+            }
+            else
+            {
+                if (nHow == kByWindowManager)
+                    AskWindowManagerToMaximise(&frame);
+                else
+                    frame.showMaximized();
+                // The client area fills the screen's width; Qt may read the frame's
+                // margins again only later.
+                QTRY_VERIFY(frame.isMaximized() && frame.geometry().width() == screen.width());
+            }
             QTest::qWait(100);
             QVERIFY(frame.close());
             QFile file(strIni);

@@ -131,6 +131,29 @@ private slots:
             QVERIFY2(questions.front().contains(strTyped), qPrintable(questions.front()));
         }
     }
+
+    // Alt with a letter that no control of the file dialog owns leaves its name box
+    // as typed.
+    void AltLetterTypesNothingIntoTheNameBox()
+    {
+        QString strTyped;
+        WhileModal(
+            [&] {
+                AskOpenFileName(nullptr, QStringLiteral("File Open"),
+                                QStringLiteral("All Files (*.*)"));
+            },
+            [&](QWidget& modal)
+            {
+                auto* pName = modal.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(pName);
+                pName->setFocus();
+                QTest::keyClicks(pName, QStringLiteral("abc"));
+                QTest::keyClick(pName, Qt::Key_Q, Qt::AltModifier);
+                strTyped = pName->text();
+                static_cast<QDialog&>(modal).reject();
+            });
+        QCOMPARE(strTyped, QStringLiteral("abc"));
+    }
 };
 
 QTEST_MAIN(CFileDialogsTest)

@@ -1,0 +1,82 @@
+#!/bin/sh
+# styled_create_class.sh HALVERN HALVERN_GEN: in a folder with a .halvern-style,
+# the desktop's Create Class, driven by the keyboard on an X server of its own,
+# writes the bytes halvern-gen writes there. Skips (77) without Xvfb or xdotool.
+set -u
+halvern=$1 gen=$2
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing"; exit 77; }
+done
+work=$(mktemp -d)
+xpid="" hpid=""
+cleanup() {
+    for pid in $hpid $xpid; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# An X server on a display it picks itself.
+Xvfb -displayfd 1 -screen 0 1280x900x24 -nolisten tcp >"$work/display" 2>/dev/null &
+xpid=$!
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
+# The tests run with the offscreen platform; this one is for the X server.
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+# The styled folder and a template document whose implementation text includes the
+# header and holds an é (code page 1252).
+cd "$work" || fail "no work folder"
+mkdir -p desk gen config state
+printf '[style]\nline-ends=lf\nguard=pragma-once\nnamespace=geo::shapes\nheader-extension=.hpp\nmembers=modern\nencoding=utf-8\n' \
+    >.halvern-style
+printf '// Header File <FileName>.h\r\n' >header.txt
+printf '// Implementation File <FileName>.cpp\r\n// \303\251\r\n#include "<FileName>.h"\r\n' >source.txt
+"$gen" --new-template doc.tpl --header-text header.txt --source-text source.txt ||
+    fail "no template document"
+export SOURCE_DATE_EPOCH=1234567890 XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
+
+# Waits up to ten seconds for a window whose title is $1 and gives it the keyboard
+# focus (there is no window manager to do it).
+activate() {
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        if [ -n "$id" ] && timeout 5 xdotool windowfocus --sync "$id" >/dev/null 2>&1; then
+            sleep 0.1
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "no window \"$1\" to focus: $(xdotool search --name . 2>&1 | while read -r w; do xdotool getwindowname "$w"; done)"
+}
+
+"$halvern" "$work/doc.tpl" >"$work/halvern.log" 2>&1 &
+hpid=$!
+activate '^About Halvern$'
+xdotool key Return
+activate '^C\+\+ Halvern'
+xdotool key alt+r
+activate '^Create Class$'
+xdotool key alt+c
+xdotool type --delay 20 CShape
+xdotool key alt+l
+xdotool type --delay 20 desk/Shape
+xdotool key Return
+for _ in $(seq 200); do
+    [ -f desk/shape.hpp ] && [ -f desk/shape.cpp ] && break
+    sleep 0.05
+done
+[ -f desk/shape.hpp ] && [ -f desk/shape.cpp ] || fail "Create Files wrote nothing: $(ls desk)"
+
+"$gen" -c CShape -f gen/Shape -t doc.tpl || fail "halvern-gen failed"
+for name in shape.hpp shape.cpp; do
+    cmp "desk/$name" "gen/$name" || fail "$name differs from halvern-gen's"
+done
+grep -q '^#pragma once$' desk/shape.hpp || fail "no #pragma once"
+grep -q '^#include "shape.hpp"$' desk/shape.cpp || fail "no #include of shape.hpp"
+if grep -q "$(printf '\r')" desk/shape.hpp desk/shape.cpp; then fail "a CR in LF files"; fi
+grep -q "^// $(printf '\303\251')\$" desk/shape.cpp || fail "the template's é is not UTF-8"
+exit 0
