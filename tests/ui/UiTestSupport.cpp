@@ -1,6 +1,8 @@
 #include "UiTestSupport.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -47,4 +49,22 @@ void ClickThroughWindow(QWidget* pWidget)
     QWindow* pWindow = pTop->windowHandle();
     const QPoint pos = pWidget->mapTo(pTop, pWidget->rect().center());
     QTest::mouseClick(pWindow, Qt::LeftButton, Qt::NoModifier, pos);
+}
+
+void TypeInto(QLineEdit* pBox, const QString& strText)
+{
+    pBox->selectAll();
+    QTest::keyClick(pBox, Qt::Key_Backspace);
+    QTest::keyClicks(pBox, strText);
+}
+
+QByteArray ReadAll(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QPoint FrameCenter(const QWidget& w)
+{
+    return w.frameGeometry().center();
 }

@@ -1,6 +1,7 @@
 // What a screen reader finds in the windows: every control that takes the focus has
 // a name, every check box and radio button lies in a named group, the "On" and "Off"
 // buttons say what they do, and the keys of the menus are their items' shortcuts.
+#include "AppTestSupport.h"
 #include "UiTestSupport.h"
 #include "app/MoreDlg.h"
 #include "app/NewClassDlg.h"
@@ -76,27 +77,11 @@ CFindings Inspect(QWidget* pWindow)
 
 } // namespace
 
-class CAccessibilityTest : public QObject
+class CAccessibilityTest : public CMainFrameTest
 {
     Q_OBJECT
 
-private:
-    CTolvaneMainFrame* m_pFrame = nullptr;
-
 private slots:
-    void init()
-    {
-        m_pFrame = new CTolvaneMainFrame;
-        QVERIFY(m_pFrame->OnCreate());
-        m_pFrame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_pFrame));
-    }
-    void cleanup()
-    {
-        delete m_pFrame;
-        m_pFrame = nullptr;
-    }
-
     void CreateClassDialogNamesEveryControlAndGroup()
     {
         CTolvaneFileInfo fileInfo;
@@ -137,13 +122,9 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-        CTolvaneApp& app = *CTolvaneApp::Instance();
-        app.SetCommandLine(QString());
-        bool bStarted = false;
-        WhileModal([&] { bStarted = app.InitInstance(); },
-                   [](QWidget& about) { static_cast<QDialog&>(about).accept(); });
-        QVERIFY(bStarted);
-        CTolvaneMainFrame* pFrame = app.MainFrame();
+        App().SetCommandLine(QString());
+        QVERIFY(StartAcceptingAboutBox());
+        CTolvaneMainFrame* pFrame = App().MainFrame();
         QVERIFY(pFrame->MDIGetActive());
         const CFindings findings = Inspect(pFrame);
         QVERIFY2(findings.unnamed.isEmpty(), qPrintable(findings.unnamed.join(", ")));

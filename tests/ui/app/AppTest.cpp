@@ -1,6 +1,7 @@
 // The application as a user meets it: start-up, documents in their windows, the
 // main window's commands and menus, settings, shut-down. Each test starts the
 // application afresh with its own settings folder.
+#include "AppTestSupport.h"
 #include "UiTestSupport.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
@@ -43,17 +44,6 @@
 
 namespace
 {
-
-CTolvaneApp& App()
-{
-    return *CTolvaneApp::Instance();
-}
-
-QByteArray ReadAll(const QString& strPath)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void WriteAll(const QString& strPath, const QByteArray& bytes)
 {
@@ -194,13 +184,7 @@ private:
         return answers;
     }
 
-    CTolvaneMainFrame& Frame() { return *App().MainFrame(); }
     std::vector<CMDIChildWnd*> Windows() { return Frame().DocumentWindows(); }
-    CTolvaneView* ActiveView()
-    {
-        CMDIChildWnd* pActive = Frame().MDIGetActive();
-        return pActive ? static_cast<CTolvaneView*>(pActive->GetActiveView()) : nullptr;
-    }
     CTolvaneDoc* ActiveDocument() { return ActiveView() ? ActiveView()->GetDocument() : nullptr; }
 
     bool Enabled(unsigned nId)
@@ -237,18 +221,7 @@ private slots:
         QDir::setCurrent(m_pDir->path());
     }
 
-    void cleanup()
-    {
-        if (App().MainFrame())
-        {
-            // Leave without questions: nothing is modified any more.
-            for (const auto& pDocument : App().DocTemplate()->Documents())
-                pDocument->SetModifiedFlag(false);
-            App().MainFrame()->close();
-        }
-        App().ExitInstance();
-        QCoreApplication::processEvents();
-    }
+    void cleanup() { EndApplication(); }
 
     void FirstStartShowsANewMaximisedDocumentThenTheAboutBox()
     {

@@ -1,12 +1,11 @@
 // The document windows inside the main window as a user handles them: where new
 // windows open, Cascade, Tile, the Window menu's list, the keys between windows and
 // each window's own window menu with its prompts in the status bar.
+#include "AppTestSupport.h"
 #include "UiTestSupport.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneMainFrame.h"
 #include "framework/ControlBars.h"
-#include "framework/DocTemplate.h"
-#include "framework/Document.h"
 #include "framework/FrameworkIds.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/View.h"
@@ -28,16 +27,6 @@
 
 namespace
 {
-
-CTolvaneApp& App()
-{
-    return *CTolvaneApp::Instance();
-}
-
-CTolvaneMainFrame& Frame()
-{
-    return *App().MainFrame();
-}
 
 std::vector<CMDIChildWnd*> Windows()
 {
@@ -94,10 +83,7 @@ private:
     // and makes nCount - 1 more with File New.
     void StartWithRestoredWindows(int nCount, QSize frameSize = QSize(900, 700))
     {
-        bool bStarted = false;
-        WhileModal([&] { bStarted = App().InitInstance(); },
-                   [](QWidget& about) { static_cast<QDialog&>(about).accept(); });
-        QVERIFY(bStarted);
+        QVERIFY(StartAcceptingAboutBox());
         Frame().resize(frameSize);
         QCoreApplication::processEvents();
         Windows().front()->showNormal();
@@ -125,17 +111,7 @@ private slots:
         App().SetCommandLine(QString());
     }
 
-    void cleanup()
-    {
-        if (App().MainFrame())
-        {
-            for (const auto& pDocument : App().DocTemplate()->Documents())
-                pDocument->SetModifiedFlag(false);
-            Frame().close();
-        }
-        App().ExitInstance();
-        QCoreApplication::processEvents();
-    }
+    void cleanup() { EndApplication(); }
 
     // Each new restored window opens wholly inside the client area, cascaded below
     // the title bars of those before it, whether made by New or New Window.

@@ -63,14 +63,6 @@ QCheckBox* CheckBox(CDialog& dlg, int nId)
     return dlg.GetDlgItem<QCheckBox>(nId);
 }
 
-// Empties the box and types strText into it, as the user would.
-void TypeInto(QLineEdit* pBox, const QString& strText)
-{
-    pBox->selectAll();
-    QTest::keyClick(pBox, Qt::Key_Backspace);
-    QTest::keyClicks(pBox, strText);
-}
-
 // Ends a modal dialog that a failed check left open, so the test goes on.
 struct CEndIfOpen
 {
@@ -125,7 +117,8 @@ QStringList ListedNames(QFileDialog& fd)
     return names;
 }
 
-QByteArray ReadAll(const QString& strPath)
+// The bytes of the file; "<missing>" when it cannot be read.
+QByteArray ReadOrMissing(const QString& strPath)
 {
     QFile file(strPath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -136,11 +129,6 @@ void WriteFile(const QString& strPath, const QByteArray& bytes)
     QFile file(strPath);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-QPoint FrameCenter(const QWidget& w)
-{
-    return w.frameGeometry().center();
 }
 
 } // namespace
@@ -568,7 +556,7 @@ private slots:
                 ClickThroughWindow(d.GetDlgItem(IDOK));
             });
         QCOMPARE(nResult, IDOK);
-        QVERIFY(ReadAll(InDir("item.h")).contains("class CItem : public CObject\r"));
+        QVERIFY(ReadOrMissing(InDir("item.h")).contains("class CItem : public CObject\r"));
     }
 
     // A cancelled More dialog changes nothing in this dialog, but the has-base flag
@@ -739,7 +727,7 @@ private slots:
         const QStringList expectedFiles = bHeaderExists ? QStringList({"item.h"}) : QStringList();
         QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Files | QDir::Hidden), expectedFiles);
         if (bHeaderExists)
-            QCOMPARE(ReadAll(InDir("item.h")), QByteArray("keep me"));
+            QCOMPARE(ReadOrMissing(InDir("item.h")), QByteArray("keep me"));
     }
 
     // A successful run ends with IDOK, keeps the file name as typed and writes the
@@ -870,11 +858,11 @@ private slots:
         QCOMPARE(gen.exitCode(), 0);
 
         const QString strImplementation = strHeader.chopped(1) + "cpp";
-        const QByteArray header = ReadAll(InDir("desk/" + strHeader));
+        const QByteArray header = ReadOrMissing(InDir("desk/" + strHeader));
         QVERIFY(header.startsWith("////"));
-        QCOMPARE(header, ReadAll(InDir("gen/" + strHeader)));
-        QCOMPARE(ReadAll(InDir("desk/" + strImplementation)),
-                 ReadAll(InDir("gen/" + strImplementation)));
+        QCOMPARE(header, ReadOrMissing(InDir("gen/" + strHeader)));
+        QCOMPARE(ReadOrMissing(InDir("desk/" + strImplementation)),
+                 ReadOrMissing(InDir("gen/" + strImplementation)));
     }
 
     // In a folder with a style file, Create Files writes what halvern-gen writes there
@@ -967,9 +955,9 @@ private slots:
         QCOMPARE(gen.exitCode(), 0);
         for (const QString& strName : {strHeader, strSource})
         {
-            const QByteArray bytes = ReadAll(InDir("styled/desk/" + strName));
+            const QByteArray bytes = ReadOrMissing(InDir("styled/desk/" + strName));
             QVERIFY(bytes.startsWith("////"));
-            QCOMPARE(bytes, ReadAll(InDir("styled/gen/" + strName)));
+            QCOMPARE(bytes, ReadOrMissing(InDir("styled/gen/" + strName)));
             QCOMPARE(bytes.contains('\r'), strStyle.isEmpty() || strStyle.contains("as-typed"));
         }
     }

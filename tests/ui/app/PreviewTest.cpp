@@ -2,6 +2,7 @@
 // Create Class and More dialogs and the document windows, the files on disk, refused
 // runs, and its state kept across runs. Each test starts the application afresh with
 // its own settings folder and working folder.
+#include "AppTestSupport.h"
 #include "UiTestSupport.h"
 #include "app/MoreDlg.h"
 #include "app/NewClassDlg.h"
@@ -12,8 +13,6 @@
 #include "app/TolvaneView.h"
 #include "framework/CodeView.h"
 #include "framework/CppHighlighter.h"
-#include "framework/DocTemplate.h"
-#include "framework/Document.h"
 #include "framework/FrameworkIds.h"
 #include "framework/MDIChildWnd.h"
 #include "resources/ResourceIds.h"
@@ -40,24 +39,6 @@
 
 namespace
 {
-
-CTolvaneApp& App()
-{
-    return *CTolvaneApp::Instance();
-}
-
-QByteArray ReadAll(const QString& strPath)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void TypeInto(QLineEdit* pBox, const QString& strText)
-{
-    pBox->selectAll();
-    QTest::keyClick(pBox, Qt::Key_Backspace);
-    QTest::keyClicks(pBox, strText);
-}
 
 // Counts the message boxes that come up while it lives, answering each with its
 // default button.
@@ -135,13 +116,7 @@ private:
         QVERIFY(App().InitInstance());
     }
 
-    CTolvaneMainFrame& Frame() { return *App().MainFrame(); }
     CPreviewWnd* Preview() { return Frame().PreviewWnd(); }
-    CTolvaneView* ActiveView()
-    {
-        CMDIChildWnd* pActive = Frame().MDIGetActive();
-        return pActive ? static_cast<CTolvaneView*>(pActive->GetActiveView()) : nullptr;
-    }
 
     // Waits until the Preview has caught up with every change.
     bool Settled()
@@ -192,17 +167,7 @@ private slots:
         QDir::setCurrent(m_pDir->path());
     }
 
-    void cleanup()
-    {
-        if (App().MainFrame())
-        {
-            for (const auto& pDocument : App().DocTemplate()->Documents())
-                pDocument->SetModifiedFlag(false);
-            App().MainFrame()->close();
-        }
-        App().ExitInstance();
-        QCoreApplication::processEvents();
-    }
+    void cleanup() { EndApplication(); }
 
     void ViewMenuOpensAndClosesItWithACheckMark()
     {

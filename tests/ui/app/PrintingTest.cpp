@@ -1,12 +1,11 @@
 // Printing a document as a user does it: Ctrl+P in a document window, the Print
 // dialog answered with a PDF file, and the text of that file read back with
 // pdftotext.
+#include "AppTestSupport.h"
 #include "UiTestSupport.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneMainFrame.h"
 #include "app/TolvaneView.h"
-#include "framework/DocTemplate.h"
-#include "framework/Document.h"
 #include "framework/MDIChildWnd.h"
 #include "resources/ResourceIds.h"
 
@@ -27,16 +26,6 @@
 
 namespace
 {
-
-CTolvaneApp& App()
-{
-    return *CTolvaneApp::Instance();
-}
-
-CTolvaneMainFrame& Frame()
-{
-    return *App().MainFrame();
-}
 
 QPlainTextEdit* Edit(int nId)
 {
@@ -114,25 +103,12 @@ private slots:
         qputenv("XDG_CONFIG_HOME", m_pDir->filePath(QStringLiteral("config")).toUtf8());
         QDir::setCurrent(m_pDir->path());
         App().SetCommandLine(QString());
-        bool bStarted = false;
-        WhileModal([&] { bStarted = App().InitInstance(); },
-                   [](QWidget& about) { static_cast<QDialog&>(about).accept(); });
-        QVERIFY(bStarted);
+        QVERIFY(StartAcceptingAboutBox());
         Frame().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&Frame()));
     }
 
-    void cleanup()
-    {
-        if (App().MainFrame())
-        {
-            for (const auto& pDocument : App().DocTemplate()->Documents())
-                pDocument->SetModifiedFlag(false);
-            Frame().close();
-        }
-        App().ExitInstance();
-        QCoreApplication::processEvents();
-    }
+    void cleanup() { EndApplication(); }
 
     // The title, both headings and both texts as the edit boxes show them (typing
     // not yet saved included), with the page number at the foot.

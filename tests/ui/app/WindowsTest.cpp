@@ -2,6 +2,7 @@
 // centring, the three endings with one notification each, F1, and input to the
 // Little Help window while a window-modal dialog runs. Also the message boxes of
 // the engine's host and the gray face.
+#include "AppTestSupport.h"
 #include "UiTestSupport.h"
 #include "app/AboutDlg.h"
 #include "app/DesktopHost.h"
@@ -55,34 +56,13 @@ QStringList LabelTexts(const CDialog& dlg)
     return texts;
 }
 
-QPoint FrameCenter(const QWidget& w)
-{
-    return w.frameGeometry().center();
-}
-
 } // namespace
 
-class CWindowsTest : public QObject
+class CWindowsTest : public CMainFrameTest
 {
     Q_OBJECT
 
-private:
-    CTolvaneMainFrame* m_pFrame = nullptr;
-
 private slots:
-    void init()
-    {
-        m_pFrame = new CTolvaneMainFrame;
-        QVERIFY(m_pFrame->OnCreate());
-        m_pFrame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_pFrame));
-    }
-    void cleanup()
-    {
-        delete m_pFrame;
-        m_pFrame = nullptr;
-    }
-
     void AboutBoxShowsTheVersionCentredOverTheMainWindow_data()
     {
         QTest::addColumn<int>("nKey");

@@ -2,6 +2,7 @@
 // number with the openbox window manager, runs against it, and stops both. Without
 // Xvfb it reports a skip (exit code 77, which ctest counts as skipped); without
 // openbox the tests that need a window manager (frames, stacking) skip themselves.
+#include "AppTestSupport.h"
 #include "UiTestSupport.h"
 #include "app/AboutDlg.h"
 #include "app/PreviewWnd.h"
@@ -273,27 +274,11 @@ void LockModifiers(uint8_t nMask, bool bOn)
 
 } // namespace
 
-class CXServerTest : public QObject
+class CXServerTest : public CMainFrameTest
 {
     Q_OBJECT
 
-private:
-    CTolvaneMainFrame* m_pFrame = nullptr;
-
 private slots:
-    void init()
-    {
-        m_pFrame = new CTolvaneMainFrame;
-        QVERIFY(m_pFrame->OnCreate());
-        m_pFrame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_pFrame));
-    }
-    void cleanup()
-    {
-        delete m_pFrame;
-        m_pFrame = nullptr;
-    }
-
     void ThePlatformIsTheXServer() { QCOMPARE(QGuiApplication::platformName(), "xcb"); }
 
     // What the server shows: the gray face around black text, read back from the

@@ -1,0 +1,63 @@
+#include "AppTestSupport.h"
+
+#include "UiTestSupport.h"
+#include "app/TolvaneApp.h"
+#include "app/TolvaneMainFrame.h"
+#include "app/TolvaneView.h"
+#include "framework/DocTemplate.h"
+#include "framework/Document.h"
+#include "framework/MDIChildWnd.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QTest>
+
+CTolvaneApp& App()
+{
+    return *CTolvaneApp::Instance();
+}
+
+CTolvaneMainFrame& Frame()
+{
+    return *App().MainFrame();
+}
+
+CTolvaneView* ActiveView()
+{
+    CMDIChildWnd* pActive = Frame().MDIGetActive();
+    return pActive ? static_cast<CTolvaneView*>(pActive->GetActiveView()) : nullptr;
+}
+
+bool StartAcceptingAboutBox()
+{
+    bool bStarted = false;
+    WhileModal([&] { bStarted = App().InitInstance(); },
+               [](QWidget& about) { static_cast<QDialog&>(about).accept(); });
+    return bStarted;
+}
+
+void EndApplication()
+{
+    if (App().MainFrame())
+    {
+        for (const auto& pDocument : App().DocTemplate()->Documents())
+            pDocument->SetModifiedFlag(false);
+        Frame().close();
+    }
+    App().ExitInstance();
+    QCoreApplication::processEvents();
+}
+
+void CMainFrameTest::init()
+{
+    m_pFrame = new CTolvaneMainFrame;
+    QVERIFY(m_pFrame->OnCreate());
+    m_pFrame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pFrame));
+}
+
+void CMainFrameTest::cleanup()
+{
+    delete m_pFrame;
+    m_pFrame = nullptr;
+}
