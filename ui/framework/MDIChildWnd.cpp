@@ -95,6 +95,20 @@ bool CMDIChildWnd::eventFilter(QObject* pWatched, QEvent* pEvent)
             QCoreApplication::sendEvent(this, &tip);
             return true;
         }
+        if (pEvent->type() == QEvent::Show)
+        {
+            // Nothing is highlighted yet: the pane is empty, as over a separator. The
+            // frame shows an empty tip as such only while a popup is open, and the
+            // menu becomes the open popup after this event.
+            QMetaObject::invokeMethod(
+                this,
+                [this]
+                {
+                    QStatusTipEvent tip{QString()};
+                    QCoreApplication::sendEvent(this, &tip);
+                },
+                Qt::QueuedConnection);
+        }
         if (pEvent->type() == QEvent::Hide)
         {
             // The menu has closed: an empty tip lets the status bar show its idle text.

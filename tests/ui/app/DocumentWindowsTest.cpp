@@ -298,9 +298,9 @@ private slots:
         QTRY_VERIFY(!QApplication::activePopupWidget());
     }
 
-    // The window menu: its items and, highlighted one after another, the prompt of
-    // each enabled one in the status bar; "Ready" again when it closes. Restored and
-    // maximised windows between them enable every item.
+    // The window menu: an empty pane as it opens, its items and, highlighted one
+    // after another, the prompt of each enabled one in the status bar; "Ready" again
+    // when it closes. Restored and maximised windows between them enable every item.
     void WindowMenuPromptsReachTheStatusBar_data()
     {
         QTest::addColumn<bool>("bMaximized");
@@ -326,6 +326,8 @@ private slots:
         pActive->showSystemMenu();
         QMenu* pMenu = pActive->systemMenu();
         QTRY_COMPARE(QApplication::activePopupWidget(), pMenu);
+        // Nothing is highlighted yet: the pane is empty, as while a menu of the bar opens.
+        QTRY_COMPARE(Frame().StatusBar()->MessageText(), QString());
         QStringList items;
         for (QAction* pAction : pMenu->actions())
         {
