@@ -1,6 +1,7 @@
 #include "X11Desktop.h"
 
-#include <QGuiApplication>
+#include "X11Connection.h"
+
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -10,26 +11,9 @@
 #undef explicit
 
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
-
-xcb_connection_t* Connection()
-{
-    auto* pX11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return pX11 ? pX11->connection() : nullptr;
-}
-
-xcb_atom_t InternAtom(xcb_connection_t* pConnection, const char* pszName)
-{
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(pConnection, 0, static_cast<uint16_t>(std::strlen(pszName)), pszName);
-    xcb_intern_atom_reply_t* pReply = xcb_intern_atom_reply(pConnection, cookie, nullptr);
-    const xcb_atom_t atom = pReply ? pReply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(pReply);
-    return atom;
-}
 
 // Whether the named indicator is on; nullopt when the server has no such indicator
 // or does not answer.
@@ -45,7 +29,9 @@ std::optional<bool> IndicatorReply(xcb_connection_t* pConnection,
     return bOn;
 }
 
-// The atoms of the names, interned once for each connection.
+// The atoms of the names, interned once for each connection: they stay for the
+// connection's life, and a new connection (the tests start one server after another)
+// asks again.
 template <std::size_t N> class CAtoms
 {
 public:
@@ -55,17 +41,7 @@ public:
     {
         if (m_pConnection != pConnection)
         {
-            xcb_intern_atom_cookie_t cookies[N];
-            for (std::size_t i = 0; i < N; ++i)
-                cookies[i] = xcb_intern_atom(
-                    pConnection, 0, static_cast<uint16_t>(std::strlen(m_names[i])), m_names[i]);
-            for (std::size_t i = 0; i < N; ++i)
-            {
-                xcb_intern_atom_reply_t* pReply =
-                    xcb_intern_atom_reply(pConnection, cookies[i], nullptr);
-                m_atoms[i] = pReply ? pReply->atom : xcb_atom_t{XCB_ATOM_NONE};
-                std::free(pReply);
-            }
+            InternAtoms(pConnection, m_names, N, m_atoms);
             m_pConnection = pConnection;
         }
         return m_atoms;
@@ -81,21 +57,15 @@ private:
 
 std::optional<CLockKeys> QueryLockKeys()
 {
-    xcb_connection_t* pConnection = Connection();
+    xcb_connection_t* pConnection = X11Connection();
     if (!pConnection)
         return std::nullopt;
-    // The names stay for the connection's life; a new connection (the tests start
-    // one server after another) asks again.
-    static xcb_connection_t* s_pAtomsOf = nullptr;
-    static xcb_atom_t s_caps = XCB_ATOM_NONE;
-    static xcb_atom_t s_num = XCB_ATOM_NONE;
-    if (s_pAtomsOf != pConnection)
-    {
-        s_caps = InternAtom(pConnection, "Caps Lock");
-        s_num = InternAtom(pConnection, "Num Lock");
-        s_pAtomsOf = pConnection;
-    }
-    if (s_caps == XCB_ATOM_NONE || s_num == XCB_ATOM_NONE)
+    static const char* const s_names[] = {"Caps Lock", "Num Lock"};
+    static CAtoms s_atoms(s_names);
+    const xcb_atom_t* pAtoms = s_atoms.For(pConnection);
+    const xcb_atom_t caps = pAtoms[0];
+    const xcb_atom_t num = pAtoms[1];
+    if (caps == XCB_ATOM_NONE || num == XCB_ATOM_NONE)
         return std::nullopt;
     const auto ask = [pConnection](xcb_atom_t indicator)
     {
@@ -105,8 +75,8 @@ std::optional<CLockKeys> QueryLockKeys()
             static_cast<xcb_xkb_id_spec_t>(XCB_XKB_ID_DFLT_XI_ID), indicator);
     };
     // Both questions go out before the first answer is awaited: one round trip.
-    const auto capsCookie = ask(s_caps);
-    const auto numCookie = ask(s_num);
+    const auto capsCookie = ask(caps);
+    const auto numCookie = ask(num);
     const std::optional<bool> bCaps = IndicatorReply(pConnection, capsCookie);
     const std::optional<bool> bNum = IndicatorReply(pConnection, numCookie);
     if (!bCaps && !bNum)
@@ -116,7 +86,7 @@ std::optional<CLockKeys> QueryLockKeys()
 
 std::optional<CWindowManagerState> QueryWindowManagerState(const QWidget* pWindow)
 {
-    xcb_connection_t* pConnection = Connection();
+    xcb_connection_t* pConnection = X11Connection();
     if (!pConnection || !pWindow || !pWindow->window()->testAttribute(Qt::WA_WState_Created))
         return std::nullopt;
     static const char* const s_names[] = {"_NET_WM_STATE",

@@ -15,6 +15,7 @@
 #include "framework/Dialog.h"
 #include "framework/DialogFace.h"
 #include "framework/FrameworkIds.h"
+#include "framework/X11Connection.h"
 #include "resources/ResourceIds.h"
 
 #include <QDebug>
@@ -108,16 +109,6 @@ public:
     }
 };
 
-xcb_atom_t Atom(xcb_connection_t* pConnection, const char* pszName)
-{
-    const auto cookie =
-        xcb_intern_atom(pConnection, 0, static_cast<uint16_t>(std::strlen(pszName)), pszName);
-    xcb_intern_atom_reply_t* pReply = xcb_intern_atom_reply(pConnection, cookie, nullptr);
-    const xcb_atom_t atom = pReply ? pReply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(pReply);
-    return atom;
-}
-
 // The window ids of a window-typed property.
 std::vector<xcb_window_t> WindowsProperty(xcb_connection_t* pConnection, xcb_window_t window,
                                           xcb_atom_t property)
@@ -171,7 +162,7 @@ private:
         bool bManaging = false;
         if (!xcb_connection_has_error(pConnection))
         {
-            const xcb_atom_t check = Atom(pConnection, "_NET_SUPPORTING_WM_CHECK");
+            const xcb_atom_t check = InternAtom(pConnection, "_NET_SUPPORTING_WM_CHECK");
             for (int i = 0; i < 200 && !bManaging; ++i)
             {
                 bManaging = !WindowsProperty(pConnection, RootOf(pConnection), check).empty();
@@ -207,11 +198,6 @@ private:
     int& m_nCount;
 };
 
-xcb_connection_t* Connection()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
 xcb_window_t XWindow(const QWidget* pWidget)
 {
     return static_cast<xcb_window_t>(pWidget->window()->winId());
@@ -221,9 +207,9 @@ xcb_window_t XWindow(const QWidget* pWidget)
 // keeps them.
 std::vector<xcb_window_t> StackingOrder()
 {
-    xcb_connection_t* pConnection = Connection();
+    xcb_connection_t* pConnection = X11Connection();
     return WindowsProperty(pConnection, RootOf(pConnection),
-                           Atom(pConnection, "_NET_CLIENT_LIST_STACKING"));
+                           InternAtom(pConnection, "_NET_CLIENT_LIST_STACKING"));
 }
 
 qsizetype StackPlace(const std::vector<xcb_window_t>& stack, const QWidget* pWidget)
@@ -245,15 +231,15 @@ constexpr uint8_t kNumLock = XCB_MOD_MASK_2;
 // click does.
 void AskWindowManagerToMaximise(const QWidget* pWidget)
 {
-    xcb_connection_t* pConnection = Connection();
+    xcb_connection_t* pConnection = X11Connection();
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = XWindow(pWidget);
-    event.type = Atom(pConnection, "_NET_WM_STATE");
+    event.type = InternAtom(pConnection, "_NET_WM_STATE");
     event.data.data32[0] = 1; // add
-    event.data.data32[1] = Atom(pConnection, "_NET_WM_STATE_MAXIMIZED_VERT");
-    event.data.data32[2] = Atom(pConnection, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    event.data.data32[1] = InternAtom(pConnection, "_NET_WM_STATE_MAXIMIZED_VERT");
+    event.data.data32[2] = InternAtom(pConnection, "_NET_WM_STATE_MAXIMIZED_HORZ");
     event.data.data32[3] = 2; // from the user's side
     xcb_send_event(pConnection, 0, RootOf(pConnection),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -265,7 +251,7 @@ void AskWindowManagerToMaximise(const QWidget* pWidget)
 // keys do.
 void LockModifiers(uint8_t nMask, bool bOn)
 {
-    xcb_connection_t* pConnection = Connection();
+    xcb_connection_t* pConnection = X11Connection();
     xcb_xkb_latch_lock_state(pConnection, XCB_XKB_ID_USE_CORE_KBD, nMask, bOn ? nMask : 0, 0, 0, 0,
                              0, 0);
     // A round trip: the server has the new state when the answer is back.
@@ -345,7 +331,7 @@ private slots:
         const std::vector<xcb_window_t> stack = StackingOrder();
         QVERIFY(StackPlace(stack, m_pFrame) >= 0);
         QVERIFY(StackPlace(stack, pHelp) > StackPlace(stack, m_pFrame));
-        QCOMPARE(WindowsProperty(Connection(), XWindow(pHelp), XCB_ATOM_WM_TRANSIENT_FOR),
+        QCOMPARE(WindowsProperty(X11Connection(), XWindow(pHelp), XCB_ATOM_WM_TRANSIENT_FOR),
                  std::vector<xcb_window_t>{XWindow(m_pFrame)});
         // Still its own window for Qt: nothing of the main window's blocks it.
         QCOMPARE(pHelp->windowHandle()->transientParent(), nullptr);
@@ -368,7 +354,7 @@ private slots:
         QTest::qWait(200);
         const std::vector<xcb_window_t> stack = StackingOrder();
         QVERIFY(StackPlace(stack, pPreview) > StackPlace(stack, m_pFrame));
-        QCOMPARE(WindowsProperty(Connection(), XWindow(pPreview), XCB_ATOM_WM_TRANSIENT_FOR),
+        QCOMPARE(WindowsProperty(X11Connection(), XWindow(pPreview), XCB_ATOM_WM_TRANSIENT_FOR),
                  std::vector<xcb_window_t>{XWindow(m_pFrame)});
 
         // Presses that reach the window: none would while a modal dialog blocked it.
