@@ -1,5 +1,7 @@
 #include "Path.h"
 
+#include "Utf8.h"
+
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
@@ -14,18 +16,6 @@ std::size_t FinalComponentStart(std::string_view strPath, std::string_view strSe
 {
     const auto nSlash = strPath.find_last_of(strSeparators);
     return nSlash == std::string_view::npos ? 0 : nSlash + 1;
-}
-
-// The first nMax UTF-8 characters of str.
-std::string_view FirstCharacters(std::string_view str, std::size_t nMax)
-{
-    std::size_t nChars = 0;
-    for (std::size_t i = 0; i < str.size(); ++i)
-    {
-        if ((static_cast<unsigned char>(str[i]) & 0xC0) != 0x80 && nChars++ == nMax)
-            return str.substr(0, i);
-    }
-    return str;
 }
 
 std::string Join(const std::vector<std::string>& parts)
@@ -153,5 +143,5 @@ std::string BaseNameOf(std::string_view strPath)
     strPath.remove_prefix(FinalComponentStart(strPath, "/\\"));
     if (const auto nDot = strPath.rfind('.'); nDot != std::string_view::npos)
         strPath = strPath.substr(0, nDot);
-    return std::string(FirstCharacters(strPath, 255));
+    return std::string(FirstUtf8Characters(strPath, 255));
 }

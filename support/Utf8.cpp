@@ -1,5 +1,16 @@
 #include "Utf8.h"
 
+std::string_view FirstUtf8Characters(std::string_view str, std::size_t nCount)
+{
+    std::size_t nChars = 0;
+    for (std::size_t i = 0; i < str.size(); ++i)
+    {
+        if ((static_cast<unsigned char>(str[i]) & 0xC0) != 0x80 && nChars++ == nCount)
+            return str.substr(0, i);
+    }
+    return str;
+}
+
 bool DecodeUtf8At(std::string_view str, std::size_t& i, char32_t& chOut)
 {
     const auto nLead = static_cast<unsigned char>(str[i]);

@@ -7,3 +7,7 @@
 // true. A malformed, overlong, surrogate or cut-off sequence returns false and leaves
 // i and ch alone.
 bool DecodeUtf8At(std::string_view str, std::size_t& i, char32_t& ch);
+
+// The first nCount UTF-8 characters of str (all of it when it has fewer): it is cut
+// before the lead byte of character nCount + 1, so that no character is split.
+std::string_view FirstUtf8Characters(std::string_view str, std::size_t nCount);
