@@ -15,25 +15,18 @@
 #include "generator/ClassRules.h"
 #include "generator/Generator.h"
 #include "resources/StringTable.h"
+#include "support/Ascii.h"
 #include "support/CodePage1252.h"
 #include "support/EditDistance.h"
 #include "support/OutputStyle.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <getopt.h>
 
 namespace
 {
-
-std::string Lower(std::string str)
-{
-    for (char& c : str)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return str;
-}
 
 std::vector<std::string> SplitList(const std::string& strList)
 {
@@ -100,7 +93,7 @@ std::string ApplyFlags(const COptionFlag<TRecord> (&flags)[N], const char* szWha
 {
     for (const std::string& strItem : SplitList(strList))
     {
-        const std::string strName = Lower(strItem);
+        const std::string strName = LowerAscii(strItem);
         const auto* p = std::find_if(std::begin(flags), std::end(flags),
                                      [&](const auto& flag) { return flag.m_strName == strName; });
         if (p == std::end(flags))
@@ -116,7 +109,7 @@ std::string ApplyTypedefs(CGenCommand& cmd, const std::string& strList)
     std::string strRest;
     for (const std::string& strItem : SplitList(strList))
     {
-        if (Lower(strItem) == "all")
+        if (LowerAscii(strItem) == "all")
             cmd.m_bAllTypedefs = true;
         else
             strRest += strItem + ",";
@@ -126,7 +119,8 @@ std::string ApplyTypedefs(CGenCommand& cmd, const std::string& strList)
 
 std::string ApplyKind(CGenCommand& cmd, const std::string& strKind)
 {
-    const auto* p = std::find(std::begin(kMfcKindNames), std::end(kMfcKindNames), Lower(strKind));
+    const auto* p =
+        std::find(std::begin(kMfcKindNames), std::end(kMfcKindNames), LowerAscii(strKind));
     if (p == std::end(kMfcKindNames))
         return "unknown kind \"" + strKind + "\" (none, dynamic, dyncreate or serial)";
     cmd.m_more.m_nMfcKind = static_cast<MfcKind>(p - std::begin(kMfcKindNames));
@@ -495,7 +489,7 @@ std::string LongOptionError(const std::string& strArg)
     std::vector<std::string_view> names;
     for (const COption& option : kOptions)
         names.push_back(option.m_strLong);
-    std::string strHint = NearestHint(Lower(strName), names);
+    std::string strHint = NearestHint(LowerAscii(strName), names);
     if (!strHint.empty())
         strHint.insert(strHint.find("mean ") + 5, "--");
     return "unknown option --" + strName + strHint;

@@ -1,5 +1,7 @@
 #include "ProfileText.h"
 
+#include "support/Ascii.h"
+
 #include <climits>
 
 namespace
@@ -17,11 +19,6 @@ std::string_view Trim(std::string_view str)
     while (!str.empty() && IsBlank(str.back()))
         str.remove_suffix(1);
     return str;
-}
-
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b)

@@ -1,6 +1,7 @@
 #include "StyleFile.h"
 
 #include "ProfileText.h"
+#include "support/Ascii.h"
 #include "support/FileStart.h"
 #include "support/Path.h"
 
@@ -15,15 +16,6 @@ namespace
 constexpr std::size_t kMaxStyleFileBytes = 64 * 1024;
 
 constexpr std::string_view kSection = "style";
-
-std::string LowerAscii(std::string_view str)
-{
-    std::string strLower(str);
-    for (char& c : strLower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return strLower;
-}
 
 std::string KeyList()
 {

@@ -1,5 +1,7 @@
 #include "CppNames.h"
 
+#include "support/Ascii.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -41,11 +43,6 @@ constexpr std::string_view kKeywords[] = {
     "xor",           "xor_eq",
 };
 
-bool IsLetter(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 } // namespace
 
 bool IsCppKeyword(std::string_view strName)
@@ -59,8 +56,7 @@ bool IsCppName(std::string_view strName)
         return false;
     for (std::size_t i = 0; i < strName.size(); ++i)
     {
-        const auto c = static_cast<unsigned char>(strName[i]);
-        if (!(c == '_' || IsLetter(c) || (i > 0 && c >= '0' && c <= '9')))
+        if (!(i == 0 ? IsIdentifierStart(strName[i]) : IsIdentifierChar(strName[i])))
             return false;
     }
     return !IsCppKeyword(strName);

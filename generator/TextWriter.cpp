@@ -1,5 +1,6 @@
 #include "TextWriter.h"
 
+#include "support/Ascii.h"
 #include "support/CodePage1252.h"
 
 #include <algorithm>
@@ -41,11 +42,6 @@ const CUtf8Table& Utf8Table()
 {
     static const CUtf8Table table;
     return table;
-}
-
-bool IsIdentifierChar(char c)
-{
-    return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 // True when strText at nPos holds strSuffix not followed by an identifier character.

@@ -1,5 +1,7 @@
 #include "OutputStyle.h"
 
+#include "Ascii.h"
+
 #include <algorithm>
 
 namespace
@@ -17,16 +19,6 @@ enum KeyIndex : std::size_t
     kFileNames,
     kMembers,
 };
-
-bool IsIdentifierStart(char c)
-{
-    return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool IsIdentifierChar(char c)
-{
-    return IsIdentifierStart(c) || (c >= '0' && c <= '9');
-}
 
 // "a::b": one or more identifiers joined by "::".
 bool IsNamespaceName(std::string_view str)
