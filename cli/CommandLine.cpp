@@ -47,17 +47,7 @@ std::vector<std::string> SplitList(const std::string& strList)
 // " (did you mean WORD?)" for the word nearest strGiven, when one is near.
 std::string NearestHint(std::string_view strGiven, const std::vector<std::string_view>& words)
 {
-    std::string_view strNearest;
-    std::size_t nBest = 3;
-    for (std::string_view strWord : words)
-    {
-        const std::size_t nDistance = EditDistance(strGiven, strWord);
-        if (nDistance < nBest)
-        {
-            nBest = nDistance;
-            strNearest = strWord;
-        }
-    }
+    const std::string_view strNearest = NearestWord(strGiven, words);
     return strNearest.empty() ? std::string() : " (did you mean " + std::string(strNearest) + "?)";
 }
 

@@ -23,3 +23,19 @@ std::size_t EditDistance(std::string_view a, std::string_view b)
     }
     return row[b.size()];
 }
+
+std::string_view NearestWord(std::string_view strGiven, std::span<const std::string_view> words)
+{
+    std::string_view strNearest;
+    std::size_t nBest = 3;
+    for (std::string_view strWord : words)
+    {
+        const std::size_t nDistance = EditDistance(strGiven, strWord);
+        if (nDistance < nBest)
+        {
+            nBest = nDistance;
+            strNearest = strWord;
+        }
+    }
+    return strNearest;
+}

@@ -64,10 +64,9 @@ bool WriteOut(std::string_view str)
 int UsageError(std::string_view strArg)
 {
     const std::string_view strName = strArg.substr(2, strArg.find('=') - 2);
-    std::string strHint;
-    for (std::string_view strOwn : kOwnOptions)
-        if (EditDistance(strName, strOwn) <= 2)
-            strHint = " (did you mean --" + std::string(strOwn) + "?)";
+    const std::string_view strNearest = NearestWord(strName, kOwnOptions);
+    const std::string strHint =
+        strNearest.empty() ? std::string() : " (did you mean --" + std::string(strNearest) + "?)";
     std::fprintf(stderr,
                  "halvern: unknown option %.*s%s\nTry 'halvern --help' for more information.\n",
                  static_cast<int>(strArg.size()), strArg.data(), strHint.c_str());
