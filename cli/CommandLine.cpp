@@ -19,6 +19,7 @@
 #include "support/CodePage1252.h"
 #include "support/EditDistance.h"
 #include "support/OutputStyle.h"
+#include "support/SplitText.h"
 
 #include <algorithm>
 #include <array>
@@ -27,22 +28,6 @@
 
 namespace
 {
-
-std::vector<std::string> SplitList(const std::string& strList)
-{
-    std::vector<std::string> items;
-    std::size_t nFrom = 0;
-    while (nFrom <= strList.size())
-    {
-        std::size_t nComma = strList.find(',', nFrom);
-        if (nComma == std::string::npos)
-            nComma = strList.size();
-        if (nComma > nFrom)
-            items.push_back(strList.substr(nFrom, nComma - nFrom));
-        nFrom = nComma + 1;
-    }
-    return items;
-}
 
 // " (did you mean WORD?)" for the word nearest strGiven, when one is near.
 std::string NearestHint(std::string_view strGiven, const std::vector<std::string_view>& words)
@@ -81,7 +66,7 @@ template <class TRecord, std::size_t N>
 std::string ApplyFlags(const COptionFlag<TRecord> (&flags)[N], const char* szWhat,
                        const std::string& strList, bool bValue, TRecord& record)
 {
-    for (const std::string& strItem : SplitList(strList))
+    for (const std::string& strItem : SplitNonEmpty(strList, ','))
     {
         const std::string strName = LowerAscii(strItem);
         const auto* p = std::find_if(std::begin(flags), std::end(flags),
@@ -97,7 +82,7 @@ std::string ApplyFlags(const COptionFlag<TRecord> (&flags)[N], const char* szWha
 std::string ApplyTypedefs(CGenCommand& cmd, const std::string& strList)
 {
     std::string strRest;
-    for (const std::string& strItem : SplitList(strList))
+    for (const std::string& strItem : SplitNonEmpty(strList, ','))
     {
         if (LowerAscii(strItem) == "all")
             cmd.m_bAllTypedefs = true;

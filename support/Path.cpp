@@ -1,5 +1,6 @@
 #include "Path.h"
 
+#include "SplitText.h"
 #include "Utf8.h"
 
 #include <cstdlib>
@@ -26,23 +27,6 @@ std::string Join(const std::vector<std::string>& parts)
     for (const std::string& strPart : parts)
         str += "/" + strPart;
     return str;
-}
-
-// The non-empty components between slashes.
-std::vector<std::string> Components(std::string_view strPath)
-{
-    std::vector<std::string> parts;
-    std::size_t nStart = 0;
-    while (nStart <= strPath.size())
-    {
-        std::size_t nEnd = strPath.find('/', nStart);
-        if (nEnd == std::string_view::npos)
-            nEnd = strPath.size();
-        if (nEnd > nStart)
-            parts.emplace_back(strPath.substr(nStart, nEnd - nStart));
-        nStart = nEnd + 1;
-    }
-    return parts;
 }
 
 bool IsSymbolicLink(const std::string& strPath)
@@ -81,8 +65,8 @@ std::string CleanPath(std::string_view strPath, std::string_view strCurrentDir)
         return {};
     std::vector<std::string> parts;
     if (strPath.front() != '/')
-        parts = Components(strCurrentDir);
-    for (std::string& strPart : Components(strPath))
+        parts = SplitNonEmpty(strCurrentDir, '/');
+    for (std::string& strPart : SplitNonEmpty(strPath, '/'))
     {
         if (strPart == ".")
             continue;
@@ -99,7 +83,7 @@ std::string CleanPath(std::string_view strPath, std::string_view strCurrentDir)
             std::unique_ptr<char, decltype(&std::free)> pReal(realpath(strSoFar.c_str(), nullptr),
                                                               &std::free);
             if (pReal)
-                parts = Components(pReal.get());
+                parts = SplitNonEmpty(pReal.get(), '/');
         }
         if (!parts.empty())
             parts.pop_back();
