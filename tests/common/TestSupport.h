@@ -3,6 +3,8 @@
 #include "support/CommitIntent.h"
 #include "support/TemporaryFile.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +16,16 @@ inline std::string CrLfLines(const std::vector<std::string>& lines)
     for (const std::string& strLine : lines)
         str += strLine + "\r\n";
     return str;
+}
+
+// The moment the engine's runs take as now in the tests: 7 March 1995, 09:05 UTC.
+inline constexpr std::time_t kTestNow = 794567100;
+
+// Makes local time UTC, so that <Today> reads the same on every machine.
+inline void UseUtc()
+{
+    setenv("TZ", "UTC", 1);
+    tzset();
 }
 
 inline const std::string kSlashRule77(77, '/');

@@ -39,6 +39,26 @@ template <class F> int InChild(F fnChild)
     return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
 }
 
+struct CLeftCopy
+{
+    std::string m_strPath;
+    CTolvaneFileInfo m_texts;
+};
+
+// What an instance leaves in strFolder when it ends without removing its copies:
+// the copies, and its lock file no longer held.
+void LeaveCopiesOfEndedInstance(const std::string& strFolder, const std::vector<CLeftCopy>& copies)
+{
+    InChild(
+        [&]
+        {
+            CRecoveryStore dead(strFolder);
+            for (const CLeftCopy& copy : copies)
+                dead.Write(dead.NewKey(), copy.m_strPath, copy.m_texts);
+            dead.KeepCopies();
+        });
+}
+
 } // namespace
 
 TEST(RecoveryStoreTest, CopyIsADocumentFileRemovedUnlessKept)
@@ -83,14 +103,8 @@ TEST(RecoveryStoreTest, OffersOnlyTheCopiesOfInstancesNoLongerRunning)
 
     // An instance that ended without removing its copies: one saved document, one
     // never saved.
-    InChild(
-        [&]
-        {
-            CRecoveryStore dead(strFolder);
-            dead.Write(dead.NewKey(), "/docs/one", Texts("one", "1"));
-            dead.Write(dead.NewKey(), "", Texts("two", "2"));
-            dead.KeepCopies();
-        });
+    LeaveCopiesOfEndedInstance(strFolder,
+                               {{"/docs/one", Texts("one", "1")}, {"", Texts("two", "2")}});
     // An instance still running holds its lock.
     int toLive[2];
     int fromLive[2];
@@ -168,13 +182,7 @@ TEST(RecoveryStoreTest, UnreadableCopyIsRemoved)
 {
     CTempDir dir;
     const std::string strFolder = dir / "recovery";
-    InChild(
-        [&]
-        {
-            CRecoveryStore dead(strFolder);
-            dead.Write(dead.NewKey(), "/docs/one", Texts("one", "1"));
-            dead.KeepCopies();
-        });
+    LeaveCopiesOfEndedInstance(strFolder, {{"/docs/one", Texts("one", "1")}});
     for (const std::string& strName : DirectoryNames(strFolder))
         if (strName.ends_with("-1"))
             WriteFile(strFolder + "/" + strName, "\x05"

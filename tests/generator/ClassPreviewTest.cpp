@@ -12,15 +12,13 @@ namespace fs = std::filesystem;
 namespace
 {
 
-constexpr std::time_t kNow = 794567100; // 7 March 1995, 09:05 UTC
-
 // Says Yes to every question, so that a run writes.
 class CYesHost : public CHost
 {
 public:
     void ShowMessage(const std::string&) override {}
     bool AskYesNo(const std::string&) override { return true; }
-    std::time_t Now() override { return kNow; }
+    std::time_t Now() override { return kTestNow; }
 };
 
 const std::string kHTemplate = "// <FileName>.h for <ClassName>, <Today>\r\n// v<Version>\r\n";
@@ -31,15 +29,14 @@ class ClassPreviewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("TZ", "UTC", 1);
-        tzset();
+        UseUtc();
         m_spec.m_strClassName = "CShape";
         m_spec.m_strFileName = m_dir / "Shape";
     }
 
     CClassPreview Preview() const
     {
-        return PreviewClassFiles(m_spec, m_more, kHTemplate, kCppTemplate, kNow);
+        return PreviewClassFiles(m_spec, m_more, kHTemplate, kCppTemplate, kTestNow);
     }
 
     CTempDir m_dir;
@@ -96,7 +93,8 @@ TEST_F(ClassPreviewTest, ShowsTheBytesCreateFilesThenWrites)
         c.fnSet(spec, more);
         fs::remove_all(m_dir.Path());
         fs::create_directories(m_dir.Path() / "Sub");
-        const CClassPreview preview = PreviewClassFiles(spec, more, kHTemplate, kCppTemplate, kNow);
+        const CClassPreview preview =
+            PreviewClassFiles(spec, more, kHTemplate, kCppTemplate, kTestNow);
         ASSERT_EQ(preview.m_strRefusal, "") << c.szName;
         EXPECT_EQ(preview.m_header.m_nDiskState, DiskState::New) << c.szName;
 
@@ -160,7 +158,7 @@ TEST_F(ClassPreviewTest, FindsTheSubstitutedVariables)
 
     // A template that holds the frame bytes itself gets its text right and no spans.
     const CClassPreview odd =
-        PreviewClassFiles(m_spec, m_more, "\x01<ClassName>\r\n", kCppTemplate, kNow);
+        PreviewClassFiles(m_spec, m_more, "\x01<ClassName>\r\n", kCppTemplate, kTestNow);
     EXPECT_NE(odd.m_header.m_strBytes.find("\x01"
                                            "CShape\r\n"),
               std::string::npos);
@@ -186,7 +184,7 @@ TEST_F(ClassPreviewTest, RefusedRunsGiveTheirMessageAndNoFiles)
         spec.m_strClassName = c.szClass;
         spec.m_strFileName = m_dir / c.strFile;
         const CClassPreview preview =
-            PreviewClassFiles(spec, m_more, kHTemplate, kCppTemplate, kNow);
+            PreviewClassFiles(spec, m_more, kHTemplate, kCppTemplate, kTestNow);
         EXPECT_NE(preview.m_strRefusal.find(c.szMessage), std::string::npos)
             << preview.m_strRefusal;
         EXPECT_TRUE(preview.m_header.m_strBytes.empty());
@@ -209,7 +207,7 @@ TEST_F(ClassPreviewTest, StyledFilesAsARunInThatStyleWritesThem)
     // code page 1252 character.
     const std::string strCpp = "// caf\xE9 <FileName>.cpp\r\n#include \"<FileName>.h\"\r\n";
     const CClassPreview preview =
-        PreviewClassFiles(m_spec, m_more, kHTemplate, strCpp, kNow, style);
+        PreviewClassFiles(m_spec, m_more, kHTemplate, strCpp, kTestNow, style);
     ASSERT_EQ(preview.m_strRefusal, "");
     EXPECT_EQ(preview.m_nEncoding, TextEncoding::Utf8);
     EXPECT_EQ(preview.m_strStyleFile, style.m_strFile);

@@ -25,7 +25,7 @@ public:
     std::vector<std::string> m_messages;
     std::vector<std::string> m_questions;
     std::deque<bool> m_answers;
-    std::time_t m_tNow = 794567100; // 7 March 1995, 09:05 UTC
+    std::time_t m_tNow = kTestNow;
 
     void ShowMessage(const std::string& strText) override { m_messages.push_back(strText); }
     bool AskYesNo(const std::string& strText) override
@@ -49,8 +49,7 @@ class GeneratorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("TZ", "UTC", 1);
-        tzset();
+        UseUtc();
         m_spec.m_strClassName = "CItem";
         m_spec.m_strFileName = m_dir / "Item";
     }

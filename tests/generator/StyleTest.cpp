@@ -28,7 +28,7 @@ public:
     std::vector<std::string> m_messages;
     void ShowMessage(const std::string& strText) override { m_messages.push_back(strText); }
     bool AskYesNo(const std::string&) override { return false; }
-    std::time_t Now() override { return 794567100; }
+    std::time_t Now() override { return kTestNow; }
 };
 
 struct CBuilt
@@ -41,8 +41,7 @@ CBuilt Build(CClassSpec spec, const CMoreOptions& more, const COutputStyle& styl
              const std::string& strHTemplate = kHTemplate,
              const std::string& strCppTemplate = kCppTemplate)
 {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    UseUtc();
     CBuilt built;
     CNoHost host;
     if (!PrepareClassFiles(spec, host, built.m_files, style))

@@ -214,11 +214,9 @@ private:
 private slots:
     void init()
     {
-        m_pDir = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", m_pDir->filePath(QStringLiteral("config")).toUtf8());
+        m_pDir = FreshFolder();
         qputenv("XDG_STATE_HOME", m_pDir->filePath(QStringLiteral("state")).toUtf8());
         CTolvaneDoc::SetRecoveryDelay(20);
-        QDir::setCurrent(m_pDir->path());
     }
 
     void cleanup() { EndApplication(); }

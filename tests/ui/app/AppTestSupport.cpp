@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 CTolvaneApp& App()
@@ -26,6 +28,14 @@ CTolvaneView* ActiveView()
 {
     CMDIChildWnd* pActive = Frame().MDIGetActive();
     return pActive ? static_cast<CTolvaneView*>(pActive->GetActiveView()) : nullptr;
+}
+
+std::unique_ptr<QTemporaryDir> FreshFolder()
+{
+    auto pDir = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", pDir->filePath(QStringLiteral("config")).toUtf8());
+    QDir::setCurrent(pDir->path());
+    return pDir;
 }
 
 bool StartAcceptingAboutBox()

@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+#include <memory>
+
+class QTemporaryDir;
 class CTolvaneApp;
 class CTolvaneMainFrame;
 class CTolvaneView;
@@ -13,6 +16,10 @@ CTolvaneApp& App();
 CTolvaneMainFrame& Frame();
 // The view of the active document window; null when there is none.
 CTolvaneView* ActiveView();
+
+// A new temporary folder made the working folder, with its "config" folder as the
+// home of the settings.
+std::unique_ptr<QTemporaryDir> FreshFolder();
 
 // Starts the application, accepting the About box it shows at the end of its start;
 // false when it did not start.

@@ -105,9 +105,7 @@ private:
 private slots:
     void init()
     {
-        m_pDir = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", m_pDir->filePath(QStringLiteral("config")).toUtf8());
-        QDir::setCurrent(m_pDir->path());
+        m_pDir = FreshFolder();
         App().SetCommandLine(QString());
     }
 

@@ -160,11 +160,9 @@ private:
 private slots:
     void init()
     {
-        m_pDir = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", m_pDir->filePath(QStringLiteral("config")).toUtf8());
+        m_pDir = FreshFolder();
         // One moment for the whole test, so that <Today> does not move.
         qputenv("SOURCE_DATE_EPOCH", "794567100");
-        QDir::setCurrent(m_pDir->path());
     }
 
     void cleanup() { EndApplication(); }
