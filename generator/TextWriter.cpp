@@ -2,6 +2,7 @@
 
 #include "support/Ascii.h"
 #include "support/CodePage1252.h"
+#include "support/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,21 +20,11 @@ struct CUtf8Table
     {
         for (unsigned n = 0; n < 128; ++n)
         {
-            const char32_t ch = Cp1252ToUnicode(static_cast<unsigned char>(0x80 + n));
-            auto& out = m_bytes[n];
-            if (ch < 0x800)
-            {
-                out[0] = static_cast<char>(0xC0 | (ch >> 6));
-                out[1] = static_cast<char>(0x80 | (ch & 0x3F));
-                m_nLength[n] = 2;
-            }
-            else
-            {
-                out[0] = static_cast<char>(0xE0 | (ch >> 12));
-                out[1] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-                out[2] = static_cast<char>(0x80 | (ch & 0x3F));
-                m_nLength[n] = 3;
-            }
+            // Every one of them is below U+10000: two or three bytes.
+            std::string strUtf8;
+            AppendUtf8(strUtf8, Cp1252ToUnicode(static_cast<unsigned char>(0x80 + n)));
+            std::copy(strUtf8.begin(), strUtf8.end(), m_bytes[n].begin());
+            m_nLength[n] = static_cast<unsigned char>(strUtf8.size());
         }
     }
 };

@@ -1,5 +1,29 @@
 #include "Utf8.h"
 
+void AppendUtf8(std::string& str, char32_t ch)
+{
+    if (ch < 0x80)
+        str += static_cast<char>(ch);
+    else if (ch < 0x800)
+    {
+        str += static_cast<char>(0xC0 | (ch >> 6));
+        str += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+    else if (ch < 0x10000)
+    {
+        str += static_cast<char>(0xE0 | (ch >> 12));
+        str += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        str += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+    else
+    {
+        str += static_cast<char>(0xF0 | (ch >> 18));
+        str += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+        str += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        str += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+}
+
 std::string_view FirstUtf8Characters(std::string_view str, std::size_t nCount)
 {
     std::size_t nChars = 0;
