@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -17,14 +19,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 struct CRun
 {
     int nStatus = -1;
@@ -35,13 +29,6 @@ struct CRun
 class CliTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string strTemplate = (fs::temp_directory_path() / "halvern-cli-XXXXXX").string();
-        m_dir = mkdtemp(strTemplate.data());
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     // Runs halvern-gen in the test's directory with standard input from /dev/null.
     CRun Gen(const std::vector<std::string>& args)
     {
@@ -85,16 +72,10 @@ protected:
         _exit(127);
     }
 
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_dir))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Names() const { return DirectoryNames(m_dir); }
 
-    fs::path m_dir;
+    CTempDir m_temp;
+    fs::path m_dir = m_temp.Path();
 };
 
 const std::string kSame =
