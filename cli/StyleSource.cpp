@@ -1,5 +1,6 @@
 #include "StyleSource.h"
 
+#include "ExitStatus.h"
 #include "generator/Generator.h"
 #include "support/FileErrors.h"
 #include "support/ReplacementFile.h"
@@ -76,7 +77,7 @@ int WriteNewStyle(const std::string& strPath, CHost& host, std::string& strWritt
         strWritten =
             (strPath.ends_with('/') ? strPath : strPath + "/") + std::string(kStyleFileName);
     if (!ConfirmReplace(strWritten, host))
-        return 1;
+        return kExitRefused;
     try
     {
         ReplaceFileContent(strWritten, NewStyleFileText());
@@ -85,11 +86,11 @@ int WriteNewStyle(const std::string& strPath, CHost& host, std::string& strWritt
     {
         host.ShowMessage(strWritten + ": " +
                          (error.m_nErrno != 0 ? std::strerror(error.m_nErrno) : error.what()));
-        return 3;
+        return kExitFailure;
     }
     catch (const std::bad_alloc&)
     {
-        return 3;
+        return kExitFailure;
     }
-    return 0;
+    return kExitOk;
 }

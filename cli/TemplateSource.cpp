@@ -1,6 +1,7 @@
 #include "TemplateSource.h"
 
 #include "Diagnostics.h"
+#include "ExitStatus.h"
 #include "document/DocumentFile.h"
 #include "document/TemplateTextFiles.h"
 #include "document/TolvaneFileInfo.h"
@@ -17,13 +18,6 @@
 
 namespace
 {
-
-enum ExitStatus
-{
-    kExitOk = 0,
-    kExitRefused = 1,
-    kExitFailure = 3,
-};
 
 // The largest text file --header-text and --source-text read: more than a document
 // can hold, so that a longer one is told as too long rather than cut.

@@ -3,6 +3,7 @@
 
 #include "CommandLine.h"
 #include "Diagnostics.h"
+#include "ExitStatus.h"
 #include "StyleSource.h"
 #include "TemplateSource.h"
 #include "TerminalHost.h"
@@ -18,15 +19,6 @@
 
 namespace
 {
-
-enum ExitStatus
-{
-    kExitOk = 0,
-    kExitRefused = 1,
-    kExitDiffers = 1, // --diff: a file would change
-    kExitUsage = 2,
-    kExitFailure = 3,
-};
 
 int UsageError(const std::string& strError)
 {

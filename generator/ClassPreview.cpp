@@ -42,12 +42,9 @@ constexpr char kClose = '\x02';
 // template gets the style's extensions before the frames go in.
 std::string FramedVariables(std::string_view strTemplate, const COutputStyle& style)
 {
-    const std::string_view strHeaderExtension =
-        style.m_strHeaderExtension == ".h" ? std::string_view() : style.m_strHeaderExtension;
-    const std::string_view strSourceExtension =
-        style.m_strSourceExtension == ".cpp" ? std::string_view() : style.m_strSourceExtension;
+    const CRewrittenExtensions extensions = RewrittenExtensions(style);
     std::string strFramed =
-        RewriteFileNameExtensions(strTemplate, strHeaderExtension, strSourceExtension);
+        RewriteFileNameExtensions(strTemplate, extensions.m_strHeader, extensions.m_strSource);
     for (std::string_view strVariable : {kVarClassName, kVarVersion, kVarFileName, kVarToday})
     {
         std::string strFrame;

@@ -160,10 +160,9 @@ void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
         {kVarFileName, files.m_strFileName},
         {kVarToday, strToday},
     };
-    const std::string_view strHeaderExtension =
-        style.m_strHeaderExtension == ".h" ? std::string_view() : style.m_strHeaderExtension;
-    const std::string_view strSourceExtension =
-        style.m_strSourceExtension == ".cpp" ? std::string_view() : style.m_strSourceExtension;
+    const CRewrittenExtensions extensions = RewrittenExtensions(style);
+    const std::string_view strHeaderExtension = extensions.m_strHeader;
+    const std::string_view strSourceExtension = extensions.m_strSource;
 
     // One file: its prologue expanded and converted in one pass into a buffer sized
     // once for all of it, the body (built first, a few hundred bytes) after it.

@@ -245,6 +245,14 @@ std::size_t CStyledText::TemplateBound(std::string_view strTemplate, const CVari
     return strTemplate.size() + nFeeds + 2 * nHigh + nOpen * nGrowth;
 }
 
+CRewrittenExtensions RewrittenExtensions(const COutputStyle& style)
+{
+    const std::string_view strHeader(style.m_strHeaderExtension);
+    const std::string_view strSource(style.m_strSourceExtension);
+    return {strHeader == kDefaultHeaderExtension ? std::string_view() : strHeader,
+            strSource == kDefaultSourceExtension ? std::string_view() : strSource};
+}
+
 std::string RewriteFileNameExtensions(std::string_view strText, std::string_view strHeaderExtension,
                                       std::string_view strSourceExtension)
 {

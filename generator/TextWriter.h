@@ -77,6 +77,16 @@ private:
 std::string RewriteFileNameExtensions(std::string_view strText, std::string_view strHeaderExtension,
                                       std::string_view strSourceExtension);
 
+// The extensions that "<FileName>.h" and "<FileName>.cpp" of a template get in
+// style: the style's own, empty for one that stays ".h" or ".cpp" (nothing to
+// rewrite).
+struct CRewrittenExtensions
+{
+    std::string_view m_strHeader;
+    std::string_view m_strSource;
+};
+CRewrittenExtensions RewrittenExtensions(const COutputStyle& style);
+
 // True when replacing the variables in one pass gives what replacing them in their
 // order, one after another, gives (see WriteTemplate).
 bool ExpandsInOnePass(const CVariableValue* pValues, std::size_t nValues);
