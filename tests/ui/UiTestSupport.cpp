@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -49,6 +50,12 @@ void ClickThroughWindow(QWidget* pWidget)
     QWindow* pWindow = pTop->windowHandle();
     const QPoint pos = pWidget->mapTo(pTop, pWidget->rect().center());
     QTest::mouseClick(pWindow, Qt::LeftButton, Qt::NoModifier, pos);
+}
+
+CEndIfOpen::~CEndIfOpen()
+{
+    if (modal.isVisible())
+        static_cast<QDialog&>(modal).reject();
 }
 
 void TypeInto(QLineEdit* pBox, const QString& strText)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 
 class QLineEdit;
 class QMessageBox;
@@ -18,6 +19,28 @@ void AnswerNextMessageBox(std::function<void(QMessageBox&)> fnAnswer);
 // Runs fnInside once the modal widget opened by fnOpen is up, inside its loop;
 // fnOpen is expected to block in that loop (DoModal, exec).
 void WhileModal(const std::function<void()>& fnOpen, std::function<void(QWidget&)> fnInside);
+
+// Ends a modal dialog or box that a failed check left open, so that the test goes on.
+struct CEndIfOpen
+{
+    QWidget& modal;
+    ~CEndIfOpen();
+};
+
+// Runs dlg modally (its DoModal), calls fnInside while it is up and returns how it
+// ended; a dialog that a failed check left open is cancelled.
+template <class TDialog>
+int RunModal(TDialog& dlg, const std::function<void(std::type_identity_t<TDialog>&)>& fnInside)
+{
+    int nResult = -1;
+    WhileModal([&] { nResult = dlg.DoModal(); },
+               [&](QWidget& modal)
+               {
+                   CEndIfOpen guard{modal};
+                   fnInside(dlg);
+               });
+    return nResult;
+}
 
 // A left click on pWidget's centre sent through its window, as the window system
 // sends it: a window blocked by a modal dialog does not get it.

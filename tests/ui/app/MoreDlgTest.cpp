@@ -59,21 +59,6 @@ CShown ReadShown(CMoreDlg& dlg)
     return shown;
 }
 
-// Runs the dialog, calls fnInside while it is up and returns how it ended. A check
-// that fails inside leaves the dialog open; it is cancelled then.
-int Run(CMoreDlg& dlg, const std::function<void(CMoreDlg&)>& fnInside)
-{
-    int nResult = -1;
-    WhileModal([&] { nResult = dlg.DoModal(); },
-               [&](QWidget&)
-               {
-                   fnInside(dlg);
-                   if (dlg.isVisible())
-                       dlg.reject();
-               });
-    return nResult;
-}
-
 CMoreOptions SerialOptions(const char* pszSchema)
 {
     CMoreOptions options;
@@ -151,13 +136,13 @@ private slots:
         CShown shown;
         QString strTitle;
         QWidget* pFocus = nullptr;
-        QCOMPARE(Run(dlg,
-                     [&](CMoreDlg& d)
-                     {
-                         shown = ReadShown(d);
-                         strTitle = d.windowTitle();
-                         pFocus = d.focusWidget();
-                     }),
+        QCOMPARE(RunModal(dlg,
+                          [&](CMoreDlg& d)
+                          {
+                              shown = ReadShown(d);
+                              strTitle = d.windowTitle();
+                              pFocus = d.focusWidget();
+                          }),
                  IDCANCEL);
 
         QCOMPARE(strTitle, QStringLiteral("Create Class: More "));
@@ -194,8 +179,8 @@ private slots:
         dlg.m_options = SerialOptions("1");
         dlg.m_options.m_bHasBase = false;
         const CMoreOptions before = dlg.m_options;
-        const int nResult =
-            Run(dlg, [&](CMoreDlg& d) { ClickThroughWindow(d.GetDlgItem(bOk ? IDOK : IDCANCEL)); });
+        const int nResult = RunModal(dlg, [&](CMoreDlg& d)
+                                     { ClickThroughWindow(d.GetDlgItem(bOk ? IDOK : IDCANCEL)); });
         QCOMPARE(nResult, bOk ? IDOK : IDCANCEL);
         if (!bOk)
         {
@@ -220,33 +205,34 @@ private slots:
         bool bSchemaHiddenUnderDynamic = false;
 
         const int nResult =
-            Run(dlg,
-                [&](CMoreDlg& d)
-                {
-                    auto* pOk = d.GetDlgItem<QPushButton>(IDOK);
-                    auto* pSchema = d.GetDlgItem<QLineEdit>(IDC_SCHEMA);
-                    ClickThroughWindow(d.GetDlgItem(IDC_KIND_SERIAL));
-                    okStates << pOk->isEnabled();
-                    bMapShownChecked = d.GetDlgItem(IDC_MESSAGE_MAP)->isVisible() &&
-                                       d.GetDlgItem<QCheckBox>(IDC_MESSAGE_MAP)->isChecked();
-                    ClickThroughWindow(pOk);
-                    QTest::keyClick(pSchema, Qt::Key_Return);
-                    bOpenAfterClick = bOpenAfterEnter = d.isVisible();
+            RunModal(dlg,
+                     [&](CMoreDlg& d)
+                     {
+                         auto* pOk = d.GetDlgItem<QPushButton>(IDOK);
+                         auto* pSchema = d.GetDlgItem<QLineEdit>(IDC_SCHEMA);
+                         ClickThroughWindow(d.GetDlgItem(IDC_KIND_SERIAL));
+                         okStates << pOk->isEnabled();
+                         bMapShownChecked = d.GetDlgItem(IDC_MESSAGE_MAP)->isVisible() &&
+                                            d.GetDlgItem<QCheckBox>(IDC_MESSAGE_MAP)->isChecked();
+                         ClickThroughWindow(pOk);
+                         QTest::keyClick(pSchema, Qt::Key_Return);
+                         bOpenAfterClick = bOpenAfterEnter = d.isVisible();
 
-                    QTest::keyClicks(pSchema, QStringLiteral("7"));
-                    okStates << pOk->isEnabled();
-                    QTest::keyClick(pSchema, Qt::Key_Backspace);
-                    okStates << pOk->isEnabled();
-                    ClickThroughWindow(d.GetDlgItem(IDC_KIND_NONE));
-                    okStates << pOk->isEnabled();
-                    ClickThroughWindow(d.GetDlgItem(IDC_KIND_SERIAL));
-                    okStates << pOk->isEnabled();
-                    QTest::keyClicks(pSchema, QStringLiteral("7"));
-                    ClickThroughWindow(d.GetDlgItem(IDC_KIND_DYNAMIC));
-                    okStates << pOk->isEnabled();
-                    bSchemaHiddenUnderDynamic = !pSchema->isVisible() && pSchema->text() == "7";
-                    QTest::keyClick(d.GetDlgItem(IDC_KIND_DYNAMIC), Qt::Key_Return);
-                });
+                         QTest::keyClicks(pSchema, QStringLiteral("7"));
+                         okStates << pOk->isEnabled();
+                         QTest::keyClick(pSchema, Qt::Key_Backspace);
+                         okStates << pOk->isEnabled();
+                         ClickThroughWindow(d.GetDlgItem(IDC_KIND_NONE));
+                         okStates << pOk->isEnabled();
+                         ClickThroughWindow(d.GetDlgItem(IDC_KIND_SERIAL));
+                         okStates << pOk->isEnabled();
+                         QTest::keyClicks(pSchema, QStringLiteral("7"));
+                         ClickThroughWindow(d.GetDlgItem(IDC_KIND_DYNAMIC));
+                         okStates << pOk->isEnabled();
+                         bSchemaHiddenUnderDynamic =
+                             !pSchema->isVisible() && pSchema->text() == "7";
+                         QTest::keyClick(d.GetDlgItem(IDC_KIND_DYNAMIC), Qt::Key_Return);
+                     });
 
         QVERIFY(bMapShownChecked);
         QVERIFY(bOpenAfterClick);
@@ -268,24 +254,24 @@ private slots:
         QString strMessage;
         bool bOpenAfterRefusal = false;
         bool bSchemaFocused = false;
-        const int nResult = Run(dlg,
-                                [&](CMoreDlg& d)
-                                {
-                                    auto* pSchema = d.GetDlgItem<QLineEdit>(IDC_SCHEMA);
-                                    ClickThroughWindow(d.GetDlgItem(IDC_KIND_SERIAL));
-                                    QTest::keyClicks(pSchema, QStringLiteral("a b"));
-                                    AnswerNextMessageBox(
-                                        [&](QMessageBox& box)
-                                        {
-                                            strMessage = box.text();
-                                            box.button(QMessageBox::Ok)->click();
-                                        });
-                                    ClickThroughWindow(d.GetDlgItem(IDOK));
-                                    bOpenAfterRefusal = d.isVisible();
-                                    bSchemaFocused = d.focusWidget() == pSchema;
-                                    pSchema->setText(QStringLiteral("VERSION_2"));
-                                    ClickThroughWindow(d.GetDlgItem(IDOK));
-                                });
+        const int nResult = RunModal(dlg,
+                                     [&](CMoreDlg& d)
+                                     {
+                                         auto* pSchema = d.GetDlgItem<QLineEdit>(IDC_SCHEMA);
+                                         ClickThroughWindow(d.GetDlgItem(IDC_KIND_SERIAL));
+                                         QTest::keyClicks(pSchema, QStringLiteral("a b"));
+                                         AnswerNextMessageBox(
+                                             [&](QMessageBox& box)
+                                             {
+                                                 strMessage = box.text();
+                                                 box.button(QMessageBox::Ok)->click();
+                                             });
+                                         ClickThroughWindow(d.GetDlgItem(IDOK));
+                                         bOpenAfterRefusal = d.isVisible();
+                                         bSchemaFocused = d.focusWidget() == pSchema;
+                                         pSchema->setText(QStringLiteral("VERSION_2"));
+                                         ClickThroughWindow(d.GetDlgItem(IDOK));
+                                     });
         QCOMPARE(strMessage,
                  QStringLiteral("The serial schema \"a b\" is neither a number nor a name.\nThink "
                                 "again!"));
@@ -314,12 +300,12 @@ private slots:
         dlg.m_options.m_bHasBase = bHasBase;
         for (const auto& flag : kTypedefFlags)
             dlg.m_options.*(flag.m_pFlag) = !bOn;
-        QCOMPARE(Run(dlg,
-                     [&](CMoreDlg& d)
-                     {
-                         ClickThroughWindow(d.GetDlgItem(bOn ? IDC_ALL_ON : IDC_ALL_OFF));
-                         ClickThroughWindow(d.GetDlgItem(IDOK));
-                     }),
+        QCOMPARE(RunModal(dlg,
+                          [&](CMoreDlg& d)
+                          {
+                              ClickThroughWindow(d.GetDlgItem(bOn ? IDC_ALL_ON : IDC_ALL_OFF));
+                              ClickThroughWindow(d.GetDlgItem(IDOK));
+                          }),
                  IDOK);
         for (const auto& flag : kTypedefFlags)
             QCOMPARE(dlg.m_options.*(flag.m_pFlag),
@@ -332,39 +318,39 @@ private slots:
     {
         CMoreDlg dlg;
         dlg.m_options.m_bHasBase = true;
-        QCOMPARE(Run(dlg,
-                     [](CMoreDlg& d)
-                     {
-                         ClickThroughWindow(d.GetDlgItem(IDC_KIND_SERIAL));
-                         QTest::keyClicks(d.GetDlgItem(IDC_SCHEMA), QStringLiteral("9"));
-                         ClickThroughWindow(d.GetDlgItem(IDC_PARENT_TYPEDEF));
-                         ClickThroughWindow(d.GetDlgItem(IDOK));
-                     }),
+        QCOMPARE(RunModal(dlg,
+                          [](CMoreDlg& d)
+                          {
+                              ClickThroughWindow(d.GetDlgItem(IDC_KIND_SERIAL));
+                              QTest::keyClicks(d.GetDlgItem(IDC_SCHEMA), QStringLiteral("9"));
+                              ClickThroughWindow(d.GetDlgItem(IDC_PARENT_TYPEDEF));
+                              ClickThroughWindow(d.GetDlgItem(IDOK));
+                          }),
                  IDOK);
         const CMoreOptions confirmed = dlg.m_options;
         QCOMPARE(confirmed, SerialOptions("9"));
 
         // Changed and cancelled: nothing stored.
-        QCOMPARE(Run(dlg,
-                     [](CMoreDlg& d)
-                     {
-                         ClickThroughWindow(d.GetDlgItem(IDC_KIND_NONE));
-                         ClickThroughWindow(d.GetDlgItem(IDC_ALL_OFF));
-                         ClickThroughWindow(d.GetDlgItem(IDCANCEL));
-                     }),
+        QCOMPARE(RunModal(dlg,
+                          [](CMoreDlg& d)
+                          {
+                              ClickThroughWindow(d.GetDlgItem(IDC_KIND_NONE));
+                              ClickThroughWindow(d.GetDlgItem(IDC_ALL_OFF));
+                              ClickThroughWindow(d.GetDlgItem(IDCANCEL));
+                          }),
                  IDCANCEL);
         QCOMPARE(dlg.m_options, confirmed);
 
         // Without a base class the run greys the parent typedef and the kinds.
         dlg.m_options.m_bHasBase = false;
         CShown greyed;
-        Run(dlg, [&](CMoreDlg& d) { greyed = ReadShown(d); });
+        RunModal(dlg, [&](CMoreDlg& d) { greyed = ReadShown(d); });
         QVERIFY(!greyed.bFatherEnabled && !greyed.bKindsEnabled && !greyed.bGroupEnabled);
 
         // With one again, everything is offered and the confirmed values show.
         dlg.m_options.m_bHasBase = true;
         CShown shown;
-        Run(dlg, [&](CMoreDlg& d) { shown = ReadShown(d); });
+        RunModal(dlg, [&](CMoreDlg& d) { shown = ReadShown(d); });
         QVERIFY(shown.bFatherEnabled && shown.bKindsEnabled && shown.bGroupEnabled);
         QVERIFY(shown.bFatherChecked);
         QCOMPARE(shown.nKind, 3);

@@ -63,30 +63,6 @@ QCheckBox* CheckBox(CDialog& dlg, int nId)
     return dlg.GetDlgItem<QCheckBox>(nId);
 }
 
-// Ends a modal dialog that a failed check left open, so the test goes on.
-struct CEndIfOpen
-{
-    QWidget& modal;
-    ~CEndIfOpen()
-    {
-        if (modal.isVisible())
-            static_cast<QDialog&>(modal).reject();
-    }
-};
-
-// Runs dlg modally, calls fnInside while it is up and returns how it ended.
-int Run(CNewClassDlg& dlg, const std::function<void(CNewClassDlg&)>& fnInside)
-{
-    int nResult = -1;
-    WhileModal([&] { nResult = dlg.DoModal(); },
-               [&](QWidget& modal)
-               {
-                   CEndIfOpen guard{modal};
-                   fnInside(dlg);
-               });
-    return nResult;
-}
-
 // Clicks pButton, which opens a modal window, and calls fnInside while it is up.
 template <class T> void WhileClickedOpen(QWidget* pButton, const std::function<void(T&)>& fnInside)
 {
@@ -188,22 +164,22 @@ private slots:
         CClassSpec shown;
         bool bDefaultEnabled = false;
         bool bCreateEnabled = false;
-        QCOMPARE(Run(dlg,
-                     [&](CNewClassDlg& d)
-                     {
-                         strTitle = d.windowTitle();
-                         center = FrameCenter(d);
-                         bDefaultEnabled = CheckBox(d, IDC_DEFAULT_CONSTRUCTOR)->isEnabled();
-                         bCreateEnabled = d.GetDlgItem(IDOK)->isEnabled();
-                         shown.m_strClassName = Box(d, IDC_CLASS_NAME)->text().toStdString();
-                         shown.m_strBaseClassName =
-                             Box(d, IDC_BASE_CLASS_NAME)->text().toStdString();
-                         shown.m_strFileName = Box(d, IDC_FILE_NAME)->text().toStdString();
-                         for (std::size_t i = 0; i < std::size(kSectionFlags); ++i)
-                             shown.*(kSectionFlags[i].m_pFlag) =
-                                 CheckBox(d, static_cast<int>(SectionBoxId(i)))->isChecked();
-                         ClickThroughWindow(d.GetDlgItem(IDCANCEL));
-                     }),
+        QCOMPARE(RunModal(dlg,
+                          [&](CNewClassDlg& d)
+                          {
+                              strTitle = d.windowTitle();
+                              center = FrameCenter(d);
+                              bDefaultEnabled = CheckBox(d, IDC_DEFAULT_CONSTRUCTOR)->isEnabled();
+                              bCreateEnabled = d.GetDlgItem(IDOK)->isEnabled();
+                              shown.m_strClassName = Box(d, IDC_CLASS_NAME)->text().toStdString();
+                              shown.m_strBaseClassName =
+                                  Box(d, IDC_BASE_CLASS_NAME)->text().toStdString();
+                              shown.m_strFileName = Box(d, IDC_FILE_NAME)->text().toStdString();
+                              for (std::size_t i = 0; i < std::size(kSectionFlags); ++i)
+                                  shown.*(kSectionFlags[i].m_pFlag) =
+                                      CheckBox(d, static_cast<int>(SectionBoxId(i)))->isChecked();
+                              ClickThroughWindow(d.GetDlgItem(IDCANCEL));
+                          }),
                  IDCANCEL);
         QCOMPARE(strTitle, QStringLiteral("Create Class"));
         QVERIFY((center - FrameCenter(*m_pFrame)).manhattanLength() <= 2);
@@ -255,25 +231,25 @@ private slots:
         bool bAtStart = !bEnabled;
         bool bTyped = !bEnabled;
         bool bEmptied = true;
-        Run(dlg,
-            [&](CNewClassDlg& d)
-            {
-                auto* pCreate = d.GetDlgItem(IDOK);
-                bAtStart = pCreate->isEnabled();
-                TypeInto(Box(d, IDC_CLASS_NAME), QString());
-                TypeInto(Box(d, IDC_FILE_NAME), QString());
-                TypeInto(Box(d, IDC_BASE_CLASS_NAME), QStringLiteral("CBase"));
-                QVERIFY(!pCreate->isEnabled());
-                TypeInto(Box(d, IDC_CLASS_NAME), strClass);
-                TypeInto(Box(d, IDC_BASE_CLASS_NAME), strBase);
-                TypeInto(Box(d, IDC_FILE_NAME), strFile);
-                bTyped = pCreate->isEnabled();
-                if (bEnabled)
-                {
-                    TypeInto(Box(d, IDC_FILE_NAME), QString());
-                    bEmptied = pCreate->isEnabled();
-                }
-            });
+        RunModal(dlg,
+                 [&](CNewClassDlg& d)
+                 {
+                     auto* pCreate = d.GetDlgItem(IDOK);
+                     bAtStart = pCreate->isEnabled();
+                     TypeInto(Box(d, IDC_CLASS_NAME), QString());
+                     TypeInto(Box(d, IDC_FILE_NAME), QString());
+                     TypeInto(Box(d, IDC_BASE_CLASS_NAME), QStringLiteral("CBase"));
+                     QVERIFY(!pCreate->isEnabled());
+                     TypeInto(Box(d, IDC_CLASS_NAME), strClass);
+                     TypeInto(Box(d, IDC_BASE_CLASS_NAME), strBase);
+                     TypeInto(Box(d, IDC_FILE_NAME), strFile);
+                     bTyped = pCreate->isEnabled();
+                     if (bEnabled)
+                     {
+                         TypeInto(Box(d, IDC_FILE_NAME), QString());
+                         bEmptied = pCreate->isEnabled();
+                     }
+                 });
         QCOMPARE(bAtStart, bEnabled);
         QCOMPARE(bTyped, bEnabled);
         QVERIFY2(!bEnabled || !bEmptied, "emptying the file-name box leaves it enabled");
@@ -287,18 +263,18 @@ private slots:
         spec.m_strClassName = "CItem";
         CNewClassDlg dlg(m_fileInfo, spec, m_pFrame);
         bool bStillUp = false;
-        Run(dlg,
-            [&](CNewClassDlg& d)
-            {
-                ClickThroughWindow(d.GetDlgItem(IDOK));
-                // Enter in a box the user clicked into presses the default button.
-                ClickThroughWindow(Box(d, IDC_CLASS_NAME));
-                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
-                ClickThroughWindow(Box(d, IDC_FILE_NAME));
-                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Enter);
-                QCoreApplication::processEvents();
-                bStillUp = d.isVisible() && QApplication::activeModalWidget() == &d;
-            });
+        RunModal(dlg,
+                 [&](CNewClassDlg& d)
+                 {
+                     ClickThroughWindow(d.GetDlgItem(IDOK));
+                     // Enter in a box the user clicked into presses the default button.
+                     ClickThroughWindow(Box(d, IDC_CLASS_NAME));
+                     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+                     ClickThroughWindow(Box(d, IDC_FILE_NAME));
+                     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Enter);
+                     QCoreApplication::processEvents();
+                     bStillUp = d.isVisible() && QApplication::activeModalWidget() == &d;
+                 });
         QVERIFY(bStillUp);
         QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
@@ -350,33 +326,34 @@ private slots:
         bool bSaveMode = false, bOptions = false, bOwned = false;
         QString strShown;
         bool bCreateEnabled = false;
-        Run(dlg,
-            [&](CNewClassDlg& d)
-            {
-                WhileClickedOpen<QFileDialog>(
-                    d.GetDlgItem(IDC_BROWSE),
-                    [&](QFileDialog& fd)
-                    {
-                        strTitle = fd.windowTitle();
-                        filters = fd.nameFilters();
-                        strSelectedFilter = fd.selectedNameFilter();
-                        strSuffix = fd.defaultSuffix();
-                        bSaveMode = fd.acceptMode() == QFileDialog::AcceptSave &&
-                                    fd.fileMode() == QFileDialog::AnyFile;
-                        bOptions = fd.testOption(QFileDialog::DontUseNativeDialog) &&
-                                   fd.testOption(QFileDialog::DontConfirmOverwrite);
-                        bOwned = fd.parentWidget() == &d && fd.windowModality() == Qt::WindowModal;
-                        auto* pName = fd.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                        QVERIFY(pName);
-                        strInitialName = pName->text();
-                        const QString strFolderPath =
-                            strFolder.isEmpty() ? m_pDir->path() : InDir(strFolder);
-                        pName->setText(strFolderPath + "/" + strTyped);
-                        QTest::keyClick(pName, Qt::Key_Return);
-                    });
-                strShown = Box(d, IDC_FILE_NAME)->text();
-                bCreateEnabled = d.GetDlgItem(IDOK)->isEnabled();
-            });
+        RunModal(dlg,
+                 [&](CNewClassDlg& d)
+                 {
+                     WhileClickedOpen<QFileDialog>(
+                         d.GetDlgItem(IDC_BROWSE),
+                         [&](QFileDialog& fd)
+                         {
+                             strTitle = fd.windowTitle();
+                             filters = fd.nameFilters();
+                             strSelectedFilter = fd.selectedNameFilter();
+                             strSuffix = fd.defaultSuffix();
+                             bSaveMode = fd.acceptMode() == QFileDialog::AcceptSave &&
+                                         fd.fileMode() == QFileDialog::AnyFile;
+                             bOptions = fd.testOption(QFileDialog::DontUseNativeDialog) &&
+                                        fd.testOption(QFileDialog::DontConfirmOverwrite);
+                             bOwned =
+                                 fd.parentWidget() == &d && fd.windowModality() == Qt::WindowModal;
+                             auto* pName = fd.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                             QVERIFY(pName);
+                             strInitialName = pName->text();
+                             const QString strFolderPath =
+                                 strFolder.isEmpty() ? m_pDir->path() : InDir(strFolder);
+                             pName->setText(strFolderPath + "/" + strTyped);
+                             QTest::keyClick(pName, Qt::Key_Return);
+                         });
+                     strShown = Box(d, IDC_FILE_NAME)->text();
+                     bCreateEnabled = d.GetDlgItem(IDOK)->isEnabled();
+                 });
 
         QCOMPARE(strTitle, QStringLiteral("Save As"));
         QCOMPARE(filters,
@@ -395,14 +372,14 @@ private slots:
     {
         CNewClassDlg dlg(m_fileInfo, CClassSpec(), m_pFrame);
         QString strShown;
-        Run(dlg,
-            [&](CNewClassDlg& d)
-            {
-                TypeInto(Box(d, IDC_FILE_NAME), QStringLiteral("Work/My.Item.h"));
-                WhileClickedOpen<QFileDialog>(d.GetDlgItem(IDC_BROWSE),
-                                              [](QFileDialog& fd) { fd.reject(); });
-                strShown = Box(d, IDC_FILE_NAME)->text();
-            });
+        RunModal(dlg,
+                 [&](CNewClassDlg& d)
+                 {
+                     TypeInto(Box(d, IDC_FILE_NAME), QStringLiteral("Work/My.Item.h"));
+                     WhileClickedOpen<QFileDialog>(d.GetDlgItem(IDC_BROWSE),
+                                                   [](QFileDialog& fd) { fd.reject(); });
+                     strShown = Box(d, IDC_FILE_NAME)->text();
+                 });
         QCOMPARE(strShown, QStringLiteral("Work/My.Item.h"));
     }
 
@@ -415,29 +392,30 @@ private slots:
         bool bOwnedByFileDialog = false;
         bool bStillOpen = false;
         QString strShown;
-        Run(dlg,
-            [&](CNewClassDlg& d)
-            {
-                TypeInto(Box(d, IDC_FILE_NAME), QStringLiteral("Item"));
-                WhileClickedOpen<QFileDialog>(
-                    d.GetDlgItem(IDC_BROWSE),
-                    [&](QFileDialog& fd)
-                    {
-                        auto* pName = fd.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                        pName->setText(InDir("Missing/Foo.h"));
-                        AnswerNextMessageBox(
-                            [&](QMessageBox& box)
-                            {
-                                strMessage = box.text();
-                                bOwnedByFileDialog = box.parentWidget() == &fd;
-                                box.button(QMessageBox::Ok)->click();
-                            });
-                        QTest::keyClick(pName, Qt::Key_Return);
-                        bStillOpen = fd.isVisible() && QApplication::activeModalWidget() == &fd;
-                        fd.reject();
-                    });
-                strShown = Box(d, IDC_FILE_NAME)->text();
-            });
+        RunModal(dlg,
+                 [&](CNewClassDlg& d)
+                 {
+                     TypeInto(Box(d, IDC_FILE_NAME), QStringLiteral("Item"));
+                     WhileClickedOpen<QFileDialog>(
+                         d.GetDlgItem(IDC_BROWSE),
+                         [&](QFileDialog& fd)
+                         {
+                             auto* pName = fd.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                             pName->setText(InDir("Missing/Foo.h"));
+                             AnswerNextMessageBox(
+                                 [&](QMessageBox& box)
+                                 {
+                                     strMessage = box.text();
+                                     bOwnedByFileDialog = box.parentWidget() == &fd;
+                                     box.button(QMessageBox::Ok)->click();
+                                 });
+                             QTest::keyClick(pName, Qt::Key_Return);
+                             bStillOpen =
+                                 fd.isVisible() && QApplication::activeModalWidget() == &fd;
+                             fd.reject();
+                         });
+                     strShown = Box(d, IDC_FILE_NAME)->text();
+                 });
         QCOMPARE(strMessage,
                  InDir("Missing") + "\nThis folder does not exist.\nCheck the path and try again.");
         QVERIFY(bOwnedByFileDialog);
@@ -453,25 +431,26 @@ private slots:
         WriteFile(InDir("b.cpp"), "");
         CNewClassDlg dlg(m_fileInfo, CClassSpec(), m_pFrame);
         QStringList sources, all;
-        Run(dlg,
-            [&](CNewClassDlg& d)
-            {
-                WhileClickedOpen<QFileDialog>(
-                    d.GetDlgItem(IDC_BROWSE),
-                    [&](QFileDialog& fd)
-                    {
-                        fd.setDirectory(m_pDir->path());
-                        QTRY_VERIFY(ListedNames(fd).contains("b.cpp"));
-                        sources = ListedNames(fd);
-                        auto* pTypes = fd.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-                        QVERIFY(pTypes);
-                        QTest::keyClick(pTypes, Qt::Key_End);
-                        QCOMPARE(fd.selectedNameFilter(), QStringLiteral("All Files (*.*)"));
-                        QTRY_VERIFY(ListedNames(fd).contains("Makefile"));
-                        all = ListedNames(fd);
-                        fd.reject();
-                    });
-            });
+        RunModal(dlg,
+                 [&](CNewClassDlg& d)
+                 {
+                     WhileClickedOpen<QFileDialog>(
+                         d.GetDlgItem(IDC_BROWSE),
+                         [&](QFileDialog& fd)
+                         {
+                             fd.setDirectory(m_pDir->path());
+                             QTRY_VERIFY(ListedNames(fd).contains("b.cpp"));
+                             sources = ListedNames(fd);
+                             auto* pTypes =
+                                 fd.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                             QVERIFY(pTypes);
+                             QTest::keyClick(pTypes, Qt::Key_End);
+                             QCOMPARE(fd.selectedNameFilter(), QStringLiteral("All Files (*.*)"));
+                             QTRY_VERIFY(ListedNames(fd).contains("Makefile"));
+                             all = ListedNames(fd);
+                             fd.reject();
+                         });
+                 });
         QCOMPARE(sources, QStringList({"b.cpp"}));
         QCOMPARE(all, QStringList({"a.h", "b.cpp", "Makefile"}));
     }
@@ -496,31 +475,32 @@ private slots:
         QStringList checkedAfterOff;
         bool bOfferedAgain = false;
         bool bKeptCheck = false;
-        Run(dlg,
-            [&](CNewClassDlg& d)
-            {
-                auto* pDefault = CheckBox(d, IDC_DEFAULT_CONSTRUCTOR);
-                WithMore(d,
-                         [&](CMoreDlg& more)
-                         {
-                             ClickThroughWindow(more.GetDlgItem(s_kindIds[nKind]));
-                             QTest::keyClicks(more.GetDlgItem(IDC_SCHEMA), QStringLiteral("1"));
-                             ClickThroughWindow(more.GetDlgItem(IDOK));
-                         });
-                bForced = pDefault->isChecked() && !pDefault->isEnabled();
-                ClickThroughWindow(d.GetDlgItem(IDC_ALL_OFF));
-                for (const auto& [strName, nId] : SectionBoxIds())
-                    if (CheckBox(d, nId)->isChecked())
-                        checkedAfterOff << strName;
-                WithMore(d,
-                         [&](CMoreDlg& more)
-                         {
-                             ClickThroughWindow(more.GetDlgItem(IDC_KIND_NONE));
-                             ClickThroughWindow(more.GetDlgItem(IDOK));
-                         });
-                bOfferedAgain = pDefault->isEnabled();
-                bKeptCheck = pDefault->isChecked();
-            });
+        RunModal(dlg,
+                 [&](CNewClassDlg& d)
+                 {
+                     auto* pDefault = CheckBox(d, IDC_DEFAULT_CONSTRUCTOR);
+                     WithMore(d,
+                              [&](CMoreDlg& more)
+                              {
+                                  ClickThroughWindow(more.GetDlgItem(s_kindIds[nKind]));
+                                  QTest::keyClicks(more.GetDlgItem(IDC_SCHEMA),
+                                                   QStringLiteral("1"));
+                                  ClickThroughWindow(more.GetDlgItem(IDOK));
+                              });
+                     bForced = pDefault->isChecked() && !pDefault->isEnabled();
+                     ClickThroughWindow(d.GetDlgItem(IDC_ALL_OFF));
+                     for (const auto& [strName, nId] : SectionBoxIds())
+                         if (CheckBox(d, nId)->isChecked())
+                             checkedAfterOff << strName;
+                     WithMore(d,
+                              [&](CMoreDlg& more)
+                              {
+                                  ClickThroughWindow(more.GetDlgItem(IDC_KIND_NONE));
+                                  ClickThroughWindow(more.GetDlgItem(IDOK));
+                              });
+                     bOfferedAgain = pDefault->isEnabled();
+                     bKeptCheck = pDefault->isChecked();
+                 });
         QVERIFY(bForced);
         QCOMPARE(checkedAfterOff, QStringList({"default-ctor"}));
         QVERIFY(bOfferedAgain);
@@ -533,7 +513,7 @@ private slots:
     void AltKeysOwnedByNoEnabledControlLeaveTheBaseName()
     {
         CNewClassDlg dlg(m_fileInfo, CClassSpec(), m_pFrame);
-        const int nResult = Run(
+        const int nResult = RunModal(
             dlg,
             [&](CNewClassDlg& d)
             {
@@ -570,22 +550,22 @@ private slots:
         bool bUntouched = false;
         bool bHasBaseWithBase = false;
         bool bHasBaseWithout = true;
-        Run(dlg,
-            [&](CNewClassDlg& d)
-            {
-                auto* pDefault = CheckBox(d, IDC_DEFAULT_CONSTRUCTOR);
-                WithMore(d,
-                         [&](CMoreDlg& more)
-                         {
-                             ClickThroughWindow(more.GetDlgItem(IDC_KIND_DYNAMIC));
-                             ClickThroughWindow(more.GetDlgItem(IDCANCEL));
-                         });
-                bUntouched = !pDefault->isChecked() && pDefault->isEnabled();
-                bHasBaseWithBase = d.GetMoreOptions().m_bHasBase;
-                TypeInto(Box(d, IDC_BASE_CLASS_NAME), QString());
-                WithMore(d, [](CMoreDlg& more) { more.reject(); });
-                bHasBaseWithout = d.GetMoreOptions().m_bHasBase;
-            });
+        RunModal(dlg,
+                 [&](CNewClassDlg& d)
+                 {
+                     auto* pDefault = CheckBox(d, IDC_DEFAULT_CONSTRUCTOR);
+                     WithMore(d,
+                              [&](CMoreDlg& more)
+                              {
+                                  ClickThroughWindow(more.GetDlgItem(IDC_KIND_DYNAMIC));
+                                  ClickThroughWindow(more.GetDlgItem(IDCANCEL));
+                              });
+                     bUntouched = !pDefault->isChecked() && pDefault->isEnabled();
+                     bHasBaseWithBase = d.GetMoreOptions().m_bHasBase;
+                     TypeInto(Box(d, IDC_BASE_CLASS_NAME), QString());
+                     WithMore(d, [](CMoreDlg& more) { more.reject(); });
+                     bHasBaseWithout = d.GetMoreOptions().m_bHasBase;
+                 });
         QVERIFY(bUntouched);
         QVERIFY(bHasBaseWithBase);
         QVERIFY(!bHasBaseWithout);
@@ -617,35 +597,35 @@ private slots:
         QPoint morePlace, clientOrigin;
         bool bHelpOpened = false;
         bool bHelpTookClick = false;
-        Run(dlg,
-            [&](CNewClassDlg& d)
-            {
-                d.move(150, 120);
-                QTRY_COMPARE(d.pos(), QPoint(150, 120));
-                WithMore(d,
-                         [&](CMoreDlg& more)
-                         {
-                             QVERIFY(QTest::qWaitForWindowExposed(&more));
-                             pMoreOwner = more.parentWidget();
-                             bWindowModal = more.windowModality() == Qt::WindowModal;
-                             bTransientForCreateClass =
-                                 more.windowHandle()->transientParent() == d.windowHandle();
-                             morePlace = more.frameGeometry().topLeft();
-                             clientOrigin = d.mapToGlobal(QPoint(0, 0));
+        RunModal(dlg,
+                 [&](CNewClassDlg& d)
+                 {
+                     d.move(150, 120);
+                     QTRY_COMPARE(d.pos(), QPoint(150, 120));
+                     WithMore(d,
+                              [&](CMoreDlg& more)
+                              {
+                                  QVERIFY(QTest::qWaitForWindowExposed(&more));
+                                  pMoreOwner = more.parentWidget();
+                                  bWindowModal = more.windowModality() == Qt::WindowModal;
+                                  bTransientForCreateClass =
+                                      more.windowHandle()->transientParent() == d.windowHandle();
+                                  morePlace = more.frameGeometry().topLeft();
+                                  clientOrigin = d.mapToGlobal(QPoint(0, 0));
 
-                             ClickThroughWindow(more.GetDlgItem(ID_HELP_USAGE));
-                             QPointer<CUsageDlg> pHelp = m_pFrame->UsageDlg();
-                             bHelpOpened = pHelp && pHelp->isVisible();
-                             QVERIFY(bHelpOpened);
-                             QVERIFY(QTest::qWaitForWindowExposed(pHelp));
-                             ClickThroughWindow(pHelp->GetDlgItem(IDOK));
-                             bHelpTookClick = pHelp.isNull() || !pHelp->isVisible();
-                             QTRY_COMPARE(m_pFrame->UsageDlg(), nullptr);
-                             ClickThroughWindow(more.GetDlgItem(ID_HELP_USAGE));
-                             QVERIFY(more.isVisible());
-                             more.reject();
-                         });
-            });
+                                  ClickThroughWindow(more.GetDlgItem(ID_HELP_USAGE));
+                                  QPointer<CUsageDlg> pHelp = m_pFrame->UsageDlg();
+                                  bHelpOpened = pHelp && pHelp->isVisible();
+                                  QVERIFY(bHelpOpened);
+                                  QVERIFY(QTest::qWaitForWindowExposed(pHelp));
+                                  ClickThroughWindow(pHelp->GetDlgItem(IDOK));
+                                  bHelpTookClick = pHelp.isNull() || !pHelp->isVisible();
+                                  QTRY_COMPARE(m_pFrame->UsageDlg(), nullptr);
+                                  ClickThroughWindow(more.GetDlgItem(ID_HELP_USAGE));
+                                  QVERIFY(more.isVisible());
+                                  more.reject();
+                              });
+                 });
         QCOMPARE(pMoreOwner, &dlg);
         QVERIFY(bWindowModal);
         QVERIFY(bTransientForCreateClass);
@@ -698,27 +678,27 @@ private slots:
         QWidget* pBoxOwner = nullptr;
         bool bStillUp = false;
         QStringList entries;
-        const int nResult =
-            Run(dlg,
-                [&](CNewClassDlg& d)
-                {
-                    TypeInto(Box(d, IDC_CLASS_NAME), strClass);
-                    TypeInto(Box(d, IDC_BASE_CLASS_NAME), strBase);
-                    TypeInto(Box(d, IDC_FILE_NAME), strFile);
-                    AnswerNextMessageBox(
-                        [&](QMessageBox& box)
-                        {
-                            strShown = box.text();
-                            pBoxOwner = box.parentWidget();
-                            box.button(bHeaderExists ? QMessageBox::No : QMessageBox::Ok)->click();
-                        });
-                    ClickThroughWindow(d.GetDlgItem(IDOK));
-                    QCoreApplication::processEvents();
-                    bStillUp = d.isVisible() && QApplication::activeModalWidget() == &d;
-                    entries << Box(d, IDC_CLASS_NAME)->text() << Box(d, IDC_BASE_CLASS_NAME)->text()
-                            << Box(d, IDC_FILE_NAME)->text();
-                    ClickThroughWindow(d.GetDlgItem(IDCANCEL));
-                });
+        const int nResult = RunModal(
+            dlg,
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(Box(d, IDC_CLASS_NAME), strClass);
+                TypeInto(Box(d, IDC_BASE_CLASS_NAME), strBase);
+                TypeInto(Box(d, IDC_FILE_NAME), strFile);
+                AnswerNextMessageBox(
+                    [&](QMessageBox& box)
+                    {
+                        strShown = box.text();
+                        pBoxOwner = box.parentWidget();
+                        box.button(bHeaderExists ? QMessageBox::No : QMessageBox::Ok)->click();
+                    });
+                ClickThroughWindow(d.GetDlgItem(IDOK));
+                QCoreApplication::processEvents();
+                bStillUp = d.isVisible() && QApplication::activeModalWidget() == &d;
+                entries << Box(d, IDC_CLASS_NAME)->text() << Box(d, IDC_BASE_CLASS_NAME)->text()
+                        << Box(d, IDC_FILE_NAME)->text();
+                ClickThroughWindow(d.GetDlgItem(IDCANCEL));
+            });
         QCOMPARE(strShown, strMessage);
         QCOMPARE(pBoxOwner, &dlg);
         QVERIFY(bStillUp);
@@ -795,42 +775,42 @@ private slots:
 
         CNewClassDlg dlg(m_fileInfo, CClassSpec(), m_pFrame);
         const int nResult =
-            Run(dlg,
-                [&](CNewClassDlg& d)
-                {
-                    TypeInto(Box(d, IDC_CLASS_NAME), strClass);
-                    TypeInto(Box(d, IDC_BASE_CLASS_NAME), strBase);
-                    TypeInto(Box(d, IDC_FILE_NAME), strTyped);
-                    for (const QString& strName : sectionsOff)
-                        CheckBox(d, SectionBoxIds().at(strName))->setChecked(false);
-                    for (const QString& strName : sectionsOn)
-                        CheckBox(d, SectionBoxIds().at(strName))->setChecked(true);
-                    WithMore(d,
-                             [&](CMoreDlg& more)
-                             {
-                                 if (bAllTypedefs)
-                                     ClickThroughWindow(more.GetDlgItem(IDC_ALL_ON));
-                                 if (nKind != 0)
-                                     ClickThroughWindow(more.GetDlgItem(s_kindIds[nKind]));
-                                 QTest::keyClicks(more.GetDlgItem(IDC_SCHEMA), strSchema);
-                                 if (!bMessageMap)
-                                     ClickThroughWindow(more.GetDlgItem(IDC_MESSAGE_MAP));
-                                 ClickThroughWindow(more.GetDlgItem(IDOK));
-                             });
-                    if (bEnter)
-                    {
-                        // The window manager's part: the owner of the ended More
-                        // dialog is active again.
-                        d.activateWindow();
-                        QVERIFY(QTest::qWaitForWindowActive(&d));
-                        ClickThroughWindow(Box(d, IDC_FILE_NAME));
-                        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
-                    }
-                    else
-                    {
-                        ClickThroughWindow(d.GetDlgItem(IDOK));
-                    }
-                });
+            RunModal(dlg,
+                     [&](CNewClassDlg& d)
+                     {
+                         TypeInto(Box(d, IDC_CLASS_NAME), strClass);
+                         TypeInto(Box(d, IDC_BASE_CLASS_NAME), strBase);
+                         TypeInto(Box(d, IDC_FILE_NAME), strTyped);
+                         for (const QString& strName : sectionsOff)
+                             CheckBox(d, SectionBoxIds().at(strName))->setChecked(false);
+                         for (const QString& strName : sectionsOn)
+                             CheckBox(d, SectionBoxIds().at(strName))->setChecked(true);
+                         WithMore(d,
+                                  [&](CMoreDlg& more)
+                                  {
+                                      if (bAllTypedefs)
+                                          ClickThroughWindow(more.GetDlgItem(IDC_ALL_ON));
+                                      if (nKind != 0)
+                                          ClickThroughWindow(more.GetDlgItem(s_kindIds[nKind]));
+                                      QTest::keyClicks(more.GetDlgItem(IDC_SCHEMA), strSchema);
+                                      if (!bMessageMap)
+                                          ClickThroughWindow(more.GetDlgItem(IDC_MESSAGE_MAP));
+                                      ClickThroughWindow(more.GetDlgItem(IDOK));
+                                  });
+                         if (bEnter)
+                         {
+                             // The window manager's part: the owner of the ended More
+                             // dialog is active again.
+                             d.activateWindow();
+                             QVERIFY(QTest::qWaitForWindowActive(&d));
+                             ClickThroughWindow(Box(d, IDC_FILE_NAME));
+                             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+                         }
+                         else
+                         {
+                             ClickThroughWindow(d.GetDlgItem(IDOK));
+                         }
+                     });
         QCOMPARE(nResult, IDOK);
         QCOMPARE(QString::fromStdString(dlg.GetClassSpec().m_strFileName), strTyped);
 
@@ -914,22 +894,22 @@ private slots:
 
         CNewClassDlg dlg(m_fileInfo, CClassSpec(), m_pFrame);
         QString strShown;
-        const int nResult = Run(dlg,
-                                [&](CNewClassDlg& d)
-                                {
-                                    TypeInto(Box(d, IDC_CLASS_NAME), "CShape");
-                                    TypeInto(Box(d, IDC_FILE_NAME), "styled/desk/Shape");
-                                    AnswerNextMessageBox(
-                                        [&](QMessageBox& box)
-                                        {
-                                            strShown = box.text();
-                                            box.button(QMessageBox::Ok)->click();
-                                        });
-                                    ClickThroughWindow(d.GetDlgItem(IDOK));
-                                    QCoreApplication::processEvents();
-                                    if (d.isVisible())
-                                        ClickThroughWindow(d.GetDlgItem(IDCANCEL));
-                                });
+        const int nResult = RunModal(dlg,
+                                     [&](CNewClassDlg& d)
+                                     {
+                                         TypeInto(Box(d, IDC_CLASS_NAME), "CShape");
+                                         TypeInto(Box(d, IDC_FILE_NAME), "styled/desk/Shape");
+                                         AnswerNextMessageBox(
+                                             [&](QMessageBox& box)
+                                             {
+                                                 strShown = box.text();
+                                                 box.button(QMessageBox::Ok)->click();
+                                             });
+                                         ClickThroughWindow(d.GetDlgItem(IDOK));
+                                         QCoreApplication::processEvents();
+                                         if (d.isVisible())
+                                             ClickThroughWindow(d.GetDlgItem(IDCANCEL));
+                                     });
         if (!strFault.isEmpty())
         {
             qunsetenv("SOURCE_DATE_EPOCH");

@@ -135,10 +135,8 @@ private:
         WhileModal([this] { ActiveView()->OnNewClass(); },
                    [fnInside](QWidget& w)
                    {
-                       auto& dlg = static_cast<CNewClassDlg&>(w);
-                       fnInside(dlg);
-                       if (dlg.isVisible())
-                           dlg.reject();
+                       CEndIfOpen guard{w};
+                       fnInside(static_cast<CNewClassDlg&>(w));
                    });
     }
 

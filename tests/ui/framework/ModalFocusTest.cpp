@@ -51,17 +51,6 @@ protected:
     }
 };
 
-// Ends a modal dialog or box that a failed check left open, so the test goes on.
-struct CEndIfOpen
-{
-    QWidget& modal;
-    ~CEndIfOpen()
-    {
-        if (modal.isVisible())
-            static_cast<QDialog&>(modal).reject();
-    }
-};
-
 } // namespace
 
 class CModalFocusTest : public QObject
