@@ -264,6 +264,24 @@ class CXServerTest : public CMainFrameTest
 {
     Q_OBJECT
 
+private:
+    // pOwned, a window the main window owns at the window-system level, once the window
+    // manager stacks it: a click into the main window raises that, and pOwned stays
+    // above it.
+    void CheckStaysAboveTheMainWindow(const QWidget* pOwned)
+    {
+        QTRY_VERIFY(StackPlace(StackingOrder(), pOwned) >= 0);
+        m_pFrame->raise();
+        m_pFrame->activateWindow();
+        QTRY_VERIFY(m_pFrame->isActiveWindow());
+        QTest::qWait(200);
+        const std::vector<xcb_window_t> stack = StackingOrder();
+        QVERIFY(StackPlace(stack, m_pFrame) >= 0);
+        QVERIFY(StackPlace(stack, pOwned) > StackPlace(stack, m_pFrame));
+        QCOMPARE(WindowsProperty(X11Connection(), XWindow(pOwned), XCB_ATOM_WM_TRANSIENT_FOR),
+                 std::vector<xcb_window_t>{XWindow(m_pFrame)});
+    }
+
 private slots:
     void ThePlatformIsTheXServer() { QCOMPARE(QGuiApplication::platformName(), "xcb"); }
 
@@ -323,16 +341,9 @@ private slots:
         m_pFrame->OnHelpUsage();
         CUsageDlg* pHelp = m_pFrame->UsageDlg();
         QVERIFY(QTest::qWaitForWindowExposed(pHelp));
-        QTRY_VERIFY(StackPlace(StackingOrder(), pHelp) >= 0);
-        m_pFrame->raise();
-        m_pFrame->activateWindow();
-        QTRY_VERIFY(m_pFrame->isActiveWindow());
-        QTest::qWait(200);
-        const std::vector<xcb_window_t> stack = StackingOrder();
-        QVERIFY(StackPlace(stack, m_pFrame) >= 0);
-        QVERIFY(StackPlace(stack, pHelp) > StackPlace(stack, m_pFrame));
-        QCOMPARE(WindowsProperty(X11Connection(), XWindow(pHelp), XCB_ATOM_WM_TRANSIENT_FOR),
-                 std::vector<xcb_window_t>{XWindow(m_pFrame)});
+        CheckStaysAboveTheMainWindow(pHelp);
+        if (QTest::currentTestFailed())
+            return;
         // Still its own window for Qt: nothing of the main window's blocks it.
         QCOMPARE(pHelp->windowHandle()->transientParent(), nullptr);
     }
@@ -347,15 +358,9 @@ private slots:
         QPointer<CPreviewWnd> pPreview = m_pFrame->PreviewWnd();
         QVERIFY(pPreview);
         QVERIFY(QTest::qWaitForWindowExposed(pPreview));
-        QTRY_VERIFY(StackPlace(StackingOrder(), pPreview) >= 0);
-        m_pFrame->raise();
-        m_pFrame->activateWindow();
-        QTRY_VERIFY(m_pFrame->isActiveWindow());
-        QTest::qWait(200);
-        const std::vector<xcb_window_t> stack = StackingOrder();
-        QVERIFY(StackPlace(stack, pPreview) > StackPlace(stack, m_pFrame));
-        QCOMPARE(WindowsProperty(X11Connection(), XWindow(pPreview), XCB_ATOM_WM_TRANSIENT_FOR),
-                 std::vector<xcb_window_t>{XWindow(m_pFrame)});
+        CheckStaysAboveTheMainWindow(pPreview);
+        if (QTest::currentTestFailed())
+            return;
 
         // Presses that reach the window: none would while a modal dialog blocked it.
         int nPresses = 0;
