@@ -179,25 +179,6 @@ private:
 
 bool g_bWindowManager = false;
 
-// Counts the events of one type that reach the objects it watches.
-class CEventCounter : public QObject
-{
-public:
-    CEventCounter(QEvent::Type nType, int& nCount) : m_nType(nType), m_nCount(nCount) {}
-
-protected:
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
-    {
-        if (pEvent->type() == m_nType)
-            ++m_nCount;
-        return QObject::eventFilter(pWatched, pEvent);
-    }
-
-private:
-    QEvent::Type m_nType;
-    int& m_nCount;
-};
-
 xcb_window_t XWindow(const QWidget* pWidget)
 {
     return static_cast<xcb_window_t>(pWidget->window()->winId());
@@ -363,9 +344,7 @@ private slots:
             return;
 
         // Presses that reach the window: none would while a modal dialog blocked it.
-        int nPresses = 0;
-        CEventCounter counter(QEvent::MouseButtonPress, nPresses);
-        pPreview->windowHandle()->installEventFilter(&counter);
+        CEventCounter presses(QEvent::MouseButtonPress, pPreview->windowHandle());
         CDialog dlg(IDD_NEWCLASS, m_pFrame);
         bool bActivated = false;
         WhileModal([&] { dlg.DoModal(); },
@@ -382,7 +361,7 @@ private slots:
                        bActivated = bActivated && pPreview->isActiveWindow();
                        dlg.reject();
                    });
-        QCOMPARE(nPresses, 1);
+        QCOMPARE(presses.m_nCount, 1);
         QVERIFY(bActivated);
     }
 
