@@ -52,6 +52,18 @@ void ClickThroughWindow(QWidget* pWidget)
     QTest::mouseClick(pWindow, Qt::LeftButton, Qt::NoModifier, pos);
 }
 
+CEventCounter::CEventCounter(QEvent::Type nType, QObject* pTarget) : m_nType(nType)
+{
+    pTarget->installEventFilter(this);
+}
+
+bool CEventCounter::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    if (pEvent->type() == m_nType)
+        ++m_nCount;
+    return QObject::eventFilter(pWatched, pEvent);
+}
+
 CEndIfOpen::~CEndIfOpen()
 {
     if (modal.isVisible())

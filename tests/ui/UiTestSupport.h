@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QEvent>
+#include <QObject>
 #include <QPoint>
 #include <QString>
 
@@ -19,6 +21,20 @@ void AnswerNextMessageBox(std::function<void(QMessageBox&)> fnAnswer);
 // Runs fnInside once the modal widget opened by fnOpen is up, inside its loop;
 // fnOpen is expected to block in that loop (DoModal, exec).
 void WhileModal(const std::function<void()>& fnOpen, std::function<void(QWidget&)> fnInside);
+
+// Counts the events of type nType that reach pTarget (and lets them on).
+class CEventCounter : public QObject
+{
+public:
+    CEventCounter(QEvent::Type nType, QObject* pTarget);
+    int m_nCount = 0;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    QEvent::Type m_nType;
+};
 
 // Ends a modal dialog or box that a failed check left open, so that the test goes on.
 struct CEndIfOpen

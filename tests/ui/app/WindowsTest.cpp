@@ -31,22 +31,6 @@
 namespace
 {
 
-// Counts the Little Help window's notes to the main window as they arrive.
-class CNoteCounter : public QObject
-{
-public:
-    explicit CNoteCounter(QObject* pTarget) { pTarget->installEventFilter(this); }
-    int m_nNotes = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* pEvent) override
-    {
-        if (pEvent->type() == kUsageClosedEvent)
-            ++m_nNotes;
-        return false;
-    }
-};
-
 QStringList LabelTexts(const CDialog& dlg)
 {
     QStringList texts;
@@ -198,7 +182,8 @@ private slots:
     void EachEndingTellsTheMainWindowOnce()
     {
         QFETCH(QString, strHow);
-        CNoteCounter counter(m_pFrame);
+        // The Little Help window's notes to the main window.
+        CEventCounter notes(kUsageClosedEvent, m_pFrame);
         m_pFrame->OnHelpUsage();
         QPointer<CUsageDlg> pDlg = m_pFrame->UsageDlg();
         QVERIFY(QTest::qWaitForWindowExposed(pDlg));
@@ -219,11 +204,11 @@ private slots:
         if (strHow != "click")
         {
             QCOMPARE(m_pFrame->UsageDlg(), pDlg.data());
-            QCOMPARE(counter.m_nNotes, 0);
+            QCOMPARE(notes.m_nCount, 0);
         }
         QTRY_VERIFY(pDlg.isNull());
         QCoreApplication::processEvents();
-        QCOMPARE(counter.m_nNotes, 1);
+        QCOMPARE(notes.m_nCount, 1);
         QCOMPARE(m_pFrame->UsageDlg(), nullptr);
 
         // The next Usage command opens a fresh window.
@@ -302,7 +287,8 @@ private slots:
     // clicks from the window system and outlives the dialog.
     void LittleHelpTakesClicksWhileAModalDialogRuns()
     {
-        CNoteCounter counter(m_pFrame);
+        // The Little Help window's notes to the main window.
+        CEventCounter notes(kUsageClosedEvent, m_pFrame);
         CDialog dlg(IDD_NEWCLASS, m_pFrame);
 
         // A window that the modal dialog blocks drops the same kind of click: the
@@ -338,7 +324,7 @@ private slots:
         QVERIFY(!bBlockedClicked);
         QVERIFY(bHelpOpened);
         QVERIFY(bHelpEnded);
-        QCOMPARE(counter.m_nNotes, 1);
+        QCOMPARE(notes.m_nCount, 1);
         // The window opened again inside the dialog stays open after it.
         QVERIFY(m_pFrame->UsageDlg() && m_pFrame->UsageDlg()->isVisible());
     }

@@ -179,25 +179,6 @@ private:
 
 bool g_bWindowManager = false;
 
-// Counts the events of one type that reach the objects it watches.
-class CEventCounter : public QObject
-{
-public:
-    CEventCounter(QEvent::Type nType, int& nCount) : m_nType(nType), m_nCount(nCount) {}
-
-protected:
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
-    {
-        if (pEvent->type() == m_nType)
-            ++m_nCount;
-        return QObject::eventFilter(pWatched, pEvent);
-    }
-
-private:
-    QEvent::Type m_nType;
-    int& m_nCount;
-};
-
 xcb_window_t XWindow(const QWidget* pWidget)
 {
     return static_cast<xcb_window_t>(pWidget->window()->winId());
@@ -264,6 +245,24 @@ class CXServerTest : public CMainFrameTest
 {
     Q_OBJECT
 
+private:
+    // pOwned, a window the main window owns at the window-system level, once the window
+    // manager stacks it: a click into the main window raises that, and pOwned stays
+    // above it.
+    void CheckStaysAboveTheMainWindow(const QWidget* pOwned)
+    {
+        QTRY_VERIFY(StackPlace(StackingOrder(), pOwned) >= 0);
+        m_pFrame->raise();
+        m_pFrame->activateWindow();
+        QTRY_VERIFY(m_pFrame->isActiveWindow());
+        QTest::qWait(200);
+        const std::vector<xcb_window_t> stack = StackingOrder();
+        QVERIFY(StackPlace(stack, m_pFrame) >= 0);
+        QVERIFY(StackPlace(stack, pOwned) > StackPlace(stack, m_pFrame));
+        QCOMPARE(WindowsProperty(X11Connection(), XWindow(pOwned), XCB_ATOM_WM_TRANSIENT_FOR),
+                 std::vector<xcb_window_t>{XWindow(m_pFrame)});
+    }
+
 private slots:
     void ThePlatformIsTheXServer() { QCOMPARE(QGuiApplication::platformName(), "xcb"); }
 
@@ -323,16 +322,9 @@ private slots:
         m_pFrame->OnHelpUsage();
         CUsageDlg* pHelp = m_pFrame->UsageDlg();
         QVERIFY(QTest::qWaitForWindowExposed(pHelp));
-        QTRY_VERIFY(StackPlace(StackingOrder(), pHelp) >= 0);
-        m_pFrame->raise();
-        m_pFrame->activateWindow();
-        QTRY_VERIFY(m_pFrame->isActiveWindow());
-        QTest::qWait(200);
-        const std::vector<xcb_window_t> stack = StackingOrder();
-        QVERIFY(StackPlace(stack, m_pFrame) >= 0);
-        QVERIFY(StackPlace(stack, pHelp) > StackPlace(stack, m_pFrame));
-        QCOMPARE(WindowsProperty(X11Connection(), XWindow(pHelp), XCB_ATOM_WM_TRANSIENT_FOR),
-                 std::vector<xcb_window_t>{XWindow(m_pFrame)});
+        CheckStaysAboveTheMainWindow(pHelp);
+        if (QTest::currentTestFailed())
+            return;
         // Still its own window for Qt: nothing of the main window's blocks it.
         QCOMPARE(pHelp->windowHandle()->transientParent(), nullptr);
     }
@@ -347,20 +339,12 @@ private slots:
         QPointer<CPreviewWnd> pPreview = m_pFrame->PreviewWnd();
         QVERIFY(pPreview);
         QVERIFY(QTest::qWaitForWindowExposed(pPreview));
-        QTRY_VERIFY(StackPlace(StackingOrder(), pPreview) >= 0);
-        m_pFrame->raise();
-        m_pFrame->activateWindow();
-        QTRY_VERIFY(m_pFrame->isActiveWindow());
-        QTest::qWait(200);
-        const std::vector<xcb_window_t> stack = StackingOrder();
-        QVERIFY(StackPlace(stack, pPreview) > StackPlace(stack, m_pFrame));
-        QCOMPARE(WindowsProperty(X11Connection(), XWindow(pPreview), XCB_ATOM_WM_TRANSIENT_FOR),
-                 std::vector<xcb_window_t>{XWindow(m_pFrame)});
+        CheckStaysAboveTheMainWindow(pPreview);
+        if (QTest::currentTestFailed())
+            return;
 
         // Presses that reach the window: none would while a modal dialog blocked it.
-        int nPresses = 0;
-        CEventCounter counter(QEvent::MouseButtonPress, nPresses);
-        pPreview->windowHandle()->installEventFilter(&counter);
+        CEventCounter presses(QEvent::MouseButtonPress, pPreview->windowHandle());
         CDialog dlg(IDD_NEWCLASS, m_pFrame);
         bool bActivated = false;
         WhileModal([&] { dlg.DoModal(); },
@@ -377,7 +361,7 @@ private slots:
                        bActivated = bActivated && pPreview->isActiveWindow();
                        dlg.reject();
                    });
-        QCOMPARE(nPresses, 1);
+        QCOMPARE(presses.m_nCount, 1);
         QVERIFY(bActivated);
     }
 

@@ -35,22 +35,6 @@ void Settle()
         QCoreApplication::processEvents();
 }
 
-// Counts the activations of one window.
-class CActivationCounter : public QObject
-{
-public:
-    explicit CActivationCounter(QWidget* pWindow) { pWindow->installEventFilter(this); }
-    int m_nActivations = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* pEvent) override
-    {
-        if (pEvent->type() == QEvent::WindowActivate)
-            ++m_nActivations;
-        return false;
-    }
-};
-
 } // namespace
 
 class CModalFocusTest : public QObject
@@ -126,9 +110,9 @@ private slots:
                                 : strClicked == "helper"  ? m_pHelper
                                 : strClicked == "sibling" ? pSibling
                                                           : static_cast<QWidget*>(&outer);
-            CActivationCounter counter(pClicked);
+            CEventCounter activations(QEvent::WindowActivate, pClicked);
             pClicked->activateWindow();
-            QTRY_VERIFY(counter.m_nActivations > 0);
+            QTRY_VERIFY(activations.m_nCount > 0);
             Settle();
             if (bBack)
             {
