@@ -120,7 +120,8 @@ QString CTolvaneDoc::SaveChangesPrompt() const
 
 QString CTolvaneDoc::ProposedSaveAsName() const
 {
-    return QString::fromStdString(
+    // The path's own bytes, so that the proposal accepted as it stands names its file.
+    return PathFromBytes(
         ::ProposedSaveAsName(PathToBytes(GetPathName()), GetTitle().toStdString()));
 }
 

@@ -1,12 +1,15 @@
 #include "FileDialogs.h"
 
 #include "AltKeyGuard.h"
+#include "PathBytes.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -21,6 +24,13 @@ void SetFilter(QFileDialog& dlg, const QString& strFilter)
 {
     dlg.setNameFilter(strFilter);
     ListEveryFileForStarDotStar(dlg);
+}
+
+// What is at strPath, looked up by its own bytes (PathBytes.h): 0 when nothing is.
+mode_t FileTypeOf(const QString& strPath)
+{
+    struct stat st;
+    return stat(PathToBytes(strPath).c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
 }
 
 QString Run(CFileDialog& dlg)
@@ -64,7 +74,15 @@ void CFileDialog::showEvent(QShowEvent* pEvent)
 
 void CFileDialog::accept()
 {
-    const QString strQuoted = QuotedName();
+    QString strQuoted = QuotedName();
+    if (strQuoted.isEmpty())
+    {
+        // Qt looks for a file whose name holds bytes that are not UTF-8 under another
+        // name, and would not see that it exists.
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && PathForDisplay(files.constFirst()) != files.constFirst())
+            strQuoted = files.constFirst();
+    }
     if (strQuoted.isEmpty())
     {
         QFileDialog::accept();
@@ -72,25 +90,28 @@ void CFileDialog::accept()
             m_strChosen = selectedFiles().constFirst();
         return;
     }
-    // What Qt does for one typed name, without reading the quotes.
+    // What Qt does for one typed name, without reading the quotes, looking the file
+    // up by its own bytes.
     const QFileInfo info(strQuoted);
-    if (info.isDir())
+    const mode_t nType = FileTypeOf(strQuoted);
+    if (nType == S_IFDIR)
     {
         setDirectory(info.absoluteFilePath());
         if (auto* pName = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
             pName->clear();
         return;
     }
-    if (fileMode() == QFileDialog::ExistingFile && !info.exists())
+    if (fileMode() == QFileDialog::ExistingFile && nType == 0)
         return;
-    if (!QFileInfo(info.absolutePath()).isDir())
+    if (FileTypeOf(info.absolutePath()) != S_IFDIR)
         return;
-    if (acceptMode() == QFileDialog::AcceptSave && info.exists() &&
+    if (acceptMode() == QFileDialog::AcceptSave && nType != 0 &&
         !testOption(QFileDialog::DontConfirmOverwrite) &&
-        QMessageBox::warning(
-            this, windowTitle(),
-            QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        QMessageBox::warning(this, windowTitle(),
+                             QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                 .arg(PathForDisplay(info.fileName())),
+                             QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::No) != QMessageBox::Yes)
         return;
     m_strChosen = strQuoted;
     QDialog::accept();

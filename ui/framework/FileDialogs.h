@@ -13,7 +13,9 @@ class QWidget;
 // Qt's file dialog, taking a typed name exactly as it stands: Qt alone reads a name
 // with a double quote as a list of quoted names ("a" "b"), so that a"b would choose
 // another file. The name box's text then names one file, relative to the dialog's
-// folder, with the default suffix when it has no dot, as Qt would add it.
+// folder, with the default suffix when it has no dot, as Qt would add it. A name
+// holding bytes that are not UTF-8 (PathBytes.h) is looked up by those bytes, so that
+// an existing one is asked about before it is replaced, as any other is.
 class CFileDialog : public QFileDialog
 {
 public:
