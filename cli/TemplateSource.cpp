@@ -103,11 +103,20 @@ int WriteNewTemplate(const CGenCommand& cmd, CHost& host)
         PrintMessage(FailureText("write", strPath, EISDIR));
         return kExitFailure;
     }
-    if (!ConfirmReplace(strPath, host))
+    // A document nobody was asked about must not replace one that appeared since; if
+    // one did, the question comes now, as it would have at the start.
+    struct stat st;
+    const bool bAsked = lstat(strPath.c_str(), &st) == 0;
+    if (bAsked && !ConfirmReplace(strPath, host))
         return kExitRefused;
+    const auto askLate = [&host](const std::string& strTaken)
+    { return ConfirmReplace(strTaken, host); };
     CDocumentFailure failure;
-    if (!WriteTemplateDocument(strPath, info, failure))
+    if (!WriteTemplateDocument(strPath, info, failure,
+                               bAsked ? std::function<bool(const std::string&)>() : askLate))
     {
+        if (failure.m_bKept)
+            return kExitRefused;
         TellDocumentFailure(strPath, failure);
         return kExitFailure;
     }

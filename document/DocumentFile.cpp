@@ -87,7 +87,8 @@ bool WriteTemplateDocument(const std::string& strPath, const CTolvaneFileInfo& i
 }
 
 bool WriteTemplateDocument(const std::string& strPath, const CTolvaneFileInfo& info,
-                           CDocumentFailure& failure)
+                           CDocumentFailure& failure,
+                           const std::function<bool(const std::string&)>& mayReplaceNew)
 {
     std::string& strMessage = failure.m_strMessage;
     failure.m_bWriting = true;
@@ -106,7 +107,13 @@ bool WriteTemplateDocument(const std::string& strPath, const CTolvaneFileInfo& i
         copy.Serialize(ar);
         try
         {
-            ReplaceFileContent(strPath, ar.Bytes());
+            if (!mayReplaceNew)
+                ReplaceFileContent(strPath, ar.Bytes());
+            else if (!WriteNewFileContent(strPath, ar.Bytes(), mayReplaceNew))
+            {
+                failure.m_bKept = true;
+                return false;
+            }
         }
         catch (const CFileError& error)
         {

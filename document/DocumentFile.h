@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class CTolvaneFileInfo;
@@ -17,6 +18,7 @@ struct CDocumentFailure
     std::string m_strMessage; // the message, as strMessage below
     int m_nErrno = 0;         // the system's error; 0 when the content was at fault
     bool m_bWriting = false;  // the failure was one of writing, not of reading
+    bool m_bKept = false;     // a file that appeared at a new document's place was kept
 };
 
 // Reads the file at strPath into info. A file that ends before both texts are complete
@@ -33,5 +35,11 @@ bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
 // first. A text of 65,536 bytes or more is refused before anything is written.
 bool WriteTemplateDocument(const std::string& strPath, const CTolvaneFileInfo& info,
                            std::string& strMessage);
+//
+// With mayReplaceNew the document is saved as a new file: a file that is at strPath by
+// the time the document is moved there is replaced only if mayReplaceNew(strPath) says
+// so; otherwise it is kept, and the result is false with failure.m_bKept set and no
+// message.
 bool WriteTemplateDocument(const std::string& strPath, const CTolvaneFileInfo& info,
-                           CDocumentFailure& failure);
+                           CDocumentFailure& failure,
+                           const std::function<bool(const std::string&)>& mayReplaceNew = {});

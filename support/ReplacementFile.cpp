@@ -278,3 +278,12 @@ void ReplaceFileContent(const std::string& strTarget, std::string_view strBytes)
     file.Write(strBytes);
     file.Commit();
 }
+
+bool WriteNewFileContent(const std::string& strTarget, std::string_view strBytes,
+                         const std::function<bool(const std::string&)>& mayReplace)
+{
+    RemoveAbandonedReplacements(strTarget);
+    CReplacementFile file(strTarget, false);
+    file.Write(strBytes);
+    return CommitTogether({&file}, {}, mayReplace);
+}

@@ -86,3 +86,8 @@ void RemoveAbandonedReplacements(const std::string& strTarget);
 // Writes strBytes to strTarget through a CReplacementFile, after removing what
 // earlier writes of it abandoned.
 void ReplaceFileContent(const std::string& strTarget, std::string_view strBytes);
+// The same for a new file: one that is at strTarget by the time the content is moved
+// there is replaced only if mayReplace(strTarget) says so; otherwise it is left alone
+// and the result is false.
+bool WriteNewFileContent(const std::string& strTarget, std::string_view strBytes,
+                         const std::function<bool(const std::string&)>& mayReplace);

@@ -97,6 +97,36 @@ TEST(Concurrency, RunsIntoOneStemTakeTurns)
     }
 }
 
+TEST(Concurrency, NewTemplatesWithoutYesLeaveOneWriter)
+{
+    constexpr int kRuns = 40;
+    CTempDir dir;
+    std::vector<pid_t> pids;
+    for (int i = 0; i < kRuns; ++i)
+    {
+        // Each run's own header text tells whose document is left.
+        const std::string strText = "h" + std::to_string(i) + ".txt";
+        WriteFile(dir / strText, "run " + std::to_string(i) + ".");
+        pids.push_back(Start(dir.Path(), {"--new-template", "doc.tpl", "--header-text", strText}));
+    }
+    std::vector<int> writers;
+    int nDeclined = 0;
+    for (int i = 0; i < kRuns; ++i)
+    {
+        const int nStatus = Wait(pids[static_cast<std::size_t>(i)]);
+        if (nStatus == 0)
+            writers.push_back(i);
+        nDeclined += nStatus == 1;
+    }
+    // The first one to put its document in place writes; every other one finds it,
+    // at the start or only when it comes to put its own there, and keeps it.
+    ASSERT_EQ(writers.size(), 1u);
+    EXPECT_EQ(nDeclined, kRuns - 1);
+    EXPECT_NE(ReadFile(dir / "doc.tpl").find("run " + std::to_string(writers[0]) + "."),
+              std::string::npos);
+    EXPECT_EQ(DirectoryNames(dir.Path()).size(), kRuns + 1u);
+}
+
 TEST(Concurrency, ARunWaitsWhileTheStemIsLocked)
 {
     CTempDir dir;
