@@ -76,10 +76,10 @@ enum class ValueCompletion
 // One option of halvern-gen: its names, its help and how it changes the command.
 struct COption
 {
-    char m_cShort;               // the letter of the short form, 0 for none
-    std::string_view m_strLong;  // the long form without "--"
-    std::string_view m_strValue; // the value's name in --help; empty for an option without value
-    std::string_view m_strHelp;  // the help text; each '\n' starts another line
+    char m_cShort = 0;             // the letter of the short form, 0 for none
+    std::string_view m_strLong{};  // the long form without "--"
+    std::string_view m_strValue{}; // the value's name in --help; empty for an option without value
+    std::string_view m_strHelp{};  // the help text; each '\n' starts another line
     // The actions the option can be given with (kFor...); another is a usage error.
     unsigned m_nActions = kForGenerate;
     ValueCompletion m_nCompletion = ValueCompletion::Nothing;

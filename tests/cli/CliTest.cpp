@@ -633,7 +633,9 @@ TEST_F(CliTest, StyledFolderWritesTheStylesBytes)
                                    "' && g++ -std=c++20 -Wall -Wextra -Werror -pedantic -c "
                                    "shape.cpp -o /dev/null 2>/dev/null";
     if (std::system("g++ --version >/dev/null 2>&1") == 0)
+    {
         EXPECT_EQ(std::system(strCompile.c_str()), 0);
+    }
 
     // --style none there: the bytes of a folder without a style file.
     fs::create_directories(m_dir / "plain");

@@ -200,8 +200,10 @@ TEST(CommandLineTest, HelpListsEveryOptionWithinEightyColumns)
                     strHelp.find("\n" + strEntry + "\n") != std::string::npos)
             << strEntry;
         if (option.m_pWords != nullptr)
+        {
             for (std::string_view strWord : option.m_pWords())
                 EXPECT_NE(strHelp.find(" " + std::string(strWord)), std::string::npos) << strWord;
+        }
     }
 }
 
@@ -240,9 +242,13 @@ TEST(CommandLineTest, OptionsOfAnotherActionAreUsageErrors)
             line.insert(line.end(), args.begin(), args.end());
             const std::string strError = Parse(line).strError;
             if ((option.m_nActions & a.nBit) != 0)
+            {
                 EXPECT_EQ(strError.find("cannot be given with"), std::string::npos) << strError;
+            }
             else if (a.nBit != kForGenerate || option.m_nActions == kForNewTemplate)
+            {
                 EXPECT_EQ(strError, a.strError) << strName;
+            }
         }
     }
 }

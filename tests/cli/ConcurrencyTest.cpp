@@ -176,6 +176,8 @@ TEST(Concurrency, KilledRunsAndSavesLeaveNothingOnceOneHasRun)
         ASSERT_EQ(Wait(Start(dir.Path(), c.args)), 0);
         EXPECT_EQ(DirectoryNames(dir.Path()), c.names) << c.args.back();
         if (c.names == kPair)
+        {
             EXPECT_EQ(PairClass(dir), "CItem");
+        }
     }
 }

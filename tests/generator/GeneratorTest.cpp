@@ -199,9 +199,11 @@ TEST_F(GeneratorTest, SerialSchemaIsANumberOrAName)
             GenerateClassFiles(m_spec, m_more, kHTemplate, kCppTemplate, host);
         EXPECT_EQ(nResult == GenerationResult::Written, c.bAccepted) << c.szSchema;
         if (!c.bAccepted)
+        {
             EXPECT_EQ(host.m_messages,
                       std::vector<std::string>{"The serial schema \"" + std::string(c.szSchema) +
                                                "\" is neither a number nor a name.\nThink again!"});
+        }
     }
 }
 

@@ -72,7 +72,9 @@ COutputStyle With(const char* szKey, const char* szValue)
 {
     COutputStyle style;
     if (szKey)
+    {
         EXPECT_EQ(SetStyleValue(style, FindStyleKey(szKey), szValue), "") << szKey;
+    }
     return style;
 }
 
@@ -319,7 +321,9 @@ TEST(Style, ValuesOutsideTheAcceptedOnesNameThem)
         else
             EXPECT_NE(strFault, "") << c.szKey << c.szValue;
         if (!c.szFault)
+        {
             EXPECT_EQ(StyleValue(style, FindStyleKey(c.szKey)), c.szValue);
+        }
     }
 }
 

@@ -130,11 +130,11 @@ void CMDIFrameWnd::BindWindowKeys()
         pShortcut->setContext(Qt::WindowShortcut);
         connect(pShortcut, &QShortcut::activated, this, fn);
     };
-    for (const QKeySequence key :
+    for (const QKeySequence& key :
          {QKeySequence(Qt::CTRL | Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_Tab)})
         bind(key, [this] { m_pMdiArea->activateNextSubWindow(); });
-    for (const QKeySequence key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6),
-                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)})
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6),
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)})
         bind(key, [this] { m_pMdiArea->activatePreviousSubWindow(); });
     bind(QKeySequence(Qt::ALT | Qt::Key_Minus),
          [this]

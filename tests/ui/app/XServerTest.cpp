@@ -350,8 +350,9 @@ private slots:
         WhileModal([&] { dlg.DoModal(); },
                    [&](QWidget&)
                    {
-                       // The window manager has given the dialog the focus first.
-                       QTest::qWaitForWindowActive(&dlg);
+                       // Let the window manager give the dialog the focus first; the
+                       // click below is what the test checks, whatever this wait gave.
+                       static_cast<void>(QTest::qWaitForWindowActive(&dlg));
                        ClickThroughWindow(pPreview);
                        pPreview->activateWindow();
                        bActivated =
