@@ -42,6 +42,31 @@ std::string StemSidePath(const std::string& strStem, std::string_view strSuffix)
            std::string(FileNameOf(strStem).substr(0, 200)) + std::string(strSuffix);
 }
 
+// Tells the host that the run waits for its turn, and that the wait is over once the
+// object goes, however it goes.
+class CWaitNotice
+{
+public:
+    explicit CWaitNotice(CHost& host) : m_host(host) {}
+    ~CWaitNotice()
+    {
+        if (m_bBegun)
+            m_host.WaitEnds();
+    }
+    CWaitNotice(const CWaitNotice&) = delete;
+    CWaitNotice& operator=(const CWaitNotice&) = delete;
+
+    void Begin()
+    {
+        m_bBegun = true;
+        m_host.WaitBegins();
+    }
+
+private:
+    CHost& m_host;
+    bool m_bBegun = false;
+};
+
 bool AskReplace(const std::string& strPath, CHost& host)
 {
     return host.AskYesNo(strPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS)));
@@ -226,13 +251,17 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
         // A lock that cannot be made is told as a failure of the header the user named,
         // not of a hidden file the user never heard of.
         std::optional<CFileLock> lock;
-        try
         {
-            lock.emplace(StemSidePath(spec.m_strFileName, kLockSuffix));
-        }
-        catch (const CFileError& error)
-        {
-            throw CFileError(error.m_nStage, error.m_nErrno, files.m_strHeaderPath);
+            CWaitNotice wait(host);
+            try
+            {
+                lock.emplace(StemSidePath(spec.m_strFileName, kLockSuffix),
+                             [&wait] { wait.Begin(); });
+            }
+            catch (const CFileError& error)
+            {
+                throw CFileError(error.m_nStage, error.m_nErrno, files.m_strHeaderPath);
+            }
         }
         const std::string strIntentPath = StemSidePath(spec.m_strFileName, kIntentSuffix);
         RecoverInterruptedCommit(strIntentPath);

@@ -24,4 +24,8 @@ public:
     virtual bool AskYesNo(const std::string& strText) = 0;
     // The moment <Today> stands for.
     virtual std::time_t Now() = 0;
+    // The run waits for another one on the same files to finish (WaitBegins), and its
+    // turn has come (WaitEnds): the desktop shows that it is busy meanwhile.
+    virtual void WaitBegins() {}
+    virtual void WaitEnds() {}
 };

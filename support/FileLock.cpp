@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-CFileLock::CFileLock(std::string strPath) : m_strPath(std::move(strPath))
+CFileLock::CFileLock(std::string strPath, const std::function<void()>& onWait)
+    : m_strPath(std::move(strPath))
 {
+    bool bToldWait = !onWait;
     for (;;)
     {
         int fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
@@ -17,9 +19,17 @@ CFileLock::CFileLock(std::string strPath) : m_strPath(std::move(strPath))
             fd = open(m_strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
         if (fd < 0)
             throw CFileError(CFileError::Create, errno, m_strPath);
-        int nLocked;
-        while ((nLocked = flock(fd, LOCK_EX)) != 0 && errno == EINTR)
+        int nLocked = flock(fd, LOCK_EX | LOCK_NB);
+        if (nLocked != 0 && (errno == EWOULDBLOCK || errno == EINTR))
         {
+            if (!bToldWait && errno == EWOULDBLOCK)
+            {
+                bToldWait = true;
+                onWait();
+            }
+            while ((nLocked = flock(fd, LOCK_EX)) != 0 && errno == EINTR)
+            {
+            }
         }
         if (nLocked != 0)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // An exclusive lock shared by every process that names the same lock file, held from
@@ -9,12 +10,13 @@
 // once the last holder is done; one left by a killed holder is simply taken over, as
 // the kernel drops a dead holder's lock. A waiter that wakes on a lock file that was
 // removed meanwhile starts again on the one now at the path, so two holders never
-// overlap.
+// overlap. onWait, when given, is called once before the first wait, when another
+// process holds the lock.
 class CFileLock
 {
 public:
     // Throws CFileError (Create) naming strPath when the lock file cannot be made.
-    explicit CFileLock(std::string strPath);
+    explicit CFileLock(std::string strPath, const std::function<void()>& onWait = {});
     ~CFileLock();
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;

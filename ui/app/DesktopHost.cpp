@@ -3,6 +3,7 @@
 #include "framework/MessageBox.h"
 #include "support/Clock.h"
 
+#include <QApplication>
 #include <QString>
 
 CDesktopHost::CDesktopHost(QWidget* pOwner) : m_pOwner(pOwner) {}
@@ -20,4 +21,14 @@ bool CDesktopHost::AskYesNo(const std::string& strText)
 std::time_t CDesktopHost::Now()
 {
     return CurrentTime();
+}
+
+void CDesktopHost::WaitBegins()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CDesktopHost::WaitEnds()
+{
+    QApplication::restoreOverrideCursor();
 }

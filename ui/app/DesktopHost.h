@@ -14,6 +14,9 @@ public:
     void ShowMessage(const std::string& strText) override;
     bool AskYesNo(const std::string& strText) override;
     std::time_t Now() override;
+    // A wait cursor, over every window of the program.
+    void WaitBegins() override;
+    void WaitEnds() override;
 
 private:
     QWidget* m_pOwner;

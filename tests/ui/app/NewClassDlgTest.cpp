@@ -14,12 +14,15 @@
 #include "framework/DialogFace.h"
 #include "framework/FrameworkIds.h"
 #include "resources/ResourceIds.h"
+#include "support/FileLock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QMdiArea>
@@ -32,8 +35,11 @@
 #include <QTest>
 #include <QWindow>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -848,6 +854,44 @@ private slots:
     // In a folder with a style file, Create Files writes what halvern-gen writes there
     // and says on the status bar which files and which style file; a style file that
     // cannot be used is a message box naming it, and nothing is written.
+    // While another run holds the stem (a terminal run at its question), Create Files
+    // waits for its turn under a wait cursor, then writes as ever.
+    void CreateFilesWaitsForItsTurnUnderAWaitCursor()
+    {
+        std::atomic<bool> bHeld = false;
+        std::atomic<int> nShape = -1; // the cursor seen during the wait; -1 none
+        std::thread holder(
+            [&]
+            {
+                const CFileLock lock(InDir(".shape.halvern-lock").toStdString());
+                bHeld = true;
+                // Held until Create Files shows that it waits, at most three seconds.
+                for (int i = 0; i < 300 && nShape < 0; ++i)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    if (const QCursor* pCursor = QGuiApplication::overrideCursor())
+                        nShape = pCursor->shape();
+                }
+            });
+        while (!bHeld)
+            std::this_thread::yield();
+
+        CNewClassDlg dlg(m_fileInfo, CClassSpec(), m_pFrame);
+        const int nResult = RunModal(dlg,
+                                     [&](CNewClassDlg& d)
+                                     {
+                                         TypeInto(Box(d, IDC_CLASS_NAME), "CShape");
+                                         TypeInto(Box(d, IDC_FILE_NAME), "shape");
+                                         ClickThroughWindow(d.GetDlgItem(IDOK));
+                                     });
+        holder.join();
+        QCOMPARE(nResult, IDOK);
+        QCOMPARE(nShape.load(), int(Qt::WaitCursor));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QVERIFY(QFile::exists(InDir("shape.h")));
+        QVERIFY(QFile::exists(InDir("shape.cpp")));
+    }
+
     void CreateFilesFollowsTheFoldersStyle_data()
     {
         QTest::addColumn<QString>("strStyle"); // empty: no style file
