@@ -11,9 +11,9 @@ HALVERN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # draws the control pictures that the edit boxes show for a lone CR or LF (screenshots,
 # runs under Xvfb); libxcb-xkb-dev lets the desktop ask the X server for the lock keys
 # and tell the window manager which window owns another; openbox is the window manager
-# of the X server test (frames, stacking).
+# of the X server test (frames, stacking), and xdotool types into the program there.
 HALVERN_PACKAGES=(g++ cmake ninja-build googletest libgtest-dev libbenchmark-dev
-                  qt6-base-dev libdtl-dev libxcb1-dev libxcb-xkb-dev xvfb xauth openbox
+                  qt6-base-dev libdtl-dev libxcb1-dev libxcb-xkb-dev xvfb xauth openbox xdotool
                   desktop-file-utils appstream groff-base bash-completion dpkg-dev file
                   clang-format poppler-utils lintian fonts-symbola)
 
