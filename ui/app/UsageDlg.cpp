@@ -14,8 +14,11 @@ CUsageDlg::CUsageDlg(CTolvaneMainFrame* pMainFrame)
 {
     // The window closes with the main window; it must not keep the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Owned by the main window at the window manager's: it stays above it. Given
+    // before the window is first shown, when a Wayland compositor learns it, and
+    // once it is shown, since showing on X11 rewrites what the window manager reads.
+    SetWindowOwner(this, m_pMainFrame);
     Create();
-    // Owned by the main window at the window manager's: it stays above it.
     SetWindowOwner(this, m_pMainFrame);
 }
 

@@ -144,6 +144,10 @@ QRect WithReachableTitleBar(const QRect& rect, std::span<const QRect> screens, i
 
 QRect WithReachableTitleBar(const QRect& rect, const QWidget& window)
 {
+    // Where the compositor places the windows the rectangle's place is not applied:
+    // it is kept as it is, to be written back as it was read.
+    if (!CanPlaceWindows())
+        return rect;
     std::vector<QRect> screens;
     for (const QScreen* pScreen : QGuiApplication::screens())
         screens.push_back(pScreen->availableGeometry());
@@ -182,6 +186,14 @@ QMargins CWindowPlacement::CurrentMargins() const
 
 QRect CWindowPlacement::NormalFrameRect() const
 {
+    QRect rect = NormalFrameRectAsShown();
+    if (m_keptPosition)
+        rect.moveTopLeft(*m_keptPosition);
+    return rect;
+}
+
+QRect CWindowPlacement::NormalFrameRectAsShown() const
+{
     if (IsNormal())
         return m_pWindow->geometry().marginsAdded(CurrentMargins());
     // Maximised or minimised before the rectangle could be applied whole: it is still
@@ -196,8 +208,12 @@ QRect CWindowPlacement::NormalFrameRect() const
 void CWindowPlacement::SetNormalFrameRect(const QRect& rect)
 {
     // move() places the frame; the size is the client's, so the frame's margins are
-    // taken off once they are known.
-    m_pWindow->move(rect.topLeft());
+    // taken off once they are known. Where the compositor places the windows, what
+    // the window's position reads is not where it is: the stored one is kept.
+    if (!CanPlaceWindows())
+        m_keptPosition = rect.topLeft();
+    else
+        m_pWindow->move(rect.topLeft());
     m_pWindow->resize(rect.size());
     m_pendingRect = rect;
     FitFrameToPendingRect();
@@ -211,7 +227,8 @@ void CWindowPlacement::FitFrameToPendingRect()
     if (margins.isNull())
         return; // no frame yet: the window system adds it later
     m_pWindow->resize(m_pendingRect->size().shrunkBy(margins));
-    m_pWindow->move(m_pendingRect->topLeft());
+    if (!m_keptPosition)
+        m_pWindow->move(m_pendingRect->topLeft());
     m_pendingRect.reset();
 }
 

@@ -34,7 +34,8 @@ void WriteWindowRect(CProfileFile& settings, const QRect& rect);
 QRect WithReachableTitleBar(const QRect& rect, std::span<const QRect> screens, int nTitleHeight);
 // The same on the desktop's screens (their space left free by panels), for window,
 // whose title bar is as high as its frame's top margin, or as the style draws one
-// before the window manager has framed it.
+// before the window manager has framed it. Where the compositor places the windows,
+// rect comes back unchanged.
 QRect WithReachableTitleBar(const QRect& rect, const QWidget& window);
 
 // Keeps a top-level window's normal frame rectangle: it follows the window while it
@@ -47,10 +48,12 @@ class CWindowPlacement : public QObject
 public:
     explicit CWindowPlacement(QWidget* pWindow);
 
-    // The normal frame rectangle now.
+    // The normal frame rectangle now. Where the compositor places the windows
+    // (Wayland), its place is the one last given, as given.
     QRect NormalFrameRect() const;
     // Gives the window the normal frame rectangle rect. Before the window manager has
     // framed the window its margins are not known: the size is matched once they are.
+    // Where the compositor places the windows, only the size is applied.
     void SetNormalFrameRect(const QRect& rect);
 
 protected:
@@ -59,6 +62,7 @@ protected:
 private:
     bool IsNormal() const;
     QMargins CurrentMargins() const;
+    QRect NormalFrameRectAsShown() const;
     void FitFrameToPendingRect();
 
     QWidget* m_pWindow;
@@ -66,4 +70,6 @@ private:
     std::optional<QRect> m_normalFrame;
     // A rectangle given before the window had its frame.
     std::optional<QRect> m_pendingRect;
+    // The place given, where the window system does not apply it.
+    std::optional<QPoint> m_keptPosition;
 };

@@ -1,5 +1,6 @@
 #include "WindowSystem.h"
 
+#include "WaylandWindowSystem.h"
 #include "X11WindowSystem.h"
 
 #include <QGuiApplication>
@@ -25,6 +26,8 @@ std::unique_ptr<CWindowSystem> MakeWindowSystem(const QString& strPlatform)
 {
     if (strPlatform == QLatin1String("xcb"))
         return MakeX11WindowSystem();
+    if (strPlatform.startsWith(QLatin1String("wayland")))
+        return MakeWaylandWindowSystem();
     return std::make_unique<CPlainWindowSystem>();
 }
 

@@ -39,8 +39,11 @@ public:
     // Makes the top-level window pWindow owned by pOwner's window as the window
     // system sees it: kept stacked above its owner and minimised with it. Qt's
     // modality is not changed by it: window-modal dialogs over the owner leave
-    // pWindow usable. Call it once the window exists or while it is being shown; it
-    // holds for each later showing too.
+    // pWindow usable. Call it before the window is first shown or from its show
+    // event, and again once it is shown: a Wayland compositor learns a window's owner
+    // when the window is mapped (and then at each later showing), while on X11 Qt's
+    // showing rewrites what the window manager reads. A call where it does not apply
+    // does nothing.
     virtual void SetWindowOwner(QWidget* pWindow, QWidget* pOwner) = 0;
 
     // The keyboard's Caps Lock and Num Lock as they are after pKey, a key event that

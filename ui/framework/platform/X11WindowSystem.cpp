@@ -69,8 +69,10 @@ public:
 // WM_TRANSIENT_FOR when it maps the window and when the property changes.
 void CX11WindowSystem::SetWindowOwner(QWidget* pWindow, QWidget* pOwner)
 {
+    // Until the window exists there is nothing to set: Qt's first showing would
+    // rewrite it anyway.
     xcb_connection_t* pConnection = X11Connection();
-    if (!pConnection)
+    if (!pConnection || !pWindow->testAttribute(Qt::WA_WState_Created))
         return;
     const auto window = static_cast<xcb_window_t>(pWindow->winId());
     const auto owner = static_cast<xcb_window_t>(pOwner->window()->winId());
