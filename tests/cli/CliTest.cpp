@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -245,17 +246,86 @@ TEST_F(CliTest, ExistingFilesNeedYes)
 
 TEST_F(CliTest, FileFailureIsStatusThree)
 {
-    fs::create_directory(m_dir / "item.h");
-    CRun run = Gen({"-c", "CItem", "-f", "item", "-y"});
-    EXPECT_EQ(run.nStatus, 3);
-    EXPECT_EQ(run.strErr,
-              "halvern-gen: I/O Error\nhalvern-gen: cannot create item.h: Is a directory\n");
-    EXPECT_EQ(Names(), std::vector<std::string>{"item.h"});
-
-    run = Gen({"-c", "CItem", "-f", "missing/item"});
-    EXPECT_EQ(run.nStatus, 3);
-    EXPECT_EQ(run.strErr, "halvern-gen: I/O Error\nhalvern-gen: cannot create missing/item.h: No "
-                          "such file or directory\n");
+    // What stands at the header's place, refused before anything is written and kept
+    // as it was. A read-only file is refused only to an ordinary user: root may write it.
+    const struct
+    {
+        const char* szName;
+        void (*pSetUp)(const fs::path&);
+        std::vector<std::string> args;
+        std::string strReason;
+        bool bUnprivileged = false;
+    } cases[] = {
+        {"directory",
+         [](const fs::path& dir) { fs::create_directory(dir / "item.h"); },
+         {"-c", "CItem", "-f", "item", "-y"},
+         "item.h: Is a directory"},
+        {"missing folder",
+         [](const fs::path&) {},
+         {"-c", "CItem", "-f", "missing/item"},
+         "missing/item.h: No such file or directory"},
+        {"read-only file",
+         [](const fs::path& dir)
+         {
+             WriteFile(dir / "item.h", "old");
+             chmod((dir / "item.h").c_str(), 0444);
+         },
+         {"-c", "CItem", "-f", "item", "-y"},
+         "item.h: Permission denied",
+         true},
+        {"named pipe",
+         [](const fs::path& dir) { mkfifo((dir / "item.h").c_str(), 0644); },
+         {"-c", "CItem", "-f", "item", "-y"},
+         "item.h: Invalid argument"},
+        {"link to /dev/null",
+         [](const fs::path& dir) { fs::create_symlink("/dev/null", dir / "item.h"); },
+         {"-c", "CItem", "-f", "item", "-y"},
+         "item.h: Invalid argument"},
+        {"link to a folder",
+         [](const fs::path& dir)
+         {
+             fs::create_directory(dir / "folder");
+             fs::create_symlink("folder", dir / "item.h");
+         },
+         {"-c", "CItem", "-f", "item", "-y"},
+         "item.h: Is a directory"},
+    };
+    const CUnprivileged user;
+    std::string strNotRun;
+    for (const auto& c : cases)
+    {
+        if (c.bUnprivileged && !user.Available())
+        {
+            strNotRun += std::string(" ") + c.szName;
+            continue;
+        }
+        fs::remove_all(m_dir);
+        fs::create_directory(m_dir);
+        c.pSetUp(m_dir);
+        std::vector<std::string> before = Names();
+        auto check = [&]
+        {
+            const CRun run = Gen(c.args);
+            EXPECT_EQ(run.nStatus, 3) << c.szName;
+            EXPECT_EQ(run.strErr,
+                      "halvern-gen: I/O Error\nhalvern-gen: cannot create " + c.strReason + "\n")
+                << c.szName;
+            EXPECT_EQ(Names(), before) << c.szName;
+            if (fs::is_regular_file(m_dir / "item.h"))
+            {
+                EXPECT_EQ(ReadFile(m_dir / "item.h"), "old") << c.szName;
+            }
+        };
+        if (c.bUnprivileged)
+        {
+            user.Give(m_dir);
+            user.Run(check);
+        }
+        else
+            check();
+    }
+    if (!strNotRun.empty())
+        GTEST_SKIP() << "not run:" << strNotRun << ": " << user.Reason();
 }
 
 TEST_F(CliTest, AsksOnATerminal)

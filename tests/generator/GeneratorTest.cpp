@@ -387,6 +387,7 @@ TEST_F(GeneratorTest, AFileThatAppearsAfterTheQuestionsIsAskedAbout)
         std::time_t Now() override
         {
             WriteFile(m_strPath, "theirs");
+            chmod(m_strPath.c_str(), 0604); // of its own, not what a new file gets
             return CScriptedHost::Now();
         }
     };
@@ -426,6 +427,10 @@ TEST_F(GeneratorTest, AFileThatAppearsAfterTheQuestionsIsAskedAbout)
         {
             EXPECT_NE(ReadFile(strCpp).find("CItem::~CItem()"), std::string::npos);
             EXPECT_NE(ReadFile(strH).find("class CItem"), std::string::npos);
+            // Replaced when allowed, the file keeps its own mode.
+            struct stat st;
+            ASSERT_EQ(stat(strCpp.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0604u);
         }
     }
 }
