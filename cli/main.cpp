@@ -8,6 +8,7 @@
 #include "StyleSource.h"
 #include "TemplateSource.h"
 #include "TerminalHost.h"
+#include "document/StyleTexts.h"
 #include "generator/ClassPreview.h"
 #include "generator/Generator.h"
 #include "resources/StringTable.h"
@@ -131,7 +132,21 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
         return kExitRefused;
     }
     CHeaderTexts texts;
-    if (!LoadHeaderTexts(cmd, texts))
+    if (!cmd.m_bHasTemplate && HasStyleTexts(style.m_style))
+    {
+        // The style's own texts, unless a template document is given for the run.
+        CStyleTexts styleTexts;
+        CStyleFault fault;
+        if (!ReadStyleTexts(style, styleTexts, fault))
+        {
+            PrintMessage(fault.Describe() + "\nNothing was written.");
+            return kExitUsage;
+        }
+        texts.m_strHeader = std::move(styleTexts.m_strHeader);
+        texts.m_strImplementation = std::move(styleTexts.m_strImplementation);
+        style.m_style.m_bTextsEncoded = styleTexts.m_bEncoded;
+    }
+    else if (!LoadHeaderTexts(cmd, texts))
         return kExitFailure;
     if (cmd.m_bPrint)
         return PrintClassFiles(cmd, texts, style.m_style, host);
@@ -190,10 +205,15 @@ int main(int argc, char** argv)
     }
     case CGenCommand::NewStyle:
     {
-        std::string strWritten;
-        const int nStatus = WriteNewStyle(cmd.m_strNewStylePath, host, strWritten);
+        std::vector<std::string> written;
+        const int nStatus = WriteNewStyle(cmd.m_strNewStylePath, cmd.m_nStylePreset, host, written);
         if (nStatus == kExitOk && cmd.m_bVerbose)
-            return PrintText("halvern-gen: wrote " + strWritten + "\n");
+        {
+            std::string strOut;
+            for (const std::string& strWritten : written)
+                strOut += "halvern-gen: wrote " + strWritten + "\n";
+            return PrintText(strOut);
+        }
         return nStatus;
     }
     case CGenCommand::Generate:

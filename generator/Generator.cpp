@@ -176,7 +176,7 @@ void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                      std::time_t tNow, CClassFiles& files, const COutputStyle& style)
 {
     // The values in the files' encoding; the names are identifiers and so ASCII.
-    const std::string strBanner = Banner();
+    const std::string strBanner = style.m_nBanner == BannerStyle::None ? std::string() : Banner();
     const std::string strVersion(LoadResString(IDS_VERSION));
     const std::string strToday = FormatToday(tNow);
     const CVariableValue values[] = {
@@ -199,7 +199,7 @@ void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
         file.Reserve(file.TemplateBound(strBanner, values, std::size(values), 0) +
                      file.TemplateBound(strTemplate, values, std::size(values), nExtensionGrowth) +
                      2 + body.Bytes().size());
-        if (ExpandsInOnePass(values, std::size(values)))
+        if (ExpandsInOnePass(values, std::size(values)) && !style.m_bTextsEncoded)
         {
             file.WriteTemplate(strBanner, values, std::size(values));
             file.WriteTemplate(strTemplate, values, std::size(values), strHeaderExtension,
@@ -209,9 +209,12 @@ void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
         {
             // A value that holds or forms a variable: replaced one variable after another,
             // as the order of the variables has it.
+            // (Texts in the output's encoding already take this way too.)
             std::string strPrologue = strBanner + std::string(strTemplate);
             if (style.m_nEncoding == TextEncoding::Utf8)
-                strPrologue = Cp1252ToUtf8(strPrologue);
+                strPrologue = style.m_bTextsEncoded
+                                  ? Cp1252ToUtf8(strBanner) + std::string(strTemplate)
+                                  : Cp1252ToUtf8(strPrologue);
             strPrologue =
                 RewriteFileNameExtensions(strPrologue, strHeaderExtension, strSourceExtension);
             for (const CVariableValue& value : values)

@@ -835,7 +835,19 @@ TEST_F(CliTest, StyleFileOptionsAndShowStyle)
                               "header-extension  .h       classic\n"
                               "source-extension  .cpp     classic\n"
                               "file-names        lower    classic\n"
-                              "members           classic  classic\n");
+                              "members           classic  classic\n"
+                              "header-text       \"\"       classic\n"
+                              "source-text       \"\"       classic\n"
+                              "template          \"\"       classic\n"
+                              "banner            classic  classic\n"
+                              "standard          c++17    classic\n"
+                              "header-folder     \"\"       classic\n"
+                              "source-folder     \"\"       classic\n"
+                              "include-root      \"\"       classic\n"
+                              "export-macro      \"\"       classic\n"
+                              "export-header     \"\"       classic\n"
+                              "project           \"\"       classic\n"
+                              "license           \"\"       classic\n");
 
     // --style FILE in place of the file found; an option over the file's value.
     run = Gen(
@@ -876,7 +888,10 @@ TEST_F(CliTest, BadStyleFileWritesNothing)
         EXPECT_EQ(run.strErr, "halvern-gen: " + (m_dir / ".halvern-style").string() +
                                   ":3: unknown key \"indent\" (keys: line-ends, encoding, guard, "
                                   "guard-prefix, namespace, header-extension, source-extension, "
-                                  "file-names, members)\nNothing was written.\n");
+                                  "file-names, members, header-text, source-text, template, "
+                                  "banner, standard, header-folder, source-folder, include-root, "
+                                  "export-macro, export-header, project, license)\n"
+                                  "Nothing was written.\n");
     }
     EXPECT_EQ(Names(), std::vector<std::string>{".halvern-style"});
     // --style none does without it.
@@ -904,4 +919,107 @@ TEST_F(CliTest, NewStyleFile)
     EXPECT_EQ(Gen({"--new-style", "x", "-c", "C"}).strErr,
               "halvern-gen: option --class cannot be given with --new-style\n"
               "Try 'halvern-gen --help' for more information.\n");
+}
+
+TEST_F(CliTest, ModernPresetWritesAStyleWithItsTexts)
+{
+    fs::create_directories(m_dir / "geo");
+    CRun run = Gen({"--new-style", "geo", "--preset", "modern", "-v"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "halvern-gen: wrote geo/.halvern-style\n"
+                          "halvern-gen: wrote geo/halvern-header.txt\n"
+                          "halvern-gen: wrote geo/halvern-source.txt\n");
+    run = Gen({"-c", "Circle", "-f", "geo/circle", "--print"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    // No banner, no framework line, LF: the texts name the file and the class.
+    EXPECT_TRUE(run.strOut.starts_with("// circle.hpp: class Circle\n\n#pragma once\n"))
+        << run.strOut;
+    EXPECT_NE(run.strOut.find("// circle.cpp: class Circle\n\n#include \"circle.hpp\"\n"),
+              std::string::npos);
+    for (const char* szClassic : {"Halvern Version", "stdafx.h", "THIS_FILE", "\r"})
+        EXPECT_EQ(run.strOut.find(szClassic), std::string::npos) << szClassic;
+    // A template document given for the run wins over the style's texts.
+    ASSERT_EQ(Gen({"--new-template", "mine.tpl"}).nStatus, 0);
+    run = Gen({"-c", "Circle", "-f", "geo/circle", "--print", "-t", "mine.tpl"});
+    EXPECT_NE(run.strOut.find("// Header File circle.hpp\n"), std::string::npos) << run.strOut;
+
+    // Each file of the preset is asked about; declined, none is written.
+    WriteFile(m_dir / "geo/halvern-source.txt", "mine\n");
+    run = Gen({"--new-style", "geo", "--preset", "modern"});
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_EQ(ReadFile(m_dir / "geo/halvern-source.txt"), "mine\n");
+    EXPECT_EQ(Gen({"--new-style", "x", "--preset", "nice"}).nStatus, 2);
+}
+
+TEST_F(CliTest, StyleTextsHoldAnyCharacterOfTheirEncoding)
+{
+    WriteFile(m_dir / "h.txt",
+              "\xEF\xBB\xBF// <FileName>.h \xE2\x80\x94 \xCF\x80 \xF0\x9F\x98\x80\n");
+    WriteFile(m_dir / "s.txt", "// \xC3\xA9t\xC3\xA9\r\n");
+    const std::string strStyle =
+        "[style]\nheader-text = h.txt\nsource-text = s.txt\nbanner = none\n";
+    WriteFile(m_dir / ".halvern-style", strStyle + "encoding = utf-8\nline-ends = lf\n");
+    CRun run = Gen({"-c", "CItem", "-f", "item", "--print"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    // Taken as they are, without the byte-order mark.
+    EXPECT_TRUE(run.strOut.starts_with("// item.h \xE2\x80\x94 \xCF\x80 \xF0\x9F\x98\x80\n"))
+        << run.strOut;
+    EXPECT_NE(run.strOut.find("// \xC3\xA9t\xC3\xA9\n"), std::string::npos);
+
+    // Code page 1252 holds the é but not the others: the header text is refused.
+    WriteFile(m_dir / ".halvern-style", strStyle);
+    run = Gen({"-c", "CItem", "-f", "item"});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_EQ(run.strErr, "halvern-gen: " + (m_dir / ".halvern-style").string() +
+                              ":2: header-text " + (m_dir / "h.txt").string() +
+                              ": line 1 holds the character \"\xCF\x80\" (U+03C0), which "
+                              "code page 1252, the style's encoding, cannot hold\n"
+                              "Nothing was written.\n");
+    WriteFile(m_dir / "h.txt", "// <FileName>.h\n");
+    run = Gen({"-c", "CItem", "-f", "item", "--print"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("\r\n// \xE9t\xE9\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, BadStyleTextsWriteNothing)
+{
+    fs::create_directories(m_dir / "folder");
+    const struct
+    {
+        const char* szKey;
+        const char* szFile;
+        std::string strBytes; // empty: no such file is written
+        std::string strFault;
+    } cases[] = {
+        {"header-text", "missing.txt", "", "No such file or directory"},
+        {"source-text", "folder", "", "is no file"},
+        {"header-text", "latin1.txt", "// \xE9t\xE9\n",
+         "is not UTF-8: line 1 holds the byte "
+         "0xE9, which is no part of a UTF-8 "
+         "character"},
+        {"source-text", "nul.txt", std::string("//\n//\0\n", 6),
+         "is no text (line 2 holds a "
+         "NUL byte)"},
+        {"header-text", "big.txt", std::string(64 * 1024 + 1, '/'),
+         "is larger than 64 KiB, too large for a header text"},
+        {"template", "bad.tpl", "no document", "Unexpected file format."},
+    };
+    for (const auto& c : cases)
+    {
+        if (!c.strBytes.empty())
+            WriteFile(m_dir / c.szFile, c.strBytes);
+        WriteFile(m_dir / ".halvern-style",
+                  "[style]\nencoding = utf-8\n" + std::string(c.szKey) + " = " + c.szFile + "\n");
+        for (const char* szPrint : {"--print", "-v"})
+        {
+            const CRun run = Gen({"-c", "CItem", "-f", "item", szPrint});
+            EXPECT_EQ(run.nStatus, 2) << c.szFile;
+            EXPECT_EQ(run.strOut, "");
+            EXPECT_NE(run.strErr.find((m_dir / ".halvern-style").string() + ":3: " + c.szKey + " " +
+                                      (m_dir / c.szFile).string() + ": " + c.strFault),
+                      std::string::npos)
+                << run.strErr;
+        }
+        EXPECT_FALSE(fs::exists(m_dir / "item.h"));
+    }
 }
