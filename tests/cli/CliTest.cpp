@@ -331,7 +331,7 @@ TEST_F(CliTest, FileFailureIsStatusThree)
 TEST_F(CliTest, AsksOnATerminal)
 {
     std::ofstream(m_dir / "item.h") << "old";
-    for (const char* szAnswer : {"n\n", "y\n"})
+    for (const char* szAnswer : {"n\n", "y\n", "Y\n"})
     {
         int nMaster = -1;
         const pid_t pid = forkpty(&nMaster, nullptr, nullptr, nullptr);
@@ -365,8 +365,10 @@ TEST_F(CliTest, AsksOnATerminal)
         close(nMaster);
         EXPECT_TRUE(bAnswered) << strScreen;
         EXPECT_NE(strScreen.find("Replace it?"), std::string::npos);
-        EXPECT_EQ(WEXITSTATUS(nStatus), szAnswer[0] == 'y' ? 0 : 1);
+        EXPECT_EQ(WEXITSTATUS(nStatus), szAnswer[0] == 'n' ? 1 : 0) << szAnswer;
         EXPECT_EQ(ReadFile(m_dir / "item.h") == "old", szAnswer[0] == 'n');
+        std::ofstream(m_dir / "item.h") << "old";
+        fs::remove(m_dir / "item.cpp");
     }
 }
 
@@ -533,11 +535,46 @@ TEST_F(CliTest, FileNameWithItsExtensionAndOverriddenOptions)
     EXPECT_NE(run.strOut.find("\tCItem ();\r\n"), std::string::npos);
 }
 
-TEST_F(CliTest, HelpToAFullDeviceFails)
+TEST_F(CliTest, OutputThatCannotBeWrittenIsStatusThree)
 {
-    const std::string strCommand = std::string(HALVERN_GEN) + " --help >/dev/full 2>/dev/null";
-    const int nStatus = std::system(strCommand.c_str());
-    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 3) << nStatus;
+    // Each run writes to standard output; on a full device or a closed one it fails
+    // and says why, even after its files were written.
+    const std::vector<std::vector<std::string>> runs = {
+        {"--help"},
+        {"--version"},
+        {"-c", "CItem", "-f", "item", "--print"},
+        {"-c", "CItem", "-f", "item", "--diff"},
+        {"--show-style"},
+        {"-v", "-c", "CItem", "-f", "item"},
+        {"-v", "--new-template", "new.tpl"},
+        {"-v", "--new-style", "new.halvern-style"},
+    };
+    const struct
+    {
+        const char* szRedirect;
+        const char* szReason;
+    } outputs[] = {
+        {">/dev/full", "No space left on device"},
+        {">&-", "Bad file descriptor"},
+    };
+    for (const auto& output : outputs)
+        for (const auto& args : runs)
+        {
+            fs::remove_all(m_dir);
+            fs::create_directory(m_dir);
+            std::string strCommand = "cd '" + m_dir.string() + "' && " + HALVERN_GEN;
+            for (const std::string& strArg : args)
+                strCommand += " '" + strArg + "'";
+            strCommand += std::string(" ") + output.szRedirect + " 2>.err";
+            const int nStatus = std::system(strCommand.c_str());
+            const std::string strCase = std::string(output.szRedirect) + " " + args[1];
+            EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 3) << strCase;
+            EXPECT_EQ(ReadFile(m_dir / ".err"),
+                      std::string("halvern-gen: I/O Error\nhalvern-gen: cannot write standard "
+                                  "output: ") +
+                          output.szReason + "\n")
+                << strCase;
+        }
 }
 
 TEST_F(CliTest, VerboseNamesTheFilesWritten)
@@ -571,9 +608,9 @@ TEST_F(CliTest, DiffShowsWhatARunWouldChangeAndWritesNothing)
     EXPECT_TRUE(fs::is_empty(m_dir / "sub"));
     const CRun printed = Gen(With({"--print"}));
     ASSERT_EQ(printed.nStatus, 0);
-    EXPECT_EQ(diff.strOut.rfind("--- /dev/null\n+++ b/sub/shape.h\n@@ -0,0 +1,", 0), 0u)
+    EXPECT_EQ(diff.strOut.rfind("--- /dev/null\t\n+++ b/sub/shape.h\t\n@@ -0,0 +1,", 0), 0u)
         << diff.strOut;
-    EXPECT_NE(diff.strOut.find("--- /dev/null\n+++ b/sub/shape.cpp\n@@ -0,0 +1,"),
+    EXPECT_NE(diff.strOut.find("--- /dev/null\t\n+++ b/sub/shape.cpp\t\n@@ -0,0 +1,"),
               std::string::npos);
     // Every line of both files, added.
     std::string strAdded;
@@ -595,9 +632,9 @@ TEST_F(CliTest, DiffShowsWhatARunWouldChangeAndWritesNothing)
     // Without operator=: its lines go, in both files, three lines of context around.
     diff = Gen(With({"--without", "operator=", "--diff"}));
     EXPECT_EQ(diff.nStatus, 1);
-    EXPECT_EQ(diff.strOut.rfind("--- a/sub/shape.h\n+++ b/sub/shape.h\n@@ -", 0), 0u)
+    EXPECT_EQ(diff.strOut.rfind("--- a/sub/shape.h\t\n+++ b/sub/shape.h\t\n@@ -", 0), 0u)
         << diff.strOut;
-    EXPECT_NE(diff.strOut.find("--- a/sub/shape.cpp\n+++ b/sub/shape.cpp\n@@ -"),
+    EXPECT_NE(diff.strOut.find("--- a/sub/shape.cpp\t\n+++ b/sub/shape.cpp\t\n@@ -"),
               std::string::npos);
     EXPECT_NE(diff.strOut.find("\n-\tCShape& operator= (const CShape& T);\r\n"), std::string::npos)
         << diff.strOut;
@@ -621,12 +658,73 @@ TEST_F(CliTest, DiffShowsWhatARunWouldChangeAndWritesNothing)
         << "[style]\nline-ends = lf\nheader-extension = .hpp\n";
     diff = Gen(With({"--diff"}));
     EXPECT_EQ(diff.nStatus, 1) << diff.strErr;
-    EXPECT_EQ(diff.strOut.rfind("--- /dev/null\n+++ b/sub/shape.hpp\n@@ -0,0 +1,", 0), 0u)
+    EXPECT_EQ(diff.strOut.rfind("--- /dev/null\t\n+++ b/sub/shape.hpp\t\n@@ -0,0 +1,", 0), 0u)
         << diff.strOut;
-    const std::string strCpp = diff.strOut.substr(diff.strOut.find("--- a/sub/shape.cpp\n"));
+    const std::string strCpp = diff.strOut.substr(diff.strOut.find("--- a/sub/shape.cpp\t\n"));
     EXPECT_NE(strCpp.find("\n-// class CShape\r\n"), std::string::npos) << strCpp;
     EXPECT_NE(strCpp.find("\n+// class CShape\n"), std::string::npos) << strCpp;
     EXPECT_FALSE(fs::exists(m_dir / "sub/shape.hpp"));
+}
+
+TEST_F(CliTest, DiffHeadersAreTakenByPatchAndGitApply)
+{
+    // The stem as typed, and the header's name as the diff writes it.
+    const struct
+    {
+        std::string strStem;
+        std::string strName;
+    } cases[] = {
+        {"./sub/A", "sub/a.h"},
+        {"sub//B", "sub/b.h"},
+        {"sub/./x/../C", "sub/c.h"},
+        {"sub/with blank", "sub/with blank.h"},
+        {"sub/caf\xC3\xA9", "\"b/sub/caf\\303\\251.h\""},
+        {"sub/say\"hi\"", "\"b/sub/say\\\"hi\\\".h\""},
+        {"sub/back\\slash", "\"b/sub/back\\\\slash.h\""},
+        {"sub/tab\tbed", "\"b/sub/tab\\tbed.h\""},
+        {(m_dir / "sub/Abs").string(), (m_dir / "sub/abs.h").string()},
+    };
+    const bool bPatch = std::system("command -v patch >/dev/null") == 0;
+    const bool bGit = std::system("command -v git >/dev/null") == 0;
+    for (const auto& c : cases)
+    {
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "sub/x");
+        const std::string strLabel =
+            c.strName.starts_with('"') || c.strName.starts_with('/') ? c.strName : "b/" + c.strName;
+        const CRun diff = Gen({"-c", "CItem", "-f", c.strStem, "--diff"});
+        EXPECT_EQ(diff.nStatus, 1) << c.strStem << diff.strErr;
+        EXPECT_EQ(diff.strOut.rfind("--- /dev/null\t\n+++ " + strLabel + "\t\n@@ ", 0), 0u)
+            << diff.strOut;
+        if (c.strName.starts_with('/'))
+            continue; // patch -p1 would take the first folder away
+        WriteFile(m_dir / ".diff", diff.strOut);
+        ASSERT_EQ(Gen({"-c", "CItem", "-f", c.strStem, "--print"}).nStatus, 0);
+        const std::string strPrinted = Gen({"-c", "CItem", "-f", c.strStem, "--print"}).strOut;
+        const std::string strIn = "cd '" + m_dir.string() + "' && ";
+        struct
+        {
+            bool bThere;
+            std::string strCommand;
+        } tools[] = {
+            {bPatch, "patch -s -p1 <.diff"},
+            {bGit, "git apply --unsafe-paths --whitespace=nowarn .diff"},
+        };
+        for (const auto& tool : tools)
+        {
+            if (!tool.bThere)
+                continue;
+            fs::remove_all(m_dir / "sub");
+            fs::create_directories(m_dir / "sub/x");
+            EXPECT_EQ(std::system((strIn + tool.strCommand + " >/dev/null 2>&1").c_str()), 0)
+                << tool.strCommand << ": " << c.strStem;
+            // Applied, the files are what the run writes: --diff has nothing to say.
+            const CRun again = Gen({"-c", "CItem", "-f", c.strStem, "--diff"});
+            EXPECT_EQ(again.nStatus, 0) << tool.strCommand << ": " << c.strStem << again.strOut;
+        }
+    }
+    if (!bPatch || !bGit)
+        GTEST_SKIP() << "patch or git is missing: the diffs were not applied";
 }
 
 TEST_F(CliTest, DiffExitsAsARunWouldWhenItCannotCompare)
