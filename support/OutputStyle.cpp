@@ -1,6 +1,7 @@
 #include "OutputStyle.h"
 
 #include "Ascii.h"
+#include "CppKeywords.h"
 
 #include <algorithm>
 
@@ -78,8 +79,9 @@ bool IsIdentifier(std::string_view str)
     return std::all_of(str.begin() + 1, str.end(), IsIdentifierChar);
 }
 
-// "a::b": one or more identifiers joined by "::".
-bool IsNamespaceName(std::string_view str)
+// "a::b": one or more identifiers joined by "::". A component that is a keyword
+// is put in strKeyword, and the name is no namespace name either.
+bool IsNamespaceName(std::string_view str, std::string& strKeyword)
 {
     while (true)
     {
@@ -88,6 +90,11 @@ bool IsNamespaceName(std::string_view str)
         std::size_t n = 1;
         while (n < str.size() && IsIdentifierChar(str[n]))
             ++n;
+        if (IsCppKeyword(str.substr(0, n)))
+        {
+            strKeyword = str.substr(0, n);
+            return false;
+        }
         str.remove_prefix(n);
         if (str.empty())
             return true;
@@ -110,11 +117,11 @@ std::string Alternatives(const std::vector<std::string_view>& values)
     return str;
 }
 
-// The position of strValue among the key's accepted values, or -1.
+// The position of strValue among the key's accepted values, in any letter case, or -1.
 int Choice(std::size_t nKey, std::string_view strValue)
 {
     const auto& values = StyleKeys()[nKey].m_values;
-    const auto it = std::find(values.begin(), values.end(), strValue);
+    const auto it = std::find(values.begin(), values.end(), LowerAscii(strValue));
     return it == values.end() ? -1 : static_cast<int>(it - values.begin());
 }
 
@@ -255,10 +262,12 @@ std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_vie
     }
     if (nKey == kNamespace)
     {
-        if (!strValue.empty() && !IsNamespaceName(strValue))
+        std::string strKeyword;
+        if (!strValue.empty() && !IsNamespaceName(strValue, strKeyword))
             return "namespace takes a name such as geo::shapes (identifiers joined by ::) or "
                    "nothing, not \"" +
-                   std::string(strValue) + "\"";
+                   std::string(strValue) + "\"" +
+                   (strKeyword.empty() ? "" : " (\"" + strKeyword + "\" is a C++ keyword)");
         style.m_strNamespace = strValue;
         return {};
     }
@@ -285,10 +294,10 @@ std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_vie
         style.m_nGuard = static_cast<GuardStyle>(nChoice);
         break;
     case kHeaderExtension:
-        style.m_strHeaderExtension = strValue;
+        style.m_strHeaderExtension = key.m_values[static_cast<std::size_t>(nChoice)];
         break;
     case kSourceExtension:
-        style.m_strSourceExtension = strValue;
+        style.m_strSourceExtension = key.m_values[static_cast<std::size_t>(nChoice)];
         break;
     case kFileNames:
         style.m_nFileNames = static_cast<FileNameCase>(nChoice);

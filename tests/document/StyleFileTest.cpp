@@ -57,6 +57,7 @@ TEST(StyleFile, EveryKeyWithTheLineItCameFrom)
                                       "Line-Ends = lf\r\n"
                                       "encoding=utf-8\r\n"
                                       "\r\n"
+                                      "  # a comment too\r\n"
                                       "guard = macro\r\n"
                                       "guard-prefix = \" geo \"\r\n"
                                       "namespace = geo::shapes\r\n"
@@ -102,8 +103,8 @@ TEST(StyleFile, EveryKeyWithTheLineItCameFrom)
     // The paths of the style are relative to its folder.
     expected.m_strStyleFolder = dir.Path();
     EXPECT_EQ(style.m_style, expected);
-    const std::size_t lines[kStyleKeyCount] = {5,  6,  8,  9,  10, 11, 12, 13, 14, 15, 16,
-                                               17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
+    const std::size_t lines[kStyleKeyCount] = {5,  6,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                               18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
     for (std::size_t i = 0; i < kStyleKeyCount; ++i)
         EXPECT_EQ(style.m_origins[i], (CStyleOrigin{CStyleOrigin::File, lines[i]})) << i;
 }
@@ -124,7 +125,10 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
         std::string strFault;
     } cases[] = {
         {"[style]\nline-ends = cr\n", 2, "line-ends takes crlf or lf, not \"cr\""},
-        {"[style]\n\nmembers = Modern\n", 3, "members takes classic or modern, not \"Modern\""},
+        {"[style]\n\nmembers = Newest\n", 3, "members takes classic or modern, not \"Newest\""},
+        {"[style]\nnamespace = geo::and::shapes\n", 2,
+         "namespace takes a name such as geo::shapes (identifiers joined by ::) or nothing, "
+         "not \"geo::and::shapes\" (\"and\" is a C++ keyword)"},
         {"[style]\nindent = tabs\n", 2, "unknown key \"indent\" (keys: " + strKeys + ")"},
         {"[style]\nguard = macro\nguard = classic\n", 3, "guard is set again (first on line 2)"},
         {"[style]\njust words\n", 2, "\"just words\" is no setting (key = value)"},
