@@ -144,10 +144,10 @@ bool PrepareStyleValues(CClassFiles& files, const COutputStyle& style,
 
 } // namespace
 
-bool IsValidClassName(const std::string& strName, CHost& host)
+bool IsValidClassName(const std::string& strName, CHost& host, bool bQualified)
 {
     // A keyword would give code such as "class class" that cannot compile.
-    if (strName.empty() || IsCppName(strName))
+    if (strName.empty() || (bQualified ? IsQualifiedCppName(strName) : IsCppName(strName)))
         return true;
     host.ShowMessage("\"" + Cp1252ToUtf8(strName) + Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)));
     return false;
@@ -198,9 +198,12 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
         Tell(host, IDS_NO_NAME);
         return false;
     }
-    if (!IsValidClassName(spec.m_strClassName, host))
+    // A style takes qualified names ("geo::Circle", "std::exception").
+    const bool bStyled = !style.m_strStyleFolder.empty();
+    if (!IsValidClassName(spec.m_strClassName, host, bStyled))
         return false;
-    if (!spec.m_strBaseClassName.empty() && !IsValidClassName(spec.m_strBaseClassName, host))
+    if (!spec.m_strBaseClassName.empty() &&
+        !IsValidClassName(spec.m_strBaseClassName, host, bStyled))
         return false;
 
     spec.m_strFileName = ClassFileStem(spec.m_strFileName, style);
@@ -236,10 +239,27 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
     return true;
 }
 
-void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
+void BuildClassFiles(const CClassSpec& specGiven, const CMoreOptions& more,
                      std::string_view strHTemplate, std::string_view strCppTemplate,
-                     std::time_t tNow, CClassFiles& files, const COutputStyle& style)
+                     std::time_t tNow, CClassFiles& files, const COutputStyle& styleGiven)
 {
+    // A qualified class name ("geo::Circle") is the class Circle in the namespace geo,
+    // inside the style's own namespace.
+    const CQualifiedName name = SplitQualifiedName(specGiven.m_strClassName);
+    CClassSpec qualifiedSpec;
+    COutputStyle qualifiedStyle;
+    if (!name.m_strNamespace.empty())
+    {
+        qualifiedSpec = specGiven;
+        qualifiedSpec.m_strClassName = name.m_strName;
+        qualifiedStyle = styleGiven;
+        qualifiedStyle.m_strNamespace =
+            (styleGiven.m_strNamespace.empty() ? std::string() : styleGiven.m_strNamespace + "::") +
+            std::string(name.m_strNamespace);
+    }
+    const CClassSpec& spec = name.m_strNamespace.empty() ? specGiven : qualifiedSpec;
+    const COutputStyle& style = name.m_strNamespace.empty() ? styleGiven : qualifiedStyle;
+
     // The values in the files' encoding; the names are identifiers and so ASCII.
     const std::string strBanner = style.m_nBanner == BannerStyle::None ? std::string() : Banner();
     const std::string strVersion(LoadResString(IDS_VERSION));

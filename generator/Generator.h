@@ -27,9 +27,10 @@ struct CClassFiles
     std::string m_strImplementation;
 };
 
-// True if strName (code page 1252) is an identifier and no C++ keyword; otherwise
-// shows the invalid-name message naming it and returns false. An empty name passes.
-bool IsValidClassName(const std::string& strName, CHost& host);
+// True if strName (code page 1252) is an identifier and no C++ keyword, or with
+// bQualified (a style in effect) such names joined by "::"; otherwise shows the
+// invalid-name message naming it and returns false. An empty name passes.
+bool IsValidClassName(const std::string& strName, CHost& host, bool bQualified = false);
 
 // True unless the kind needs a schema and more's is neither a number nor a name;
 // then shows the message saying so.

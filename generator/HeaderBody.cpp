@@ -1,5 +1,6 @@
 #include "HeaderBody.h"
 
+#include "NamespaceBlock.h"
 #include "ReplaceVariable.h"
 
 #include <string>
@@ -121,8 +122,7 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
                                  : "#ifndef " + strGuard + "#define " + strGuard;
     strOpening += "\r\n";
     strOpening += kSlashRule;
-    if (!style.m_strNamespace.empty())
-        strOpening += "namespace " + style.m_strNamespace + " {\r\n\r\n";
+    strOpening += NamespaceOpening(style);
     file.Write(strOpening);
     file.Write("// class " + strClass + "\r\n");
     std::string strHead = "class " + strClass;
@@ -217,8 +217,7 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
             strClosing += "typedef <ClassName>&       \tR<ClassName>;\r\n";
         ReplaceVariable(strClosing, kVarClassName, strClass);
     }
-    if (!style.m_strNamespace.empty())
-        strClosing += "} // namespace " + style.m_strNamespace + "\r\n";
+    strClosing += NamespaceClosing(style);
     strClosing += kSlashRule;
     if (style.m_nGuard != GuardStyle::PragmaOnce)
         strClosing += "#endif // " + strGuard + "\r\n\r\n";
