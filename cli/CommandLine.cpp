@@ -324,6 +324,32 @@ const COption kOptions[] = {
      .m_nCompletion = ValueCompletion::File,
      .m_pApply = SetAction<CGenCommand::NewStyle, &CGenCommand::m_strNewStylePath>,
      .m_bStyle = true},
+    {.m_strLong = "preset",
+     .m_strValue = "NAME",
+     .m_strHelp = "the style --new-style writes: classic (every key\n"
+                  "at its classic value) or modern (LF, UTF-8,\n"
+                  "#pragma once, modern members, no banner, and two\n"
+                  "text files of its own beside it); NAME one of:",
+     .m_nActions = kForNewStyle,
+     .m_nCompletion = ValueCompletion::Word,
+     .m_pWords =
+         []
+     {
+         return std::vector<std::string_view>(std::begin(kStylePresetNames),
+                                              std::end(kStylePresetNames));
+     },
+     .m_pApply =
+         [](CGenCommand& cmd, const std::string& str)
+     {
+         const auto* p =
+             std::find(std::begin(kStylePresetNames), std::end(kStylePresetNames), LowerAscii(str));
+         if (p == std::end(kStylePresetNames))
+             return "unknown preset \"" + str + "\" (classic or modern)";
+         cmd.m_nStylePreset = static_cast<StylePreset>(p - std::begin(kStylePresetNames));
+         return std::string();
+     },
+     .m_pDefault = [] { return std::string("classic"); },
+     .m_bStyle = true},
     {.m_cShort = 'y',
      .m_strLong = "yes",
      .m_strHelp = "replace existing files without asking",
