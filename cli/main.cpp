@@ -39,7 +39,9 @@ int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSt
                     CTerminalHost& host)
 {
     CClassFiles files;
-    if (!PrepareClassFiles(cmd.m_spec, host, files, style) || !CheckSchema(cmd.m_more, host))
+    if (!PrepareClassFiles(cmd.m_spec, host, files, style, texts.m_strHeader,
+                           texts.m_strImplementation) ||
+        !CheckSchema(cmd.m_more, host))
         return kExitRefused;
     try
     {

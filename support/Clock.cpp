@@ -53,3 +53,27 @@ std::string FormatToday(std::time_t tWhen)
     const std::size_t n = std::strftime(szText, sizeof szText, "%d/%m/%Y %H:%M", &tmLocal);
     return std::string(szText, n);
 }
+
+namespace
+{
+
+std::string FormatLocal(std::time_t tWhen, const char* szFormat)
+{
+    std::tm tmLocal{};
+    localtime_r(&tWhen, &tmLocal);
+    char szText[64];
+    const std::size_t n = std::strftime(szText, sizeof szText, szFormat, &tmLocal);
+    return std::string(szText, n);
+}
+
+} // namespace
+
+std::string FormatIsoDate(std::time_t tWhen)
+{
+    return FormatLocal(tWhen, "%Y-%m-%d");
+}
+
+std::string FormatYear(std::time_t tWhen)
+{
+    return FormatLocal(tWhen, "%Y");
+}

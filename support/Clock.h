@@ -15,3 +15,7 @@ std::string SourceDateEpochFault();
 
 // The <Today> text of a moment in local time: "%d/%m/%Y %H:%M".
 std::string FormatToday(std::time_t tWhen);
+
+// The date of a moment in local time as ISO 8601 writes it, "YYYY-MM-DD", and its year.
+std::string FormatIsoDate(std::time_t tWhen);
+std::string FormatYear(std::time_t tWhen);

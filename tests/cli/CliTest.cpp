@@ -1075,3 +1075,67 @@ TEST_F(CliTest, BadStyleTextsWriteNothing)
         EXPECT_FALSE(fs::exists(m_dir / "item.h"));
     }
 }
+
+TEST_F(CliTest, StyleVariablesOnlyWithAStyle)
+{
+    // The texts name every variable of a style; the address comes from git or the
+    // environment, the moment from SOURCE_DATE_EPOCH (7 March 1995).
+    WriteFile(m_dir / "h.txt", "// <Author> <<Email>> <Year> <Date> <Project> <License>\n");
+    WriteFile(m_dir / ".halvern-style",
+              "[style]\nheader-text = h.txt\nbanner = none\nencoding = utf-8\n"
+              "license = Apache-2.0\n");
+    fs::create_directories(m_dir / "home");
+    WriteFile(m_dir / "home/.gitconfig", "[user]\n\tname = Git Name\n\temail = git@example.org\n");
+    const char* szHome = std::getenv("HOME");
+    const std::string strHome = szHome != nullptr ? szHome : "/";
+    setenv("HOME", (m_dir / "home").c_str(), 1);
+    setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+    const std::string strProject = m_dir.filename().string();
+    const bool bGit = std::system("git --version >/dev/null 2>&1") == 0;
+    const struct
+    {
+        const char* szName;  // GIT_AUTHOR_NAME, nullptr: unset
+        const char* szEmail; // GIT_AUTHOR_EMAIL
+        std::string strExpected;
+    } cases[] = {
+        {"J\xC3\xB6rg", "j@example.org", "J\xC3\xB6rg <j@example.org>"},
+        {nullptr, "j@example.org", "Git Name <j@example.org>"},
+        {nullptr, nullptr, "Git Name <git@example.org>"},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.szName == nullptr && !bGit)
+            continue;
+        for (const auto& [szVariable, szValue] :
+             {std::pair{"GIT_AUTHOR_NAME", c.szName}, std::pair{"GIT_AUTHOR_EMAIL", c.szEmail}})
+            if (szValue != nullptr)
+                setenv(szVariable, szValue, 1);
+            else
+                unsetenv(szVariable);
+        const CRun run = Gen({"-c", "CItem", "-f", "item", "--print"});
+        EXPECT_TRUE(run.strOut.starts_with("// " + c.strExpected + " 1995 1995-03-07 " +
+                                           strProject + " Apache-2.0\r\n"))
+            << run.strOut << run.strErr;
+    }
+    // A value the style's encoding cannot hold is refused where a text names it.
+    setenv("GIT_AUTHOR_NAME", "\xC5\x81ukasz", 1);
+    WriteFile(m_dir / ".halvern-style",
+              "[style]\nheader-text = h.txt\nbanner = none\nproject = Geo\n");
+    CRun run = Gen({"-c", "CItem", "-f", "item", "--print"});
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_EQ(run.strErr, "halvern-gen: The author's name \"\xC5\x81ukasz\" holds the character "
+                          "\"\xC5\x81\" (U+0141), which code page 1252 cannot hold.\n");
+    WriteFile(m_dir / "h.txt", "// <Project> <License>\n");
+    run = Gen({"-c", "CItem", "-f", "item", "--print"});
+    EXPECT_TRUE(run.strOut.starts_with("// Geo <License>\r\n")) << run.strOut << run.strErr;
+
+    // Without a style a document's variables of a style stay as they are.
+    WriteFile(m_dir / "h.txt", "// <Author> <Date>\n");
+    ASSERT_EQ(Gen({"--new-template", "t.tpl", "--header-text", "h.txt"}).nStatus, 0);
+    run = Gen({"-c", "CItem", "-f", "item", "--print", "-t", "t.tpl", "--style", "none"});
+    EXPECT_TRUE(run.strOut.find("// <Author> <Date>\r\n") != std::string::npos) << run.strOut;
+    unsetenv("GIT_AUTHOR_NAME");
+    unsetenv("GIT_AUTHOR_EMAIL");
+    unsetenv("GIT_CONFIG_NOSYSTEM");
+    setenv("HOME", strHome.c_str(), 1);
+}
