@@ -12,6 +12,7 @@
 #include "generator/ClassPreview.h"
 #include "generator/Generator.h"
 #include "resources/StringTable.h"
+#include "support/Clock.h"
 #include "support/LineDiff.h"
 
 #include <cerrno>
@@ -113,18 +114,33 @@ int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSty
     return strOut.empty() ? kExitOk : kExitDiffers;
 }
 
-// The style in effect, or false after telling why a style file cannot be used.
+// The style in effect, or false after telling why a style file cannot be used. A
+// style option that the style makes do nothing is told.
 bool StyleOfRun(const CGenCommand& cmd, CStyleInEffect& style)
 {
     CStyleFault fault;
     if (ResolveStyle(cmd, style, fault))
+    {
+        const std::size_t nPrefix = FindStyleKey("guard-prefix");
+        const std::size_t nGuard = FindStyleKey("guard");
+        if (style.m_origins[nPrefix].m_nKind == CStyleOrigin::Option &&
+            style.m_style.m_nGuard != GuardStyle::Macro)
+            PrintMessage("--guard-prefix does nothing: the include guard is " +
+                         StyleValue(style.m_style, nGuard) + ", not macro (--guard macro)");
         return true;
+    }
     PrintMessage(fault.Describe() + "\nNothing was written.");
     return false;
 }
 
 int Generate(CGenCommand& cmd, CTerminalHost& host)
 {
+    // The files' <Today> comes from it.
+    if (const std::string strFault = SourceDateEpochFault(); !strFault.empty())
+    {
+        PrintMessage(strFault);
+        return kExitUsage;
+    }
     CStyleInEffect style;
     if (!StyleOfRun(cmd, style))
         return kExitUsage;

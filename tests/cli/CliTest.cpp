@@ -120,6 +120,16 @@ TEST_F(CliTest, UsageErrors)
         {"--new-template", "new.tpl", "--dump-template", "new.tpl", "dir"},
         {"--dump-template", "new.tpl"},
         {"--header-text", "h.txt", "-c", "CItem", "-f", "item"},
+        // Empty values, and lists that name nothing.
+        {"-c", "CItem", "-f", "item", "--with", ""},
+        {"-c", "CItem", "-f", "item", "--with", ","},
+        {"-c", "CItem", "-f", "item", "--without", ""},
+        {"-c", "CItem", "-f", "item", "--typedef", ""},
+        {"-c", "CItem", "-f", "item", "--typedef", ",,"},
+        {"-c", "CItem", "-f", "item", "--style", ""},
+        {"-c", "CItem", "-f", "item", "--base", ""},
+        {"-c", "CItem", "-f", "item", "--template", ""},
+        {"-c", "CItem", "-f", "item", "--kind", ""},
     };
     for (const auto& args : cases)
     {
@@ -173,6 +183,48 @@ TEST_F(CliTest, EngineChecksAnswerEmptyAndBadValues)
         EXPECT_EQ(run.strErr, c.strErr);
     }
     EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(CliTest, OptionsThatDoNothingAreTold)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string strErr;
+    } cases[] = {
+        {{"-c", "CItem", "-f", "item", "--print", "--style", "none", "--guard-prefix", "geo"},
+         "halvern-gen: --guard-prefix does nothing: the include guard is classic, not macro "
+         "(--guard macro)\n"},
+        {{"-c", "CItem", "-f", "item", "--print", "--guard", "macro", "--guard-prefix", "geo"}, ""},
+        {{"--show-style", "--print"}, "halvern-gen: --print does nothing with --show-style\n"},
+        {{"--show-style", "--with", "private-data", "-c", "CItem"},
+         "halvern-gen: --class does nothing with --show-style\n"
+         "halvern-gen: --with does nothing with --show-style\n"},
+        {{"--show-style", "-f", "item", "--guard", "macro"}, ""},
+    };
+    for (const auto& c : cases)
+    {
+        const CRun run = Gen(c.args);
+        EXPECT_EQ(run.nStatus, 0) << c.args[1];
+        EXPECT_EQ(run.strErr, c.strErr);
+        EXPECT_FALSE(run.strOut.empty());
+    }
+}
+
+TEST_F(CliTest, AnInvalidSourceDateEpochIsAnError)
+{
+    for (const char* szAction : {"", "--print", "--diff"})
+    {
+        const std::string strCommand = "cd '" + m_dir.string() + "' && SOURCE_DATE_EPOCH=1e9 " +
+                                       HALVERN_GEN + " -c CItem -f item " + szAction +
+                                       " >.out 2>.err";
+        const int nStatus = std::system(strCommand.c_str());
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 2) << szAction;
+        EXPECT_EQ(ReadFile(m_dir / ".err"), "halvern-gen: SOURCE_DATE_EPOCH is \"1e9\", not a "
+                                            "number of seconds since 1970 (digits 0 to 9 only)\n");
+        EXPECT_EQ(ReadFile(m_dir / ".out"), "");
+        EXPECT_EQ(Names(), (std::vector<std::string>{".err", ".out"}));
+    }
 }
 
 TEST_F(CliTest, GeneratesQuietlyWithTheDefaultTexts)
@@ -567,7 +619,7 @@ TEST_F(CliTest, OutputThatCannotBeWrittenIsStatusThree)
                 strCommand += " '" + strArg + "'";
             strCommand += std::string(" ") + output.szRedirect + " 2>.err";
             const int nStatus = std::system(strCommand.c_str());
-            const std::string strCase = std::string(output.szRedirect) + " " + args[1];
+            const std::string strCase = std::string(output.szRedirect) + " " + args.back();
             EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 3) << strCase;
             EXPECT_EQ(ReadFile(m_dir / ".err"),
                       std::string("halvern-gen: I/O Error\nhalvern-gen: cannot write standard "
