@@ -199,7 +199,10 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
 
 } // namespace
 
-int main(int argc, char** argv)
+namespace
+{
+
+int Run(int argc, char** argv)
 {
     KeepStandardStreamsApart();
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -244,4 +247,15 @@ int main(int argc, char** argv)
         break;
     }
     return Generate(cmd, host);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int nStatus = Run(argc, argv);
+    // A question interrupted by a signal was answered No and the run has cleaned up:
+    // now the signal ends the process, as it would have.
+    CTerminalHost::EndIfInterrupted();
+    return nStatus;
 }

@@ -424,6 +424,75 @@ TEST_F(CliTest, AsksOnATerminal)
     }
 }
 
+TEST_F(CliTest, InterruptedAtTheQuestionLeavesNothingBehind)
+{
+    // Each run asks about the file that is there; Ctrl-C on the terminal or a
+    // SIGTERM ends it there, by that signal, with the file and nothing else left.
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* szExisting;
+    } runs[] = {
+        {{"-c", "CItem", "-f", "item"}, "item.h"},
+        {{"--new-template", "new.tpl"}, "new.tpl"},
+        {{"--new-style", "sub"}, "sub/.halvern-style"},
+    };
+    for (const int nSignal : {SIGINT, SIGTERM})
+        for (const auto& run : runs)
+        {
+            fs::remove_all(m_dir);
+            fs::create_directories(m_dir / "sub");
+            WriteFile(m_dir / run.szExisting, "old");
+            int nMaster = -1;
+            const pid_t pid = forkpty(&nMaster, nullptr, nullptr, nullptr);
+            ASSERT_GE(pid, 0);
+            if (pid == 0)
+            {
+                if (chdir(m_dir.c_str()) != 0)
+                    _exit(127);
+                Exec(run.args);
+            }
+            std::string strScreen;
+            char buffer[256];
+            bool bInterrupted = false;
+            for (;;)
+            {
+                pollfd pfd{nMaster, POLLIN, 0};
+                if (poll(&pfd, 1, 10000) <= 0)
+                    break;
+                const ssize_t n = read(nMaster, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                strScreen.append(buffer, static_cast<std::size_t>(n));
+                if (!bInterrupted && strScreen.find("[y/N] ") != std::string::npos)
+                {
+                    if (nSignal == SIGINT)
+                        ASSERT_EQ(write(nMaster, "\x03", 1), 1); // as the terminal's Ctrl-C
+                    else
+                        kill(pid, nSignal);
+                    bInterrupted = true;
+                }
+            }
+            int nStatus = 0;
+            waitpid(pid, &nStatus, 0);
+            close(nMaster);
+            const std::string strCase = std::to_string(nSignal) + " " + run.args[0];
+            EXPECT_TRUE(bInterrupted) << strCase << strScreen;
+            EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == nSignal) << strCase;
+            EXPECT_EQ(ReadFile(m_dir / run.szExisting), "old") << strCase;
+            const fs::path existing = run.szExisting;
+            const bool bInSub = existing.parent_path() == "sub";
+            const std::vector<std::string> names =
+                bInSub ? std::vector<std::string>{"sub"}
+                       : std::vector<std::string>{run.szExisting, "sub"};
+            EXPECT_EQ(Names(), names) << strCase;
+            const std::vector<std::string> inSub =
+                bInSub ? std::vector<std::string>{existing.filename().string()}
+                       : std::vector<std::string>{};
+            EXPECT_EQ(DirectoryNames(m_dir / "sub"), inSub) << strCase;
+        }
+}
+
 TEST_F(CliTest, TemplateDocuments)
 {
     CRun run = Gen({"--new-template", "new.tpl"});
