@@ -61,7 +61,7 @@ TEST(CommitIntent, TheNextRunCompletesAKilledOneOrUndoesIt)
             if (!c.bAlive)
                 temp.Release(); // the lock goes as the process dies; the names stay
 
-        RecoverInterruptedCommit(strRecord);
+        RecoverInterruptedCommit(strRecord, {strH, strCpp});
 
         EXPECT_EQ(fs::exists(strH) ? ReadFile(strH) : "(none)", c.szH ? c.szH : "(none)")
             << c.szCase;
