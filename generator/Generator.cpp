@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -75,8 +75,8 @@ private:
 };
 
 // The stem's lock, taken when the other runs into it let the run have it. A lock that
-// cannot be made is told as a failure of the header the user named, not of a hidden
-// file the user never heard of.
+// cannot be made (a folder that cannot be written) is told as a failure of the header
+// the user named, not of a hidden file the user never heard of.
 std::optional<CFileLock> TakeStemLock(CHost& host, const std::string& strStem,
                                       const std::string& strHeaderPath)
 {
@@ -86,11 +86,15 @@ std::optional<CFileLock> TakeStemLock(CHost& host, const std::string& strStem,
         keepWaiting = [&host] { return host.WaitAMoment(); };
     try
     {
-        return std::optional<CFileLock>(std::in_place, StemSidePath(strStem, kLockSuffix),
-                                        [&wait] { wait.Begin(); }, keepWaiting);
+        return std::optional<CFileLock>(
+            std::in_place, StemSidePath(strStem, kLockSuffix), [&wait] { wait.Begin(); },
+            keepWaiting);
     }
     catch (const CFileError& error)
     {
+        // Something that is no lock file in its place is named, as it needs mending.
+        if (error.m_nErrno == ELOOP || error.m_nErrno == EISDIR || error.m_nErrno == EINVAL)
+            throw;
         throw CFileError(error.m_nStage, error.m_nErrno, strHeaderPath);
     }
 }
@@ -324,8 +328,7 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
         return GenerationResult::Refused;
 
     const std::string& strStem = spec.m_strFileName;
-    const std::vector<std::string> targets = {files.m_strHeaderPath,
-                                              files.m_strImplementationPath};
+    const std::vector<std::string> targets = {files.m_strHeaderPath, files.m_strImplementationPath};
     // Messages found under the lock, shown once it is released.
     std::vector<std::string> notices, told;
     const auto ShowNotices = [&host, &notices]
@@ -366,7 +369,10 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                     seen[i] = LookAt(targets[i]);
                     toAsk[i] = seen[i].m_bExists && !(allowed && (*allowed)[i] == seen[i]);
                 }
+                // A host that answers at once shows a message at once too.
                 const bool bAskNow = !host.WaitsForAnswers();
+                if (bAskNow)
+                    ShowNotices();
                 if (bAskNow || (!toAsk[0] && !toAsk[1]))
                 {
                     for (std::size_t i = 0; i < 2 && !result; ++i)
@@ -409,8 +415,8 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
     catch (const CForeignFileError& error)
     {
         ShowNotices();
-        host.ShowMessage(FormatResString(IDS_FOREIGN_FILE,
-                                         {error.m_strPath, AccountName(error.m_nOwner)}));
+        host.ShowMessage(
+            FormatResString(IDS_FOREIGN_FILE, {error.m_strPath, AccountName(error.m_nOwner)}));
         return GenerationResult::Failed;
     }
     catch (const CFileError& error)
