@@ -53,8 +53,7 @@ bool ReadRecord(const std::string& strPath, const struct stat& stName, std::stri
     if (fd < 0)
         return false;
     struct stat stOpen;
-    if (fstat(fd, &stOpen) != 0 || stOpen.st_dev != stName.st_dev ||
-        stOpen.st_ino != stName.st_ino)
+    if (fstat(fd, &stOpen) != 0 || stOpen.st_dev != stName.st_dev || stOpen.st_ino != stName.st_ino)
     {
         close(fd);
         return false;

@@ -518,9 +518,13 @@ TEST_F(GeneratorTest, NoLockWhileAQuestionWaitsAndAChangedFileIsAskedAgain)
         GenerationResult nResult;
     } cases[] = {
         {false, {true, true}, {strH + strAsk, strCpp + strAsk}, GenerationResult::Written},
-        {true, {true, true, true}, {strH + strAsk, strCpp + strAsk, strH + strAsk},
+        {true,
+         {true, true, true},
+         {strH + strAsk, strCpp + strAsk, strH + strAsk},
          GenerationResult::Written},
-        {true, {true, true, false}, {strH + strAsk, strCpp + strAsk, strH + strAsk},
+        {true,
+         {true, true, false},
+         {strH + strAsk, strCpp + strAsk, strH + strAsk},
          GenerationResult::Declined},
     };
     for (const auto& c : cases)
@@ -552,9 +556,8 @@ TEST_F(GeneratorTest, NoLockWhileAQuestionWaitsAndAChangedFileIsAskedAgain)
 TEST_F(GeneratorTest, ARecordNotOfThisRunIsToldAndLeftAlone)
 {
     const std::string strRecord = m_dir / ".item.halvern-intent";
-    const std::string strForged =
-        std::string("halvern-commit-1\0replace\0payload.sh\0.git/hooks/pre-commit\0000\0000\0end\0",
-                    69);
+    const std::string strForged = std::string(
+        "halvern-commit-1\0replace\0payload.sh\0.git/hooks/pre-commit\0000\0000\0end\0", 69);
     WriteFile(strRecord, strForged);
     m_host.m_answers = {true, true};
     ASSERT_EQ(Run(), GenerationResult::Written);
@@ -575,8 +578,9 @@ TEST_F(GeneratorTest, ARecordNotOfThisRunIsToldAndLeftAlone)
     host.m_tNow += 3600;
     EXPECT_EQ(GenerateClassFiles(spec, m_more, kHTemplate, kCppTemplate, host),
               GenerationResult::Failed);
-    EXPECT_EQ(host.m_messages, std::vector<std::string>{strRecord + " belongs to 4343: a run "
-                                                                    "cannot put its own file "
-                                                                    "there, so nothing was written."});
+    EXPECT_EQ(host.m_messages,
+              std::vector<std::string>{strRecord + " belongs to 4343: a run "
+                                                   "cannot put its own file "
+                                                   "there, so nothing was written."});
     EXPECT_EQ(ReadFile(m_dir / "item.h"), strBefore);
 }

@@ -30,7 +30,8 @@ struct CKilledRun
     {
         WriteFile(strH, "old h");
         WriteFile(strCpp, "old cpp");
-        entries = {MakeTemporary(temps[0], strH, "new h"), MakeTemporary(temps[1], strCpp, "new cpp")};
+        entries = {MakeTemporary(temps[0], strH, "new h"),
+                   MakeTemporary(temps[1], strCpp, "new cpp")};
     }
     // The process is gone: its locks go, the names stay.
     void Die()
@@ -173,33 +174,31 @@ TEST(CommitIntent, ARecordThatNamesOtherFilesIsNotActedOn)
             fields;
     } cases[] = {
         {"a git hook",
-         [](auto, auto, auto&)
-         {
+         [](auto, auto, auto&) {
              return std::vector<std::string>{"replace", "payload.sh", ".git/hooks/pre-commit", "0",
                                              "0"};
          }},
-        {"a file elsewhere", [](auto h, auto, auto& strOutside)
-         { return (h[2] = strOutside, h); }},
-        {"a temporary elsewhere", [](auto h, auto, auto& strOutside)
-         { return (h[1] = strOutside, h); }},
+        {"a file elsewhere", [](auto h, auto, auto& strOutside) { return (h[2] = strOutside, h); }},
+        {"a temporary elsewhere",
+         [](auto h, auto, auto& strOutside) { return (h[1] = strOutside, h); }},
         {"a path up", [](auto h, auto cpp, auto&)
          { return (h[2] = "../x.h", h.insert(h.end(), cpp.begin(), cpp.end()), h); }},
         {"a path down", [](auto h, auto, auto&) { return (h[2] = "sub/x.h", h); }},
         {"a path with dots", [](auto h, auto, auto&) { return (h[2] = "./x.h", h); }},
         {"the folder itself", [](auto h, auto, auto&) { return (h[2] = ".", h); }},
         {"another name in the folder", [](auto h, auto, auto&) { return (h[2] = "y.h", h); }},
-        {"a temporary of another name", [](auto h, auto, auto&)
-         { return (h[1] = "payload.sh", h); }},
+        {"a temporary of another name",
+         [](auto h, auto, auto&) { return (h[1] = "payload.sh", h); }},
         {"a temporary of the other target", [](auto h, auto cpp, auto&)
          { return (std::swap(h[1], cpp[1]), h.insert(h.end(), cpp.begin(), cpp.end()), h); }},
         {"device and inode 0", [](auto h, auto, auto&) { return (h[3] = h[4] = "0", h); }},
-        {"another inode", [](auto h, auto, auto&)
-         { return (h[4] = std::to_string(std::stoull(h[4]) + 1000), h); }},
+        {"another inode",
+         [](auto h, auto, auto&) { return (h[4] = std::to_string(std::stoull(h[4]) + 1000), h); }},
         {"an inode not in decimal", [](auto h, auto, auto&) { return (h[4] = "+" + h[4], h); }},
         {"another kind", [](auto h, auto, auto&) { return (h[0] = "rename", h); }},
         {"an empty kind", [](auto h, auto, auto&) { return (h[0] = "", h); }},
-        {"one target twice", [](auto h, auto, auto&)
-         { return (h.insert(h.end(), h.begin(), h.end()), h); }},
+        {"one target twice",
+         [](auto h, auto, auto&) { return (h.insert(h.end(), h.begin(), h.end()), h); }},
     };
     for (const auto& c : cases)
     {

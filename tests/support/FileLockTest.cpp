@@ -48,8 +48,9 @@ TEST(FileLock, OnlyARegularFileOfOursIsALock)
     } cases[] = {
         {"nothing there", [](auto&, auto&) {}, "taken"},
         {"a lock file left behind", [](auto& strLock, auto&) { WriteFile(strLock, ""); }, "taken"},
-        {"a link to a file not there", [](auto& strLock, auto& strElsewhere)
-         { fs::create_symlink(strElsewhere, strLock); }, "error 40"},
+        {"a link to a file not there",
+         [](auto& strLock, auto& strElsewhere) { fs::create_symlink(strElsewhere, strLock); },
+         "error 40"},
         {"a FIFO", [](auto& strLock, auto&) { mkfifo(strLock.c_str(), 0666); }, "error 22"},
         {"a directory", [](auto& strLock, auto&) { fs::create_directory(strLock); }, "error 21"},
     };

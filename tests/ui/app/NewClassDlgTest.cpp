@@ -17,10 +17,10 @@
 #include "resources/ResourceIds.h"
 #include "support/FileLock.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
