@@ -178,9 +178,15 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
         // The run put the stem as the paths have it (its last component lower-cased
         // unless the style keeps it as typed).
         if (cmd.m_bVerbose)
-            return PrintText("halvern-gen: wrote " + cmd.m_spec.m_strFileName +
-                             style.m_style.m_strHeaderExtension + "\nhalvern-gen: wrote " +
-                             cmd.m_spec.m_strFileName + style.m_style.m_strSourceExtension + "\n");
+        {
+            // A style's layout puts them in its folders.
+            const COutputStyle& s = style.m_style;
+            return PrintText("halvern-gen: wrote " +
+                             LayoutStem(cmd.m_spec.m_strFileName, s.m_strHeaderFolder, s) +
+                             s.m_strHeaderExtension + "\nhalvern-gen: wrote " +
+                             LayoutStem(cmd.m_spec.m_strFileName, s.m_strSourceFolder, s) +
+                             s.m_strSourceExtension + "\n");
+        }
         return kExitOk;
     case GenerationResult::Refused:
     case GenerationResult::Declined:

@@ -1224,3 +1224,46 @@ TEST_F(CliTest, StyleVariablesOnlyWithAStyle)
     unsetenv("GIT_CONFIG_NOSYSTEM");
     setenv("HOME", strHome.c_str(), 1);
 }
+
+TEST_F(CliTest, LayoutAndExportMacroOfAStyle)
+{
+    WriteFile(m_dir / ".halvern-style",
+              "[style]\nline-ends = lf\nguard = pragma-once\nheader-extension = .hpp\n"
+              "header-folder = include/geo\nsource-folder = src\ninclude-root = include\n"
+              "export-macro = GEO_API\nexport-header = geo/export.hpp\n");
+    // The folders of the layout are made; the files are named after the stem's last
+    // component, wherever the run starts.
+    fs::create_directories(m_dir / "tools");
+    CRun run = Gen({"-c", "Circle", "-f", "circle", "-v"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "halvern-gen: wrote include/geo/circle.hpp\n"
+                          "halvern-gen: wrote src/circle.cpp\n");
+    const std::string strHeader = ReadFile(m_dir / "include/geo/circle.hpp");
+    EXPECT_NE(strHeader.find("#pragma once\n\n#include \"geo/export.hpp\"\n\n"), std::string::npos)
+        << strHeader;
+    EXPECT_NE(strHeader.find("\nclass GEO_API Circle\n"), std::string::npos);
+    const std::string strSource = ReadFile(m_dir / "src/circle.cpp");
+    EXPECT_NE(strSource.find("#include \"geo/circle.hpp\"\n"), std::string::npos) << strSource;
+    EXPECT_NE(strSource.find("// Implementation File circle.cpp\n"), std::string::npos);
+
+    // Without an include root the #include goes from the implementation's folder.
+    WriteFile(m_dir / ".halvern-style",
+              "[style]\nline-ends = lf\nheader-folder = include/geo\nsource-folder = src\n");
+    run = Gen({"-c", "Square", "-f", "tools/Square", "--print"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("#include \"../include/geo/square.h\"\n"), std::string::npos)
+        << run.strOut;
+
+    // A folder of a layout stays below the style file's.
+    for (const char* szValue : {"../elsewhere", "/usr/include", "a/../../b"})
+    {
+        WriteFile(m_dir / ".halvern-style", "[style]\nheader-folder = " + std::string(szValue));
+        run = Gen({"-c", "Circle", "-f", "circle", "--print"});
+        EXPECT_EQ(run.nStatus, 2) << szValue;
+        EXPECT_NE(run.strErr.find(":2: header-folder takes a folder below the style file's, "
+                                  "such as include/geo, not \"" +
+                                  std::string(szValue) + "\""),
+                  std::string::npos)
+            << run.strErr;
+    }
+}
