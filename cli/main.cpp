@@ -149,6 +149,9 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
     CHeaderTexts texts;
     if (!LoadHeaderTexts(cmd, texts))
         return kExitFailure;
+    // Standard output carries the files of --print and the changes of --diff.
+    if (cmd.m_bVerbose)
+        (cmd.m_bPrint || cmd.m_bDiff ? std::cerr : std::cout) << VerboseStyleText(style);
     if (cmd.m_bPrint)
         return PrintClassFiles(cmd, texts, style.m_style, host);
     if (cmd.m_bDiff)

@@ -677,10 +677,17 @@ TEST_F(CliTest, StyledFolderWritesTheStylesBytes)
         "// Header File <FileName>.h\r\n// caf\xE9\r\n",
         "// Implementation File <FileName>.cpp\r\n#include \"<FileName>.h\"\r\n");
 
-    CRun run = Gen({"-c", "CShape", "-f", "styled/sub/Shape", "-t", "doc", "-v"});
+    // -v names the style file in effect first; with --print it says so on standard
+    // error, as standard output holds the files.
+    const std::string strStyleLine =
+        "halvern-gen: style " + (m_dir / "styled/.halvern-style").string() + "\n";
+    CRun run = Gen({"-c", "CShape", "-f", "styled/sub/Shape", "-t", "doc", "-v", "--print"});
     ASSERT_EQ(run.nStatus, 0) << run.strErr;
-    EXPECT_EQ(run.strOut, "halvern-gen: wrote styled/sub/shape.hpp\n"
-                          "halvern-gen: wrote styled/sub/shape.cpp\n");
+    EXPECT_EQ(run.strErr, strStyleLine);
+    run = Gen({"-c", "CShape", "-f", "styled/sub/Shape", "-t", "doc", "-v"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, strStyleLine + "halvern-gen: wrote styled/sub/shape.hpp\n"
+                                         "halvern-gen: wrote styled/sub/shape.cpp\n");
     const std::string strHeader = ReadFile(m_dir / "styled/sub/shape.hpp");
     const std::string strSource = ReadFile(m_dir / "styled/sub/shape.cpp");
     for (const std::string* pFile : {&strHeader, &strSource})
