@@ -169,7 +169,7 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
     // -v names the style first; standard output carries the files of --print and the
     // changes of --diff, so there it goes to standard error.
     if (cmd.m_bVerbose && (cmd.m_bPrint || cmd.m_bDiff))
-        std::cerr << VerboseStyleText(style);
+        std::fputs(VerboseStyleText(style).c_str(), stderr);
     if (cmd.m_bPrint)
         return PrintClassFiles(cmd, texts, style.m_style, host);
     if (cmd.m_bDiff)

@@ -1293,8 +1293,9 @@ TEST_F(CliTest, LayoutAndExportMacroOfAStyle)
     fs::create_directories(m_dir / "tools");
     CRun run = Gen({"-c", "Circle", "-f", "circle", "-v"});
     ASSERT_EQ(run.nStatus, 0) << run.strErr;
-    EXPECT_EQ(run.strOut, "halvern-gen: wrote include/geo/circle.hpp\n"
-                          "halvern-gen: wrote src/circle.cpp\n");
+    EXPECT_EQ(run.strOut, "halvern-gen: style " + (m_dir / ".halvern-style").string() +
+                              "\nhalvern-gen: wrote include/geo/circle.hpp\n"
+                              "halvern-gen: wrote src/circle.cpp\n");
     const std::string strHeader = ReadFile(m_dir / "include/geo/circle.hpp");
     EXPECT_NE(strHeader.find("#pragma once\n\n#include \"geo/export.hpp\"\n\n"), std::string::npos)
         << strHeader;
