@@ -1110,6 +1110,22 @@ TEST_F(CliTest, NewStyleFile)
     EXPECT_EQ(ReadFile(m_dir / ".halvern-style"), "keep");
     EXPECT_EQ(Gen({"--new-style", ".halvern-style", "--yes"}).nStatus, 0);
     EXPECT_EQ(ReadFile(m_dir / ".halvern-style"), strNew);
+    // A folder that is not there yet is made, as the name has no extension.
+    for (const char* szFolder : {"made", "made2/"})
+    {
+        run = Gen({"--new-style", szFolder, "-v"});
+        EXPECT_EQ(run.nStatus, 0) << run.strErr;
+        const std::string strFolder = fs::path(szFolder).parent_path().empty()
+                                          ? szFolder
+                                          : fs::path(szFolder).parent_path().string();
+        EXPECT_EQ(ReadFile(m_dir / (strFolder + "/.halvern-style")), strNew) << szFolder;
+    }
+    EXPECT_EQ(Gen({"--new-style", "dotted.ini"}).nStatus, 0);
+    EXPECT_EQ(ReadFile(m_dir / "dotted.ini"), strNew);
+    run = Gen({"--new-style", "nowhere/made"});
+    EXPECT_EQ(run.nStatus, 3);
+    EXPECT_EQ(run.strErr, "halvern-gen: nowhere/made: No such file or directory\n");
+    EXPECT_FALSE(fs::exists(m_dir / "nowhere"));
     EXPECT_EQ(Gen({"--new-style", "x", "-c", "C"}).strErr,
               "halvern-gen: option --class cannot be given with --new-style\n"
               "Try 'halvern-gen --help' for more information.\n");
