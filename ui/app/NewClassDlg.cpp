@@ -280,11 +280,13 @@ void CNewClassDlg::ReportWritten(const CStyleInEffect& style)
         std::string(FileNameOf(strStem + style.m_style.m_strHeaderExtension)));
     const QString strSource = QString::fromStdString(
         std::string(FileNameOf(strStem + style.m_style.m_strSourceExtension)));
-    const QString strText =
-        style.m_strFile.empty()
-            ? ResString(IDS_WROTE_CLASS_FILES).arg(strHeader, strSource)
-            : ResString(IDS_WROTE_CLASS_FILES_STYLE)
-                  .arg(strHeader, strSource, QString::fromStdString(style.m_strFile));
+    QString strText = style.m_strFile.empty()
+                          ? ResString(IDS_WROTE_CLASS_FILES).arg(strHeader, strSource)
+                          : ResString(IDS_WROTE_CLASS_FILES_STYLE)
+                                .arg(strHeader, strSource, QString::fromStdString(style.m_strFile));
+    // Style files of other users that the lookup passed over.
+    for (const std::string& strSkipped : style.m_skippedFiles)
+        strText += QStringLiteral("; ") + QString::fromStdString(strSkipped);
     QWidget* pOwner = parentWidget() ? parentWidget()->window() : nullptr;
     if (auto* pFrame = dynamic_cast<CMDIFrameWnd*>(pOwner))
         pFrame->SetMessageText(strText);
