@@ -49,22 +49,26 @@ int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSt
                     CTerminalHost& host)
 {
     CClassFiles files;
-    if (!PrepareClassFiles(cmd.m_spec, host, files, style) || !CheckSchema(cmd.m_more, host))
+    switch (ComposeClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
+                              host.Now(), host, files, style))
+    {
+    case ComposeResult::Built:
+        break;
+    case ComposeResult::Refused:
         return kExitRefused;
-    try
-    {
-        BuildClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
-                        host.Now(), files, style);
-    }
-    catch (const std::bad_alloc&)
-    {
-        host.ShowMessage(std::string(LoadResString(IDS_NO_MEMORY)));
+    case ComposeResult::NoMemory:
+    case ComposeResult::FormatFailed:
         return kExitFailure;
     }
     // Written one after the other, not joined first: a large pair needs no copy.
     if (const int nStatus = PrintText(files.m_strHeader); nStatus != kExitOk)
         return nStatus;
-    return PrintText(files.m_strImplementation);
+    if (const int nStatus = PrintText(files.m_strImplementation); nStatus != kExitOk)
+        return nStatus;
+    // The CMakeLists.txt comes last, as the run would write it, when it changes.
+    if (files.m_cmake && files.m_cmake->Changes())
+        return PrintText(files.m_cmake->m_edit.m_strText);
+    return kExitOk;
 }
 
 // The name of a file in a diff's header: a relative path with "a/" or "b/" before
@@ -78,6 +82,8 @@ std::string DiffName(std::string_view strPrefix, const std::string& strPath)
 int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputStyle& style,
                    CTerminalHost& host)
 {
+    // An empty diff says enough about files a target lists already.
+    host.KeepNotesBack();
     CClassFiles files;
     switch (ComposeClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
                               host.Now(), host, files, style))
@@ -87,6 +93,7 @@ int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSty
     case ComposeResult::Refused:
         return kExitRefused;
     case ComposeResult::NoMemory:
+    case ComposeResult::FormatFailed:
         return kExitFailure;
     }
     CPreviewFile header;
@@ -118,6 +125,11 @@ int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSty
             break;
         }
     }
+    // The CMakeLists.txt's hunk after the class files' diffs.
+    if (files.m_cmake && files.m_cmake->Changes())
+        strOut += UnifiedDiff(files.m_cmake->m_strOld, files.m_cmake->m_edit.m_strText,
+                              DiffName("a/", files.m_cmake->m_strShown),
+                              DiffName("b/", files.m_cmake->m_strShown));
     if (!WriteAll(stdout, strOut) || std::fflush(stdout) != 0)
     {
         host.ShowMessage(std::string(LoadResString(IDS_IO_ERROR)));
@@ -165,6 +177,8 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
                       << style.m_style.m_strHeaderExtension << "\n"
                       << "halvern-gen: wrote " << cmd.m_spec.m_strFileName
                       << style.m_style.m_strSourceExtension << "\n";
+        if (cmd.m_bVerbose && !host.CMakeWritten().empty())
+            std::cout << "halvern-gen: wrote " << host.CMakeWritten() << "\n";
         return kExitOk;
     case GenerationResult::Refused:
     case GenerationResult::Declined:

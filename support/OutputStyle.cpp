@@ -18,7 +18,19 @@ enum KeyIndex : std::size_t
     kSourceExtension,
     kFileNames,
     kMembers,
+    kFormat,
+    kCMakeTarget,
 };
+
+// A CMake target's name: letters, digits and _ . + - (what CMake allows in a name
+// that is no alias).
+bool IsTargetName(std::string_view str)
+{
+    return !str.empty() &&
+           std::all_of(str.begin(), str.end(),
+                       [](char c)
+                       { return IsIdentifierChar(c) || c == '.' || c == '+' || c == '-'; });
+}
 
 // "a::b": one or more identifiers joined by "::".
 bool IsNamespaceName(std::string_view str)
@@ -90,6 +102,12 @@ const std::array<CStyleKey, kStyleKeyCount>& StyleKeys()
         {kStyleKeyNames[8],
          {"classic", "modern"},
          "special members: classic, or modern (named parameters, move members, = default)"},
+        {kStyleKeyNames[9],
+         {"none", "clang-format"},
+         "formatting of both files: none, or clang-format (the project's .clang-format)"},
+        {kStyleKeyNames[10],
+         {},
+         "CMake target whose source list gets both files, such as geo; empty: none"},
     }};
     return keys;
 }
@@ -125,6 +143,15 @@ std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_vie
         style.m_strNamespace = strValue;
         return {};
     }
+    if (nKey == kCMakeTarget)
+    {
+        if (!strValue.empty() && !IsTargetName(strValue))
+            return "cmake-target takes a target name (letters, digits, _ . + -) or nothing, "
+                   "not \"" +
+                   std::string(strValue) + "\"";
+        style.m_strCMakeTarget = strValue;
+        return {};
+    }
     const int nChoice = Choice(nKey, strValue);
     if (nChoice < 0)
         return std::string(key.m_strName) + " takes " + Alternatives(key.m_values) + ", not \"" +
@@ -151,6 +178,9 @@ std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_vie
         break;
     case kMembers:
         style.m_nMembers = static_cast<MemberStyle>(nChoice);
+        break;
+    case kFormat:
+        style.m_nFormat = static_cast<FormatTool>(nChoice);
         break;
     default:
         break;
@@ -181,6 +211,10 @@ std::string StyleValue(const COutputStyle& style, std::size_t nKey)
         return std::string(values[static_cast<std::size_t>(style.m_nFileNames)]);
     case kMembers:
         return std::string(values[static_cast<std::size_t>(style.m_nMembers)]);
+    case kFormat:
+        return std::string(values[static_cast<std::size_t>(style.m_nFormat)]);
+    case kCMakeTarget:
+        return style.m_strCMakeTarget;
     default:
         return {};
     }

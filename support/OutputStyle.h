@@ -42,6 +42,13 @@ enum class MemberStyle
     Modern, // named parameters, move members noexcept, = default, override
 };
 
+// The program that formats the generated files, if any.
+enum class FormatTool
+{
+    None,
+    ClangFormat, // the project's .clang-format, through the clang-format program
+};
+
 struct COutputStyle
 {
     LineEnds m_nLineEnds = LineEnds::CrLf;
@@ -53,6 +60,11 @@ struct COutputStyle
     std::string m_strSourceExtension = ".cpp";
     FileNameCase m_nFileNames = FileNameCase::Lower;
     MemberStyle m_nMembers = MemberStyle::Classic;
+    FormatTool m_nFormat = FormatTool::None;
+    std::string m_strCMakeTarget; // the CMake target the new files join; empty for none
+    // The folder of the style file the style was read from (absolute), empty for
+    // none: a search for the project's CMakeLists.txt goes up to it. Not a key.
+    std::string m_strFolder;
 
     bool operator==(const COutputStyle&) const = default;
 };
@@ -67,10 +79,10 @@ struct CStyleKey
     std::string_view m_strPurpose;
 };
 
-inline constexpr std::size_t kStyleKeyCount = 9;
+inline constexpr std::size_t kStyleKeyCount = 11;
 inline constexpr std::string_view kStyleKeyNames[kStyleKeyCount] = {
-    "line-ends",        "encoding",         "guard",      "guard-prefix", "namespace",
-    "header-extension", "source-extension", "file-names", "members",
+    "line-ends",        "encoding",   "guard",   "guard-prefix", "namespace",    "header-extension",
+    "source-extension", "file-names", "members", "format",       "cmake-target",
 };
 const std::array<CStyleKey, kStyleKeyCount>& StyleKeys();
 
