@@ -86,7 +86,7 @@ bool ReadStyleFile(const std::string& strPath, CStyleInEffect& style, CStyleFaul
 
     CStyleInEffect result = style;
     result.m_strFile = strPath;
-    result.m_style.m_strFolder = DirectoryOf(CleanPath(strPath));
+    result.m_style.m_folder.m_strPath = DirectoryOf(CleanPath(strPath));
     std::array<std::size_t, kStyleKeyCount> lineOfKey{};
     for (const auto& line : text.SectionLines(kSection))
     {

@@ -70,8 +70,8 @@ std::string FormatWithClangFormat(std::string_view strText, const std::string& s
                                           std::to_string(result.m_nStatus) + " (" +
                                           strsignal(result.m_nStatus) + ")");
     case CChildResult::TimedOut:
-        throw CFormatFailure(strPath,
-                             "clang-format did not finish within " + strSeconds + " seconds");
+        throw CFormatFailure(strPath, "clang-format did not finish within " + strSeconds +
+                                          (strSeconds == "1" ? " second" : " seconds"));
     case CChildResult::TooMuch:
         throw CFormatFailure(strPath, "clang-format wrote far more than the file it was given");
     case CChildResult::NotFound:

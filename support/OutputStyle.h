@@ -49,6 +49,15 @@ enum class FormatTool
     ClangFormat, // the project's .clang-format, through the clang-format program
 };
 
+// The folder of the style file a style was read from (absolute), empty for none: a
+// search for the project's CMakeLists.txt goes up to it. Where a style was read
+// makes it no other style, so every folder compares equal.
+struct CStyleFolder
+{
+    std::string m_strPath;
+    bool operator==(const CStyleFolder&) const { return true; }
+};
+
 struct COutputStyle
 {
     LineEnds m_nLineEnds = LineEnds::CrLf;
@@ -62,9 +71,7 @@ struct COutputStyle
     MemberStyle m_nMembers = MemberStyle::Classic;
     FormatTool m_nFormat = FormatTool::None;
     std::string m_strCMakeTarget; // the CMake target the new files join; empty for none
-    // The folder of the style file the style was read from (absolute), empty for
-    // none: a search for the project's CMakeLists.txt goes up to it. Not a key.
-    std::string m_strFolder;
+    CStyleFolder m_folder; // not a key
 
     bool operator==(const COutputStyle&) const = default;
 };

@@ -76,8 +76,8 @@ TEST(StyleFile, EveryKeyWithTheLineItCameFrom)
     expected.m_nFileNames = FileNameCase::AsTyped;
     expected.m_nMembers = MemberStyle::Modern;
     EXPECT_EQ(style.m_style, expected);
-    const std::size_t lines[kStyleKeyCount] = {5, 6, 8, 9, 10, 11, 12, 13, 14};
-    for (std::size_t i = 0; i < kStyleKeyCount; ++i)
+    const std::size_t lines[] = {5, 6, 8, 9, 10, 11, 12, 13, 14};
+    for (std::size_t i = 0; i < std::size(lines); ++i)
         EXPECT_EQ(style.m_origins[i], (CStyleOrigin{CStyleOrigin::File, lines[i]})) << i;
 }
 
@@ -86,7 +86,8 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
     CTempDir dir;
     const std::string strPath = dir / "s";
     const std::string strKeys = "line-ends, encoding, guard, guard-prefix, namespace, "
-                                "header-extension, source-extension, file-names, members";
+                                "header-extension, source-extension, file-names, members, format, "
+                                "cmake-target";
     const struct
     {
         std::string strText;

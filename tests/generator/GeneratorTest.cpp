@@ -454,3 +454,55 @@ TEST_F(GeneratorTest, ARunFirstCompletesOneKilledBetweenItsMoves)
     EXPECT_EQ(ReadFile(strCpp), "CKilled cpp");
     EXPECT_EQ(DirectoryNames(m_dir.Path()), (std::vector<std::string>{"item.cpp", "item.h"}));
 }
+
+// The project's CMakeLists.txt as the run's third file: written with the two, left
+// alone with them.
+TEST_F(GeneratorTest, TheCMakeListsJoinsTheRun)
+{
+    const std::string strLists = "project(p)\nadd_library(geo STATIC\n    a.cpp\n)\n";
+    WriteFile(m_dir / "CMakeLists.txt", strLists);
+    COutputStyle style;
+    style.m_strCMakeTarget = "geo";
+    ASSERT_EQ(GenerateClassFiles(m_spec, m_more, m_strHTemplate, m_strCppTemplate, m_host, style),
+              GenerationResult::Written)
+        << (m_host.m_messages.empty() ? "" : m_host.m_messages[0]);
+    EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"),
+              "project(p)\nadd_library(geo STATIC\n    a.cpp\n    item.h\n    item.cpp\n)\n");
+    EXPECT_EQ(DirectoryNames(m_dir.Path()),
+              (std::vector<std::string>{"CMakeLists.txt", "item.cpp", "item.h"}));
+
+    // A refusal writes nothing; so does a list that another program changes while the
+    // run asks whether to replace the existing files.
+    WriteFile(m_dir / "CMakeLists.txt", strLists);
+    fs::remove(m_dir / "item.cpp");
+    WriteFile(m_dir / "item.h", "old");
+    style.m_strCMakeTarget = "other";
+    m_spec.m_strFileName = m_dir / "Item";
+    EXPECT_EQ(GenerateClassFiles(m_spec, m_more, m_strHTemplate, m_strCppTemplate, m_host, style),
+              GenerationResult::Refused);
+    EXPECT_EQ(m_host.m_messages.back(),
+              m_dir / "CMakeLists.txt" +
+                  ":1: target other is defined neither here nor in a CMakeLists.txt between here "
+                  "and the new files\nNothing was written.");
+    class CEditingHost : public CScriptedHost
+    {
+    public:
+        explicit CEditingHost(std::string strPath) : m_strPath(std::move(strPath)) {}
+        bool AskYesNo(const std::string&) override
+        {
+            WriteFile(m_strPath, ReadFile(m_strPath) + "# edited meanwhile\n");
+            return true;
+        }
+        std::string m_strPath;
+    } host(m_dir / "CMakeLists.txt");
+    style.m_strCMakeTarget = "geo";
+    m_spec.m_strFileName = m_dir / "Item";
+    EXPECT_EQ(GenerateClassFiles(m_spec, m_more, m_strHTemplate, m_strCppTemplate, host, style),
+              GenerationResult::Refused);
+    EXPECT_EQ(host.m_messages.back(), m_dir / "CMakeLists.txt" +
+                                          ":2: changed on disk during the run; it is not "
+                                          "replaced.\nNothing was written.");
+    EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"), strLists + "# edited meanwhile\n");
+    EXPECT_EQ(ReadFile(m_dir / "item.h"), "old");
+    EXPECT_EQ(DirectoryNames(m_dir.Path()), (std::vector<std::string>{"CMakeLists.txt", "item.h"}));
+}
