@@ -259,8 +259,8 @@ bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host)
     CCMakeEdit edit;
     CCMakeRefusal refusal;
     if (!PlanCMakeEdit(style.m_strCMakeTarget,
-                       {files.m_strHeaderPath, files.m_strImplementationPath}, style.m_folder.m_strPath,
-                       edit, refusal))
+                       {files.m_strHeaderPath, files.m_strImplementationPath},
+                       style.m_folder.m_strPath, edit, refusal))
     {
         host.ShowMessage(refusal.Describe() + "\nNothing was written.");
         return false;

@@ -71,7 +71,7 @@ struct COutputStyle
     MemberStyle m_nMembers = MemberStyle::Classic;
     FormatTool m_nFormat = FormatTool::None;
     std::string m_strCMakeTarget; // the CMake target the new files join; empty for none
-    CStyleFolder m_folder; // not a key
+    CStyleFolder m_folder;        // not a key
 
     bool operator==(const COutputStyle&) const = default;
 };
