@@ -629,6 +629,13 @@ bool PlanCMakeEdit(std::string_view strTarget, const std::vector<std::string>& s
             strFolder = DirectoryOf(strFolder);
 
     std::string strLastSearched;
+    // The search ends at the style's folder when it is above the files, or, when none
+    // is or no CMakeLists.txt up to it calls project(), at the nearest one that does.
+    const bool bTopAbove = !strTopFolder.empty() &&
+                           (strFolder == strTopFolder ||
+                            strFolder.starts_with(strTopFolder == "/" ? "/" : strTopFolder + "/"));
+    bool bTopReached = false;
+    bool bSeenProject = false;
     while (true)
     {
         const std::string strLists =
@@ -680,7 +687,9 @@ bool PlanCMakeEdit(std::string_view strTarget, const std::vector<std::string>& s
             strLastSearched = strLists;
             CCMakeFile file;
             CCMakeSyntaxError error;
-            if (strTopFolder.empty() && ReadCMakeFile(strBytes, file, error) && HasProject(file))
+            const bool bProject = ReadCMakeFile(strBytes, file, error) && HasProject(file);
+            bSeenProject = bSeenProject || bProject;
+            if (bProject && (!bTopAbove || bTopReached))
                 break;
         }
         else if (errno != ENOENT && errno != ENOTDIR)
@@ -690,7 +699,13 @@ bool PlanCMakeEdit(std::string_view strTarget, const std::vector<std::string>& s
             refusal.m_strReason = std::string("cannot be read: ") + std::strerror(errno);
             return false;
         }
-        if (strFolder == strTopFolder || strFolder == "/")
+        if (strFolder == strTopFolder)
+        {
+            bTopReached = true;
+            if (bSeenProject)
+                break;
+        }
+        if (strFolder == "/")
             break;
         strFolder = DirectoryOf(strFolder);
     }

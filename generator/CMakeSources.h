@@ -70,8 +70,9 @@ struct CCMakeEdit
 // Plans adding the files strFiles (paths as given, in the order header,
 // implementation) to target strTarget: the CMakeLists.txt that defines the target or
 // holds a target_sources() for it is looked for from the files' folder upwards, up
-// to and including strTopFolder (absolute; the folder of the style file in effect)
-// or, when that is empty, the nearest folder whose CMakeLists.txt calls project().
+// to and including strTopFolder (absolute; the folder of the style in effect) or,
+// when that is empty, not above the files, or no CMakeLists.txt up to it calls
+// project(), up to the nearest folder whose CMakeLists.txt does.
 // False with the refusal when no such file is found or it cannot be edited.
 bool PlanCMakeEdit(std::string_view strTarget, const std::vector<std::string>& strFiles,
                    const std::string& strTopFolder, CCMakeEdit& edit, CCMakeRefusal& refusal);

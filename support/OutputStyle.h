@@ -42,20 +42,28 @@ enum class MemberStyle
     Modern, // named parameters, move members noexcept, = default, override
 };
 
+// Whether the generated banner lines stand above the template texts.
+enum class BannerStyle
+{
+    Classic, // "// Halvern Version ..." above each file's text
+    None,
+};
+
+// The C++ standard the output is written for.
+enum class CppStandard
+{
+    Cpp11,
+    Cpp14,
+    Cpp17,
+    Cpp20,
+    Cpp23,
+};
+
 // The program that formats the generated files, if any.
 enum class FormatTool
 {
     None,
     ClangFormat, // the project's .clang-format, through the clang-format program
-};
-
-// The folder of the style file a style was read from (absolute), empty for none: a
-// search for the project's CMakeLists.txt goes up to it. Where a style was read
-// makes it no other style, so every folder compares equal.
-struct CStyleFolder
-{
-    std::string m_strPath;
-    bool operator==(const CStyleFolder&) const { return true; }
 };
 
 struct COutputStyle
@@ -69,9 +77,36 @@ struct COutputStyle
     std::string m_strSourceExtension = ".cpp";
     FileNameCase m_nFileNames = FileNameCase::Lower;
     MemberStyle m_nMembers = MemberStyle::Classic;
+    // The style's own texts, paths relative to the style file's folder: two text
+    // files (UTF-8, as --dump-template writes them) or a template document; empty for
+    // the texts of the document in use.
+    std::string m_strHeaderText;
+    std::string m_strSourceText;
+    std::string m_strTemplate;
+    BannerStyle m_nBanner = BannerStyle::Classic;
+    CppStandard m_nStandard = CppStandard::Cpp17;
+    // Where the two files go, relative to the style file's folder (empty: where the
+    // stem says), and the folder the implementation's #include of its header is
+    // relative to (empty: the header's own folder).
+    std::string m_strHeaderFolder;
+    std::string m_strSourceFolder;
+    std::string m_strIncludeRoot;
+    // The export macro before the class's name and the header that defines it.
+    std::string m_strExportMacro;
+    std::string m_strExportHeader;
+    // <Project> and <License>: empty for the style file's folder's name and none.
+    std::string m_strProject;
+    std::string m_strLicense;
     FormatTool m_nFormat = FormatTool::None;
     std::string m_strCMakeTarget; // the CMake target the new files join; empty for none
-    CStyleFolder m_folder;        // not a key
+
+    // Not a key: the folder of the style file in effect (absolute; empty when none
+    // is), which the paths above are relative to and which turns on the variables
+    // and the checks that only a style has.
+    std::string m_strStyleFolder;
+    // Not a key: the template texts a run is given are in the output's encoding
+    // already (a UTF-8 style's own texts), not in code page 1252.
+    bool m_bTextsEncoded = false;
 
     bool operator==(const COutputStyle&) const = default;
 };
@@ -86,10 +121,13 @@ struct CStyleKey
     std::string_view m_strPurpose;
 };
 
-inline constexpr std::size_t kStyleKeyCount = 11;
+inline constexpr std::size_t kStyleKeyCount = 23;
 inline constexpr std::string_view kStyleKeyNames[kStyleKeyCount] = {
-    "line-ends",        "encoding",   "guard",   "guard-prefix", "namespace",    "header-extension",
-    "source-extension", "file-names", "members", "format",       "cmake-target",
+    "line-ends",        "encoding",         "guard",        "guard-prefix",  "namespace",
+    "header-extension", "source-extension", "file-names",   "members",       "header-text",
+    "source-text",      "template",         "banner",       "standard",      "header-folder",
+    "source-folder",    "include-root",     "export-macro", "export-header", "project",
+    "license",          "format",           "cmake-target",
 };
 const std::array<CStyleKey, kStyleKeyCount>& StyleKeys();
 
