@@ -327,7 +327,8 @@ const COption kOptions[] = {
          [](CGenCommand& cmd, const std::string& str)
      {
          const std::string strTarget = str == "none" ? std::string() : str;
-         if (std::string strError = ApplyStyleKey<KeyNumber("cmake-target")>(cmd, strTarget); !strError.empty())
+         if (std::string strError = ApplyStyleKey<KeyNumber("cmake-target")>(cmd, strTarget);
+             !strError.empty())
              return "--add-to " + strError.substr(std::string_view("--cmake-target ").size());
          return std::string();
      },
