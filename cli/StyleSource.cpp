@@ -7,9 +7,11 @@
 #include "support/ReplacementFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool ResolveStyle(const CGenCommand& cmd, CStyleInEffect& style, CStyleFault& fault)
 {
@@ -82,7 +84,14 @@ int WriteNewStyle(const std::string& strPath, StylePreset nPreset, CHost& host,
 {
     std::string strStyleFile = strPath;
     struct stat st;
-    if (stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    const bool bThere = stat(strPath.c_str(), &st) == 0;
+    const int nStatError = bThere ? 0 : errno;
+    // A name that is not there and has no dot in its last component is a folder to
+    // make, as --dump-template makes its one; its parent must exist.
+    const std::string_view strLast = FileNameOf(strPath);
+    const bool bMakeFolder =
+        nStatError == ENOENT && (strPath.ends_with('/') || strLast.find('.') == std::string::npos);
+    if ((bThere && S_ISDIR(st.st_mode)) || bMakeFolder)
         strStyleFile =
             (strPath.ends_with('/') ? strPath : strPath + "/") + std::string(kStyleFileName);
     // The text files of a preset go beside the style file, under their own names.
@@ -100,6 +109,17 @@ int WriteNewStyle(const std::string& strPath, StylePreset nPreset, CHost& host,
     for (const std::string& strFile : written)
         if (!ConfirmReplace(strFile, host))
             return kExitRefused;
+    if (bMakeFolder && mkdir(strPath.c_str(), 0777) != 0)
+    {
+        host.ShowMessage(strPath + ": " + std::strerror(errno));
+        return kExitFailure;
+    }
+    // A folder made for the files goes again with them when they cannot be written.
+    const auto takeFolderBack = [&]
+    {
+        if (bMakeFolder)
+            rmdir(strPath.c_str());
+    };
     try
     {
         // All of them or none: a style must not name text files that are not there.
@@ -115,12 +135,14 @@ int WriteNewStyle(const std::string& strPath, StylePreset nPreset, CHost& host,
     }
     catch (const CFileError& error)
     {
+        takeFolderBack();
         host.ShowMessage(error.m_strPath + ": " +
                          (error.m_nErrno != 0 ? std::strerror(error.m_nErrno) : error.what()));
         return kExitFailure;
     }
     catch (const std::bad_alloc&)
     {
+        takeFolderBack();
         return kExitFailure;
     }
     return kExitOk;

@@ -21,7 +21,8 @@ std::string ShowStyleText(const CStyleInEffect& style);
 // --new-style: writes a style file of the preset (every key at its classic value for
 // the classic one) and the text files it names beside it, asking first (through host)
 // for each file that exists; all of them are put in place or none. A folder's name
-// stands for its style file. Returns the exit status; written holds the paths, the
-// style file first.
+// stands for its style file; so does a name that is not there and has no dot in its
+// last component (or ends with '/'), and that folder is made. Returns the exit status; written
+// holds the paths, the style file first.
 int WriteNewStyle(const std::string& strPath, StylePreset nPreset, CHost& host,
                   std::vector<std::string>& written);

@@ -16,8 +16,10 @@
 #include "support/FileLock.h"
 #include "support/Path.h"
 #include "support/ReplacementFile.h"
+#include "support/SplitText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <sys/stat.h>
@@ -160,12 +162,93 @@ bool PrepareStyleValues(CClassFiles& files, const COutputStyle& style,
     return true;
 }
 
+// The implementation's #include of its header where the style's layout puts them
+// apart or names an include root.
+bool PrepareHeaderInclude(CClassFiles& files, const COutputStyle& style, CHost& host)
+{
+    files.m_strHeaderInclude.clear();
+    if (style.m_strStyleFolder.empty() ||
+        (style.m_strHeaderFolder.empty() && style.m_strSourceFolder.empty() &&
+         style.m_strIncludeRoot.empty()))
+        return true;
+    const std::string strHeader = CleanPath(files.m_strHeaderPath);
+    const std::string strFrom =
+        style.m_strIncludeRoot.empty()
+            ? std::string(DirectoryOf(CleanPath(files.m_strImplementationPath)))
+            : CleanPath(style.m_strIncludeRoot, style.m_strStyleFolder);
+    const std::string strInclude = RelativePath(strHeader, strFrom);
+    if (style.m_nEncoding == TextEncoding::Utf8)
+    {
+        files.m_strHeaderInclude = strInclude;
+        return true;
+    }
+    try
+    {
+        files.m_strHeaderInclude = Utf8ToCp1252(strInclude);
+    }
+    catch (const CEncodingError& error)
+    {
+        host.ShowMessage(FormatResString(IDS_FILE_NAME_CHARSET, {strInclude, error.Describe()}));
+        return false;
+    }
+    return true;
+}
+
+// Makes the folders a style's layout names when they are missing: they belong to the
+// project's layout, not to the user's typing.
+void MakeLayoutFolders(const CClassFiles& files, const COutputStyle& style)
+{
+    const std::pair<const std::string*, const std::string*> layout[] = {
+        {&style.m_strHeaderFolder, &files.m_strHeaderPath},
+        {&style.m_strSourceFolder, &files.m_strImplementationPath},
+    };
+    for (const auto& [pFolder, pPath] : layout)
+    {
+        if (pFolder->empty() || style.m_strStyleFolder.empty())
+            continue;
+        std::string strMade = style.m_strStyleFolder;
+        for (const std::string& strPart : SplitNonEmpty(*pFolder, '/'))
+        {
+            strMade += "/" + strPart;
+            if (mkdir(strMade.c_str(), 0777) != 0 && errno != EEXIST)
+                throw CFileError(CFileError::Create, errno, *pPath);
+        }
+    }
+}
+
 } // namespace
 
-bool IsValidClassName(const std::string& strName, CHost& host)
+std::string LayoutStem(std::string_view strStem, const std::string& strFolder,
+                       const COutputStyle& style)
+{
+    if (strFolder.empty() || style.m_strStyleFolder.empty())
+        return std::string(strStem);
+    const std::string strPath =
+        CleanPath(strFolder + "/" + std::string(FileNameOf(strStem)), style.m_strStyleFolder);
+    if (strStem.starts_with('/'))
+        return strPath;
+    const std::string strCurrent = CurrentDirectory();
+    const std::string strPrefix = strCurrent == "/" ? strCurrent : strCurrent + "/";
+    return strPath.starts_with(strPrefix) ? strPath.substr(strPrefix.size()) : strPath;
+}
+
+std::string RewriteHeaderInclude(std::string_view strTemplate, std::string_view strInclude,
+                                 const COutputStyle& style)
+{
+    std::string str(strTemplate);
+    if (strInclude.empty())
+        return str;
+    const std::string strQuoted = "\"" + std::string(strInclude) + "\"";
+    for (const std::string& strPattern :
+         {std::string("\"<FileName>.h\""), "\"<FileName>" + style.m_strHeaderExtension + "\""})
+        ReplaceVariable(str, strPattern, strQuoted);
+    return str;
+}
+
+bool IsValidClassName(const std::string& strName, CHost& host, bool bQualified)
 {
     // A keyword would give code such as "class class" that cannot compile.
-    if (strName.empty() || IsCppName(strName))
+    if (strName.empty() || (bQualified ? IsQualifiedCppName(strName) : IsCppName(strName)))
         return true;
     host.ShowMessage("\"" + Cp1252ToUtf8(strName) + Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)));
     return false;
@@ -216,16 +299,23 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
         Tell(host, IDS_NO_NAME);
         return false;
     }
-    if (!IsValidClassName(spec.m_strClassName, host))
+    // A style takes qualified names ("geo::Circle", "std::exception").
+    const bool bStyled = !style.m_strStyleFolder.empty();
+    if (!IsValidClassName(spec.m_strClassName, host, bStyled))
         return false;
-    if (!spec.m_strBaseClassName.empty() && !IsValidClassName(spec.m_strBaseClassName, host))
+    if (!spec.m_strBaseClassName.empty() &&
+        !IsValidClassName(spec.m_strBaseClassName, host, bStyled))
         return false;
 
     spec.m_strFileName = ClassFileStem(spec.m_strFileName, style);
     if (style.m_nFileNames == FileNameCase::Lower)
         LowerCaseFileName(spec.m_strFileName);
-    files.m_strHeaderPath = spec.m_strFileName + style.m_strHeaderExtension;
-    files.m_strImplementationPath = spec.m_strFileName + style.m_strSourceExtension;
+    files.m_strHeaderPath =
+        LayoutStem(spec.m_strFileName, style.m_strHeaderFolder, style) + style.m_strHeaderExtension;
+    files.m_strImplementationPath =
+        LayoutStem(spec.m_strFileName, style.m_strSourceFolder, style) + style.m_strSourceExtension;
+    if (!PrepareHeaderInclude(files, style, host))
+        return false;
 
     if (!PrepareStyleValues(files, style, strHTemplate, strCppTemplate, host))
         return false;
@@ -257,93 +347,27 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
 namespace
 {
 
-// strBytes (LF line ends, in the style's encoding) formatted for a file at strPath,
-// then given the style's line ends.
-std::string Formatted(const std::string& strBytes, const std::string& strPath,
-                      const COutputStyle& style)
-{
-    const bool bUtf8 = style.m_nEncoding == TextEncoding::Utf8;
-    std::string strFormatted =
-        FormatWithClangFormat(bUtf8 ? strBytes : Cp1252ToUtf8(strBytes), strPath);
-    if (!bUtf8)
-    {
-        try
-        {
-            strFormatted = Utf8ToCp1252(strFormatted);
-        }
-        catch (const CEncodingError& error)
-        {
-            throw CFormatFailure(strPath, "clang-format wrote " + error.Describe() +
-                                              ", which code page 1252 cannot hold");
-        }
-    }
-    if (style.m_nLineEnds == LineEnds::Lf)
-        return strFormatted;
-    CStyledText text(style.m_nLineEnds, style.m_nEncoding);
-    text.Reserve(strFormatted.size() + strFormatted.size() / 16);
-    text.WriteEncoded(strFormatted);
-    return text.TakeBytes();
-}
-
-void BuildUnformatted(const CClassSpec& spec, const CMoreOptions& more,
+void BuildUnformatted(const CClassSpec& specGiven, const CMoreOptions& more,
                       std::string_view strHTemplate, std::string_view strCppTemplate,
-                      std::time_t tNow, CClassFiles& files, const COutputStyle& style);
-
-} // namespace
-
-void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
-                     std::string_view strHTemplate, std::string_view strCppTemplate,
-                     std::time_t tNow, CClassFiles& files, const COutputStyle& style)
+                      std::time_t tNow, CClassFiles& files, const COutputStyle& styleGiven)
 {
-    if (style.m_nFormat == FormatTool::None)
+    // A qualified class name ("geo::Circle") is the class Circle in the namespace geo,
+    // inside the style's own namespace.
+    const CQualifiedName name = SplitQualifiedName(specGiven.m_strClassName);
+    CClassSpec qualifiedSpec;
+    COutputStyle qualifiedStyle;
+    if (!name.m_strNamespace.empty())
     {
-        BuildUnformatted(spec, more, strHTemplate, strCppTemplate, tNow, files, style);
-        return;
+        qualifiedSpec = specGiven;
+        qualifiedSpec.m_strClassName = name.m_strName;
+        qualifiedStyle = styleGiven;
+        qualifiedStyle.m_strNamespace =
+            (styleGiven.m_strNamespace.empty() ? std::string() : styleGiven.m_strNamespace + "::") +
+            std::string(name.m_strNamespace);
     }
-    // clang-format reads UTF-8 text with LF line ends; the style's line ends come after.
-    COutputStyle lf = style;
-    lf.m_nLineEnds = LineEnds::Lf;
-    BuildUnformatted(spec, more, strHTemplate, strCppTemplate, tNow, files, lf);
-    files.m_strHeader = Formatted(files.m_strHeader, files.m_strHeaderPath, style);
-    files.m_strImplementation =
-        Formatted(files.m_strImplementation, files.m_strImplementationPath, style);
-}
+    const CClassSpec& spec = name.m_strNamespace.empty() ? specGiven : qualifiedSpec;
+    const COutputStyle& style = name.m_strNamespace.empty() ? styleGiven : qualifiedStyle;
 
-std::string FormatFailureMessage(const CFormatFailure& failure)
-{
-    return failure.m_strPath + " cannot be formatted: " + failure.m_strReason +
-           "\nformat = none in the style (--format none for halvern-gen) writes the files "
-           "unformatted. Nothing was written.";
-}
-
-bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host)
-{
-    files.m_cmake.reset();
-    if (style.m_strCMakeTarget.empty())
-        return true;
-    CCMakeEdit edit;
-    CCMakeRefusal refusal;
-    if (!PlanCMakeEdit(style.m_strCMakeTarget,
-                       {files.m_strHeaderPath, files.m_strImplementationPath},
-                       style.m_strStyleFolder, edit, refusal))
-    {
-        host.ShowMessage(refusal.Describe() + "\nNothing was written.");
-        return false;
-    }
-    for (const std::string& strListed : edit.m_edit.m_listed)
-        host.ShowNote(edit.m_strShown + ": target " + edit.m_strTarget + " lists " + strListed +
-                      " already; it is not added again");
-    files.m_cmake = std::move(edit);
-    return true;
-}
-
-namespace
-{
-
-void BuildUnformatted(const CClassSpec& spec, const CMoreOptions& more,
-                      std::string_view strHTemplate, std::string_view strCppTemplate,
-                      std::time_t tNow, CClassFiles& files, const COutputStyle& style)
-{
     // The values in the files' encoding; the names are identifiers and so ASCII.
     const std::string strBanner = style.m_nBanner == BannerStyle::None ? std::string() : Banner();
     const std::string strVersion(LoadResString(IDS_VERSION));
@@ -413,12 +437,93 @@ void BuildUnformatted(const CClassSpec& spec, const CMoreOptions& more,
     WriteHeaderBody(headerBody, spec, more, style, FileNameOf(files.m_strHeaderPath));
     files.m_strHeader = build(strHTemplate, true, headerBody);
 
+    const std::string strCppIncluding =
+        RewriteHeaderInclude(strCppTemplate, files.m_strHeaderInclude, style);
     CStyledText implementationBody(style.m_nLineEnds, style.m_nEncoding);
     WriteImplementationBody(implementationBody, spec, more, style);
-    files.m_strImplementation = build(strCppTemplate, false, implementationBody);
+    files.m_strImplementation = build(strCppIncluding, false, implementationBody);
 }
 
 } // namespace
+
+namespace
+{
+
+// strBytes (LF line ends, in the style's encoding) formatted for a file at strPath,
+// then given the style's line ends.
+std::string Formatted(const std::string& strBytes, const std::string& strPath,
+                      const COutputStyle& style)
+{
+    const bool bUtf8 = style.m_nEncoding == TextEncoding::Utf8;
+    std::string strFormatted =
+        FormatWithClangFormat(bUtf8 ? strBytes : Cp1252ToUtf8(strBytes), strPath);
+    if (!bUtf8)
+    {
+        try
+        {
+            strFormatted = Utf8ToCp1252(strFormatted);
+        }
+        catch (const CEncodingError& error)
+        {
+            throw CFormatFailure(strPath, "clang-format wrote " + error.Describe() +
+                                              ", which code page 1252 cannot hold");
+        }
+    }
+    if (style.m_nLineEnds == LineEnds::Lf)
+        return strFormatted;
+    CStyledText text(style.m_nLineEnds, style.m_nEncoding);
+    text.Reserve(strFormatted.size() + strFormatted.size() / 16);
+    text.WriteEncoded(strFormatted);
+    return text.TakeBytes();
+}
+
+} // namespace
+
+void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
+                     std::string_view strHTemplate, std::string_view strCppTemplate,
+                     std::time_t tNow, CClassFiles& files, const COutputStyle& style)
+{
+    if (style.m_nFormat == FormatTool::None)
+    {
+        BuildUnformatted(spec, more, strHTemplate, strCppTemplate, tNow, files, style);
+        return;
+    }
+    // clang-format reads UTF-8 text with LF line ends; the style's line ends come after.
+    COutputStyle lf = style;
+    lf.m_nLineEnds = LineEnds::Lf;
+    BuildUnformatted(spec, more, strHTemplate, strCppTemplate, tNow, files, lf);
+    files.m_strHeader = Formatted(files.m_strHeader, files.m_strHeaderPath, style);
+    files.m_strImplementation =
+        Formatted(files.m_strImplementation, files.m_strImplementationPath, style);
+}
+
+std::string FormatFailureMessage(const CFormatFailure& failure)
+{
+    return failure.m_strPath + " cannot be formatted: " + failure.m_strReason +
+           "\nformat = none in the style (--format none for halvern-gen) writes the files "
+           "unformatted. Nothing was written.";
+}
+
+bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host)
+{
+    files.m_cmake.reset();
+    if (style.m_strCMakeTarget.empty())
+        return true;
+    CCMakeEdit edit;
+    CCMakeRefusal refusal;
+    if (!PlanCMakeEdit(style.m_strCMakeTarget,
+                       {files.m_strHeaderPath, files.m_strImplementationPath},
+                       style.m_strStyleFolder, edit, refusal))
+    {
+        host.ShowMessage(refusal.Describe() + "\nNothing was written.");
+        return false;
+    }
+    for (const std::string& strListed : edit.m_edit.m_listed)
+        host.ShowNote(edit.m_strShown + ": target " + edit.m_strTarget + " lists " + strListed +
+                      " already; it is not added again");
+    files.m_cmake = std::move(edit);
+    return true;
+}
 
 GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const std::string& strHTemplate,
@@ -436,20 +541,25 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
         // each does is to finish what a killed one left.
         // A lock that cannot be made is told as a failure of the header the user named,
         // not of a hidden file the user never heard of.
+        // A style's layout puts the files elsewhere: the lock and the record go beside
+        // the header, where every run into these files finds them.
+        const bool bLayout = !style.m_strHeaderFolder.empty() && !style.m_strStyleFolder.empty();
+        const std::string strLockStem =
+            bLayout ? std::string(StemOf(files.m_strHeaderPath)) : spec.m_strFileName;
+        MakeLayoutFolders(files, style);
         std::optional<CFileLock> lock;
         {
             CWaitNotice wait(host);
             try
             {
-                lock.emplace(StemSidePath(spec.m_strFileName, kLockSuffix),
-                             [&wait] { wait.Begin(); });
+                lock.emplace(StemSidePath(strLockStem, kLockSuffix), [&wait] { wait.Begin(); });
             }
             catch (const CFileError& error)
             {
                 throw CFileError(error.m_nStage, error.m_nErrno, files.m_strHeaderPath);
             }
         }
-        const std::string strIntentPath = StemSidePath(spec.m_strFileName, kIntentSuffix);
+        const std::string strIntentPath = StemSidePath(strLockStem, kIntentSuffix);
         RecoverInterruptedCommit(strIntentPath);
         RemoveAbandonedReplacements(files.m_strHeaderPath);
         RemoveAbandonedReplacements(files.m_strImplementationPath);

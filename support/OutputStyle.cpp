@@ -83,6 +83,23 @@ bool IsTargetName(std::string_view str)
                        { return IsIdentifierChar(c) || c == '.' || c == '+' || c == '-'; });
 }
 
+// A relative path that does not step out of the folder it starts from.
+bool IsFolderBelow(std::string_view str)
+{
+    if (str.starts_with('/'))
+        return false;
+    while (!str.empty())
+    {
+        const std::size_t nSlash = str.find('/');
+        if (str.substr(0, nSlash) == "..")
+            return false;
+        if (nSlash == std::string_view::npos)
+            break;
+        str.remove_prefix(nSlash + 1);
+    }
+    return true;
+}
+
 bool IsIdentifier(std::string_view str)
 {
     if (str.empty() || !IsIdentifierStart(str.front()))
@@ -190,6 +207,10 @@ std::string CheckFreeText(std::size_t nKey, std::string_view strValue)
         return strKey + " takes a target name (letters, digits, _ . + -) or nothing" + strGiven;
     if (!IsOneLine(strValue))
         return strKey + " takes a text of one line without control characters";
+    // A style found in a folder decides where files go only below that folder.
+    if ((nKey == kHeaderFolder || nKey == kSourceFolder || nKey == kIncludeRoot) &&
+        !IsFolderBelow(strValue))
+        return strKey + " takes a folder below the style file's, such as include/geo" + strGiven;
     return {};
 }
 

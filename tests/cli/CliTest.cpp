@@ -424,6 +424,75 @@ TEST_F(CliTest, AsksOnATerminal)
     }
 }
 
+TEST_F(CliTest, InterruptedAtTheQuestionLeavesNothingBehind)
+{
+    // Each run asks about the file that is there; Ctrl-C on the terminal or a
+    // SIGTERM ends it there, by that signal, with the file and nothing else left.
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* szExisting;
+    } runs[] = {
+        {{"-c", "CItem", "-f", "item"}, "item.h"},
+        {{"--new-template", "new.tpl"}, "new.tpl"},
+        {{"--new-style", "sub"}, "sub/.halvern-style"},
+    };
+    for (const int nSignal : {SIGINT, SIGTERM})
+        for (const auto& run : runs)
+        {
+            fs::remove_all(m_dir);
+            fs::create_directories(m_dir / "sub");
+            WriteFile(m_dir / run.szExisting, "old");
+            int nMaster = -1;
+            const pid_t pid = forkpty(&nMaster, nullptr, nullptr, nullptr);
+            ASSERT_GE(pid, 0);
+            if (pid == 0)
+            {
+                if (chdir(m_dir.c_str()) != 0)
+                    _exit(127);
+                Exec(run.args);
+            }
+            std::string strScreen;
+            char buffer[256];
+            bool bInterrupted = false;
+            for (;;)
+            {
+                pollfd pfd{nMaster, POLLIN, 0};
+                if (poll(&pfd, 1, 10000) <= 0)
+                    break;
+                const ssize_t n = read(nMaster, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                strScreen.append(buffer, static_cast<std::size_t>(n));
+                if (!bInterrupted && strScreen.find("[y/N] ") != std::string::npos)
+                {
+                    if (nSignal == SIGINT)
+                        ASSERT_EQ(write(nMaster, "\x03", 1), 1); // as the terminal's Ctrl-C
+                    else
+                        kill(pid, nSignal);
+                    bInterrupted = true;
+                }
+            }
+            int nStatus = 0;
+            waitpid(pid, &nStatus, 0);
+            close(nMaster);
+            const std::string strCase = std::to_string(nSignal) + " " + run.args[0];
+            EXPECT_TRUE(bInterrupted) << strCase << strScreen;
+            EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == nSignal) << strCase;
+            EXPECT_EQ(ReadFile(m_dir / run.szExisting), "old") << strCase;
+            const fs::path existing = run.szExisting;
+            const bool bInSub = existing.parent_path() == "sub";
+            const std::vector<std::string> names =
+                bInSub ? std::vector<std::string>{"sub"}
+                       : std::vector<std::string>{run.szExisting, "sub"};
+            EXPECT_EQ(Names(), names) << strCase;
+            const std::vector<std::string> inSub =
+                bInSub ? std::vector<std::string>{existing.filename().string()}
+                       : std::vector<std::string>{};
+            EXPECT_EQ(DirectoryNames(m_dir / "sub"), inSub) << strCase;
+        }
+}
+
 TEST_F(CliTest, TemplateDocuments)
 {
     CRun run = Gen({"--new-template", "new.tpl"});
@@ -971,6 +1040,22 @@ TEST_F(CliTest, NewStyleFile)
     EXPECT_EQ(ReadFile(m_dir / ".halvern-style"), "keep");
     EXPECT_EQ(Gen({"--new-style", ".halvern-style", "--yes"}).nStatus, 0);
     EXPECT_EQ(ReadFile(m_dir / ".halvern-style"), strNew);
+    // A folder that is not there yet is made, as the name has no extension.
+    for (const char* szFolder : {"made", "made2/"})
+    {
+        run = Gen({"--new-style", szFolder, "-v"});
+        EXPECT_EQ(run.nStatus, 0) << run.strErr;
+        const std::string strFolder = fs::path(szFolder).parent_path().empty()
+                                          ? szFolder
+                                          : fs::path(szFolder).parent_path().string();
+        EXPECT_EQ(ReadFile(m_dir / (strFolder + "/.halvern-style")), strNew) << szFolder;
+    }
+    EXPECT_EQ(Gen({"--new-style", "dotted.ini"}).nStatus, 0);
+    EXPECT_EQ(ReadFile(m_dir / "dotted.ini"), strNew);
+    run = Gen({"--new-style", "nowhere/made"});
+    EXPECT_EQ(run.nStatus, 3);
+    EXPECT_EQ(run.strErr, "halvern-gen: nowhere/made: No such file or directory\n");
+    EXPECT_FALSE(fs::exists(m_dir / "nowhere"));
     EXPECT_EQ(Gen({"--new-style", "x", "-c", "C"}).strErr,
               "halvern-gen: option --class cannot be given with --new-style\n"
               "Try 'halvern-gen --help' for more information.\n");
@@ -1281,4 +1366,47 @@ TEST_F(CliTest, AFormatFailureWritesNothing)
     const std::string strCommand =
         "cd '" + m_dir.string() + "' && clang-format --dry-run --Werror item.h item.cpp 2>&1";
     EXPECT_EQ(std::system(strCommand.c_str()), 0);
+}
+
+TEST_F(CliTest, LayoutAndExportMacroOfAStyle)
+{
+    WriteFile(m_dir / ".halvern-style",
+              "[style]\nline-ends = lf\nguard = pragma-once\nheader-extension = .hpp\n"
+              "header-folder = include/geo\nsource-folder = src\ninclude-root = include\n"
+              "export-macro = GEO_API\nexport-header = geo/export.hpp\n");
+    // The folders of the layout are made; the files are named after the stem's last
+    // component, wherever the run starts.
+    fs::create_directories(m_dir / "tools");
+    CRun run = Gen({"-c", "Circle", "-f", "circle", "-v"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "halvern-gen: wrote include/geo/circle.hpp\n"
+                          "halvern-gen: wrote src/circle.cpp\n");
+    const std::string strHeader = ReadFile(m_dir / "include/geo/circle.hpp");
+    EXPECT_NE(strHeader.find("#pragma once\n\n#include \"geo/export.hpp\"\n\n"), std::string::npos)
+        << strHeader;
+    EXPECT_NE(strHeader.find("\nclass GEO_API Circle\n"), std::string::npos);
+    const std::string strSource = ReadFile(m_dir / "src/circle.cpp");
+    EXPECT_NE(strSource.find("#include \"geo/circle.hpp\"\n"), std::string::npos) << strSource;
+    EXPECT_NE(strSource.find("// Implementation File circle.cpp\n"), std::string::npos);
+
+    // Without an include root the #include goes from the implementation's folder.
+    WriteFile(m_dir / ".halvern-style",
+              "[style]\nline-ends = lf\nheader-folder = include/geo\nsource-folder = src\n");
+    run = Gen({"-c", "Square", "-f", "tools/Square", "--print"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("#include \"../include/geo/square.h\"\n"), std::string::npos)
+        << run.strOut;
+
+    // A folder of a layout stays below the style file's.
+    for (const char* szValue : {"../elsewhere", "/usr/include", "a/../../b"})
+    {
+        WriteFile(m_dir / ".halvern-style", "[style]\nheader-folder = " + std::string(szValue));
+        run = Gen({"-c", "Circle", "-f", "circle", "--print"});
+        EXPECT_EQ(run.nStatus, 2) << szValue;
+        EXPECT_NE(run.strErr.find(":2: header-folder takes a folder below the style file's, "
+                                  "such as include/geo, not \"" +
+                                  std::string(szValue) + "\""),
+                  std::string::npos)
+            << run.strErr;
+    }
 }
