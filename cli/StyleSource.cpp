@@ -2,6 +2,7 @@
 
 #include "ExitStatus.h"
 #include "generator/Generator.h"
+#include "support/ControlEscapes.h"
 #include "support/FileErrors.h"
 #include "support/Path.h"
 #include "support/ReplacementFile.h"
@@ -65,7 +66,7 @@ std::string ShowStyleText(const CStyleInEffect& style)
             strLine += "classic";
             break;
         case CStyleOrigin::File:
-            strLine += style.m_strFile + ":" + std::to_string(origin.m_nLine);
+            strLine += EscapeControls(style.m_strFile) + ":" + std::to_string(origin.m_nLine);
             break;
         case CStyleOrigin::Option:
             // The key of the CMake target has an option of another name.
@@ -76,6 +77,18 @@ std::string ShowStyleText(const CStyleInEffect& style)
         }
         str += strLine + "\n";
     }
+    for (const std::string& strSkipped : style.m_skippedFiles)
+        str += strSkipped + "\n";
+    return str;
+}
+
+std::string VerboseStyleText(const CStyleInEffect& style)
+{
+    std::string str;
+    if (!style.m_strFile.empty())
+        str += "halvern-gen: style " + EscapeControls(style.m_strFile) + "\n";
+    for (const std::string& strSkipped : style.m_skippedFiles)
+        str += "halvern-gen: " + strSkipped + "\n";
     return str;
 }
 
