@@ -28,7 +28,7 @@ bool CTolvaneView::PeekRun(CRunInputs& inputs, QString& strRefusal)
     inputs.m_strCppTemplate = fileInfo.m_strCppFileHeader;
     fileInfo = saved;
     inputs.m_spec = m_classSpec;
-    inputs.m_more = CMoreOptions();
+    inputs.m_more = m_moreOptions;
     return bRead;
 }
 
@@ -61,7 +61,10 @@ void CTolvaneView::OnNewClass()
         return;
     CNewClassDlg dlg(*m_pFileInfo, m_classSpec, this);
     if (dlg.DoModal() == IDOK)
+    {
         m_classSpec = dlg.GetClassSpec();
+        m_moreOptions = dlg.GetMoreOptions();
+    }
     NotifyRunChanged();
 }
 
