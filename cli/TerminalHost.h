@@ -6,6 +6,11 @@
 // with its path and reason; a question is
 // asked with a [y/N] prompt when standard input is a terminal and is answered No
 // otherwise, unless every replacement was allowed beforehand (--yes).
+//
+// Interrupted at the question (Ctrl-C, SIGTERM, SIGHUP), the question is answered
+// No, so that the run ends as a declined one and takes away what it made (its lock,
+// its temporaries); the caller then ends the process by that signal with
+// EndIfInterrupted.
 class CTerminalHost : public CHost
 {
 public:
@@ -14,7 +19,13 @@ public:
     void ShowMessage(const std::string& strText) override;
     void ShowFileFailure(const std::string& strText, const CFileError& error) override;
     bool AskYesNo(const std::string& strText) override;
+    bool WaitsForAnswers() const override;
     std::time_t Now() override;
+    // "waiting for another run into STEM" on standard error.
+    void WaitBegins(const std::string& strItem) override;
+
+    // Ends the process by the signal that interrupted a question, if one did.
+    static void EndIfInterrupted();
 
 private:
     bool m_bYesToAll;

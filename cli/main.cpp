@@ -166,6 +166,10 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
     }
     else if (!LoadHeaderTexts(cmd, texts))
         return kExitFailure;
+    // -v names the style first; standard output carries the files of --print and the
+    // changes of --diff, so there it goes to standard error.
+    if (cmd.m_bVerbose && (cmd.m_bPrint || cmd.m_bDiff))
+        std::fputs(VerboseStyleText(style).c_str(), stderr);
     if (cmd.m_bPrint)
         return PrintClassFiles(cmd, texts, style.m_style, host);
     if (cmd.m_bDiff)
@@ -178,9 +182,15 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
         // The run put the stem as the paths have it (its last component lower-cased
         // unless the style keeps it as typed).
         if (cmd.m_bVerbose)
-            return PrintText("halvern-gen: wrote " + cmd.m_spec.m_strFileName +
-                             style.m_style.m_strHeaderExtension + "\nhalvern-gen: wrote " +
-                             cmd.m_spec.m_strFileName + style.m_style.m_strSourceExtension + "\n");
+        {
+            // A style's layout puts them in its folders.
+            const COutputStyle& s = style.m_style;
+            return PrintText(VerboseStyleText(style) + "halvern-gen: wrote " +
+                             LayoutStem(cmd.m_spec.m_strFileName, s.m_strHeaderFolder, s) +
+                             s.m_strHeaderExtension + "\nhalvern-gen: wrote " +
+                             LayoutStem(cmd.m_spec.m_strFileName, s.m_strSourceFolder, s) +
+                             s.m_strSourceExtension + "\n");
+        }
         return kExitOk;
     case GenerationResult::Refused:
     case GenerationResult::Declined:
@@ -193,7 +203,10 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
 
 } // namespace
 
-int main(int argc, char** argv)
+namespace
+{
+
+int Run(int argc, char** argv)
 {
     KeepStandardStreamsApart();
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -238,4 +251,15 @@ int main(int argc, char** argv)
         break;
     }
     return Generate(cmd, host);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int nStatus = Run(argc, argv);
+    // A question interrupted by a signal was answered No and the run has cleaned up:
+    // now the signal ends the process, as it would have.
+    CTerminalHost::EndIfInterrupted();
+    return nStatus;
 }

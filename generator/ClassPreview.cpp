@@ -135,9 +135,12 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
     // the run makes of the text (a template holding the frame bytes itself), the
     // preview shows no variables rather than wrong ones.
     CClassFiles framed;
-    if (ComposeClassFiles(spec, more, FramedVariables(strHTemplate, style.m_style),
-                          FramedVariables(strCppTemplate, style.m_style), tNow, host, framed,
-                          style.m_style) == ComposeResult::Built)
+    if (ComposeClassFiles(
+            spec, more, FramedVariables(strHTemplate, style.m_style),
+            FramedVariables(
+                RewriteHeaderInclude(strCppTemplate, files.m_strHeaderInclude, style.m_style),
+                style.m_style),
+            tNow, host, framed, style.m_style) == ComposeResult::Built)
     {
         if (!UnframeInto(framed.m_strHeader, files.m_strHeader, preview.m_header.m_variables))
             preview.m_header.m_variables.clear();

@@ -25,11 +25,16 @@ struct CClassFiles
     std::string m_strLicense;
     std::string m_strHeader;
     std::string m_strImplementation;
+    // The implementation's #include of its header where a style's layout puts the two
+    // apart ("geo/circle.hpp"), in the texts' encoding; empty when it is the header's
+    // file name.
+    std::string m_strHeaderInclude;
 };
 
-// True if strName (code page 1252) is an identifier and no C++ keyword; otherwise
-// shows the invalid-name message naming it and returns false. An empty name passes.
-bool IsValidClassName(const std::string& strName, CHost& host);
+// True if strName (code page 1252) is an identifier and no C++ keyword, or with
+// bQualified (a style in effect) such names joined by "::"; otherwise shows the
+// invalid-name message naming it and returns false. An empty name passes.
+bool IsValidClassName(const std::string& strName, CHost& host, bool bQualified = false);
 
 // True unless the kind needs a schema and more's is neither a number nor a name;
 // then shows the message saying so.
@@ -39,6 +44,18 @@ bool CheckSchema(const CMoreOptions& more, CHost& host);
 // ".cpp", or the style's header or implementation extension (in any letter case),
 // which would otherwise give "item.h.h".
 std::string ClassFileStem(std::string_view strFileName, const COutputStyle& style = {});
+
+// The path of one of a run's files without its extension: the stem, or with a
+// style's header-folder or source-folder (strFolder) the stem's last component in
+// that folder below the style file's, relative to the current folder when the stem is
+// relative and the folder is below the current one.
+std::string LayoutStem(std::string_view strStem, const std::string& strFolder,
+                       const COutputStyle& style);
+
+// strTemplate with its #include of "<FileName>.h" (or of the header's extension)
+// written as strInclude; strTemplate as it is when strInclude is empty.
+std::string RewriteHeaderInclude(std::string_view strTemplate, std::string_view strInclude,
+                                 const COutputStyle& style);
 
 // When a directory entry named strPath exists, asks whether to replace it; true when
 // there is none or the user answers Yes.
@@ -77,12 +94,16 @@ enum class GenerationResult
 // none.
 //
 // Runs into one stem take turns: each holds the lock file ".STEM.halvern-lock" beside
-// its targets from its first question to its last file. Before anything else a run
-// completes the moves of one that was killed half-way (recorded in
-// ".STEM.halvern-intent", see CommitIntent.h) and removes the temporaries of the two
-// targets that no live process holds. A target that did not exist when the questions
-// were asked is never replaced silently: if one has appeared by the time the files
-// are moved, the question about it is asked then.
+// its targets while it looks at them and while it moves its files, but never while a
+// question or message waits for the user; what is at the targets is looked at again
+// after the answers, and a file that changed meanwhile is asked about again. Before
+// anything else a run completes the moves of one that was killed half-way (recorded
+// in ".STEM.halvern-intent", see CommitIntent.h) and removes the temporaries of the
+// two targets that no live process holds; a record that names other files is left
+// alone and told ("ignoring FILE: ..."), one of another account is a failure naming
+// its owner, as the run cannot write its own record there. A target that did not
+// exist when the questions were asked is never replaced silently: if one has appeared
+// by the time the files are moved, the question about it is asked then.
 GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const std::string& strHTemplate,
                                     const std::string& strCppTemplate, CHost& host,

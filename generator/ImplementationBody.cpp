@@ -1,5 +1,6 @@
 #include "ImplementationBody.h"
 
+#include "NamespaceBlock.h"
 #include "ReplaceVariable.h"
 
 #include <string>
@@ -91,9 +92,7 @@ void WriteImplementationBody(CTextWriter& file, const CClassSpec& spec, const CM
         return bFramework ? modern.m_strWithBody : modern.m_strDefaulted;
     };
 
-    std::string strMembers;
-    if (!style.m_strNamespace.empty())
-        strMembers = "namespace " + style.m_strNamespace + " {\r\n\r\n";
+    std::string strMembers = NamespaceOpening(style);
     if (spec.m_bDefaultConstructor)
         strMembers += member(kConstructor, kModernConstructor);
     if (spec.m_bCopyConstructor)
@@ -114,5 +113,5 @@ void WriteImplementationBody(CTextWriter& file, const CClassSpec& spec, const CM
         file.Write(strMap);
     }
     if (!style.m_strNamespace.empty())
-        file.Write("\r\n} // namespace " + style.m_strNamespace + "\r\n");
+        file.Write("\r\n" + NamespaceClosing(style));
 }

@@ -1,5 +1,7 @@
 #include "OutputStyle.h"
 
+#include "ControlEscapes.h"
+
 #include "Ascii.h"
 #include "CppKeywords.h"
 
@@ -70,6 +72,23 @@ bool IsOneLine(std::string_view str)
 {
     return std::none_of(str.begin(), str.end(),
                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+// A relative path that does not step out of the folder it starts from.
+bool IsFolderBelow(std::string_view str)
+{
+    if (str.starts_with('/'))
+        return false;
+    while (!str.empty())
+    {
+        const std::size_t nSlash = str.find('/');
+        if (str.substr(0, nSlash) == "..")
+            return false;
+        if (nSlash == std::string_view::npos)
+            break;
+        str.remove_prefix(nSlash + 1);
+    }
+    return true;
 }
 
 bool IsIdentifier(std::string_view str)
@@ -175,6 +194,10 @@ std::string CheckFreeText(std::size_t nKey, std::string_view strValue)
     }
     if (!IsOneLine(strValue))
         return strKey + " takes a text of one line without control characters";
+    // A style found in a folder decides where files go only below that folder.
+    if ((nKey == kHeaderFolder || nKey == kSourceFolder || nKey == kIncludeRoot) &&
+        !IsFolderBelow(strValue))
+        return strKey + " takes a folder below the style file's, such as include/geo" + strGiven;
     return {};
 }
 
@@ -249,7 +272,7 @@ std::size_t FindStyleKey(std::string_view strKey)
 
 std::string ShownStyleValue(std::string_view strValue)
 {
-    return strValue.empty() ? "\"\"" : std::string(strValue);
+    return strValue.empty() ? "\"\"" : EscapeControls(strValue);
 }
 
 std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_view strValue)

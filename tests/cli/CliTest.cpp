@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <pty.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +49,8 @@ protected:
             dup2(in, 0);
             dup2(o, 1);
             dup2(e, 2);
+            if (m_fnInChild)
+                m_fnInChild();
             Exec(args);
         }
         CRun run;
@@ -75,6 +80,8 @@ protected:
 
     std::vector<std::string> Names() const { return DirectoryNames(m_dir); }
 
+    // What the child does before it starts halvern-gen (a limit, a signal's handling).
+    std::function<void()> m_fnInChild;
     CTempDir m_temp;
     fs::path m_dir = m_temp.Path();
 };
@@ -424,6 +431,75 @@ TEST_F(CliTest, AsksOnATerminal)
     }
 }
 
+TEST_F(CliTest, InterruptedAtTheQuestionLeavesNothingBehind)
+{
+    // Each run asks about the file that is there; Ctrl-C on the terminal or a
+    // SIGTERM ends it there, by that signal, with the file and nothing else left.
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* szExisting;
+    } runs[] = {
+        {{"-c", "CItem", "-f", "item"}, "item.h"},
+        {{"--new-template", "new.tpl"}, "new.tpl"},
+        {{"--new-style", "sub"}, "sub/.halvern-style"},
+    };
+    for (const int nSignal : {SIGINT, SIGTERM})
+        for (const auto& run : runs)
+        {
+            fs::remove_all(m_dir);
+            fs::create_directories(m_dir / "sub");
+            WriteFile(m_dir / run.szExisting, "old");
+            int nMaster = -1;
+            const pid_t pid = forkpty(&nMaster, nullptr, nullptr, nullptr);
+            ASSERT_GE(pid, 0);
+            if (pid == 0)
+            {
+                if (chdir(m_dir.c_str()) != 0)
+                    _exit(127);
+                Exec(run.args);
+            }
+            std::string strScreen;
+            char buffer[256];
+            bool bInterrupted = false;
+            for (;;)
+            {
+                pollfd pfd{nMaster, POLLIN, 0};
+                if (poll(&pfd, 1, 10000) <= 0)
+                    break;
+                const ssize_t n = read(nMaster, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                strScreen.append(buffer, static_cast<std::size_t>(n));
+                if (!bInterrupted && strScreen.find("[y/N] ") != std::string::npos)
+                {
+                    if (nSignal == SIGINT)
+                        ASSERT_EQ(write(nMaster, "\x03", 1), 1); // as the terminal's Ctrl-C
+                    else
+                        kill(pid, nSignal);
+                    bInterrupted = true;
+                }
+            }
+            int nStatus = 0;
+            waitpid(pid, &nStatus, 0);
+            close(nMaster);
+            const std::string strCase = std::to_string(nSignal) + " " + run.args[0];
+            EXPECT_TRUE(bInterrupted) << strCase << strScreen;
+            EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == nSignal) << strCase;
+            EXPECT_EQ(ReadFile(m_dir / run.szExisting), "old") << strCase;
+            const fs::path existing = run.szExisting;
+            const bool bInSub = existing.parent_path() == "sub";
+            const std::vector<std::string> names =
+                bInSub ? std::vector<std::string>{"sub"}
+                       : std::vector<std::string>{run.szExisting, "sub"};
+            EXPECT_EQ(Names(), names) << strCase;
+            const std::vector<std::string> inSub =
+                bInSub ? std::vector<std::string>{existing.filename().string()}
+                       : std::vector<std::string>{};
+            EXPECT_EQ(DirectoryNames(m_dir / "sub"), inSub) << strCase;
+        }
+}
+
 TEST_F(CliTest, TemplateDocuments)
 {
     CRun run = Gen({"--new-template", "new.tpl"});
@@ -568,6 +644,65 @@ TEST_F(CliTest, DocumentToTextFilesAndBack)
     run = Gen({"--new-template", "bad.tpl", "--source-text", "none.txt"});
     EXPECT_EQ(run.nStatus, 3);
     EXPECT_EQ(run.strErr, "halvern-gen: cannot read none.txt: No such file or directory\n");
+}
+
+// A text from a named pipe whose writer comes late is read until that writer closes;
+// one over the limit is told with its size where it has one.
+TEST_F(CliTest, TextFilesFromLatePipesAndOverTheLimit)
+{
+    ASSERT_EQ(mkfifo((m_dir / "pipe").c_str(), 0600), 0);
+    const std::string strFeed =
+        "cd '" + m_dir.string() + "' && (sleep 0.5; printf '// Late <ClassName>\\n' >pipe) &";
+    ASSERT_EQ(std::system(strFeed.c_str()), 0);
+    CRun run = Gen({"--new-template", "late.tpl", "--header-text", "pipe"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    run = Gen({"--dump-template", "late.tpl", "late"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(ReadFile(m_dir / "late/header.txt"), "// Late <ClassName>\n");
+
+    WriteFile(m_dir / "big.txt", std::string(2 * 1024 * 1024, 'a'));
+    const std::pair<std::string, std::string> tooLong[] = {
+        {"big.txt", "is 2,097,152 bytes long"},
+        {"/dev/zero", "is over 1 MiB long"},
+    };
+    for (const auto& [strFile, strSaid] : tooLong)
+    {
+        run = Gen({"--new-template", "long.tpl", "--source-text", strFile});
+        EXPECT_EQ(run.nStatus, 3);
+        EXPECT_EQ(run.strErr, "halvern-gen: The source text file \"" + strFile + "\" " + strSaid +
+                                  "; a template document holds at most 65,535 bytes in each "
+                                  "text.\n");
+        EXPECT_FALSE(fs::exists(m_dir / "long.tpl"));
+    }
+}
+
+// A dump killed while it writes leaves temporaries that the next dump takes away; a
+// dump that fails takes away the folder it made.
+TEST_F(CliTest, DumpTemplateAfterAKilledAndAFailedDump)
+{
+    ASSERT_EQ(Gen({"--new-template", "doc.tpl"}).nStatus, 0);
+    // No byte may be written: the first write ends the run (SIGXFSZ), or fails (EFBIG)
+    // when the signal is ignored.
+    const auto noBytes = [](bool bIgnoreSignal)
+    {
+        const rlimit limit{0, 0};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        if (bIgnoreSignal)
+            signal(SIGXFSZ, SIG_IGN);
+    };
+    fs::create_directory(m_dir / "texts");
+    m_fnInChild = [&] { noBytes(false); };
+    EXPECT_EQ(Gen({"--dump-template", "doc.tpl", "texts"}).nStatus, -1);
+    EXPECT_EQ(DirectoryNames(m_dir / "texts").size(), 2u); // the two temporaries
+    m_fnInChild = {};
+    ASSERT_EQ(Gen({"--dump-template", "doc.tpl", "texts"}).nStatus, 0);
+    EXPECT_EQ(DirectoryNames(m_dir / "texts"),
+              (std::vector<std::string>{"header.txt", "source.txt"}));
+
+    m_fnInChild = [&] { noBytes(true); };
+    // (Its message cannot be written either: standard error is a file here too.)
+    EXPECT_EQ(Gen({"--dump-template", "doc.tpl", "new/"}).nStatus, 3);
+    EXPECT_FALSE(fs::exists(m_dir / "new"));
 }
 
 TEST_F(CliTest, FileNameWithItsExtensionAndOverriddenOptions)
@@ -831,10 +966,17 @@ TEST_F(CliTest, StyledFolderWritesTheStylesBytes)
         "// Header File <FileName>.h\r\n// caf\xE9\r\n",
         "// Implementation File <FileName>.cpp\r\n#include \"<FileName>.h\"\r\n");
 
-    CRun run = Gen({"-c", "CShape", "-f", "styled/sub/Shape", "-t", "doc", "-v"});
+    // -v names the style file in effect first; with --print it says so on standard
+    // error, as standard output holds the files.
+    const std::string strStyleLine =
+        "halvern-gen: style " + (m_dir / "styled/.halvern-style").string() + "\n";
+    CRun run = Gen({"-c", "CShape", "-f", "styled/sub/Shape", "-t", "doc", "-v", "--print"});
     ASSERT_EQ(run.nStatus, 0) << run.strErr;
-    EXPECT_EQ(run.strOut, "halvern-gen: wrote styled/sub/shape.hpp\n"
-                          "halvern-gen: wrote styled/sub/shape.cpp\n");
+    EXPECT_EQ(run.strErr, strStyleLine);
+    run = Gen({"-c", "CShape", "-f", "styled/sub/Shape", "-t", "doc", "-v"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, strStyleLine + "halvern-gen: wrote styled/sub/shape.hpp\n"
+                                         "halvern-gen: wrote styled/sub/shape.cpp\n");
     const std::string strHeader = ReadFile(m_dir / "styled/sub/shape.hpp");
     const std::string strSource = ReadFile(m_dir / "styled/sub/shape.cpp");
     for (const std::string* pFile : {&strHeader, &strSource})
@@ -968,6 +1110,22 @@ TEST_F(CliTest, NewStyleFile)
     EXPECT_EQ(ReadFile(m_dir / ".halvern-style"), "keep");
     EXPECT_EQ(Gen({"--new-style", ".halvern-style", "--yes"}).nStatus, 0);
     EXPECT_EQ(ReadFile(m_dir / ".halvern-style"), strNew);
+    // A folder that is not there yet is made, as the name has no extension.
+    for (const char* szFolder : {"made", "made2/"})
+    {
+        run = Gen({"--new-style", szFolder, "-v"});
+        EXPECT_EQ(run.nStatus, 0) << run.strErr;
+        const std::string strFolder = fs::path(szFolder).parent_path().empty()
+                                          ? szFolder
+                                          : fs::path(szFolder).parent_path().string();
+        EXPECT_EQ(ReadFile(m_dir / (strFolder + "/.halvern-style")), strNew) << szFolder;
+    }
+    EXPECT_EQ(Gen({"--new-style", "dotted.ini"}).nStatus, 0);
+    EXPECT_EQ(ReadFile(m_dir / "dotted.ini"), strNew);
+    run = Gen({"--new-style", "nowhere/made"});
+    EXPECT_EQ(run.nStatus, 3);
+    EXPECT_EQ(run.strErr, "halvern-gen: nowhere/made: No such file or directory\n");
+    EXPECT_FALSE(fs::exists(m_dir / "nowhere"));
     EXPECT_EQ(Gen({"--new-style", "x", "-c", "C"}).strErr,
               "halvern-gen: option --class cannot be given with --new-style\n"
               "Try 'halvern-gen --help' for more information.\n");
@@ -1138,4 +1296,48 @@ TEST_F(CliTest, StyleVariablesOnlyWithAStyle)
     unsetenv("GIT_AUTHOR_EMAIL");
     unsetenv("GIT_CONFIG_NOSYSTEM");
     setenv("HOME", strHome.c_str(), 1);
+}
+
+TEST_F(CliTest, LayoutAndExportMacroOfAStyle)
+{
+    WriteFile(m_dir / ".halvern-style",
+              "[style]\nline-ends = lf\nguard = pragma-once\nheader-extension = .hpp\n"
+              "header-folder = include/geo\nsource-folder = src\ninclude-root = include\n"
+              "export-macro = GEO_API\nexport-header = geo/export.hpp\n");
+    // The folders of the layout are made; the files are named after the stem's last
+    // component, wherever the run starts.
+    fs::create_directories(m_dir / "tools");
+    CRun run = Gen({"-c", "Circle", "-f", "circle", "-v"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "halvern-gen: style " + (m_dir / ".halvern-style").string() +
+                              "\nhalvern-gen: wrote include/geo/circle.hpp\n"
+                              "halvern-gen: wrote src/circle.cpp\n");
+    const std::string strHeader = ReadFile(m_dir / "include/geo/circle.hpp");
+    EXPECT_NE(strHeader.find("#pragma once\n\n#include \"geo/export.hpp\"\n\n"), std::string::npos)
+        << strHeader;
+    EXPECT_NE(strHeader.find("\nclass GEO_API Circle\n"), std::string::npos);
+    const std::string strSource = ReadFile(m_dir / "src/circle.cpp");
+    EXPECT_NE(strSource.find("#include \"geo/circle.hpp\"\n"), std::string::npos) << strSource;
+    EXPECT_NE(strSource.find("// Implementation File circle.cpp\n"), std::string::npos);
+
+    // Without an include root the #include goes from the implementation's folder.
+    WriteFile(m_dir / ".halvern-style",
+              "[style]\nline-ends = lf\nheader-folder = include/geo\nsource-folder = src\n");
+    run = Gen({"-c", "Square", "-f", "tools/Square", "--print"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("#include \"../include/geo/square.h\"\n"), std::string::npos)
+        << run.strOut;
+
+    // A folder of a layout stays below the style file's.
+    for (const char* szValue : {"../elsewhere", "/usr/include", "a/../../b"})
+    {
+        WriteFile(m_dir / ".halvern-style", "[style]\nheader-folder = " + std::string(szValue));
+        run = Gen({"-c", "Circle", "-f", "circle", "--print"});
+        EXPECT_EQ(run.nStatus, 2) << szValue;
+        EXPECT_NE(run.strErr.find(":2: header-folder takes a folder below the style file's, "
+                                  "such as include/geo, not \"" +
+                                  std::string(szValue) + "\""),
+                  std::string::npos)
+            << run.strErr;
+    }
 }

@@ -2,6 +2,9 @@
 
 #include "generator/Host.h"
 
+#include <memory>
+
+class CWaitBox;
 class QWidget;
 
 // The engine's host on the desktop: its messages and questions are message boxes
@@ -10,14 +13,19 @@ class CDesktopHost : public CHost
 {
 public:
     explicit CDesktopHost(QWidget* pOwner);
+    ~CDesktopHost() override;
 
     void ShowMessage(const std::string& strText) override;
     bool AskYesNo(const std::string& strText) override;
     std::time_t Now() override;
-    // A wait cursor, over every window of the program.
-    void WaitBegins() override;
+    // A small modal box "Waiting for another run into STEM..." with Cancel, while
+    // the program's windows keep painting.
+    void WaitBegins(const std::string& strItem) override;
     void WaitEnds() override;
+    bool WaitsInSteps() const override { return true; }
+    bool WaitAMoment() override;
 
 private:
     QWidget* m_pOwner;
+    std::unique_ptr<CWaitBox> m_pWaitBox;
 };
