@@ -1,5 +1,6 @@
 #include "ClassPreview.h"
 
+#include "CodeFormatter.h"
 #include "ReplaceVariable.h"
 #include "TextWriter.h"
 #include "resources/StringTable.h"
@@ -110,6 +111,13 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
         host.ShowMessage(Cp1252ToUtf8(LoadResString(IDS_NO_MEMORY)));
         return ComposeResult::NoMemory;
     }
+    catch (const CFormatFailure& failure)
+    {
+        host.ShowMessage(FormatFailureMessage(failure));
+        return ComposeResult::FormatFailed;
+    }
+    if (!PlanCMakeFiles(files, style, host))
+        return ComposeResult::Refused;
     return ComposeResult::Built;
 }
 
@@ -149,10 +157,28 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
             preview.m_implementation.m_variables.clear();
     }
 
+    if (files.m_cmake)
+    {
+        preview.m_bHasCMake = true;
+        preview.m_cmake.m_strPath = files.m_cmake->m_strShown;
+        preview.m_cmake.m_strBytes = files.m_cmake->m_edit.m_strText;
+        preview.m_cmake.m_strOnDisk = files.m_cmake->m_strOld;
+        preview.m_cmake.m_nDiskState =
+            files.m_cmake->Changes() ? DiskState::Replaces : DiskState::Identical;
+        preview.m_strCMakeSummary = DescribeCMakeEdit(*files.m_cmake);
+    }
     preview.m_header.m_strBytes = std::move(files.m_strHeader);
     preview.m_implementation.m_strBytes = std::move(files.m_strImplementation);
     CompareWithDisk(preview.m_header);
     CompareWithDisk(preview.m_implementation);
+    // The run makes the folders of a style's layout that are missing.
+    const COutputStyle& s = style.m_style;
+    for (const auto& [pFolder, pFile] :
+         {std::pair{&s.m_strHeaderFolder, &preview.m_header},
+          std::pair{&s.m_strSourceFolder, &preview.m_implementation}})
+        if (!pFolder->empty() && !s.m_strStyleFolder.empty() &&
+            pFile->m_nDiskState == DiskState::NoFolder)
+            pFile->m_nDiskState = DiskState::New;
     return preview;
 }
 
