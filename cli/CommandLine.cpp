@@ -308,6 +308,7 @@ const COption kOptions[] = {
     StyleKeyOption<6>("EXT", "extension of the implementation file", true),
     StyleKeyOption<7>("CASE", "case of the stem's last component", true),
     StyleKeyOption<8>("FORM", "form of the special members", true),
+    StyleKeyOption<9>("HOW", "whether a derived class includes its base's header", true),
     {.m_strLong = "show-style",
      .m_strHelp = "write nothing; print each key of the style in effect\n"
                   "(for --file, else the current folder), its value and\n"

@@ -14,6 +14,7 @@ public:
     void ShowMessage(const std::string& strText) override;
     void ShowFileFailure(const std::string& strText, const CFileError& error) override;
     bool AskYesNo(const std::string& strText) override;
+    void ShowNotice(const std::string& strText) override;
     std::time_t Now() override;
 
 private:

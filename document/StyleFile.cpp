@@ -86,6 +86,7 @@ bool ReadStyleFile(const std::string& strPath, CStyleInEffect& style, CStyleFaul
 
     CStyleInEffect result = style;
     result.m_strFile = strPath;
+    result.m_style.m_strStyleFolder = std::string(DirectoryOf(CleanPath(strPath)));
     std::array<std::size_t, kStyleKeyCount> lineOfKey{};
     for (const auto& line : text.SectionLines(kSection))
     {

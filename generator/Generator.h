@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BaseClassTraits.h"
 #include "ClassSpec.h"
 #include "Host.h"
 #include "support/OutputStyle.h"
@@ -19,6 +20,8 @@ struct CClassFiles
     std::string m_strFileName; // the <FileName> value, in the style's encoding
     std::string m_strHeader;
     std::string m_strImplementation;
+    // The base class's header and what it tells of the base (PrepareClassFiles).
+    CBaseClassInfo m_base;
 };
 
 // True if strName (code page 1252) is an identifier and no C++ keyword; otherwise
@@ -40,8 +43,10 @@ bool ConfirmReplace(const std::string& strPath, CHost& host);
 
 // The checks and preparations that come before any question or file: names, the
 // stem and the lower-casing of spec.m_strFileName (unless the style keeps it as
-// typed), the paths with the style's extensions and the <FileName> value. Shows the
-// message of a failed check and returns false.
+// typed), the paths with the style's extensions and the <FileName> value; and the
+// base class's header (while a style file is in effect) and traits. Shows the
+// message of a failed check and returns false; tells the notes about the base class
+// (no header found, copy members left out) through host.
 bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files,
                        const COutputStyle& style = {});
 

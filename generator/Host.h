@@ -22,6 +22,10 @@ public:
     }
     // A question with Yes (the default) and No; true for Yes.
     virtual bool AskYesNo(const std::string& strText) = 0;
+    // A note about what the run writes that it does not stop for, such as a base
+    // class header it could not find: halvern-gen prints it, the desktop shows it
+    // in the status bar.
+    virtual void ShowNotice(const std::string&) {}
     // The moment <Today> stands for.
     virtual std::time_t Now() = 0;
     // The run waits for another one on the same files to finish (WaitBegins), and its

@@ -18,6 +18,7 @@ enum KeyIndex : std::size_t
     kSourceExtension,
     kFileNames,
     kMembers,
+    kBaseInclude,
 };
 
 // "a::b": one or more identifiers joined by "::".
@@ -90,6 +91,9 @@ const std::array<CStyleKey, kStyleKeyCount>& StyleKeys()
         {kStyleKeyNames[8],
          {"classic", "modern"},
          "special members: classic, or modern (named parameters, move members, = default)"},
+        {kStyleKeyNames[9],
+         {"auto", "none"},
+         "a derived class's header includes its base's: auto (the header found) or none"},
     }};
     return keys;
 }
@@ -152,6 +156,9 @@ std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_vie
     case kMembers:
         style.m_nMembers = static_cast<MemberStyle>(nChoice);
         break;
+    case kBaseInclude:
+        style.m_nBaseInclude = static_cast<BaseInclude>(nChoice);
+        break;
     default:
         break;
     }
@@ -181,6 +188,8 @@ std::string StyleValue(const COutputStyle& style, std::size_t nKey)
         return std::string(values[static_cast<std::size_t>(style.m_nFileNames)]);
     case kMembers:
         return std::string(values[static_cast<std::size_t>(style.m_nMembers)]);
+    case kBaseInclude:
+        return std::string(values[static_cast<std::size_t>(style.m_nBaseInclude)]);
     default:
         return {};
     }

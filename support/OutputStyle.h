@@ -42,6 +42,13 @@ enum class MemberStyle
     Modern, // named parameters, move members noexcept, = default, override
 };
 
+// Whether the header of a derived class includes its base class's header.
+enum class BaseInclude
+{
+    Auto, // the header found as generator/BaseHeader.h says, while a style file is in effect
+    None,
+};
+
 struct COutputStyle
 {
     LineEnds m_nLineEnds = LineEnds::CrLf;
@@ -53,6 +60,11 @@ struct COutputStyle
     std::string m_strSourceExtension = ".cpp";
     FileNameCase m_nFileNames = FileNameCase::Lower;
     MemberStyle m_nMembers = MemberStyle::Classic;
+    BaseInclude m_nBaseInclude = BaseInclude::Auto;
+
+    // Not a key: the folder of the style file in effect (absolute; empty when none
+    // is), which turns on what only a style does, such as the base class's include.
+    std::string m_strStyleFolder;
 
     bool operator==(const COutputStyle&) const = default;
 };
@@ -67,10 +79,10 @@ struct CStyleKey
     std::string_view m_strPurpose;
 };
 
-inline constexpr std::size_t kStyleKeyCount = 9;
+inline constexpr std::size_t kStyleKeyCount = 10;
 inline constexpr std::string_view kStyleKeyNames[kStyleKeyCount] = {
     "line-ends",        "encoding",         "guard",      "guard-prefix", "namespace",
-    "header-extension", "source-extension", "file-names", "members",
+    "header-extension", "source-extension", "file-names", "members",      "base-include",
 };
 const std::array<CStyleKey, kStyleKeyCount>& StyleKeys();
 

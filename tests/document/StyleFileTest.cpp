@@ -63,7 +63,8 @@ TEST(StyleFile, EveryKeyWithTheLineItCameFrom)
                                       "header-extension = .hpp\r\n"
                                       "source-extension = .cc\r\n"
                                       "file-names = as-typed\r\n"
-                                      "members = modern");
+                                      "members = modern\r\n"
+                                      "base-include = none");
     const CStyleInEffect style = Read(dir / ".halvern-style");
     COutputStyle expected;
     expected.m_nLineEnds = LineEnds::Lf;
@@ -75,8 +76,10 @@ TEST(StyleFile, EveryKeyWithTheLineItCameFrom)
     expected.m_strSourceExtension = ".cc";
     expected.m_nFileNames = FileNameCase::AsTyped;
     expected.m_nMembers = MemberStyle::Modern;
+    expected.m_nBaseInclude = BaseInclude::None;
+    expected.m_strStyleFolder = dir.Path().string();
     EXPECT_EQ(style.m_style, expected);
-    const std::size_t lines[kStyleKeyCount] = {5, 6, 8, 9, 10, 11, 12, 13, 14};
+    const std::size_t lines[kStyleKeyCount] = {5, 6, 8, 9, 10, 11, 12, 13, 14, 15};
     for (std::size_t i = 0; i < kStyleKeyCount; ++i)
         EXPECT_EQ(style.m_origins[i], (CStyleOrigin{CStyleOrigin::File, lines[i]})) << i;
 }
@@ -85,8 +88,9 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
 {
     CTempDir dir;
     const std::string strPath = dir / "s";
-    const std::string strKeys = "line-ends, encoding, guard, guard-prefix, namespace, "
-                                "header-extension, source-extension, file-names, members";
+    const std::string strKeys =
+        "line-ends, encoding, guard, guard-prefix, namespace, "
+        "header-extension, source-extension, file-names, members, base-include";
     const struct
     {
         std::string strText;
@@ -137,7 +141,9 @@ TEST(StyleFile, NewStyleFileReadsAsTheClassicStyle)
     CTempDir dir;
     WriteFile(dir / ".halvern-style", NewStyleFileText());
     const CStyleInEffect style = Read(dir / ".halvern-style");
-    EXPECT_EQ(style.m_style, COutputStyle());
+    COutputStyle classic;
+    classic.m_strStyleFolder = dir.Path().string();
+    EXPECT_EQ(style.m_style, classic);
     for (const CStyleOrigin& origin : style.m_origins)
         EXPECT_EQ(origin.m_nKind, CStyleOrigin::File);
     // Every key comes after a comment saying what it does.

@@ -270,7 +270,7 @@ void CNewClassDlg::OnAllOff()
     SetSectionBoxes(false);
 }
 
-void CNewClassDlg::ReportWritten(const CStyleInEffect& style)
+void CNewClassDlg::ReportWritten(const CStyleInEffect& style, const std::vector<std::string>& notes)
 {
     // The run left the record's file name as the paths have it.
     const std::string& strStem = m_classSpec.m_strFileName;
@@ -278,11 +278,12 @@ void CNewClassDlg::ReportWritten(const CStyleInEffect& style)
         std::string(FileNameOf(strStem + style.m_style.m_strHeaderExtension)));
     const QString strSource = QString::fromStdString(
         std::string(FileNameOf(strStem + style.m_style.m_strSourceExtension)));
-    const QString strText =
-        style.m_strFile.empty()
-            ? ResString(IDS_WROTE_CLASS_FILES).arg(strHeader, strSource)
-            : ResString(IDS_WROTE_CLASS_FILES_STYLE)
-                  .arg(strHeader, strSource, QString::fromStdString(style.m_strFile));
+    QString strText = style.m_strFile.empty()
+                          ? ResString(IDS_WROTE_CLASS_FILES).arg(strHeader, strSource)
+                          : ResString(IDS_WROTE_CLASS_FILES_STYLE)
+                                .arg(strHeader, strSource, QString::fromStdString(style.m_strFile));
+    for (const std::string& strNote : notes)
+        strText += QStringLiteral("; ") + QString::fromStdString(strNote);
     QWidget* pOwner = parentWidget() ? parentWidget()->window() : nullptr;
     if (auto* pFrame = dynamic_cast<CMDIFrameWnd*>(pOwner))
         pFrame->SetMessageText(strText);
@@ -321,7 +322,7 @@ void CNewClassDlg::OnOK()
     NotifyRunChanged();
     if (nResult != GenerationResult::Written)
         return;
-    ReportWritten(style);
+    ReportWritten(style, host.Notices());
     // The generator lower-cased the record's file name; the record keeps it as the
     // box shows it, so that the next dialog starts with what the user typed.
     UpdateData(true);
