@@ -6,6 +6,11 @@
 // with its path and reason; a question is
 // asked with a [y/N] prompt when standard input is a terminal and is answered No
 // otherwise, unless every replacement was allowed beforehand (--yes).
+//
+// Interrupted at the question (Ctrl-C, SIGTERM, SIGHUP), the question is answered
+// No, so that the run ends as a declined one and takes away what it made (its lock,
+// its temporaries); the caller then ends the process by that signal with
+// EndIfInterrupted.
 class CTerminalHost : public CHost
 {
 public:
@@ -16,6 +21,9 @@ public:
     bool AskYesNo(const std::string& strText) override;
     void ShowNotice(const std::string& strText) override;
     std::time_t Now() override;
+
+    // Ends the process by the signal that interrupted a question, if one did.
+    static void EndIfInterrupted();
 
 private:
     bool m_bYesToAll;

@@ -102,37 +102,6 @@ bool IsBelow(const std::string& strPath, const std::string& strFolder, std::stri
     return true;
 }
 
-// strPath relative to the folder strFrom, with ".." steps where it lies outside it.
-std::string RelativePath(const std::string& strPath, const std::string& strFrom)
-{
-    auto components = [](const std::string& str)
-    {
-        std::vector<std::string> parts;
-        std::size_t nStart = 0;
-        while (nStart < str.size())
-        {
-            std::size_t nEnd = str.find('/', nStart);
-            if (nEnd == std::string::npos)
-                nEnd = str.size();
-            if (nEnd > nStart)
-                parts.push_back(str.substr(nStart, nEnd - nStart));
-            nStart = nEnd + 1;
-        }
-        return parts;
-    };
-    const std::vector<std::string> path = components(strPath);
-    const std::vector<std::string> from = components(strFrom);
-    std::size_t nCommon = 0;
-    while (nCommon < path.size() && nCommon < from.size() && path[nCommon] == from[nCommon])
-        ++nCommon;
-    std::string strOut;
-    for (std::size_t i = nCommon; i < from.size(); ++i)
-        strOut += "../";
-    for (std::size_t i = nCommon; i < path.size(); ++i)
-        strOut += path[i] + (i + 1 < path.size() ? "/" : "");
-    return strOut;
-}
-
 // The names a header of the class may have, the style's extension first.
 std::vector<std::string> HeaderNames(std::string_view strClass, const CBaseHeaderSearch& search)
 {

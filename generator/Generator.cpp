@@ -8,6 +8,7 @@
 #include "ReplaceVariable.h"
 #include "TextWriter.h"
 #include "resources/StringTable.h"
+#include "support/AuthorIdentity.h"
 #include "support/Clock.h"
 #include "support/CodePage1252.h"
 #include "support/CommitIntent.h"
@@ -15,8 +16,10 @@
 #include "support/FileLock.h"
 #include "support/Path.h"
 #include "support/ReplacementFile.h"
+#include "support/SplitText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <sys/stat.h>
@@ -82,6 +85,120 @@ std::string Banner()
     return str;
 }
 
+// The variables of every run, the first of BuildClassFiles's values.
+constexpr std::size_t kClassicVariables = 4;
+
+// The values of the variables only a style has, in its encoding.
+bool PrepareStyleValues(CClassFiles& files, const COutputStyle& style,
+                        std::string_view strHTemplate, std::string_view strCppTemplate, CHost& host)
+{
+    files.m_strAuthor.clear();
+    files.m_strEmail.clear();
+    files.m_strProject.clear();
+    files.m_strLicense.clear();
+    if (style.m_strStyleFolder.empty())
+        return true;
+    const CAuthorIdentity author = FindAuthorIdentity(style.m_strStyleFolder);
+    const std::string strProject = !style.m_strProject.empty()
+                                       ? style.m_strProject
+                                       : std::string(FileNameOf(style.m_strStyleFolder));
+    const struct
+    {
+        std::string_view m_strVariable;
+        const char* m_szWhat;
+        const std::string& m_strValue;
+        std::string& m_strTarget;
+    } values[] = {
+        {kVarAuthor, "author's name", author.m_strName, files.m_strAuthor},
+        {kVarEmail, "author's address", author.m_strEmail, files.m_strEmail},
+        {kVarProject, "project name", strProject, files.m_strProject},
+        {kVarLicense, "license", style.m_strLicense, files.m_strLicense},
+    };
+    for (const auto& value : values)
+    {
+        if (style.m_nEncoding == TextEncoding::Utf8)
+        {
+            value.m_strTarget = value.m_strValue;
+            continue;
+        }
+        try
+        {
+            value.m_strTarget = Utf8ToCp1252(value.m_strValue);
+        }
+        catch (const CEncodingError& error)
+        {
+            // Only a text that names the variable needs its value.
+            if (strHTemplate.find(value.m_strVariable) == std::string_view::npos &&
+                strCppTemplate.find(value.m_strVariable) == std::string_view::npos)
+                continue;
+            char szByte[8];
+            std::snprintf(szByte, sizeof szByte, "0x%02X", static_cast<unsigned>(error.m_nBadByte));
+            host.ShowMessage(
+                error.m_chBad == CEncodingError::kInvalidSequence
+                    ? FormatResString(IDS_TEXT_NOT_UTF8_CLI,
+                                      {value.m_szWhat, value.m_strValue, szByte})
+                    : FormatResString(IDS_TEXT_CHARSET_CLI,
+                                      {value.m_szWhat, value.m_strValue, error.Describe()}));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The implementation's #include of its header where the style's layout puts them
+// apart or names an include root.
+bool PrepareHeaderInclude(CClassFiles& files, const COutputStyle& style, CHost& host)
+{
+    files.m_strHeaderInclude.clear();
+    if (style.m_strStyleFolder.empty() ||
+        (style.m_strHeaderFolder.empty() && style.m_strSourceFolder.empty() &&
+         style.m_strIncludeRoot.empty()))
+        return true;
+    const std::string strHeader = CleanPath(files.m_strHeaderPath);
+    const std::string strFrom =
+        style.m_strIncludeRoot.empty()
+            ? std::string(DirectoryOf(CleanPath(files.m_strImplementationPath)))
+            : CleanPath(style.m_strIncludeRoot, style.m_strStyleFolder);
+    const std::string strInclude = RelativePath(strHeader, strFrom);
+    if (style.m_nEncoding == TextEncoding::Utf8)
+    {
+        files.m_strHeaderInclude = strInclude;
+        return true;
+    }
+    try
+    {
+        files.m_strHeaderInclude = Utf8ToCp1252(strInclude);
+    }
+    catch (const CEncodingError& error)
+    {
+        host.ShowMessage(FormatResString(IDS_FILE_NAME_CHARSET, {strInclude, error.Describe()}));
+        return false;
+    }
+    return true;
+}
+
+// Makes the folders a style's layout names when they are missing: they belong to the
+// project's layout, not to the user's typing.
+void MakeLayoutFolders(const CClassFiles& files, const COutputStyle& style)
+{
+    const std::pair<const std::string*, const std::string*> layout[] = {
+        {&style.m_strHeaderFolder, &files.m_strHeaderPath},
+        {&style.m_strSourceFolder, &files.m_strImplementationPath},
+    };
+    for (const auto& [pFolder, pPath] : layout)
+    {
+        if (pFolder->empty() || style.m_strStyleFolder.empty())
+            continue;
+        std::string strMade = style.m_strStyleFolder;
+        for (const std::string& strPart : SplitNonEmpty(*pFolder, '/'))
+        {
+            strMade += "/" + strPart;
+            if (mkdir(strMade.c_str(), 0777) != 0 && errno != EEXIST)
+                throw CFileError(CFileError::Create, errno, *pPath);
+        }
+    }
+}
+
 // The base class's header and traits, with the notes a run gives about them.
 void LookUpBaseClass(const CClassSpec& spec, const COutputStyle& style, CClassFiles& files,
                      CHost& host)
@@ -118,10 +235,37 @@ void LookUpBaseClass(const CClassSpec& spec, const COutputStyle& style, CClassFi
 
 } // namespace
 
-bool IsValidClassName(const std::string& strName, CHost& host)
+std::string LayoutStem(std::string_view strStem, const std::string& strFolder,
+                       const COutputStyle& style)
+{
+    if (strFolder.empty() || style.m_strStyleFolder.empty())
+        return std::string(strStem);
+    const std::string strPath =
+        CleanPath(strFolder + "/" + std::string(FileNameOf(strStem)), style.m_strStyleFolder);
+    if (strStem.starts_with('/'))
+        return strPath;
+    const std::string strCurrent = CurrentDirectory();
+    const std::string strPrefix = strCurrent == "/" ? strCurrent : strCurrent + "/";
+    return strPath.starts_with(strPrefix) ? strPath.substr(strPrefix.size()) : strPath;
+}
+
+std::string RewriteHeaderInclude(std::string_view strTemplate, std::string_view strInclude,
+                                 const COutputStyle& style)
+{
+    std::string str(strTemplate);
+    if (strInclude.empty())
+        return str;
+    const std::string strQuoted = "\"" + std::string(strInclude) + "\"";
+    for (const std::string& strPattern :
+         {std::string("\"<FileName>.h\""), "\"<FileName>" + style.m_strHeaderExtension + "\""})
+        ReplaceVariable(str, strPattern, strQuoted);
+    return str;
+}
+
+bool IsValidClassName(const std::string& strName, CHost& host, bool bQualified)
 {
     // A keyword would give code such as "class class" that cannot compile.
-    if (strName.empty() || IsCppName(strName))
+    if (strName.empty() || (bQualified ? IsQualifiedCppName(strName) : IsCppName(strName)))
         return true;
     host.ShowMessage("\"" + Cp1252ToUtf8(strName) + Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)));
     return false;
@@ -159,7 +303,8 @@ bool ConfirmReplace(const std::string& strPath, CHost& host)
     return lstat(strPath.c_str(), &st) != 0 || AskReplace(strPath, host);
 }
 
-bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const COutputStyle& style)
+bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const COutputStyle& style,
+                       std::string_view strHTemplate, std::string_view strCppTemplate)
 {
     if (spec.m_strClassName == spec.m_strBaseClassName)
     {
@@ -171,16 +316,26 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
         Tell(host, IDS_NO_NAME);
         return false;
     }
-    if (!IsValidClassName(spec.m_strClassName, host))
+    // A style takes qualified names ("geo::Circle", "std::exception").
+    const bool bStyled = !style.m_strStyleFolder.empty();
+    if (!IsValidClassName(spec.m_strClassName, host, bStyled))
         return false;
-    if (!spec.m_strBaseClassName.empty() && !IsValidClassName(spec.m_strBaseClassName, host))
+    if (!spec.m_strBaseClassName.empty() &&
+        !IsValidClassName(spec.m_strBaseClassName, host, bStyled))
         return false;
 
     spec.m_strFileName = ClassFileStem(spec.m_strFileName, style);
     if (style.m_nFileNames == FileNameCase::Lower)
         LowerCaseFileName(spec.m_strFileName);
-    files.m_strHeaderPath = spec.m_strFileName + style.m_strHeaderExtension;
-    files.m_strImplementationPath = spec.m_strFileName + style.m_strSourceExtension;
+    files.m_strHeaderPath =
+        LayoutStem(spec.m_strFileName, style.m_strHeaderFolder, style) + style.m_strHeaderExtension;
+    files.m_strImplementationPath =
+        LayoutStem(spec.m_strFileName, style.m_strSourceFolder, style) + style.m_strSourceExtension;
+    if (!PrepareHeaderInclude(files, style, host))
+        return false;
+
+    if (!PrepareStyleValues(files, style, strHTemplate, strCppTemplate, host))
+        return false;
 
     // The path may hold any character; what enters the files must be in their encoding.
     const std::string strBaseName = BaseNameOf(files.m_strImplementationPath);
@@ -208,20 +363,48 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
     return true;
 }
 
-void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
+void BuildClassFiles(const CClassSpec& specGiven, const CMoreOptions& more,
                      std::string_view strHTemplate, std::string_view strCppTemplate,
-                     std::time_t tNow, CClassFiles& files, const COutputStyle& style)
+                     std::time_t tNow, CClassFiles& files, const COutputStyle& styleGiven)
 {
+    // A qualified class name ("geo::Circle") is the class Circle in the namespace geo,
+    // inside the style's own namespace.
+    const CQualifiedName name = SplitQualifiedName(specGiven.m_strClassName);
+    CClassSpec qualifiedSpec;
+    COutputStyle qualifiedStyle;
+    if (!name.m_strNamespace.empty())
+    {
+        qualifiedSpec = specGiven;
+        qualifiedSpec.m_strClassName = name.m_strName;
+        qualifiedStyle = styleGiven;
+        qualifiedStyle.m_strNamespace =
+            (styleGiven.m_strNamespace.empty() ? std::string() : styleGiven.m_strNamespace + "::") +
+            std::string(name.m_strNamespace);
+    }
+    const CClassSpec& spec = name.m_strNamespace.empty() ? specGiven : qualifiedSpec;
+    const COutputStyle& style = name.m_strNamespace.empty() ? styleGiven : qualifiedStyle;
+
     // The values in the files' encoding; the names are identifiers and so ASCII.
-    const std::string strBanner = Banner();
+    const std::string strBanner = style.m_nBanner == BannerStyle::None ? std::string() : Banner();
     const std::string strVersion(LoadResString(IDS_VERSION));
     const std::string strToday = FormatToday(tNow);
+    // The variables of a style come after the classic ones, and only with a style.
+    const std::string strYear = FormatYear(tNow);
+    const std::string strDate = FormatIsoDate(tNow);
     const CVariableValue values[] = {
         {kVarClassName, spec.m_strClassName},
         {kVarVersion, strVersion},
         {kVarFileName, files.m_strFileName},
         {kVarToday, strToday},
+        {kVarAuthor, files.m_strAuthor},
+        {kVarEmail, files.m_strEmail},
+        {kVarYear, strYear},
+        {kVarDate, strDate},
+        {kVarProject, files.m_strProject},
+        {kVarLicense, files.m_strLicense},
     };
+    const std::size_t nValues =
+        style.m_strStyleFolder.empty() ? kClassicVariables : std::size(values);
     const CRewrittenExtensions extensions = RewrittenExtensions(style);
     const std::string_view strHeaderExtension = extensions.m_strHeader;
     const std::string_view strSourceExtension = extensions.m_strSource;
@@ -233,26 +416,29 @@ void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
         CStyledText file(style.m_nLineEnds, style.m_nEncoding);
         const std::size_t nExtensionGrowth =
             std::max(strHeaderExtension.size(), strSourceExtension.size());
-        file.Reserve(file.TemplateBound(strBanner, values, std::size(values), 0) +
-                     file.TemplateBound(strTemplate, values, std::size(values), nExtensionGrowth) +
-                     2 + body.Bytes().size());
-        if (ExpandsInOnePass(values, std::size(values)))
+        file.Reserve(file.TemplateBound(strBanner, values, nValues, 0) +
+                     file.TemplateBound(strTemplate, values, nValues, nExtensionGrowth) + 2 +
+                     body.Bytes().size());
+        if (ExpandsInOnePass(values, nValues) && !style.m_bTextsEncoded)
         {
-            file.WriteTemplate(strBanner, values, std::size(values));
-            file.WriteTemplate(strTemplate, values, std::size(values), strHeaderExtension,
+            file.WriteTemplate(strBanner, values, nValues);
+            file.WriteTemplate(strTemplate, values, nValues, strHeaderExtension,
                                strSourceExtension);
         }
         else
         {
             // A value that holds or forms a variable: replaced one variable after another,
             // as the order of the variables has it.
+            // (Texts in the output's encoding already take this way too.)
             std::string strPrologue = strBanner + std::string(strTemplate);
             if (style.m_nEncoding == TextEncoding::Utf8)
-                strPrologue = Cp1252ToUtf8(strPrologue);
+                strPrologue = style.m_bTextsEncoded
+                                  ? Cp1252ToUtf8(strBanner) + std::string(strTemplate)
+                                  : Cp1252ToUtf8(strPrologue);
             strPrologue =
                 RewriteFileNameExtensions(strPrologue, strHeaderExtension, strSourceExtension);
-            for (const CVariableValue& value : values)
-                ReplaceVariable(strPrologue, value.m_strVariable, value.m_strValue);
+            for (std::size_t i = 0; i < nValues; ++i)
+                ReplaceVariable(strPrologue, values[i].m_strVariable, values[i].m_strValue);
             file.WriteEncoded(strPrologue);
         }
         // The implementation body goes on the template's last line, unless it opens a
@@ -271,9 +457,11 @@ void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
     WriteHeaderBody(headerBody, spec, more, style, FileNameOf(files.m_strHeaderPath), files.m_base);
     files.m_strHeader = build(strHTemplate, true, headerBody);
 
+    const std::string strCppIncluding =
+        RewriteHeaderInclude(strCppTemplate, files.m_strHeaderInclude, style);
     CStyledText implementationBody(style.m_nLineEnds, style.m_nEncoding);
     WriteImplementationBody(implementationBody, spec, more, style, files.m_base);
-    files.m_strImplementation = build(strCppTemplate, false, implementationBody);
+    files.m_strImplementation = build(strCppIncluding, false, implementationBody);
 }
 
 GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
@@ -282,7 +470,8 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const COutputStyle& style)
 {
     CClassFiles files;
-    if (!PrepareClassFiles(spec, host, files, style) || !CheckSchema(more, host))
+    if (!PrepareClassFiles(spec, host, files, style, strHTemplate, strCppTemplate) ||
+        !CheckSchema(more, host))
         return GenerationResult::Refused;
 
     try
@@ -291,20 +480,25 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
         // each does is to finish what a killed one left.
         // A lock that cannot be made is told as a failure of the header the user named,
         // not of a hidden file the user never heard of.
+        // A style's layout puts the files elsewhere: the lock and the record go beside
+        // the header, where every run into these files finds them.
+        const bool bLayout = !style.m_strHeaderFolder.empty() && !style.m_strStyleFolder.empty();
+        const std::string strLockStem =
+            bLayout ? std::string(StemOf(files.m_strHeaderPath)) : spec.m_strFileName;
+        MakeLayoutFolders(files, style);
         std::optional<CFileLock> lock;
         {
             CWaitNotice wait(host);
             try
             {
-                lock.emplace(StemSidePath(spec.m_strFileName, kLockSuffix),
-                             [&wait] { wait.Begin(); });
+                lock.emplace(StemSidePath(strLockStem, kLockSuffix), [&wait] { wait.Begin(); });
             }
             catch (const CFileError& error)
             {
                 throw CFileError(error.m_nStage, error.m_nErrno, files.m_strHeaderPath);
             }
         }
-        const std::string strIntentPath = StemSidePath(spec.m_strFileName, kIntentSuffix);
+        const std::string strIntentPath = StemSidePath(strLockStem, kIntentSuffix);
         RecoverInterruptedCommit(strIntentPath);
         RemoveAbandonedReplacements(files.m_strHeaderPath);
         RemoveAbandonedReplacements(files.m_strImplementationPath);

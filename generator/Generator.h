@@ -18,15 +18,26 @@ struct CClassFiles
     std::string m_strHeaderPath;
     std::string m_strImplementationPath;
     std::string m_strFileName; // the <FileName> value, in the style's encoding
+    // The values of <Author>, <Email>, <Project> and <License>, in the style's
+    // encoding; only a style in effect has them.
+    std::string m_strAuthor;
+    std::string m_strEmail;
+    std::string m_strProject;
+    std::string m_strLicense;
     std::string m_strHeader;
     std::string m_strImplementation;
+    // The implementation's #include of its header where a style's layout puts the two
+    // apart ("geo/circle.hpp"), in the texts' encoding; empty when it is the header's
+    // file name.
+    std::string m_strHeaderInclude;
     // The base class's header and what it tells of the base (PrepareClassFiles).
     CBaseClassInfo m_base;
 };
 
-// True if strName (code page 1252) is an identifier and no C++ keyword; otherwise
-// shows the invalid-name message naming it and returns false. An empty name passes.
-bool IsValidClassName(const std::string& strName, CHost& host);
+// True if strName (code page 1252) is an identifier and no C++ keyword, or with
+// bQualified (a style in effect) such names joined by "::"; otherwise shows the
+// invalid-name message naming it and returns false. An empty name passes.
+bool IsValidClassName(const std::string& strName, CHost& host, bool bQualified = false);
 
 // True unless the kind needs a schema and more's is neither a number nor a name;
 // then shows the message saying so.
@@ -37,18 +48,33 @@ bool CheckSchema(const CMoreOptions& more, CHost& host);
 // which would otherwise give "item.h.h".
 std::string ClassFileStem(std::string_view strFileName, const COutputStyle& style = {});
 
+// The path of one of a run's files without its extension: the stem, or with a
+// style's header-folder or source-folder (strFolder) the stem's last component in
+// that folder below the style file's, relative to the current folder when the stem is
+// relative and the folder is below the current one.
+std::string LayoutStem(std::string_view strStem, const std::string& strFolder,
+                       const COutputStyle& style);
+
+// strTemplate with its #include of "<FileName>.h" (or of the header's extension)
+// written as strInclude; strTemplate as it is when strInclude is empty.
+std::string RewriteHeaderInclude(std::string_view strTemplate, std::string_view strInclude,
+                                 const COutputStyle& style);
+
 // When a directory entry named strPath exists, asks whether to replace it; true when
 // there is none or the user answers Yes.
 bool ConfirmReplace(const std::string& strPath, CHost& host);
 
 // The checks and preparations that come before any question or file: names, the
 // stem and the lower-casing of spec.m_strFileName (unless the style keeps it as
-// typed), the paths with the style's extensions and the <FileName> value; and the
-// base class's header (while a style file is in effect) and traits. Shows the
-// message of a failed check and returns false; tells the notes about the base class
-// (no header found, copy members left out) through host.
+// typed), the paths with the style's extensions and the <FileName> value, with a
+// style the values of its own variables, and the base class's header (while a style
+// file is in effect) and traits. Shows the message of a failed check and returns
+// false; a value that the style's encoding cannot hold fails only when one of the two
+// texts given names its variable. Tells the notes about the base class (no header
+// found, copy members left out) through host.
 bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files,
-                       const COutputStyle& style = {});
+                       const COutputStyle& style = {}, std::string_view strHTemplate = {},
+                       std::string_view strCppTemplate = {});
 
 // Builds both files' bytes for a prepared run: banner, substituted templates and
 // bodies, in the style's line ends (CR LF for the classic style) and encoding. This

@@ -1,6 +1,7 @@
 #include "HeaderBody.h"
 
 #include "BaseHeader.h"
+#include "NamespaceBlock.h"
 #include "ReplaceVariable.h"
 
 #include <string>
@@ -128,6 +129,15 @@ void WriteClassicSpecialMembers(CTextWriter& file, const CClassSpec& spec)
     file.Write(strSpecial);
 }
 
+// The operand of an #include: a header in angle brackets stays as it is, another
+// goes in quotes.
+std::string IncludeOf(std::string_view strHeader)
+{
+    if (strHeader.starts_with('<') && strHeader.ends_with('>'))
+        return std::string(strHeader);
+    return "\"" + std::string(strHeader) + "\"";
+}
+
 } // namespace
 
 std::string MacroGuard(std::string_view strPrefix, std::string_view strHeaderFileName)
@@ -198,14 +208,22 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
                                  ? std::string("#pragma once\r\n")
                                  : "#ifndef " + strGuard + "#define " + strGuard;
     strOpening += "\r\n";
+    // The base's header and the export macro's, in one block.
+    std::string strIncludes;
     if (base.m_header.Found())
-        strOpening += "#include " + base.m_header.m_strInclude + "\r\n\r\n";
+        strIncludes += "#include " + base.m_header.m_strInclude + "\r\n";
+    if (!style.m_strExportHeader.empty())
+        strIncludes += "#include " + IncludeOf(style.m_strExportHeader) + "\r\n";
+    if (!strIncludes.empty())
+        strOpening += strIncludes + "\r\n";
     strOpening += kSlashRule;
-    if (!style.m_strNamespace.empty())
-        strOpening += "namespace " + style.m_strNamespace + " {\r\n\r\n";
+    strOpening += NamespaceOpening(style);
     file.Write(strOpening);
     file.Write("// class " + strClass + "\r\n");
-    std::string strHead = "class " + strClass;
+    std::string strHead = "class ";
+    if (!style.m_strExportMacro.empty())
+        strHead += style.m_strExportMacro + " ";
+    strHead += strClass;
     if (!spec.m_strBaseClassName.empty())
         strHead += " : public " + spec.m_strBaseClassName;
     file.Write(strHead + "\r\n{\r\n");
@@ -340,8 +358,7 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
         }
         ReplaceVariable(strClosing, kVarClassName, strClass);
     }
-    if (!style.m_strNamespace.empty())
-        strClosing += "} // namespace " + style.m_strNamespace + "\r\n";
+    strClosing += NamespaceClosing(style);
     strClosing += kSlashRule;
     if (style.m_nGuard != GuardStyle::PragmaOnce)
         strClosing += "#endif // " + strGuard + "\r\n\r\n";

@@ -1,6 +1,7 @@
 #include "ImplementationBody.h"
 
 #include "HeaderBody.h"
+#include "NamespaceBlock.h"
 #include "ReplaceVariable.h"
 
 #include <string>
@@ -92,8 +93,7 @@ void WriteModernImplementation(CTextWriter& file, const CClassSpec& spec, const 
     std::string strOpening;
     if (members.m_bBodies && (members.m_bCopy || members.m_bAssign))
         strOpening += "#include <utility>\r\n\r\n";
-    if (!style.m_strNamespace.empty())
-        strOpening += "namespace " + style.m_strNamespace + " {\r\n\r\n";
+    strOpening += NamespaceOpening(style);
     file.Write(strOpening + strMembers);
     if (bFramework && more.m_bMessageMap)
     {
@@ -102,7 +102,7 @@ void WriteModernImplementation(CTextWriter& file, const CClassSpec& spec, const 
         file.Write(strMap);
     }
     if (!style.m_strNamespace.empty())
-        file.Write("\r\n} // namespace " + style.m_strNamespace + "\r\n");
+        file.Write("\r\n" + NamespaceClosing(style));
 }
 
 } // namespace
@@ -117,9 +117,7 @@ void WriteImplementationBody(CTextWriter& file, const CClassSpec& spec, const CM
         return;
     }
     const bool bFramework = more.m_nMfcKind != MfcKind::None;
-    std::string strMembers;
-    if (!style.m_strNamespace.empty())
-        strMembers = "namespace " + style.m_strNamespace + " {\r\n\r\n";
+    std::string strMembers = NamespaceOpening(style);
     if (spec.m_bDefaultConstructor)
         strMembers += kConstructor;
     if (spec.m_bCopyConstructor)
@@ -140,5 +138,5 @@ void WriteImplementationBody(CTextWriter& file, const CClassSpec& spec, const CM
         file.Write(strMap);
     }
     if (!style.m_strNamespace.empty())
-        file.Write("\r\n} // namespace " + style.m_strNamespace + "\r\n");
+        file.Write("\r\n" + NamespaceClosing(style));
 }

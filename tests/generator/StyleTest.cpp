@@ -294,6 +294,7 @@ TEST(Style, ValuesOutsideTheAcceptedOnesNameThem)
         const char* szKey;
         const char* szValue;
         const char* szFault;
+        const char* szStored = nullptr; // when not szValue
     } cases[] = {
         {"line-ends", "cr", "line-ends takes crlf or lf, not \"cr\""},
         {"encoding", "latin1", "encoding takes cp1252 or utf-8, not \"latin1\""},
@@ -309,6 +310,18 @@ TEST(Style, ValuesOutsideTheAcceptedOnesNameThem)
         {"namespace", "a::b::c", nullptr},
         {"namespace", "", nullptr},
         {"guard-prefix", "any text at all", nullptr},
+        // Values in any letter case, kept as the key lists them.
+        {"line-ends", "LF", nullptr, "lf"},
+        {"encoding", "UTF-8", nullptr, "utf-8"},
+        {"header-extension", ".HPP", nullptr, ".hpp"},
+        {"source-extension", ".Cc", nullptr, ".cc"},
+        {"members", "Modern", nullptr, "modern"},
+        // A keyword cannot name a namespace, as it cannot name a class.
+        {"namespace", "geo::class",
+         "namespace takes a name such as geo::shapes (identifiers joined by ::) or nothing, not "
+         "\"geo::class\" (\"class\" is a C++ keyword)"},
+        {"namespace", "char8_t", ""},
+        {"namespace", "Class::Int", nullptr},
     };
     for (const auto& c : cases)
     {
@@ -322,7 +335,8 @@ TEST(Style, ValuesOutsideTheAcceptedOnesNameThem)
             EXPECT_NE(strFault, "") << c.szKey << c.szValue;
         if (!c.szFault)
         {
-            EXPECT_EQ(StyleValue(style, FindStyleKey(c.szKey)), c.szValue);
+            EXPECT_EQ(StyleValue(style, FindStyleKey(c.szKey)),
+                      c.szStored ? c.szStored : c.szValue);
         }
     }
 }
@@ -365,4 +379,78 @@ TEST(Style, ModernPairCompilesWithWerror)
         EXPECT_EQ(std::system(strCommand.c_str()), 0)
             << ReadFile((folder / "compile.log").string());
     }
+}
+
+// With a style, the class and its base may be qualified: the class goes into its
+// namespace, inside the style's, in one block from C++17 on and nested before.
+TEST(Style, QualifiedNamesWithAStyle)
+{
+    const struct
+    {
+        const char* szClass;
+        const char* szBase;
+        const char* szNamespace; // the style's
+        CppStandard nStandard;
+        std::vector<std::string> expected; // in the header, then the implementation
+    } cases[] = {
+        {"geo::Circle",
+         "std::exception",
+         "",
+         CppStandard::Cpp17,
+         {"namespace geo {\n\n// class Circle\nclass Circle : public std::exception\n",
+          "} // namespace geo\n", "namespace geo {\n\n", "Circle::Circle()"}},
+        {"shapes::Circle",
+         "",
+         "lib",
+         CppStandard::Cpp20,
+         {"namespace lib::shapes {\n", "} // namespace lib::shapes\n", "Circle::~Circle()"}},
+        {"a::b::Circle",
+         "a::Shape",
+         "",
+         CppStandard::Cpp14,
+         {"namespace a {\nnamespace b {\n\n// class Circle\nclass Circle : public a::Shape\n",
+          "} // namespace b\n} // namespace a\n", "namespace a {\nnamespace b {\n\n//***"}},
+        {"Circle",
+         "",
+         "geo::shapes",
+         CppStandard::Cpp11,
+         {"namespace geo {\nnamespace shapes {\n",
+          "\n} // namespace shapes\n} // namespace geo\n"}},
+    };
+    for (const auto& c : cases)
+    {
+        COutputStyle style;
+        style.m_strStyleFolder = "/nonexistent";
+        style.m_nLineEnds = LineEnds::Lf;
+        style.m_strNamespace = c.szNamespace;
+        style.m_nStandard = c.nStandard;
+        CClassSpec spec = ShapeSpec();
+        spec.m_strClassName = c.szClass;
+        spec.m_strBaseClassName = c.szBase;
+        const CBuilt built = Build(spec, CMoreOptions(), style);
+        ASSERT_EQ(built.m_strRefusal, "") << c.szClass;
+        const std::string strBoth = built.m_files.m_strHeader + built.m_files.m_strImplementation;
+        for (const std::string& strExpected : c.expected)
+            EXPECT_NE(strBoth.find(strExpected), std::string::npos) << strExpected << strBoth;
+        EXPECT_EQ(strBoth.find("::Circle::"), std::string::npos) << strBoth;
+    }
+
+    // Each component is checked as a class name is; without a style, "::" is refused
+    // as always.
+    for (const char* szName :
+         {"geo::class", "int::Circle", "geo::", "::Circle", "geo:::Circle", "geo::2d"})
+    {
+        COutputStyle style;
+        style.m_strStyleFolder = "/nonexistent";
+        CClassSpec spec = ShapeSpec();
+        spec.m_strClassName = szName;
+        EXPECT_NE(Build(spec, CMoreOptions(), style).m_strRefusal, "") << szName;
+        spec.m_strClassName = "Circle";
+        spec.m_strBaseClassName = szName;
+        EXPECT_NE(Build(spec, CMoreOptions(), style).m_strRefusal, "") << szName;
+    }
+    CClassSpec spec = ShapeSpec();
+    spec.m_strClassName = "geo::Circle";
+    EXPECT_EQ(Build(spec, CMoreOptions(), COutputStyle()).m_strRefusal,
+              "\"geo::Circle\" isn't definitly valid class name.\nThink again!");
 }

@@ -20,13 +20,29 @@
 #include "resources/ResourceIds.h"
 #include "support/Path.h"
 
+#include <QElapsedTimer>
 #include <QSessionManager>
+#include <QWindow>
 
 namespace
 {
 // The key of section "window" that tells whether the Preview window was open at the
 // last exit: 1 or 0.
 constexpr const char* kPreviewKey = "preview";
+
+// How long the start waits at most for the window system to show the main window.
+constexpr int kExposureWaitMs = 2000;
+
+// Lets the window system show window (and so frame it), taking no input meanwhile.
+void WaitUntilExposed(QWidget& window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (window.isVisible() && window.windowHandle() && !window.windowHandle()->isExposed() &&
+           waited.elapsed() < kExposureWaitMs)
+        QCoreApplication::processEvents(
+            QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
+}
 } // namespace
 
 CTolvaneApp::CTolvaneApp(int& argc, char** argv) : QApplication(argc, argv)
@@ -142,7 +158,9 @@ bool CTolvaneApp::InitInstance()
     // What an instance that was killed left unsaved.
     OfferRecovery();
 
-    // 9. The About box, before the program takes input.
+    // 9. The About box, before the program takes input, centred on the main window's
+    // frame: the window manager frames the window before it shows it.
+    WaitUntilExposed(*m_pMainFrame);
     if (!m_bQuitting)
         OnAppAbout();
     return true;

@@ -1,7 +1,7 @@
 #include "WindowPlacement.h"
 
 #include "document/ProfileFile.h"
-#include "framework/X11Desktop.h"
+#include "framework/platform/WindowSystem.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -79,6 +79,16 @@ QRect MovedOnto(const QRect& rect, const QRect& screen, int nTitleHeight)
     return QRect(QPoint(static_cast<int>(nLeft), static_cast<int>(nTop)), rect.size());
 }
 
+// rect, which fits on screen, moved onto it as little as it takes to lie wholly there.
+QRect MovedWhollyOnto(const QRect& rect, const QRect& screen)
+{
+    const std::int64_t nLeft =
+        Clamp64(rect.left(), screen.left(), std::int64_t{screen.right()} + 1 - rect.width());
+    const std::int64_t nTop =
+        Clamp64(rect.top(), screen.top(), std::int64_t{screen.bottom()} + 1 - rect.height());
+    return QRect(QPoint(static_cast<int>(nLeft), static_cast<int>(nTop)), rect.size());
+}
+
 std::int64_t Distance(const QRect& a, const QRect& b)
 {
     const auto dx = std::int64_t{a.left()} - b.left();
@@ -122,9 +132,36 @@ void WriteWindowRect(CProfileFile& settings, const QRect& rect)
 
 QRect WithReachableTitleBar(const QRect& rect, std::span<const QRect> screens, int nTitleHeight)
 {
+    if (screens.empty())
+        return rect;
+    // A window that fits on a screen but shows less than half of itself on the
+    // screens goes wholly onto the screen nearest to it where it fits.
+    const std::int64_t nArea = std::int64_t{std::max(rect.width(), 0)} * std::max(rect.height(), 0);
+    std::int64_t nShown = 0;
+    for (const QRect& screen : screens)
+        nShown += Overlap(rect.left(), rect.width(), screen.left(), screen.width()) *
+                  Overlap(rect.top(), rect.height(), screen.top(), screen.height());
+    if (nArea > 0 && 2 * nShown < nArea)
+    {
+        std::optional<QRect> nearest;
+        std::int64_t nNearest = 0;
+        for (const QRect& screen : screens)
+        {
+            if (rect.width() > screen.width() || rect.height() > screen.height())
+                continue;
+            const QRect moved = MovedWhollyOnto(rect, screen);
+            const std::int64_t nDistance = Distance(moved, rect);
+            if (!nearest || nDistance < nNearest)
+            {
+                nearest = moved;
+                nNearest = nDistance;
+            }
+        }
+        if (nearest)
+            return *nearest;
+    }
     const QRect bar = TitleBar(rect, nTitleHeight);
-    if (screens.empty() ||
-        std::any_of(screens.begin(), screens.end(),
+    if (std::any_of(screens.begin(), screens.end(),
                     [&](const QRect& screen) { return CanBeGripped(bar, screen); }))
         return rect;
     QRect best;

@@ -26,11 +26,13 @@ QRect ReadWindowRect(const CProfileFile& settings, const QRect& current);
 // Writes the four keys, in the order "lft", "rgt", "top", "btm".
 void WriteWindowRect(CProfileFile& settings, const QRect& rect);
 
-// rect, when its title bar (the top nTitleHeight pixels) cannot be reached on any of
-// screens (less than a grip's width of it on one), moved onto the nearest screen so
-// that the title bar shows whole there, or from its left end when the window is
-// wider than the screen. A rectangle whose title bar can be reached already comes
-// back unchanged, even when most of the window is off the screen.
+// rect where the user can see and reach it on screens. A window that would fit on a
+// screen but shows less than half of itself on the screens is moved wholly onto the
+// nearest screen where it fits. Otherwise, when its title bar (the top nTitleHeight
+// pixels) cannot be reached on any screen (less than a grip's width of it on one),
+// it is moved onto the nearest screen so that the title bar shows whole there, or
+// from its left end when the window is wider than the screen. A rectangle mostly on
+// the screens with a title bar that can be reached comes back unchanged.
 QRect WithReachableTitleBar(const QRect& rect, std::span<const QRect> screens, int nTitleHeight);
 // The same on the desktop's screens (their space left free by panels), for window,
 // whose title bar is as high as its frame's top margin, or as the style draws one
