@@ -1,6 +1,7 @@
 #include "TerminalHost.h"
 
 #include "Diagnostics.h"
+#include "resources/StringTable.h"
 #include "support/Clock.h"
 
 #include <cerrno>
@@ -119,6 +120,16 @@ bool CTerminalHost::AskYesNo(const std::string& strText)
         return false;
     }
     return !strAnswer.empty() && (strAnswer[0] == 'y' || strAnswer[0] == 'Y');
+}
+
+bool CTerminalHost::WaitsForAnswers() const
+{
+    return !m_bYesToAll && isatty(STDIN_FILENO);
+}
+
+void CTerminalHost::WaitBegins(const std::string& strItem)
+{
+    PrintMessage(FormatResString(IDS_WAITING_FOR_RUN_CLI, {strItem}));
 }
 
 std::time_t CTerminalHost::Now()

@@ -20,7 +20,10 @@ public:
     void ShowFileFailure(const std::string& strText, const CFileError& error) override;
     bool AskYesNo(const std::string& strText) override;
     void ShowNotice(const std::string& strText) override;
+    bool WaitsForAnswers() const override;
     std::time_t Now() override;
+    // "waiting for another run into STEM" on standard error.
+    void WaitBegins(const std::string& strItem) override;
 
     // Ends the process by the signal that interrupted a question, if one did.
     static void EndIfInterrupted();

@@ -166,6 +166,10 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
     }
     else if (!LoadHeaderTexts(cmd, texts))
         return kExitFailure;
+    // -v names the style first; standard output carries the files of --print and the
+    // changes of --diff, so there it goes to standard error.
+    if (cmd.m_bVerbose && (cmd.m_bPrint || cmd.m_bDiff))
+        std::fputs(VerboseStyleText(style).c_str(), stderr);
     if (cmd.m_bPrint)
         return PrintClassFiles(cmd, texts, style.m_style, host);
     if (cmd.m_bDiff)
@@ -181,7 +185,7 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
         {
             // A style's layout puts them in its folders.
             const COutputStyle& s = style.m_style;
-            return PrintText("halvern-gen: wrote " +
+            return PrintText(VerboseStyleText(style) + "halvern-gen: wrote " +
                              LayoutStem(cmd.m_spec.m_strFileName, s.m_strHeaderFolder, s) +
                              s.m_strHeaderExtension + "\nhalvern-gen: wrote " +
                              LayoutStem(cmd.m_spec.m_strFileName, s.m_strSourceFolder, s) +

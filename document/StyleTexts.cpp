@@ -188,6 +188,7 @@ bool ReadStyleTexts(const CStyleInEffect& style, CStyleTexts& texts, CStyleFault
         }
         result.m_strHeader = std::move(info.m_strHFileHeader);
         result.m_strImplementation = std::move(info.m_strCppFileHeader);
+        result.m_bFromStyle = true;
         texts = std::move(result);
         return true;
     }
@@ -213,6 +214,19 @@ bool ReadStyleTexts(const CStyleInEffect& style, CStyleTexts& texts, CStyleFault
         if (!ReadTextFile(strPath, s.m_nEncoding, *fields.second, strFault))
             return Fail(fault, style, strKey, strPath, strFault);
     }
+    result.m_bFromStyle = true;
     texts = std::move(result);
+    return true;
+}
+
+bool ChooseRunTexts(const CStyleInEffect& style, bool bUntouchedNew,
+                    std::string_view strDocumentHeader, std::string_view strDocumentImplementation,
+                    CStyleTexts& texts, CStyleFault& fault)
+{
+    if (bUntouchedNew && HasStyleTexts(style.m_style))
+        return ReadStyleTexts(style, texts, fault);
+    texts = CStyleTexts();
+    texts.m_strHeader = strDocumentHeader;
+    texts.m_strImplementation = strDocumentImplementation;
     return true;
 }

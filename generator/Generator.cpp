@@ -14,13 +14,16 @@
 #include "support/CommitIntent.h"
 #include "support/FileErrors.h"
 #include "support/FileLock.h"
+#include "support/FileOwner.h"
 #include "support/Path.h"
 #include "support/ReplacementFile.h"
 #include "support/SplitText.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -36,9 +39,11 @@ void Tell(CHost& host, unsigned nId)
 }
 
 // The lock and the record of an unfinished run of a stem: hidden files beside its
-// targets, named after the stem.
+// targets, named after the stem. A record that is not acted on (planted, or of
+// another program) stays where it is; the run then writes its own under the second
+// name, and looks at both.
 constexpr std::string_view kLockSuffix = ".halvern-lock";
-constexpr std::string_view kIntentSuffix = ".halvern-intent";
+constexpr std::string_view kIntentSuffixes[] = {".halvern-intent", ".halvern-intent-2"};
 
 std::string StemSidePath(const std::string& strStem, std::string_view strSuffix)
 {
@@ -51,7 +56,7 @@ std::string StemSidePath(const std::string& strStem, std::string_view strSuffix)
 class CWaitNotice
 {
 public:
-    explicit CWaitNotice(CHost& host) : m_host(host) {}
+    CWaitNotice(CHost& host, std::string strItem) : m_host(host), m_strItem(std::move(strItem)) {}
     ~CWaitNotice()
     {
         if (m_bBegun)
@@ -63,13 +68,90 @@ public:
     void Begin()
     {
         m_bBegun = true;
-        m_host.WaitBegins();
+        m_host.WaitBegins(m_strItem);
     }
 
 private:
     CHost& m_host;
+    std::string m_strItem;
     bool m_bBegun = false;
 };
+
+// The stem's lock, taken when the other runs into it let the run have it. A lock that
+// cannot be made (a folder that cannot be written) is told as a failure of the header
+// the user named, not of a hidden file the user never heard of.
+std::optional<CFileLock> TakeStemLock(CHost& host, const std::string& strStem,
+                                      const std::string& strHeaderPath)
+{
+    CWaitNotice wait(host, strStem);
+    std::function<bool()> keepWaiting;
+    if (host.WaitsInSteps())
+        keepWaiting = [&host] { return host.WaitAMoment(); };
+    try
+    {
+        return std::optional<CFileLock>(
+            std::in_place, StemSidePath(strStem, kLockSuffix), [&wait] { wait.Begin(); },
+            keepWaiting);
+    }
+    catch (const CFileError& error)
+    {
+        // Something that is no lock file in its place is named, as it needs mending.
+        if (error.m_nErrno == ELOOP || error.m_nErrno == EISDIR || error.m_nErrno == EINVAL)
+            throw;
+        throw CFileError(error.m_nStage, error.m_nErrno, strHeaderPath);
+    }
+}
+
+// What is at a target when the user is asked about it, to tell whether it is still
+// the same file when the run comes to replace it.
+struct CTargetState
+{
+    bool m_bExists = false;
+    dev_t m_nDevice = 0;
+    ino_t m_nInode = 0;
+    mode_t m_nMode = 0;
+    off_t m_nSize = 0;
+    long long m_nModified = 0; // nanoseconds
+
+    bool operator==(const CTargetState&) const = default;
+};
+
+CTargetState LookAt(const std::string& strPath)
+{
+    struct stat st;
+    if (lstat(strPath.c_str(), &st) != 0)
+        return {};
+    return {true,       st.st_dev,  st.st_ino,
+            st.st_mode, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+// Under the stem's lock: finishes what a killed run of the stem left, then names the
+// record the run may write (the first of the two that is free). Records that are not
+// acted on are told once each, through notices shown when the lock is released.
+std::string RecoverStem(const std::string& strStem, const std::vector<std::string>& targets,
+                        std::vector<std::string>& notices, std::vector<std::string>& told)
+{
+    std::string strFree;
+    for (std::string_view strSuffix : kIntentSuffixes)
+    {
+        const std::string strPath = StemSidePath(strStem, strSuffix);
+        const CRecovery recovery = RecoverInterruptedCommit(strPath, targets);
+        if (recovery.m_nOutcome == CRecovery::Foreign)
+            throw CForeignFileError(strPath, recovery.m_nOwner);
+        if (recovery.m_nOutcome == CRecovery::Ignored &&
+            std::find(told.begin(), told.end(), strPath) == told.end())
+        {
+            told.push_back(strPath);
+            notices.push_back(FormatResString(IDS_INTENT_IGNORED, {strPath}));
+        }
+        struct stat st;
+        if (strFree.empty() && lstat(strPath.c_str(), &st) != 0)
+            strFree = strPath;
+    }
+    if (strFree.empty())
+        throw CFileError(CFileError::Create, EEXIST, StemSidePath(strStem, kIntentSuffixes[1]));
+    return strFree;
+}
 
 bool AskReplace(const std::string& strPath, CHost& host)
 {
@@ -474,59 +556,107 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
         !CheckSchema(more, host))
         return GenerationResult::Refused;
 
+    const std::vector<std::string> targets = {files.m_strHeaderPath, files.m_strImplementationPath};
+    // Messages found under the lock, shown once it is released.
+    std::vector<std::string> notices, told;
+    const auto ShowNotices = [&host, &notices]
+    {
+        for (const std::string& strNotice : notices)
+            host.ShowMessage(strNotice);
+        notices.clear();
+    };
+    bool bBuilt = false;
+    const auto Build = [&]
+    {
+        if (!bBuilt)
+            BuildClassFiles(spec, more, strHTemplate, strCppTemplate, host.Now(), files, style);
+        bBuilt = true;
+    };
+    // What the user allowed to be replaced, as it was when asked; nothing at first.
+    std::optional<std::array<CTargetState, 2>> allowed;
+
     try
     {
-        // Runs into one stem, from either program, take their turns; the first thing
-        // each does is to finish what a killed one left.
-        // A lock that cannot be made is told as a failure of the header the user named,
-        // not of a hidden file the user never heard of.
         // A style's layout puts the files elsewhere: the lock and the record go beside
         // the header, where every run into these files finds them.
         const bool bLayout = !style.m_strHeaderFolder.empty() && !style.m_strStyleFolder.empty();
         const std::string strLockStem =
             bLayout ? std::string(StemOf(files.m_strHeaderPath)) : spec.m_strFileName;
         MakeLayoutFolders(files, style);
-        std::optional<CFileLock> lock;
+        for (;;)
         {
-            CWaitNotice wait(host);
-            try
+            // One turn under the lock: runs into one stem, from either program, take
+            // their turns, and the first thing each does is to finish what a killed
+            // one left. The files are moved in the turn in which what is at the
+            // targets is what the user allowed; a question that has to wait for the
+            // user is asked between turns, without the lock.
+            std::array<CTargetState, 2> seen;
+            std::array<bool, 2> toAsk = {};
+            std::optional<GenerationResult> result;
             {
-                lock.emplace(StemSidePath(strLockStem, kLockSuffix), [&wait] { wait.Begin(); });
+                std::optional<CFileLock> lock =
+                    TakeStemLock(host, strLockStem, files.m_strHeaderPath);
+                const std::string strIntentPath = RecoverStem(strLockStem, targets, notices, told);
+                RemoveAbandonedReplacements(files.m_strHeaderPath);
+                RemoveAbandonedReplacements(files.m_strImplementationPath);
+                for (std::size_t i = 0; i < 2; ++i)
+                {
+                    seen[i] = LookAt(targets[i]);
+                    toAsk[i] = seen[i].m_bExists && !(allowed && (*allowed)[i] == seen[i]);
+                }
+                // A host that answers at once shows a message at once too.
+                const bool bAskNow = !host.WaitsForAnswers();
+                if (bAskNow)
+                    ShowNotices();
+                if (bAskNow || (!toAsk[0] && !toAsk[1]))
+                {
+                    for (std::size_t i = 0; i < 2 && !result; ++i)
+                        if (toAsk[i] && !AskReplace(targets[i], host))
+                            result = GenerationResult::Declined;
+                    if (!result)
+                    {
+                        Build();
+                        // A file nobody was asked about must not replace one that
+                        // appeared since; if one did, the question comes now, or in
+                        // the next turn when it has to wait for the user.
+                        CReplacementFile implementation(targets[1], seen[1].m_bExists);
+                        CReplacementFile header(targets[0], seen[0].m_bExists);
+                        header.Write(files.m_strHeader);
+                        implementation.Write(files.m_strImplementation);
+                        if (CommitTogether({&header, &implementation}, strIntentPath,
+                                           [&host, bAskNow](const std::string& strPath)
+                                           { return bAskNow && AskReplace(strPath, host); }))
+                            result = GenerationResult::Written;
+                        else if (bAskNow)
+                            result = GenerationResult::Declined;
+                    }
+                }
             }
-            catch (const CFileError& error)
-            {
-                throw CFileError(error.m_nStage, error.m_nErrno, files.m_strHeaderPath);
-            }
+            ShowNotices();
+            if (result)
+                return *result;
+            for (std::size_t i = 0; i < 2; ++i)
+                if (toAsk[i] && !AskReplace(targets[i], host))
+                    return GenerationResult::Declined;
+            allowed = seen;
+            Build();
         }
-        const std::string strIntentPath = StemSidePath(strLockStem, kIntentSuffix);
-        RecoverInterruptedCommit(strIntentPath);
-        RemoveAbandonedReplacements(files.m_strHeaderPath);
-        RemoveAbandonedReplacements(files.m_strImplementationPath);
-
-        bool bAsked[2] = {};
-        const std::string* paths[2] = {&files.m_strHeaderPath, &files.m_strImplementationPath};
-        for (int i = 0; i < 2; ++i)
-        {
-            struct stat st;
-            bAsked[i] = lstat(paths[i]->c_str(), &st) == 0;
-            if (bAsked[i] && !AskReplace(*paths[i], host))
-                return GenerationResult::Declined;
-        }
-
-        BuildClassFiles(spec, more, strHTemplate, strCppTemplate, host.Now(), files, style);
-        // A file nobody was asked about must not replace one that appeared since; if
-        // one did, the question comes now, as it would have at the start.
-        CReplacementFile implementation(files.m_strImplementationPath, bAsked[1]);
-        CReplacementFile header(files.m_strHeaderPath, bAsked[0]);
-        header.Write(files.m_strHeader);
-        implementation.Write(files.m_strImplementation);
-        if (!CommitTogether({&header, &implementation}, strIntentPath,
-                            [&host](const std::string& strPath)
-                            { return AskReplace(strPath, host); }))
-            return GenerationResult::Declined;
+    }
+    catch (const CLockWaitCancelled&)
+    {
+        ShowNotices();
+        return GenerationResult::Declined;
+    }
+    catch (const CForeignFileError& error)
+    {
+        ShowNotices();
+        host.ShowMessage(
+            FormatResString(IDS_FOREIGN_FILE, {error.m_strPath, AccountName(error.m_nOwner)}));
+        return GenerationResult::Failed;
     }
     catch (const CFileError& error)
     {
+        ShowNotices();
         host.ShowFileFailure(Cp1252ToUtf8(LoadResString(IDS_IO_ERROR)), error);
         return GenerationResult::Failed;
     }
@@ -535,5 +665,4 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
         Tell(host, IDS_NO_MEMORY);
         return GenerationResult::Failed;
     }
-    return GenerationResult::Written;
 }

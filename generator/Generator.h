@@ -99,12 +99,16 @@ enum class GenerationResult
 // none.
 //
 // Runs into one stem take turns: each holds the lock file ".STEM.halvern-lock" beside
-// its targets from its first question to its last file. Before anything else a run
-// completes the moves of one that was killed half-way (recorded in
-// ".STEM.halvern-intent", see CommitIntent.h) and removes the temporaries of the two
-// targets that no live process holds. A target that did not exist when the questions
-// were asked is never replaced silently: if one has appeared by the time the files
-// are moved, the question about it is asked then.
+// its targets while it looks at them and while it moves its files, but never while a
+// question or message waits for the user; what is at the targets is looked at again
+// after the answers, and a file that changed meanwhile is asked about again. Before
+// anything else a run completes the moves of one that was killed half-way (recorded
+// in ".STEM.halvern-intent", see CommitIntent.h) and removes the temporaries of the
+// two targets that no live process holds; a record that names other files is left
+// alone and told ("ignoring FILE: ..."), one of another account is a failure naming
+// its owner, as the run cannot write its own record there. A target that did not
+// exist when the questions were asked is never replaced silently: if one has appeared
+// by the time the files are moved, the question about it is asked then.
 GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const std::string& strHTemplate,
                                     const std::string& strCppTemplate, CHost& host,

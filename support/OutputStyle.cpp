@@ -1,5 +1,7 @@
 #include "OutputStyle.h"
 
+#include "ControlEscapes.h"
+
 #include "Ascii.h"
 #include "CppKeywords.h"
 
@@ -274,7 +276,7 @@ std::size_t FindStyleKey(std::string_view strKey)
 
 std::string ShownStyleValue(std::string_view strValue)
 {
-    return strValue.empty() ? "\"\"" : std::string(strValue);
+    return strValue.empty() ? "\"\"" : EscapeControls(strValue);
 }
 
 std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_view strValue)

@@ -161,6 +161,9 @@ struct CStyleInEffect
     COutputStyle m_style;
     std::string m_strFile;
     std::array<CStyleOrigin, kStyleKeyCount> m_origins{};
+    // The style files the lookup passed over, each as a note ("skipped FILE: owned by
+    // USER").
+    std::vector<std::string> m_skippedFiles;
 };
 
 // "\"\"" (two double quotes) for an empty value, else the value, as --show-style shows it.

@@ -2,6 +2,7 @@
 
 #include "CommitIntent.h"
 #include "FileErrors.h"
+#include "FollowLinks.h"
 #include "Path.h"
 
 #include <algorithm>
@@ -11,39 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-
-// Follows symbolic links until the path names something else, or nothing.
-std::string ResolveLinks(const std::string& strGiven)
-{
-    std::string strPath = strGiven;
-    for (int nHops = 0; nHops < 40; ++nHops)
-    {
-        struct stat st;
-        if (lstat(strPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return strPath;
-        std::string strLink(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-        const ssize_t n = readlink(strPath.c_str(), strLink.data(), strLink.size());
-        if (n < 0)
-            throw CFileError(CFileError::Create, errno, strGiven);
-        strLink.resize(static_cast<std::size_t>(n));
-        if (!strLink.empty() && strLink[0] == '/')
-            strPath = strLink;
-        else
-            strPath = std::string(DirectoryOf(strPath)) + "/" + strLink;
-    }
-    throw CFileError(CFileError::Create, ELOOP, strGiven);
-}
-
-} // namespace
-
 CReplacementFile::CReplacementFile(std::string strTarget, bool bMayReplace)
     : m_strGiven(std::move(strTarget)), m_bMayReplace(bMayReplace)
 {
     // A new file goes exactly where it was asked for; what may appear there later,
     // a link among it, is not followed until someone allows replacing it.
-    m_strTarget = bMayReplace ? ResolveLinks(m_strGiven) : m_strGiven;
+    m_strTarget = bMayReplace ? FollowLinks(m_strGiven) : m_strGiven;
 
     struct stat st;
     if (bMayReplace && stat(m_strTarget.c_str(), &st) == 0)
@@ -94,7 +68,7 @@ void CReplacementFile::TakeOverMode(const struct stat& st)
 
 void CReplacementFile::AllowReplacing()
 {
-    m_strTarget = ResolveLinks(m_strGiven);
+    m_strTarget = FollowLinks(m_strGiven);
     m_bMayReplace = true;
     struct stat st;
     if (stat(m_strTarget.c_str(), &st) != 0)
@@ -263,7 +237,7 @@ void RemoveAbandonedReplacements(const std::string& strTarget)
 {
     try
     {
-        RemoveAbandonedTemporaries(ResolveLinks(strTarget));
+        RemoveAbandonedTemporaries(FollowLinks(strTarget));
     }
     catch (const CFileError&)
     {

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <pty.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +49,8 @@ protected:
             dup2(in, 0);
             dup2(o, 1);
             dup2(e, 2);
+            if (m_fnInChild)
+                m_fnInChild();
             Exec(args);
         }
         CRun run;
@@ -75,6 +80,8 @@ protected:
 
     std::vector<std::string> Names() const { return DirectoryNames(m_dir); }
 
+    // What the child does before it starts halvern-gen (a limit, a signal's handling).
+    std::function<void()> m_fnInChild;
     CTempDir m_temp;
     fs::path m_dir = m_temp.Path();
 };
@@ -639,6 +646,65 @@ TEST_F(CliTest, DocumentToTextFilesAndBack)
     EXPECT_EQ(run.strErr, "halvern-gen: cannot read none.txt: No such file or directory\n");
 }
 
+// A text from a named pipe whose writer comes late is read until that writer closes;
+// one over the limit is told with its size where it has one.
+TEST_F(CliTest, TextFilesFromLatePipesAndOverTheLimit)
+{
+    ASSERT_EQ(mkfifo((m_dir / "pipe").c_str(), 0600), 0);
+    const std::string strFeed =
+        "cd '" + m_dir.string() + "' && (sleep 0.5; printf '// Late <ClassName>\\n' >pipe) &";
+    ASSERT_EQ(std::system(strFeed.c_str()), 0);
+    CRun run = Gen({"--new-template", "late.tpl", "--header-text", "pipe"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    run = Gen({"--dump-template", "late.tpl", "late"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(ReadFile(m_dir / "late/header.txt"), "// Late <ClassName>\n");
+
+    WriteFile(m_dir / "big.txt", std::string(2 * 1024 * 1024, 'a'));
+    const std::pair<std::string, std::string> tooLong[] = {
+        {"big.txt", "is 2,097,152 bytes long"},
+        {"/dev/zero", "is over 1 MiB long"},
+    };
+    for (const auto& [strFile, strSaid] : tooLong)
+    {
+        run = Gen({"--new-template", "long.tpl", "--source-text", strFile});
+        EXPECT_EQ(run.nStatus, 3);
+        EXPECT_EQ(run.strErr, "halvern-gen: The source text file \"" + strFile + "\" " + strSaid +
+                                  "; a template document holds at most 65,535 bytes in each "
+                                  "text.\n");
+        EXPECT_FALSE(fs::exists(m_dir / "long.tpl"));
+    }
+}
+
+// A dump killed while it writes leaves temporaries that the next dump takes away; a
+// dump that fails takes away the folder it made.
+TEST_F(CliTest, DumpTemplateAfterAKilledAndAFailedDump)
+{
+    ASSERT_EQ(Gen({"--new-template", "doc.tpl"}).nStatus, 0);
+    // No byte may be written: the first write ends the run (SIGXFSZ), or fails (EFBIG)
+    // when the signal is ignored.
+    const auto noBytes = [](bool bIgnoreSignal)
+    {
+        const rlimit limit{0, 0};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        if (bIgnoreSignal)
+            signal(SIGXFSZ, SIG_IGN);
+    };
+    fs::create_directory(m_dir / "texts");
+    m_fnInChild = [&] { noBytes(false); };
+    EXPECT_EQ(Gen({"--dump-template", "doc.tpl", "texts"}).nStatus, -1);
+    EXPECT_EQ(DirectoryNames(m_dir / "texts").size(), 2u); // the two temporaries
+    m_fnInChild = {};
+    ASSERT_EQ(Gen({"--dump-template", "doc.tpl", "texts"}).nStatus, 0);
+    EXPECT_EQ(DirectoryNames(m_dir / "texts"),
+              (std::vector<std::string>{"header.txt", "source.txt"}));
+
+    m_fnInChild = [&] { noBytes(true); };
+    // (Its message cannot be written either: standard error is a file here too.)
+    EXPECT_EQ(Gen({"--dump-template", "doc.tpl", "new/"}).nStatus, 3);
+    EXPECT_FALSE(fs::exists(m_dir / "new"));
+}
+
 TEST_F(CliTest, FileNameWithItsExtensionAndOverriddenOptions)
 {
     // A stem typed with the header's or the implementation's extension.
@@ -900,10 +966,17 @@ TEST_F(CliTest, StyledFolderWritesTheStylesBytes)
         "// Header File <FileName>.h\r\n// caf\xE9\r\n",
         "// Implementation File <FileName>.cpp\r\n#include \"<FileName>.h\"\r\n");
 
-    CRun run = Gen({"-c", "CShape", "-f", "styled/sub/Shape", "-t", "doc", "-v"});
+    // -v names the style file in effect first; with --print it says so on standard
+    // error, as standard output holds the files.
+    const std::string strStyleLine =
+        "halvern-gen: style " + (m_dir / "styled/.halvern-style").string() + "\n";
+    CRun run = Gen({"-c", "CShape", "-f", "styled/sub/Shape", "-t", "doc", "-v", "--print"});
     ASSERT_EQ(run.nStatus, 0) << run.strErr;
-    EXPECT_EQ(run.strOut, "halvern-gen: wrote styled/sub/shape.hpp\n"
-                          "halvern-gen: wrote styled/sub/shape.cpp\n");
+    EXPECT_EQ(run.strErr, strStyleLine);
+    run = Gen({"-c", "CShape", "-f", "styled/sub/Shape", "-t", "doc", "-v"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, strStyleLine + "halvern-gen: wrote styled/sub/shape.hpp\n"
+                                         "halvern-gen: wrote styled/sub/shape.cpp\n");
     const std::string strHeader = ReadFile(m_dir / "styled/sub/shape.hpp");
     const std::string strSource = ReadFile(m_dir / "styled/sub/shape.cpp");
     for (const std::string* pFile : {&strHeader, &strSource})
@@ -1039,6 +1112,22 @@ TEST_F(CliTest, NewStyleFile)
     EXPECT_EQ(ReadFile(m_dir / ".halvern-style"), "keep");
     EXPECT_EQ(Gen({"--new-style", ".halvern-style", "--yes"}).nStatus, 0);
     EXPECT_EQ(ReadFile(m_dir / ".halvern-style"), strNew);
+    // A folder that is not there yet is made, as the name has no extension.
+    for (const char* szFolder : {"made", "made2/"})
+    {
+        run = Gen({"--new-style", szFolder, "-v"});
+        EXPECT_EQ(run.nStatus, 0) << run.strErr;
+        const std::string strFolder = fs::path(szFolder).parent_path().empty()
+                                          ? szFolder
+                                          : fs::path(szFolder).parent_path().string();
+        EXPECT_EQ(ReadFile(m_dir / (strFolder + "/.halvern-style")), strNew) << szFolder;
+    }
+    EXPECT_EQ(Gen({"--new-style", "dotted.ini"}).nStatus, 0);
+    EXPECT_EQ(ReadFile(m_dir / "dotted.ini"), strNew);
+    run = Gen({"--new-style", "nowhere/made"});
+    EXPECT_EQ(run.nStatus, 3);
+    EXPECT_EQ(run.strErr, "halvern-gen: nowhere/made: No such file or directory\n");
+    EXPECT_FALSE(fs::exists(m_dir / "nowhere"));
     EXPECT_EQ(Gen({"--new-style", "x", "-c", "C"}).strErr,
               "halvern-gen: option --class cannot be given with --new-style\n"
               "Try 'halvern-gen --help' for more information.\n");
@@ -1222,8 +1311,9 @@ TEST_F(CliTest, LayoutAndExportMacroOfAStyle)
     fs::create_directories(m_dir / "tools");
     CRun run = Gen({"-c", "Circle", "-f", "circle", "-v"});
     ASSERT_EQ(run.nStatus, 0) << run.strErr;
-    EXPECT_EQ(run.strOut, "halvern-gen: wrote include/geo/circle.hpp\n"
-                          "halvern-gen: wrote src/circle.cpp\n");
+    EXPECT_EQ(run.strOut, "halvern-gen: style " + (m_dir / ".halvern-style").string() +
+                              "\nhalvern-gen: wrote include/geo/circle.hpp\n"
+                              "halvern-gen: wrote src/circle.cpp\n");
     const std::string strHeader = ReadFile(m_dir / "include/geo/circle.hpp");
     EXPECT_NE(strHeader.find("#pragma once\n\n#include \"geo/export.hpp\"\n\n"), std::string::npos)
         << strHeader;

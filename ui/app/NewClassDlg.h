@@ -37,6 +37,10 @@ public:
     CNewClassDlg(const CTolvaneFileInfo& fileInfo, const CClassSpec& classSpec, QWidget* pParent);
     ~CNewClassDlg() override;
 
+    // The document is a new one nobody has typed into or saved: a style's own texts
+    // take the place of fileInfo's.
+    void SetUntouchedNewDocument(bool bUntouched) { m_bUntouchedNew = bUntouched; }
+
     // The options as the dialog last took them from its controls.
     const CClassSpec& GetClassSpec() const { return m_classSpec; }
     // The More dialog and its options, which the files are written with.
@@ -81,6 +85,7 @@ private:
     QPushButton* m_pCreateButton;
     QCheckBox* m_pDefaultConstructorBox;
     const CTolvaneFileInfo* m_pFileInfo;
+    bool m_bUntouchedNew = false;
     CMoreDlg m_moreDlg;
     // The section boxes in the order of kSectionFlags, which "On" and "Off" go
     // through.

@@ -4,6 +4,7 @@
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
 #include "document/StyleFile.h"
+#include "document/StyleTexts.h"
 #include "framework/CodeView.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/ResourceText.h"
@@ -230,6 +231,7 @@ void CPreviewWnd::Refresh()
     cost.start();
     CRunInputs inputs;
     QString strNote;
+    m_bStyleTexts = false;
     if (!GatherInputs(inputs, strNote))
     {
         m_preview = CClassPreview();
@@ -241,9 +243,16 @@ void CPreviewWnd::Refresh()
         // style file that cannot be used is what the run would say.
         CStyleInEffect style;
         CStyleFault fault;
-        if (LookUpStyle(inputs.m_spec.m_strFileName, style, fault))
-            m_preview = PreviewClassFiles(inputs.m_spec, inputs.m_more, inputs.m_strHTemplate,
-                                          inputs.m_strCppTemplate, CurrentTime(), style);
+        CStyleTexts texts;
+        if (LookUpStyle(inputs.m_spec.m_strFileName, style, fault) &&
+            ChooseRunTexts(style, inputs.m_bUntouchedNew, inputs.m_strHTemplate,
+                           inputs.m_strCppTemplate, texts, fault))
+        {
+            style.m_style.m_bTextsEncoded = texts.m_bEncoded;
+            m_preview = PreviewClassFiles(inputs.m_spec, inputs.m_more, texts.m_strHeader,
+                                          texts.m_strImplementation, CurrentTime(), style);
+            m_bStyleTexts = texts.m_bFromStyle;
+        }
         else
         {
             m_preview = CClassPreview();
@@ -274,6 +283,10 @@ void CPreviewWnd::Refresh()
             strStatus +=
                 QStringLiteral(", ") +
                 ResString(IDS_PREVIEW_STYLE).arg(QString::fromStdString(m_preview.m_strStyleFile));
+        if (m_bStyleTexts)
+            strStatus +=
+                QStringLiteral(", ") +
+                ResString(IDS_PREVIEW_TEXTS).arg(QString::fromStdString(m_preview.m_strStyleFile));
         for (const std::string& strNote : m_preview.m_notes)
             strStatus += QStringLiteral("; ") + QString::fromStdString(strNote);
         m_pStatus->setText(strStatus);

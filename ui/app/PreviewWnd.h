@@ -72,4 +72,6 @@ private:
     // slow, so that typing into long texts stays smooth.
     qint64 m_nLastCostMs = 0;
     CClassPreview m_preview;
+    // The preview's texts are the style's own, which the status line then says.
+    bool m_bStyleTexts = false;
 };

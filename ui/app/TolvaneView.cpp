@@ -29,6 +29,7 @@ bool CTolvaneView::PeekRun(CRunInputs& inputs, QString& strRefusal)
     fileInfo = saved;
     inputs.m_spec = m_classSpec;
     inputs.m_more = CMoreOptions();
+    inputs.m_bUntouchedNew = GetDocument()->IsUntouchedNew();
     return bRead;
 }
 
@@ -60,6 +61,7 @@ void CTolvaneView::OnNewClass()
     if (!UpdateData(true))
         return;
     CNewClassDlg dlg(*m_pFileInfo, m_classSpec, this);
+    dlg.SetUntouchedNewDocument(GetDocument()->IsUntouchedNew());
     if (dlg.DoModal() == IDOK)
         m_classSpec = dlg.GetClassSpec();
     NotifyRunChanged();

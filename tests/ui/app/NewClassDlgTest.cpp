@@ -13,16 +13,19 @@
 #include "framework/ControlBars.h"
 #include "framework/DialogFace.h"
 #include "framework/FrameworkIds.h"
+#include "framework/WaitBox.h"
 #include "resources/ResourceIds.h"
 #include "support/FileLock.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCursor>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMdiArea>
@@ -33,6 +36,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <atomic>
@@ -854,42 +858,79 @@ private slots:
     // In a folder with a style file, Create Files writes what halvern-gen writes there
     // and says on the status bar which files and which style file; a style file that
     // cannot be used is a message box naming it, and nothing is written.
-    // While another run holds the stem (a terminal run at its question), Create Files
-    // waits for its turn under a wait cursor, then writes as ever.
-    void CreateFilesWaitsForItsTurnUnderAWaitCursor()
+    // While another run holds the stem (a terminal run moving its files), Create Files
+    // waits for its turn in a small modal box that keeps the windows painting, then
+    // writes as ever; Cancel in the box gives the run up, and nothing is written.
+    void CreateFilesWaitsForItsTurnInAWaitBox_data()
     {
-        std::atomic<bool> bHeld = false;
-        std::atomic<int> nShape = -1; // the cursor seen during the wait; -1 none
+        QTest::addColumn<bool>("bCancel");
+        QTest::newRow("its turn comes") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void CreateFilesWaitsForItsTurnInAWaitBox()
+    {
+        QFETCH(bool, bCancel);
+        std::atomic<bool> bHeld = false, bRelease = false;
         std::thread holder(
             [&]
             {
                 const CFileLock lock(InDir(".shape.halvern-lock").toStdString());
                 bHeld = true;
-                // Held until Create Files shows that it waits, at most three seconds.
-                for (int i = 0; i < 300 && nShape < 0; ++i)
-                {
+                // Held until the box has been seen, at most five seconds.
+                for (int i = 0; i < 500 && !bRelease; ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                    if (const QCursor* pCursor = QGuiApplication::overrideCursor())
-                        nShape = pCursor->shape();
-                }
             });
         while (!bHeld)
             std::this_thread::yield();
 
+        // Runs while the box is up, as the windows' painting does.
+        QString strBoxText;
+        bool bBoxModal = false;
+        int nTicksWithBox = 0;
+        QTimer look;
+        look.setInterval(10);
+        connect(&look, &QTimer::timeout,
+                [&]
+                {
+                    for (QWidget* pWindow : QApplication::topLevelWidgets())
+                    {
+                        auto* pBox = qobject_cast<CWaitBox*>(pWindow);
+                        if (!pBox || !pBox->isVisible())
+                            continue;
+                        strBoxText = pBox->findChild<QLabel*>()->text();
+                        bBoxModal = pBox->isModal() || pBox->windowModality() != Qt::NonModal;
+                        if (++nTicksWithBox < 3)
+                            continue;
+                        if (bCancel)
+                            ClickThroughWindow(pBox->findChild<QDialogButtonBox*>()->button(
+                                QDialogButtonBox::Cancel));
+                        bRelease = true;
+                    }
+                });
+        look.start();
+
         CNewClassDlg dlg(m_fileInfo, CClassSpec(), m_pFrame);
+        bool bOpenAfterRun = false;
         const int nResult = RunModal(dlg,
                                      [&](CNewClassDlg& d)
                                      {
                                          TypeInto(Box(d, IDC_CLASS_NAME), "CShape");
                                          TypeInto(Box(d, IDC_FILE_NAME), "shape");
                                          ClickThroughWindow(d.GetDlgItem(IDOK));
+                                         bOpenAfterRun = d.isVisible();
                                      });
+        bRelease = true;
         holder.join();
-        QCOMPARE(nResult, IDOK);
-        QCOMPARE(nShape.load(), int(Qt::WaitCursor));
-        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-        QVERIFY(QFile::exists(InDir("shape.h")));
-        QVERIFY(QFile::exists(InDir("shape.cpp")));
+        look.stop();
+        QCOMPARE(strBoxText, QStringLiteral("Waiting for another run into shape..."));
+        QVERIFY(bBoxModal);
+        QVERIFY(nTicksWithBox >= 3);
+        QCOMPARE(nResult, bCancel ? int(IDCANCEL) : int(IDOK));
+        QCOMPARE(bOpenAfterRun, bCancel);
+        QCOMPARE(QFile::exists(InDir("shape.h")), !bCancel);
+        QCOMPARE(QFile::exists(InDir("shape.cpp")), !bCancel);
+        for (QWidget* pWindow : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<CWaitBox*>(pWindow));
     }
 
     void CreateFilesFollowsTheFoldersStyle_data()

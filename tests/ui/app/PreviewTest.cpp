@@ -11,6 +11,7 @@
 #include "app/TolvaneDoc.h"
 #include "app/TolvaneMainFrame.h"
 #include "app/TolvaneView.h"
+#include "document/StylePresets.h"
 #include "framework/CodeView.h"
 #include "framework/CppHighlighter.h"
 #include "framework/FrameworkIds.h"
@@ -524,6 +525,55 @@ private slots:
         QVERIFY(strBroken.contains(QStringLiteral("line 2")));
         // Only the status bar's report of the run; no message box.
         QCOMPARE(boxes.m_messages, QStringList());
+    }
+
+    // A style with texts of its own: a new document nobody has typed into takes them,
+    // and the status line says so; once the user types, the document's texts count.
+    void TakesTheStyleTextsForAnUntouchedNewDocument()
+    {
+        QVERIFY(QDir().mkpath(FilePath(QStringLiteral("geo"))));
+        const QString strStyle = FilePath(QStringLiteral("geo/.halvern-style"));
+        for (const CStyleFileText& file :
+             NewStyleFiles(StylePreset::Modern, FilePath(QStringLiteral("geo")).toStdString()))
+        {
+            QFile out(FilePath(QStringLiteral("geo/") + QString::fromStdString(file.m_strName)));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file.m_strBytes.data(), static_cast<qint64>(file.m_strBytes.size()));
+        }
+        Start();
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        QVERIFY(ActiveView()->GetDocument()->IsUntouchedNew());
+        std::string strShown;
+        QString strStatus;
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME), QStringLiteral("Circle"));
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_FILE_NAME), QStringLiteral("geo/Circle"));
+                if (!Settled())
+                    return;
+                strShown = HeaderBytes();
+                strStatus = Preview()->StatusText();
+                ClickThroughWindow(d.GetDlgItem(IDOK));
+            });
+        const QString strFile = QDir::cleanPath(strStyle);
+        QCOMPARE(strStatus, QStringLiteral("LF, UTF-8, style: ") + strFile +
+                                QStringLiteral(", texts: ") + strFile);
+        QVERIFY2(strShown.starts_with("// circle.hpp: class Circle\n"), strShown.c_str());
+        QCOMPARE(ReadAll(FilePath(QStringLiteral("geo/circle.hpp"))).toStdString(), strShown);
+        QVERIFY(ReadAll(FilePath(QStringLiteral("geo/circle.cpp")))
+                    .startsWith("// circle.cpp: class Circle\n\n#include \"circle.hpp\"\n"));
+
+        // Typed into, the document's own texts are the run's.
+        auto* pEdit = ActiveView()->GetDlgItem<QPlainTextEdit>(IDC_H_HEADER);
+        pEdit->setFocus();
+        pEdit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(pEdit, QStringLiteral("// mine"));
+        QVERIFY(!ActiveView()->GetDocument()->IsUntouchedNew());
+        QVERIFY(Settled());
+        QCOMPARE(Preview()->StatusText(), QStringLiteral("LF, UTF-8, style: ") + strFile);
+        QVERIFY(HeaderBytes().find("// Header File circle.hpp\n") != std::string::npos);
+        QVERIFY(HeaderBytes().find("// mine\n") != std::string::npos);
     }
 
     void WithoutADocumentWindowItSaysWhatItNeeds()
