@@ -291,6 +291,7 @@ const COption kOptions[] = {
                   "folder or a folder above it)",
      .m_nActions = kForGenerate | kForShowStyle,
      .m_nCompletion = ValueCompletion::File,
+     .m_pWords = [] { return std::vector<std::string_view>{"none"}; },
      .m_pApply =
          [](CGenCommand& cmd, const std::string& str)
      {

@@ -156,6 +156,14 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
     preview.m_implementation.m_strBytes = std::move(files.m_strImplementation);
     CompareWithDisk(preview.m_header);
     CompareWithDisk(preview.m_implementation);
+    // The run makes the folders of a style's layout that are missing.
+    const COutputStyle& s = style.m_style;
+    for (const auto& [pFolder, pFile] :
+         {std::pair{&s.m_strHeaderFolder, &preview.m_header},
+          std::pair{&s.m_strSourceFolder, &preview.m_implementation}})
+        if (!pFolder->empty() && !s.m_strStyleFolder.empty() &&
+            pFile->m_nDiskState == DiskState::NoFolder)
+            pFile->m_nDiskState = DiskState::New;
     return preview;
 }
 

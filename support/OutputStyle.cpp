@@ -199,6 +199,11 @@ std::string CheckFreeText(std::size_t nKey, std::string_view strValue)
     if ((nKey == kHeaderFolder || nKey == kSourceFolder || nKey == kIncludeRoot) &&
         !IsFolderBelow(strValue))
         return strKey + " takes a folder below the style file's, such as include/geo" + strGiven;
+    // Nor does it read files of other folders into the texts of a run.
+    if ((nKey == kHeaderText || nKey == kSourceText || nKey == kTemplate) &&
+        !IsFolderBelow(strValue))
+        return strKey + " takes a file below the style file's folder, such as halvern-header.txt" +
+               strGiven;
     return {};
 }
 

@@ -1196,6 +1196,12 @@ TEST_F(CliTest, StyleTextsHoldAnyCharacterOfTheirEncoding)
 TEST_F(CliTest, BadStyleTextsWriteNothing)
 {
     fs::create_directories(m_dir / "folder");
+    // A style that came with a project reads no file of another folder or account.
+    CTempDir outside;
+    WriteFile(outside / "secret", "key\n");
+    fs::create_symlink(outside / "secret", m_dir / "link.txt");
+    WriteFile(m_dir / "theirs.txt", "// theirs\n");
+    const bool bForeign = chown((m_dir / "theirs.txt").c_str(), 65534, 65534) == 0;
     const struct
     {
         const char* szKey;
@@ -1215,9 +1221,14 @@ TEST_F(CliTest, BadStyleTextsWriteNothing)
         {"header-text", "big.txt", std::string(64 * 1024 + 1, '/'),
          "is larger than 64 KiB, too large for a header text"},
         {"template", "bad.tpl", "no document", "Unexpected file format."},
+        {"header-text", "link.txt", "",
+         "leads out of the style file's folder (to " + (outside / "secret") + ")"},
+        {"source-text", "theirs.txt", "", "is owned by "},
     };
     for (const auto& c : cases)
     {
+        if (std::string_view(c.szFile) == "theirs.txt" && !bForeign)
+            continue;
         if (!c.strBytes.empty())
             WriteFile(m_dir / c.szFile, c.strBytes);
         WriteFile(m_dir / ".halvern-style",
@@ -1234,6 +1245,14 @@ TEST_F(CliTest, BadStyleTextsWriteNothing)
         }
         EXPECT_FALSE(fs::exists(m_dir / "item.h"));
     }
+    // Nor does a path that leaves the folder stand in the style file.
+    WriteFile(m_dir / ".halvern-style", "[style]\nheader-text = ../secret\n");
+    const CRun run = Gen({"-c", "CItem", "-f", "item"});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_NE(run.strErr.find(":2: header-text takes a file below the style file's folder, such "
+                              "as halvern-header.txt, not \"../secret\""),
+              std::string::npos)
+        << run.strErr;
 }
 
 TEST_F(CliTest, StyleVariablesOnlyWithAStyle)
