@@ -162,7 +162,7 @@ jobs=0
 for n in "${!rows[@]}"; do
     check_row "${rows[$n]}" "$n" 2>"$work/failures-$n" &
     jobs=$((jobs + 1))
-    if [ "$jobs" -ge 4 ]; then
+    if [ "$jobs" -ge 3 ]; then
         wait -n
         jobs=$((jobs - 1))
     fi
