@@ -1,5 +1,6 @@
 #include "ClassPreview.h"
 
+#include "CodeFormatter.h"
 #include "ReplaceVariable.h"
 #include "TextWriter.h"
 #include "resources/StringTable.h"
@@ -112,6 +113,13 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
         host.ShowMessage(Cp1252ToUtf8(LoadResString(IDS_NO_MEMORY)));
         return ComposeResult::NoMemory;
     }
+    catch (const CFormatFailure& failure)
+    {
+        host.ShowMessage(FormatFailureMessage(failure));
+        return ComposeResult::FormatFailed;
+    }
+    if (!PlanCMakeFiles(files, style, host))
+        return ComposeResult::Refused;
     return ComposeResult::Built;
 }
 
@@ -152,6 +160,16 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
             preview.m_implementation.m_variables.clear();
     }
 
+    if (files.m_cmake)
+    {
+        preview.m_bHasCMake = true;
+        preview.m_cmake.m_strPath = files.m_cmake->m_strShown;
+        preview.m_cmake.m_strBytes = files.m_cmake->m_edit.m_strText;
+        preview.m_cmake.m_strOnDisk = files.m_cmake->m_strOld;
+        preview.m_cmake.m_nDiskState =
+            files.m_cmake->Changes() ? DiskState::Replaces : DiskState::Identical;
+        preview.m_strCMakeSummary = DescribeCMakeEdit(*files.m_cmake);
+    }
     preview.m_header.m_strBytes = std::move(files.m_strHeader);
     preview.m_implementation.m_strBytes = std::move(files.m_strImplementation);
     CompareWithDisk(preview.m_header);

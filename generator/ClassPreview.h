@@ -17,13 +17,15 @@
 // How building a run's files ended.
 enum class ComposeResult
 {
-    Built,    // files holds both paths and both files' bytes
-    Refused,  // a name check failed
-    NoMemory, // memory ran out
+    Built,        // files holds both paths and both files' bytes (and the CMake edit)
+    Refused,      // a name check failed, or the CMakeLists.txt cannot be edited
+    NoMemory,     // memory ran out
+    FormatFailed, // clang-format could not format a file
 };
 
 // The checks and the bytes of a run, in the order the run takes them: the names,
-// then both files. Shows the message of a refused check, or "No Memory", through
+// then both files, then the edit of the CMakeLists.txt when the style names a
+// target. Shows the message of a refused check, or "No Memory", through
 // host. spec is a copy: the run lower-cases its file name. The style is the one the
 // run follows (TextEncoding comes with it, from support/OutputStyle.h).
 ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
@@ -67,6 +69,11 @@ struct CClassPreview
     std::string m_strRefusal;
     CPreviewFile m_header;
     CPreviewFile m_implementation;
+    // With a style's cmake-target: the CMakeLists.txt as the run would write it, and
+    // what the edit does ("CMakeLists.txt: adds 2 lines to target geo").
+    bool m_bHasCMake = false;
+    CPreviewFile m_cmake;
+    std::string m_strCMakeSummary;
     TextEncoding m_nEncoding = TextEncoding::CodePage1252;
     // The style file in effect; empty for the classic output.
     std::string m_strStyleFile;

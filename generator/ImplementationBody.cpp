@@ -36,7 +36,8 @@ constexpr std::string_view kImplementations[] = {
 
 // The modern members with bodies: the Qt class's constructor, and the copy and move
 // members of the run-time kinds, which initialise and assign the base from the other
-// object.
+// object. The framework's classes have no move members of their own, so the move
+// members give the base the other object as the copy members do.
 constexpr std::string_view kModernParentConstructor =
     HALVERN_STAR_RULE "// Constructor\r\n<ClassName>::<ClassName>(<ParentType>* parent)\r\n"
                       "\t: <ParentClassName>(parent)\r\n{\r\n}\r\n";
@@ -44,12 +45,12 @@ constexpr std::string_view kModernCopyConstructor = HALVERN_STAR_RULE
     "// Copy Constructor\r\n<ClassName>::<ClassName>(const <ClassName>& other)\r\n"
     "\t: <ParentClassName>(other)\r\n{\r\n}\r\n" HALVERN_STAR_RULE
     "// Move Constructor\r\n<ClassName>::<ClassName>(<ClassName>&& other) noexcept\r\n"
-    "\t: <ParentClassName>(std::move(other))\r\n{\r\n}\r\n";
+    "\t: <ParentClassName>(other)\r\n{\r\n}\r\n";
 constexpr std::string_view kModernOperatorAssign = HALVERN_STAR_RULE
     "// operator=\r\nauto <ClassName>::operator=(const <ClassName>& other) -> <ClassName>&\r\n"
     "{\r\n\t<ParentClassName>::operator=(other);\r\n\treturn *this;\r\n}\r\n" HALVERN_STAR_RULE
     "// Move operator=\r\nauto <ClassName>::operator=(<ClassName>&& other) noexcept "
-    "-> <ClassName>&\r\n{\r\n\t<ParentClassName>::operator=(std::move(other));\r\n"
+    "-> <ClassName>&\r\n{\r\n\t<ParentClassName>::operator=(other);\r\n"
     "\treturn *this;\r\n}\r\n";
 
 #undef HALVERN_STAR_RULE
@@ -91,8 +92,6 @@ void WriteModernImplementation(CTextWriter& file, const CClassSpec& spec, const 
     ReplaceVariable(strMembers, "<ParentType>", members.m_strParentType);
 
     std::string strOpening;
-    if (members.m_bBodies && (members.m_bCopy || members.m_bAssign))
-        strOpening += "#include <utility>\r\n\r\n";
     strOpening += NamespaceOpening(style);
     file.Write(strOpening + strMembers);
     if (bFramework && more.m_bMessageMap)

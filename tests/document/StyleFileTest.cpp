@@ -166,10 +166,12 @@ TEST(StyleFile, EveryKeyWithTheLineItCameFrom)
     expected.m_nBaseInclude = BaseInclude::None;
     expected.m_strStyleFolder = dir.Path();
     EXPECT_EQ(style.m_style, expected);
-    const std::size_t lines[kStyleKeyCount] = {5,  6,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                                               18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
-    for (std::size_t i = 0; i < kStyleKeyCount; ++i)
+    const std::size_t lines[] = {5,  6,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                 18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
+    for (std::size_t i = 0; i < std::size(lines); ++i)
         EXPECT_EQ(style.m_origins[i], (CStyleOrigin{CStyleOrigin::File, lines[i]})) << i;
+    EXPECT_EQ(style.m_origins[FindStyleKey("base-include")],
+              (CStyleOrigin{CStyleOrigin::File, 28}));
 }
 
 TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
@@ -182,7 +184,7 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
         "line-ends, encoding, guard, guard-prefix, namespace, header-extension, "
         "source-extension, file-names, members, header-text, source-text, template, banner, "
         "standard, header-folder, source-folder, include-root, export-macro, export-header, "
-        "project, license, base-include";
+        "project, license, format, cmake-target, base-include";
     const struct
     {
         std::string strText;
