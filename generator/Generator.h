@@ -71,11 +71,12 @@ bool ConfirmReplace(const std::string& strPath, CHost& host);
 // The checks and preparations that come before any question or file: names, the
 // stem and the lower-casing of spec.m_strFileName (unless the style keeps it as
 // typed), the paths with the style's extensions and the <FileName> value, with a
-// style the values of its own variables, and the base class's header (while a style
+// style the values of its own variables for the two texts given (the author only
+// when one names <Author> or <Email>), and the base class's header (while a style
 // file is in effect) and traits. Shows the message of a failed check and returns
 // false; a value that the style's encoding cannot hold fails only when one of the two
-// texts given names its variable. Tells the notes about the base class (no header
-// found, copy members left out) through host.
+// texts names its variable. Tells the notes about the base class (no header found,
+// copy members left out) through host.
 bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files,
                        const COutputStyle& style = {}, std::string_view strHTemplate = {},
                        std::string_view strCppTemplate = {});
