@@ -1,5 +1,6 @@
-// Recovery copies: written as document files with their document's path beside them,
-// removed unless kept, and offered only once their instance is no longer running.
+// Recovery copies: written as document files with their document's path, title and
+// file beside them, removed unless kept, and offered only once their instance is no
+// longer running; whatever else the folder holds is left alone and told.
 
 #include "document/RecoveryStore.h"
 #include "TestSupport.h"
@@ -39,6 +40,11 @@ template <class F> int InChild(F fnChild)
     return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
 }
 
+CRecoveryStore::COrigin Origin(const std::string& strPath)
+{
+    return {strPath, "", {}};
+}
+
 struct CLeftCopy
 {
     std::string m_strPath;
@@ -54,7 +60,7 @@ void LeaveCopiesOfEndedInstance(const std::string& strFolder, const std::vector<
         {
             CRecoveryStore dead(strFolder);
             for (const CLeftCopy& copy : copies)
-                dead.Write(dead.NewKey(), copy.m_strPath, copy.m_texts);
+                dead.Write(dead.NewKey(), Origin(copy.m_strPath), copy.m_texts);
             dead.KeepCopies();
         });
 }
@@ -67,7 +73,9 @@ TEST(RecoveryStoreTest, CopyIsADocumentFileRemovedUnlessKept)
     const std::string strFolder = dir / "state/halvern/recovery";
     CRecoveryStore store(strFolder);
     const int nKey = store.NewKey();
-    ASSERT_TRUE(store.Write(nKey, "/docs/a\xE9", Texts("h\xA0\r\n", "c\r")));
+    CRecoveryStore::COrigin origin{"/docs/a\xE9\nb", "a\xE9", {}};
+    origin.m_stamp = {true, 8, 1234567, 42, 1700000000, 999999999};
+    ASSERT_EQ(store.Write(nKey, origin, Texts("h\xA0\r\n", "c\r")), 0);
     const std::string strCopy =
         strFolder + "/" + std::to_string(getpid()) + "-" + std::to_string(nKey);
     CTolvaneFileInfo read;
@@ -75,12 +83,19 @@ TEST(RecoveryStoreTest, CopyIsADocumentFileRemovedUnlessKept)
     ASSERT_TRUE(ReadTemplateDocument(strCopy, read, strMessage)) << strMessage;
     EXPECT_EQ(read.m_strHFileHeader, "h\xA0\r\n");
     EXPECT_EQ(read.m_strCppFileHeader, "c\r");
-    EXPECT_EQ(ReadFile(strCopy + ".path"), "/docs/a\xE9");
+    const CRecoveryStore::COrigin read2 = OriginOfCompanion(ReadFile(strCopy + ".path"));
+    EXPECT_EQ(read2.m_strDocumentPath, origin.m_strDocumentPath);
+    EXPECT_EQ(read2.m_strTitle, origin.m_strTitle);
+    EXPECT_EQ(read2.m_stamp, origin.m_stamp);
+    // A companion of an older version held the path alone: its file is not known.
+    const CRecoveryStore::COrigin old = OriginOfCompanion("/docs/old");
+    EXPECT_EQ(old.m_strDocumentPath, "/docs/old");
+    EXPECT_FALSE(old.m_stamp.m_bExists);
 
     store.Remove(nKey);
     EXPECT_EQ(DirectoryNames(strFolder),
               (std::vector<std::string>{std::to_string(getpid()) + ".lock"}));
-    ASSERT_TRUE(store.Write(nKey, "", Texts("h", "c")));
+    ASSERT_EQ(store.Write(nKey, Origin(""), Texts("h", "c")), 0);
     store.KeepCopies();
     store.Remove(nKey);
     EXPECT_EQ(DirectoryNames(strFolder).size(), 3u);
@@ -91,9 +106,9 @@ TEST(RecoveryStoreTest, WriteFailsWhereTheFolderCannotBe)
     CTempDir dir;
     WriteFile(dir / "state", "a file where the folder would go");
     CRecoveryStore store(dir / "state/halvern/recovery");
-    EXPECT_FALSE(store.Write(store.NewKey(), "/x", Texts("h", "c")));
+    EXPECT_EQ(store.Write(store.NewKey(), Origin("/x"), Texts("h", "c")), ENOTDIR);
     CRecoveryStore nowhere("");
-    EXPECT_FALSE(nowhere.Write(nowhere.NewKey(), "/x", Texts("h", "c")));
+    EXPECT_EQ(nowhere.Write(nowhere.NewKey(), Origin("/x"), Texts("h", "c")), ENOENT);
 }
 
 TEST(RecoveryStoreTest, OffersOnlyTheCopiesOfInstancesNoLongerRunning)
@@ -115,7 +130,7 @@ TEST(RecoveryStoreTest, OffersOnlyTheCopiesOfInstancesNoLongerRunning)
     if (live == 0)
     {
         CRecoveryStore running(strFolder);
-        running.Write(running.NewKey(), "/docs/live", Texts("live", "l"));
+        running.Write(running.NewKey(), Origin("/docs/live"), Texts("live", "l"));
         char c = 1;
         [[maybe_unused]] ssize_t n = write(fromLive[1], &c, 1);
         n = read(toLive[0], &c, 1);
@@ -131,9 +146,9 @@ TEST(RecoveryStoreTest, OffersOnlyTheCopiesOfInstancesNoLongerRunning)
         std::sort(copies.begin(), copies.end(),
                   [](const auto& a, const auto& b)
                   { return a.m_info.m_strHFileHeader < b.m_info.m_strHFileHeader; });
-        EXPECT_EQ(copies[0].m_strDocumentPath, "/docs/one");
+        EXPECT_EQ(copies[0].m_origin.m_strDocumentPath, "/docs/one");
         EXPECT_EQ(copies[0].m_info.m_strCppFileHeader, "1");
-        EXPECT_EQ(copies[1].m_strDocumentPath, "");
+        EXPECT_EQ(copies[1].m_origin.m_strDocumentPath, "");
         EXPECT_EQ(copies[1].m_info.m_strHFileHeader, "two");
 
         // While they are being offered here, another start does not offer them.
@@ -145,7 +160,7 @@ TEST(RecoveryStoreTest, OffersOnlyTheCopiesOfInstancesNoLongerRunning)
                       }),
                   0);
         for (const auto& copy : copies)
-            starting.ForgetLeftCopy(copy);
+            starting.ForgetLeftCopy(copy.m_strCopy);
     }
     // Only the live instance's files are left.
     const std::string strLive = std::to_string(live);
@@ -167,7 +182,7 @@ TEST(RecoveryStoreTest, StaleLockAndPathFilesAreRemoved)
         {
             CRecoveryStore dead(strFolder);
             const int nKey = dead.NewKey();
-            dead.Write(nKey, "/docs/one", Texts("one", "1"));
+            dead.Write(nKey, Origin("/docs/one"), Texts("one", "1"));
             dead.Remove(nKey);
             dead.KeepCopies(); // killed after its save: the lock file stays
         });
@@ -176,18 +191,4 @@ TEST(RecoveryStoreTest, StaleLockAndPathFilesAreRemoved)
     CRecoveryStore starting(strFolder);
     EXPECT_TRUE(starting.LeftCopies().empty());
     EXPECT_EQ(DirectoryNames(strFolder), std::vector<std::string>());
-}
-
-TEST(RecoveryStoreTest, UnreadableCopyIsRemoved)
-{
-    CTempDir dir;
-    const std::string strFolder = dir / "recovery";
-    LeaveCopiesOfEndedInstance(strFolder, {{"/docs/one", Texts("one", "1")}});
-    for (const std::string& strName : DirectoryNames(strFolder))
-        if (strName.ends_with("-1"))
-            WriteFile(strFolder + "/" + strName, "\x05"
-                                                 "ab");
-    CRecoveryStore starting(strFolder);
-    EXPECT_TRUE(starting.LeftCopies().empty());
-    EXPECT_TRUE(DirectoryNames(strFolder).empty());
 }

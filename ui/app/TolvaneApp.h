@@ -13,6 +13,7 @@ class CDocument;
 class CMultiDocTemplate;
 class CQuitSignals;
 class CRecoveryStore;
+class CTolvaneDoc;
 class CTolvaneMainFrame;
 class QSessionManager;
 
@@ -86,7 +87,13 @@ private:
     // whether to recover it: Yes opens the document with the recovered texts,
     // modified; No removes the copy.
     void OfferRecovery();
+    // Writes every modified document's recovery copy; the program is ending, so the
+    // texts of a document whose copy cannot be written go to WriteElsewhere.
     void WriteRecoveryCopies();
+    // Writes the document to halvern-recovery-PID.tlv in the home folder (else the
+    // folder for temporaries) and says where on standard error; nNumber tells the
+    // documents of one run apart.
+    void WriteElsewhere(CTolvaneDoc& document, int nNumber);
     // The second half of OnQuitSignal, once no dialog runs any more.
     void FinishQuit(int nTries);
     // The application object goes: the exit handler must not reach it any more.

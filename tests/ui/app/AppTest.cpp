@@ -8,6 +8,7 @@
 #include "app/TolvaneMainFrame.h"
 #include "app/TolvaneView.h"
 #include "document/DocumentFile.h"
+#include "document/RecoveryStore.h"
 #include "document/TolvaneFileInfo.h"
 #include "framework/ControlBars.h"
 #include "framework/Dialog.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +44,7 @@
 #include <csignal>
 #include <fstream>
 #include <memory>
+#include <sys/stat.h>
 #include <utility>
 
 namespace
@@ -145,8 +149,10 @@ private:
                 copies << strName;
         return copies;
     }
-    // A copy as a killed instance (of a process id no longer in use) leaves it.
-    void LeaveRecoveryCopy(const char* szName, const QByteArray& path, const std::string& strH)
+    // A copy as a killed instance (of a process id no longer in use) leaves it, with
+    // its companion's bytes.
+    void LeaveRecoveryCopy(const char* szName, const std::string& strCompanion,
+                           const std::string& strH)
     {
         CTolvaneFileInfo info;
         info.m_strHFileHeader = strH;
@@ -155,7 +161,23 @@ private:
         QVERIFY(QDir().mkpath(RecoveryFolder()));
         const QString strCopy = RecoveryFolder() + "/" + szName;
         QVERIFY(WriteTemplateDocument(strCopy.toStdString(), info, strMessage));
-        WriteAll(strCopy + ".path", path);
+        WriteAll(strCopy + ".path", QByteArray::fromStdString(strCompanion));
+    }
+    // The companion of a copy of the document at strPath as it is now, titled strTitle.
+    static std::string CompanionOf(const QString& strPath, const char* szTitle)
+    {
+        return CompanionBytes(
+            {strPath.toStdString(), szTitle,
+             strPath.isEmpty() ? CFileStamp() : FileStampOf(strPath.toStdString())});
+    }
+    // The lines of the question for several copies, as the user reads them.
+    static QStringList ListLines(QMessageBox& box)
+    {
+        QStringList lines;
+        if (auto* pList = box.findChild<QListWidget*>())
+            for (int i = 0; i < pList->count(); ++i)
+                lines << pList->item(i)->text();
+        return lines;
     }
 
     QString SettingsPath() const
@@ -957,7 +979,12 @@ private slots:
             },
             5000));
         QCOMPARE(copy.m_strCppFileHeader, std::string("c"));
-        QCOMPARE(ReadAll(strCopy + ".path"), FilePath("doc").toUtf8());
+        // Its companion names the document, its window's title and its file.
+        const CRecoveryStore::COrigin origin =
+            OriginOfCompanion(ReadAll(strCopy + ".path").toStdString());
+        QCOMPARE(origin.m_strDocumentPath, FilePath("doc").toStdString());
+        QCOMPARE(origin.m_strTitle, std::string("doc"));
+        QVERIFY(origin.m_stamp == FileStampOf(FilePath("doc").toStdString()));
         QCOMPARE(ActiveDocument()->m_fileInfo.m_strHFileHeader, std::string("h"));
 
         Command(ID_FILE_SAVE);
@@ -1030,11 +1057,27 @@ private slots:
         QVERIFY2(settings.contains("lft="), settings.constData());
         QVERIFY(settings.contains("File1=" + FilePath("doc").toUtf8()));
 
-        const CModalAnswers answers = Start();
-        QCOMPARE(answers.m_messages.filter("Recover").size(), 2);
-        QVERIFY(
-            answers.m_messages.contains("Recover the unsaved changes to " + FilePath("doc") + "?"));
-        QVERIFY(answers.m_messages.contains("Recover the unsaved changes to Untitled?"));
+        // One question for both, each copy named as its window was, Recover All first.
+        App().SetCommandLine(QString());
+        CModalAnswers answers;
+        QStringList lines;
+        answers.m_fnAnswerMessage = [&](QMessageBox& box)
+        {
+            lines << ListLines(box);
+            box.defaultButton()->click();
+        };
+        answers.Run([&] { QVERIFY(App().InitInstance()); });
+        QCOMPARE(answers.m_messages,
+                 QStringList{"Recover the unsaved changes to these 2 documents?\nThe copies of "
+                             "those you uncheck are removed."});
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines
+                     .filter(QRegularExpression("^doc  -  " +
+                                                QRegularExpression::escape(FilePath("doc")) +
+                                                "  -  \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"))
+                     .size(),
+                 1);
+        QCOMPARE(lines.filter(QRegularExpression("^Tolvan1  -  never saved  -  ")).size(), 1);
         QCOMPARE(answers.m_nAboutBoxes, 1);
         CTolvaneDoc* pOpened = nullptr;
         CTolvaneDoc* pUntitled = nullptr;
@@ -1050,6 +1093,10 @@ private slots:
         QVERIFY(pOpened->IsModified() && pUntitled->IsModified());
         QCOMPARE(pOpened->m_fileInfo.m_strHFileHeader, std::string("typed h"));
         QVERIFY(pUntitled->GetPathName().isEmpty());
+        // The untitled one keeps the title its window had; the next new one follows it.
+        QCOMPARE(pUntitled->GetTitle(), QStringLiteral("Tolvan1"));
+        Command(ID_FILE_NEW);
+        QCOMPARE(ActiveDocument()->GetTitle(), QStringLiteral("Tolvan2"));
         // The recovered documents keep copies of their own; the old ones are gone.
         QCOMPARE(RecoveryCopies().size(), 2);
         for (const QString& strCopy : RecoveryCopies())
@@ -1117,61 +1164,114 @@ private slots:
     }
 
     // The answers to the recovery question: No removes the copy; Yes takes the
-    // document's file when it is still there, else a new document under its path.
+    // document's file when it is still the one the copy came from, else opens the
+    // texts as a new document and says why, so that Save asks for a name and nothing
+    // is written over the file that is there now.
     void RecoveryQuestionAtStartUp_data()
     {
         QTest::addColumn<bool>("bYes");
-        QTest::addColumn<bool>("bFileExists");
-        QTest::newRow("No") << false << true;
-        QTest::newRow("Yes, the file is there") << true << true;
-        QTest::newRow("Yes, the file is gone") << true << false;
+        QTest::addColumn<QString>("strNow"); // what is at the document's path by then
+        QTest::addColumn<QString>("strWhy"); // the reason told, empty for the file itself
+        QTest::newRow("No") << false << "same"
+                            << "";
+        QTest::newRow("Yes, the same file") << true << "same"
+                                            << "";
+        QTest::newRow("Yes, the file is gone") << true << "gone"
+                                               << "%1 no longer exists.";
+        QTest::newRow("Yes, another file")
+            << true << "replaced"
+            << "%1 has been changed or replaced since the copy was made.";
+        QTest::newRow("Yes, a folder") << true << "folder"
+                                       << "%1 cannot be opened as a template document.";
+        QTest::newRow("Yes, a named pipe") << true << "pipe"
+                                           << "%1 cannot be opened as a template document.";
+        QTest::newRow("Yes, a companion that names no file")
+            << true << "older"
+            << "it cannot be told whether %1 is still the file they came from.";
     }
     void RecoveryQuestionAtStartUp()
     {
         QFETCH(bool, bYes);
-        QFETCH(bool, bFileExists);
-        if (bFileExists)
-            WriteDocument(FilePath("doc"), "on disk", "c");
-        LeaveRecoveryCopy("2147480001-1", FilePath("doc").toUtf8(), "recovered");
+        QFETCH(QString, strNow);
+        QFETCH(QString, strWhy);
+        const QString strDoc = FilePath("doc");
+        WriteDocument(strDoc, "on disk", "c");
+        LeaveRecoveryCopy("2147480001-1",
+                          strNow == "older" ? strDoc.toStdString() : CompanionOf(strDoc, "doc"),
+                          "recovered");
+        if (strNow != "same" && strNow != "older")
+            QFile::remove(strDoc);
+        if (strNow == "replaced")
+            WriteDocument(strDoc, "another", "file");
+        else if (strNow == "folder")
+            QVERIFY(QDir().mkpath(strDoc));
+        else if (strNow == "pipe")
+            QCOMPARE(::mkfifo(strDoc.toLocal8Bit().constData(), 0600), 0);
+        const QByteArray before = QFileInfo(strDoc).isFile() ? ReadAll(strDoc) : QByteArray();
+
         App().SetCommandLine(QString());
         CModalAnswers answers;
         bool bYesIsDefault = false;
         answers.m_fnAnswerMessage = [&](QMessageBox& box)
         {
+            if (!box.button(QMessageBox::Yes))
+                return box.button(QMessageBox::Ok)->click();
             bYesIsDefault = box.defaultButton() == box.button(QMessageBox::Yes);
             box.button(bYes ? QMessageBox::Yes : QMessageBox::No)->click();
         };
         bool bStarted = false;
         answers.Run([&] { bStarted = App().InitInstance(); });
         QVERIFY(bStarted);
-        QCOMPARE(answers.m_messages,
-                 QStringList{"Recover the unsaved changes to " + FilePath("doc") + "?"});
         QVERIFY(bYesIsDefault);
         QCOMPARE(answers.m_nAboutBoxes, 1);
+        QCOMPARE(answers.m_messages.value(0),
+                 "Recover the unsaved changes to " +
+                     (strNow == "older" ? strDoc : "doc (" + strDoc + ")") + "?");
         QVERIFY(!QFile::exists(RecoveryFolder() + "/2147480001-1"));
         QVERIFY(!QFile::exists(RecoveryFolder() + "/2147480001.lock"));
         CTolvaneDoc* pRecovered = nullptr;
         for (const auto& pDocument : App().DocTemplate()->Documents())
-            if (pDocument->GetPathName() == FilePath("doc"))
+            if (static_cast<CTolvaneDoc*>(pDocument.get())->m_fileInfo.m_strHFileHeader ==
+                "recovered")
                 pRecovered = static_cast<CTolvaneDoc*>(pDocument.get());
         if (!bYes)
         {
             QVERIFY(!pRecovered);
+            QCOMPARE(answers.m_messages.size(), 1);
             QCOMPARE(RecoveryCopies(), QStringList());
             return;
         }
         QVERIFY(pRecovered);
         QVERIFY(pRecovered->IsModified());
-        QCOMPARE(pRecovered->m_fileInfo.m_strHFileHeader, std::string("recovered"));
-        QCOMPARE(pRecovered->GetTitle(), QStringLiteral("doc"));
         auto* pView = static_cast<CTolvaneView*>(pRecovered->Views().front());
         QCOMPARE(pView->GetDlgItem<QPlainTextEdit>(IDC_H_HEADER)->toPlainText(),
                  QStringLiteral("recovered"));
-        QVERIFY(pRecovered->DoFileSave());
-        CTolvaneFileInfo saved;
-        std::string strMessage;
-        QVERIFY(ReadTemplateDocument(FilePath("doc").toStdString(), saved, strMessage));
-        QCOMPARE(saved.m_strHFileHeader, std::string("recovered"));
+        // The new document made at start-up, untouched, gave way.
+        QCOMPARE(App().DocTemplate()->Documents().size(), std::size_t(1));
+        if (strWhy.isEmpty())
+        {
+            QCOMPARE(answers.m_messages.mid(1), QStringList());
+            QCOMPARE(pRecovered->GetPathName(), strDoc);
+            QCOMPARE(pRecovered->GetTitle(), QStringLiteral("doc"));
+            QVERIFY(pRecovered->DoFileSave());
+            CTolvaneFileInfo saved;
+            std::string strMessage;
+            QVERIFY(ReadTemplateDocument(strDoc.toStdString(), saved, strMessage));
+            QCOMPARE(saved.m_strHFileHeader, std::string("recovered"));
+            return;
+        }
+        const QString strName = strNow == "older" ? strDoc : "doc (" + strDoc + ")";
+        QCOMPARE(answers.m_messages.mid(1),
+                 QStringList{"The recovered changes to " + strName + " are in the new document " +
+                             pRecovered->GetTitle() + ", as " + strWhy.arg(strDoc) +
+                             "\nSave it under a name of your choice."});
+        QVERIFY(pRecovered->GetPathName().isEmpty());
+        // Save asks for a name (answered with Cancel): what is at the path stays.
+        const CModalAnswers saving = Command(ID_FILE_SAVE);
+        QVERIFY(pRecovered->IsModified());
+        if (QFileInfo(strDoc).isFile())
+            QCOMPARE(ReadAll(strDoc), before);
+        QCOMPARE(QFileInfo(strDoc).isDir(), strNow == "folder");
     }
 
     void EditingInTheViewMarksModifiedButFillingDoesNot()
