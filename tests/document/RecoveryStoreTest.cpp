@@ -4,14 +4,21 @@
 
 #include "document/RecoveryStore.h"
 #include "TestSupport.h"
+#include "Unprivileged.h"
 #include "document/DocumentFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -191,4 +198,173 @@ TEST(RecoveryStoreTest, StaleLockAndPathFilesAreRemoved)
     CRecoveryStore starting(strFolder);
     EXPECT_TRUE(starting.LeftCopies().empty());
     EXPECT_EQ(DirectoryNames(strFolder), std::vector<std::string>());
+}
+
+namespace
+{
+
+// The files of the one copy that an ended instance left in strFolder.
+struct CLeftFiles
+{
+    std::string m_strCopy;
+    std::string m_strCompanion;
+    std::string m_strLock;
+};
+
+CLeftFiles LeaveOneCopy(const std::string& strFolder)
+{
+    LeaveCopiesOfEndedInstance(strFolder, {{"/docs/one", Texts("one", "1")}});
+    CLeftFiles files;
+    for (const std::string& strName : DirectoryNames(strFolder))
+    {
+        const std::string strPath = strFolder + "/" + strName;
+        if (strName.ends_with(".path"))
+            files.m_strCompanion = strPath;
+        else if (strName.ends_with(".lock"))
+            files.m_strLock = strPath;
+        else
+            files.m_strCopy = strPath;
+    }
+    return files;
+}
+
+} // namespace
+
+// Whatever stands in the place of a copy, its companion or its owner's lock is left
+// as it is and named once with what it is; nothing blocks, follows a link, or goes.
+TEST(RecoveryStoreTest, WhatIsNoFileOfTheStoresIsLeftAndTold)
+{
+    CTempDir dir;
+    WriteFile(dir / "elsewhere", "\x03one\x01"
+                                 "1");
+    const auto link = [&](const char* szTo)
+    { return [&, szTo](const std::string& str) { fs::create_symlink(szTo, str); }; };
+    const auto pipe = [](const std::string& str) { mkfifo(str.c_str(), 0600); };
+    const auto folder = [](const std::string& str) { fs::create_directory(str); };
+    const std::string strElsewhere = dir / "elsewhere";
+    const struct
+    {
+        const char* szWhat;
+        std::string CLeftFiles::*pFile;
+        std::function<void(const std::string&)> put;
+        std::string strWhy;
+    } cases[] = {
+        {"copy: link to a document", &CLeftFiles::m_strCopy,
+         [&](const std::string& str) { fs::create_symlink(strElsewhere, str); },
+         "a symbolic link, not a file of its own"},
+        {"copy: link to /dev/zero", &CLeftFiles::m_strCopy, link("/dev/zero"),
+         "a symbolic link, not a file of its own"},
+        {"copy: pipe", &CLeftFiles::m_strCopy, pipe, "a named pipe, not a file"},
+        {"copy: folder", &CLeftFiles::m_strCopy, folder, "a folder, not a file"},
+        {"copy: no document", &CLeftFiles::m_strCopy,
+         [](const std::string& str)
+         {
+             WriteFile(str, "\x05"
+                            "ab");
+         },
+         "no recovery copy (its content is no document)"},
+        {"copy: too large", &CLeftFiles::m_strCopy,
+         [](const std::string& str) { WriteFile(str, std::string(200 * 1024, 'x')); },
+         "larger than a recovery file can be"},
+        {"companion: link to /dev/zero", &CLeftFiles::m_strCompanion, link("/dev/zero"),
+         "a symbolic link, not a file of its own"},
+        {"companion: pipe", &CLeftFiles::m_strCompanion, pipe, "a named pipe, not a file"},
+        {"companion: folder", &CLeftFiles::m_strCompanion, folder, "a folder, not a file"},
+        {"lock: link", &CLeftFiles::m_strLock,
+         [&](const std::string& str) { fs::create_symlink(strElsewhere, str); },
+         "a symbolic link, not a file of its own"},
+        {"lock: pipe", &CLeftFiles::m_strLock, pipe, "a named pipe, not a file"},
+        {"lock: folder", &CLeftFiles::m_strLock, folder, "a folder, not a file"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string strFolder = dir / "recovery";
+        const CLeftFiles files = LeaveOneCopy(strFolder);
+        const std::string& strFile = files.*c.pFile;
+        fs::remove(strFile);
+        c.put(strFile);
+        const std::vector<std::string> before = DirectoryNames(strFolder);
+        std::vector<std::string> skipped;
+        {
+            CRecoveryStore starting(strFolder);
+            EXPECT_TRUE(starting.LeftCopies(&skipped).empty()) << c.szWhat;
+        }
+        EXPECT_EQ(skipped, std::vector<std::string>{strFile + ": " + c.strWhy}) << c.szWhat;
+        EXPECT_EQ(DirectoryNames(strFolder), before) << c.szWhat;
+        EXPECT_EQ(ReadFile(strElsewhere), "\x03one\x01"
+                                          "1");
+        fs::remove_all(strFolder);
+    }
+
+    // A copy without its companion is no copy of the store's either.
+    const CLeftFiles files = LeaveOneCopy(dir / "alone");
+    fs::remove(files.m_strCompanion);
+    std::vector<std::string> skipped;
+    CRecoveryStore starting(dir / "alone");
+    EXPECT_TRUE(starting.LeftCopies(&skipped).empty());
+    EXPECT_EQ(skipped, std::vector<std::string>{files.m_strCopy + ": its companion " +
+                                                files.m_strCopy + ".path is missing"});
+    EXPECT_TRUE(fs::exists(files.m_strCopy));
+}
+
+// A copy that cannot be read at the moment (no descriptor left, no access to it now)
+// is kept and offered at the next start; one of another account is left alone.
+TEST(RecoveryStoreTest, CopiesThatCannotBeReadNowAreKept)
+{
+    CTempDir dir;
+    const std::string strFolder = dir / "recovery";
+    const CLeftFiles files = LeaveOneCopy(strFolder);
+    const std::string strNote =
+        files.m_strCopy +
+        ": cannot be read now (Too many open files); it is kept for the next start";
+    // One descriptor free: the folder is listed and the lock taken, the copy not read.
+    EXPECT_EQ(InChild(
+                  [&]
+                  {
+                      const int fd = dup(0);
+                      close(fd);
+                      const rlimit limit{static_cast<rlim_t>(fd + 1), static_cast<rlim_t>(fd + 1)};
+                      setrlimit(RLIMIT_NOFILE, &limit);
+                      std::vector<std::string> skipped;
+                      CRecoveryStore starting(strFolder);
+                      const bool bNone = starting.LeftCopies(&skipped).empty();
+                      _exit(bNone && skipped == std::vector<std::string>{strNote} ? 0 : 1);
+                  }),
+              0);
+    EXPECT_TRUE(fs::exists(files.m_strCopy));
+    EXPECT_TRUE(fs::exists(files.m_strCompanion));
+
+    CUnprivileged user;
+    if (!user.Available() || !user.DropsRoot())
+        GTEST_SKIP() << "needs root to make files of two accounts";
+    user.Give(dir.Path());
+    user.Run(
+        [&]
+        {
+            // Denied now (the user took the right away), offered once it is back.
+            chmod(files.m_strCopy.c_str(), 0);
+            std::vector<std::string> skipped;
+            {
+                CRecoveryStore starting(strFolder);
+                EXPECT_TRUE(starting.LeftCopies(&skipped).empty());
+            }
+            EXPECT_EQ(skipped, std::vector<std::string>{
+                                   files.m_strCopy +
+                                   ": cannot be read now (Permission denied); it is kept for "
+                                   "the next start"});
+            chmod(files.m_strCopy.c_str(), 0600);
+            CRecoveryStore later(strFolder);
+            EXPECT_EQ(later.LeftCopies().size(), 1u);
+        });
+    // Another account's copy in the user's folder is no copy of the user's.
+    ASSERT_EQ(chown(files.m_strCopy.c_str(), 4243, 4243), 0);
+    user.Run(
+        [&]
+        {
+            std::vector<std::string> skipped;
+            CRecoveryStore starting(strFolder);
+            EXPECT_TRUE(starting.LeftCopies(&skipped).empty());
+            EXPECT_EQ(skipped, std::vector<std::string>{files.m_strCopy + ": owned by uid 4243"});
+        });
+    EXPECT_TRUE(fs::exists(files.m_strCopy));
 }

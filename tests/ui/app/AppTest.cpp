@@ -42,9 +42,11 @@
 #include <QToolButton>
 
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace
@@ -1020,6 +1022,95 @@ private slots:
         answers = Command(ID_FILE_SAVE);
         qDebug() << answers.m_messages; // TMP
         QVERIFY(answers.m_messages.front().contains("U+0108"));
+    }
+
+    // A store where no copy can be written: the status bar says so as soon as the copy
+    // fails, the close question says it again, and a quit signal puts the texts in a
+    // file of their own in the home folder and says where on standard error.
+    void CopyThatCannotBeWrittenIsToldAndTheTextsKeptElsewhere()
+    {
+        WriteAll(m_pDir->filePath("state/halvern"), "a file where the store's folder would go");
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", m_pDir->path().toUtf8());
+        Start();
+        TypeInto(IDC_H_HEADER, QStringLiteral("kept "));
+        const QString strTold = QStringLiteral(
+            "Unsaved changes to Tolvan1 cannot be kept for recovery: Not a directory");
+        QVERIFY(
+            QTest::qWaitFor([&] { return Frame().StatusBar()->MessageText() == strTold; }, 5000));
+        QString strQuestion;
+        AnswerNextMessageBox(
+            [&](QMessageBox& box)
+            {
+                strQuestion = box.text();
+                box.button(QMessageBox::Cancel)->click();
+            });
+        Frame().RunIfEnabled(ID_FILE_CLOSE);
+        QCOMPARE(strQuestion, "Save Changes to Untitled?\n\n" + strTold + ".");
+
+        // Standard error into a file while the signal is handled.
+        const QString strErr = m_pDir->filePath("stderr");
+        const int nSaved = ::dup(2);
+        const int fd = ::open(strErr.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::raise(SIGTERM);
+        QVERIFY(QTest::qWaitFor([&] { return !Frame().isVisible(); }, 5000));
+        ::dup2(nSaved, 2);
+        ::close(fd);
+        ::close(nSaved);
+        qputenv("HOME", home);
+        const QString strElsewhere = m_pDir->filePath(
+            QStringLiteral("halvern-recovery-%1.tlv").arg(QCoreApplication::applicationPid()));
+        QCOMPARE(ReadAll(strErr),
+                 "halvern: the unsaved changes to Tolvan1 could not be kept for recovery (Not a "
+                 "directory); they were written to " +
+                     strElsewhere.toUtf8() + "\n");
+        CTolvaneFileInfo kept;
+        std::string strMessage;
+        QVERIFY(ReadTemplateDocument(strElsewhere.toStdString(), kept, strMessage));
+        QVERIFY(kept.m_strHFileHeader.starts_with("kept "));
+    }
+
+    // Several copies, and files in the store that are no copies: the files are named in
+    // one message, then one question lists the copies; an unchecked one is removed,
+    // the others are recovered.
+    void SeveralCopiesAreOneQuestion()
+    {
+        LeaveRecoveryCopy("2147480001-1", CompanionOf(QString(), "Tolvan1"), "first");
+        LeaveRecoveryCopy("2147480001-2", CompanionOf(QString(), "Tolvan2"), "second");
+        LeaveRecoveryCopy("2147480002-1", CompanionOf(QString(), "Tolvan1"), "third");
+        const QString strPipe = RecoveryFolder() + "/2147480003-1";
+        QCOMPARE(::mkfifo(strPipe.toLocal8Bit().constData(), 0600), 0);
+        App().SetCommandLine(QString());
+        CModalAnswers answers;
+        QStringList lines;
+        answers.m_fnAnswerMessage = [&](QMessageBox& box)
+        {
+            auto* pList = box.findChild<QListWidget*>();
+            if (!pList)
+                return box.defaultButton()->click();
+            lines = ListLines(box);
+            pList->item(1)->setCheckState(Qt::Unchecked);
+            QCOMPARE(box.defaultButton()->text(), QStringLiteral("&Recover Checked"));
+            box.defaultButton()->click();
+        };
+        answers.Run([&] { QVERIFY(App().InitInstance()); });
+        QCOMPARE(answers.m_messages.size(), 2);
+        QCOMPARE(answers.m_messages[0], "These files in the recovery folder " + RecoveryFolder() +
+                                            " were left as they are:\n" + strPipe +
+                                            ": a named pipe, not a file");
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[1].startsWith("Tolvan2  -  never saved  -  "));
+        QStringList recovered;
+        for (const auto& pDocument : App().DocTemplate()->Documents())
+            recovered << QString::fromStdString(static_cast<CTolvaneDoc*>(pDocument.get())
+                                                    ->m_fileInfo.m_strHFileHeader) +
+                             " " + pDocument->GetTitle();
+        recovered.sort();
+        // Two copies titled Tolvan1 from two instances: the second takes a new number.
+        QCOMPARE(recovered, (QStringList{"first Tolvan1", "third Tolvan3"}));
+        QCOMPARE(RecoveryCopies().size(), 2); // the recovered ones' own copies
+        QVERIFY(QFileInfo(strPipe).exists());
     }
 
     // SIGTERM or SIGHUP, also while a dialog runs: the typed texts are kept in
