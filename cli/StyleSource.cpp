@@ -69,7 +69,10 @@ std::string ShowStyleText(const CStyleInEffect& style)
             strLine += EscapeControls(style.m_strFile) + ":" + std::to_string(origin.m_nLine);
             break;
         case CStyleOrigin::Option:
-            strLine += "option --" + std::string(kStyleKeyNames[i]);
+            // The key of the CMake target has an option of another name.
+            strLine += "option --" + std::string(kStyleKeyNames[i] == "cmake-target"
+                                                     ? std::string_view("add-to")
+                                                     : kStyleKeyNames[i]);
             break;
         }
         str += strLine + "\n";

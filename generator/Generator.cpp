@@ -1,6 +1,7 @@
 #include "Generator.h"
 
 #include "ClassRules.h"
+#include "CodeFormatter.h"
 #include "CppNames.h"
 #include "HeaderBody.h"
 #include "ImplementationBody.h"
@@ -43,6 +44,9 @@ void Tell(CHost& host, unsigned nId)
 // name, and looks at both.
 constexpr std::string_view kLockSuffix = ".halvern-lock";
 constexpr std::string_view kIntentSuffixes[] = {".halvern-intent", ".halvern-intent-2"};
+// The lock of a CMakeLists.txt that runs add files to; a suffix of its own, so that it
+// is never the lock of a stem that happens to be named like the list.
+constexpr std::string_view kListLockSuffix = ".halvern-list-lock";
 
 std::string StemSidePath(const std::string& strStem, std::string_view strSuffix)
 {
@@ -152,6 +156,20 @@ std::string RecoverStem(const std::string& strStem, const std::vector<std::strin
     return strFree;
 }
 
+// Passes everything to another host but its notes: for a second look whose notes
+// were told by the first.
+class CQuietNotes : public CHost
+{
+public:
+    explicit CQuietNotes(CHost& host) : m_host(host) {}
+    void ShowMessage(const std::string& strText) override { m_host.ShowMessage(strText); }
+    bool AskYesNo(const std::string& strText) override { return m_host.AskYesNo(strText); }
+    std::time_t Now() override { return m_host.Now(); }
+
+private:
+    CHost& m_host;
+};
+
 bool AskReplace(const std::string& strPath, CHost& host)
 {
     return host.AskYesNo(strPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS)));
@@ -179,7 +197,15 @@ bool PrepareStyleValues(CClassFiles& files, const COutputStyle& style,
     files.m_strLicense.clear();
     if (style.m_strStyleFolder.empty())
         return true;
-    const CAuthorIdentity author = FindAuthorIdentity(style.m_strStyleFolder);
+    // The author is looked up (git asked) only for texts that name it.
+    const auto names = [&](std::string_view strVariable)
+    {
+        return strHTemplate.find(strVariable) != std::string_view::npos ||
+               strCppTemplate.find(strVariable) != std::string_view::npos;
+    };
+    const CAuthorIdentity author = names(kVarAuthor) || names(kVarEmail)
+                                       ? FindAuthorIdentity(style.m_strStyleFolder)
+                                       : CAuthorIdentity();
     const std::string strProject = !style.m_strProject.empty()
                                        ? style.m_strProject
                                        : std::string(FileNameOf(style.m_strStyleFolder));
@@ -209,8 +235,7 @@ bool PrepareStyleValues(CClassFiles& files, const COutputStyle& style,
         catch (const CEncodingError& error)
         {
             // Only a text that names the variable needs its value.
-            if (strHTemplate.find(value.m_strVariable) == std::string_view::npos &&
-                strCppTemplate.find(value.m_strVariable) == std::string_view::npos)
+            if (!names(value.m_strVariable))
                 continue;
             char szByte[8];
             std::snprintf(szByte, sizeof szByte, "0x%02X", static_cast<unsigned>(error.m_nBadByte));
@@ -408,9 +433,12 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
     return true;
 }
 
-void BuildClassFiles(const CClassSpec& specGiven, const CMoreOptions& more,
-                     std::string_view strHTemplate, std::string_view strCppTemplate,
-                     std::time_t tNow, CClassFiles& files, const COutputStyle& styleGiven)
+namespace
+{
+
+void BuildUnformatted(const CClassSpec& specGiven, const CMoreOptions& more,
+                      std::string_view strHTemplate, std::string_view strCppTemplate,
+                      std::time_t tNow, CClassFiles& files, const COutputStyle& styleGiven)
 {
     // A qualified class name ("geo::Circle") is the class Circle in the namespace geo,
     // inside the style's own namespace.
@@ -505,6 +533,87 @@ void BuildClassFiles(const CClassSpec& specGiven, const CMoreOptions& more,
     files.m_strImplementation = build(strCppIncluding, false, implementationBody);
 }
 
+} // namespace
+
+namespace
+{
+
+// strBytes (LF line ends, in the style's encoding) formatted for a file at strPath,
+// then given the style's line ends.
+std::string Formatted(const std::string& strBytes, const std::string& strPath,
+                      const COutputStyle& style)
+{
+    const bool bUtf8 = style.m_nEncoding == TextEncoding::Utf8;
+    std::string strFormatted =
+        FormatWithClangFormat(bUtf8 ? strBytes : Cp1252ToUtf8(strBytes), strPath);
+    if (!bUtf8)
+    {
+        try
+        {
+            strFormatted = Utf8ToCp1252(strFormatted);
+        }
+        catch (const CEncodingError& error)
+        {
+            throw CFormatFailure(strPath, "clang-format wrote " + error.Describe() +
+                                              ", which code page 1252 cannot hold");
+        }
+    }
+    if (style.m_nLineEnds == LineEnds::Lf)
+        return strFormatted;
+    CStyledText text(style.m_nLineEnds, style.m_nEncoding);
+    text.Reserve(strFormatted.size() + strFormatted.size() / 16);
+    text.WriteEncoded(strFormatted);
+    return text.TakeBytes();
+}
+
+} // namespace
+
+void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
+                     std::string_view strHTemplate, std::string_view strCppTemplate,
+                     std::time_t tNow, CClassFiles& files, const COutputStyle& style)
+{
+    if (style.m_nFormat == FormatTool::None)
+    {
+        BuildUnformatted(spec, more, strHTemplate, strCppTemplate, tNow, files, style);
+        return;
+    }
+    // clang-format reads UTF-8 text with LF line ends; the style's line ends come after.
+    COutputStyle lf = style;
+    lf.m_nLineEnds = LineEnds::Lf;
+    BuildUnformatted(spec, more, strHTemplate, strCppTemplate, tNow, files, lf);
+    files.m_strHeader = Formatted(files.m_strHeader, files.m_strHeaderPath, style);
+    files.m_strImplementation =
+        Formatted(files.m_strImplementation, files.m_strImplementationPath, style);
+}
+
+std::string FormatFailureMessage(const CFormatFailure& failure)
+{
+    return failure.m_strPath + " cannot be formatted: " + failure.m_strReason +
+           "\nformat = none in the style (--format none for halvern-gen) writes the files "
+           "unformatted. Nothing was written.";
+}
+
+bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host)
+{
+    files.m_cmake.reset();
+    if (style.m_strCMakeTarget.empty())
+        return true;
+    CCMakeEdit edit;
+    CCMakeRefusal refusal;
+    if (!PlanCMakeEdit(style.m_strCMakeTarget,
+                       {files.m_strHeaderPath, files.m_strImplementationPath},
+                       style.m_strStyleFolder, edit, refusal))
+    {
+        host.ShowMessage(refusal.Describe() + "\nNothing was written.");
+        return false;
+    }
+    for (const std::string& strListed : edit.m_edit.m_listed)
+        host.ShowNote(edit.m_strShown + ": target " + edit.m_strTarget + " lists " + strListed +
+                      " already; it is not added again");
+    files.m_cmake = std::move(edit);
+    return true;
+}
+
 GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const std::string& strHTemplate,
                                     const std::string& strCppTemplate, CHost& host,
@@ -515,7 +624,13 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
         !CheckSchema(more, host))
         return GenerationResult::Refused;
 
-    const std::vector<std::string> targets = {files.m_strHeaderPath, files.m_strImplementationPath};
+    // With a style's cmake-target, the project's CMakeLists.txt is the run's third
+    // file: found first, so that a record naming it counts as the run's own.
+    if (!PlanCMakeFiles(files, style, host))
+        return GenerationResult::Refused;
+    std::vector<std::string> targets = {files.m_strHeaderPath, files.m_strImplementationPath};
+    if (files.m_cmake)
+        targets.push_back(files.m_cmake->m_strPath);
     // Messages found under the lock, shown once it is released.
     std::vector<std::string> notices, told;
     const auto ShowNotices = [&host, &notices]
@@ -558,6 +673,22 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                 const std::string strIntentPath = RecoverStem(strLockStem, targets, notices, told);
                 RemoveAbandonedReplacements(files.m_strHeaderPath);
                 RemoveAbandonedReplacements(files.m_strImplementationPath);
+                // The CMakeLists.txt is read again under its own lock, so that runs
+                // into other stems that add to the same target take turns on it.
+                std::optional<CFileLock> listLock;
+                if (files.m_cmake)
+                {
+                    CWaitNotice wait(host, files.m_cmake->m_strShown);
+                    listLock.emplace(StemSidePath(files.m_cmake->m_strPath, kListLockSuffix),
+                                     [&wait] { wait.Begin(); });
+                    RemoveAbandonedReplacements(files.m_cmake->m_strPath);
+                    CQuietNotes quiet(host);
+                    if (!PlanCMakeFiles(files, style, quiet))
+                    {
+                        ShowNotices();
+                        return GenerationResult::Refused;
+                    }
+                }
                 for (std::size_t i = 0; i < 2; ++i)
                 {
                     seen[i] = LookAt(targets[i]);
@@ -582,10 +713,37 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                         CReplacementFile header(targets[0], seen[0].m_bExists);
                         header.Write(files.m_strHeader);
                         implementation.Write(files.m_strImplementation);
-                        if (CommitTogether({&header, &implementation}, strIntentPath,
+                        std::vector<CReplacementFile*> commit = {&header, &implementation};
+                        // The CMakeLists.txt replaces the file read, and only as long as
+                        // nobody else has changed it since: its temporary
+                        // ".CMakeLists.txt.new-XXXXXX" goes beside it and its move into
+                        // the same intent record, as a "replace" entry whose target is
+                        // the list's absolute path, one of the run's own targets.
+                        std::optional<CReplacementFile> lists;
+                        if (files.m_cmake && files.m_cmake->Changes())
+                        {
+                            lists.emplace(files.m_cmake->m_strPath);
+                            lists->Write(files.m_cmake->m_edit.m_strText);
+                            if (!CMakeFileUnchanged(*files.m_cmake))
+                            {
+                                host.ShowMessage(
+                                    files.m_cmake->m_strShown + ":" +
+                                    std::to_string(files.m_cmake->m_edit.m_nLine) +
+                                    ": changed on disk during the run; it is not replaced.\n"
+                                    "Nothing was written.");
+                                ShowNotices();
+                                return GenerationResult::Refused;
+                            }
+                            commit.push_back(&*lists);
+                        }
+                        if (CommitTogether(commit, strIntentPath,
                                            [&host, bAskNow](const std::string& strPath)
                                            { return bAskNow && AskReplace(strPath, host); }))
+                        {
                             result = GenerationResult::Written;
+                            if (lists)
+                                host.AlsoWrote(files.m_cmake->m_strShown);
+                        }
                         else if (bAskNow)
                             result = GenerationResult::Declined;
                     }
@@ -617,6 +775,12 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
     {
         ShowNotices();
         host.ShowFileFailure(Cp1252ToUtf8(LoadResString(IDS_IO_ERROR)), error);
+        return GenerationResult::Failed;
+    }
+    catch (const CFormatFailure& failure)
+    {
+        ShowNotices();
+        host.ShowMessage(FormatFailureMessage(failure));
         return GenerationResult::Failed;
     }
     catch (const std::bad_alloc&)

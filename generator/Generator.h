@@ -1,10 +1,12 @@
 #pragma once
 
+#include "CMakeSources.h"
 #include "ClassSpec.h"
 #include "Host.h"
 #include "support/OutputStyle.h"
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,8 @@ struct CClassFiles
     // apart ("geo/circle.hpp"), in the texts' encoding; empty when it is the header's
     // file name.
     std::string m_strHeaderInclude;
+    // With a style's cmake-target: the planned edit of the project's CMakeLists.txt.
+    std::optional<CCMakeEdit> m_cmake;
 };
 
 // True if strName (code page 1252) is an identifier and no C++ keyword, or with
@@ -64,9 +68,10 @@ bool ConfirmReplace(const std::string& strPath, CHost& host);
 // The checks and preparations that come before any question or file: names, the
 // stem and the lower-casing of spec.m_strFileName (unless the style keeps it as
 // typed), the paths with the style's extensions and the <FileName> value, and with a
-// style the values of its own variables. Shows the message of a failed check and
+// style the values of its own variables for the two texts given (the author only
+// when one names <Author> or <Email>). Shows the message of a failed check and
 // returns false; a value that the style's encoding cannot hold fails only when one of
-// the two texts given names its variable.
+// the two texts names its variable.
 bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files,
                        const COutputStyle& style = {}, std::string_view strHTemplate = {},
                        std::string_view strCppTemplate = {});
@@ -74,10 +79,24 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files,
 // Builds both files' bytes for a prepared run: banner, substituted templates and
 // bodies, in the style's line ends (CR LF for the classic style) and encoding. This
 // is the one place where the bytes of a run are made: writing them, printing them and
-// previewing them all come here. Throws std::bad_alloc when memory runs out.
+// previewing them all come here. With format = clang-format, the UTF-8 LF text of
+// each file goes through clang-format (for the file's own path, so that the
+// project's .clang-format rules) before it takes the style's line ends and
+// encoding. Throws std::bad_alloc when memory runs out, CFormatFailure
+// (CodeFormatter.h) when a file cannot be formatted.
 void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                      std::string_view strHTemplate, std::string_view strCppTemplate,
                      std::time_t tNow, CClassFiles& files, const COutputStyle& style = {});
+
+// For a prepared run whose style names a CMake target: plans the edit of the
+// CMakeLists.txt that defines it into files.m_cmake, and tells (host.ShowNote) the
+// files it lists already. False after showing the refusal ("FILE:LINE: REASON").
+bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host);
+
+// The message of a file that could not be formatted, saying that format = none
+// (--format none) writes the files unformatted.
+class CFormatFailure;
+std::string FormatFailureMessage(const CFormatFailure& failure);
 
 // How a run ended.
 enum class GenerationResult
@@ -104,6 +123,13 @@ enum class GenerationResult
 // its owner, as the run cannot write its own record there. A target that did not
 // exist when the questions were asked is never replaced silently: if one has appeared
 // by the time the files are moved, the question about it is asked then.
+//
+// With a style's cmake-target, the CMakeLists.txt that defines the target is the
+// third file of the run: read and planned under the stem's lock and the lock
+// ".CMakeLists.txt.halvern-list-lock" beside it (runs of other stems may add to the same
+// list), written beside itself and moved into place together with the two files
+// under the same intent record. A refusal to edit it writes nothing (Refused), and so
+// does a CMakeLists.txt that another program changed while the run went on.
 GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const std::string& strHTemplate,
                                     const std::string& strCppTemplate, CHost& host,

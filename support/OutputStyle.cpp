@@ -33,6 +33,8 @@ enum KeyIndex : std::size_t
     kExportHeader,
     kProject,
     kLicense,
+    kFormat,
+    kCMakeTarget,
 };
 
 // The standards in the order of the key's values, the default first.
@@ -72,6 +74,15 @@ bool IsOneLine(std::string_view str)
 {
     return std::none_of(str.begin(), str.end(),
                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+// A CMake target's name: letters, digits and _ . + - (what CMake allows in a name
+// that is no alias).
+bool IsTargetName(std::string_view str)
+{
+    return std::all_of(str.begin(), str.end(),
+                       [](char c)
+                       { return IsIdentifierChar(c) || c == '.' || c == '+' || c == '-'; });
 }
 
 // A relative path that does not step out of the folder it starts from.
@@ -170,6 +181,8 @@ auto FreeText(TStyle& style, std::size_t nKey) -> decltype(&style.m_strProject)
         return &style.m_strProject;
     case kLicense:
         return &style.m_strLicense;
+    case kCMakeTarget:
+        return &style.m_strCMakeTarget;
     default:
         return nullptr;
     }
@@ -192,12 +205,19 @@ std::string CheckFreeText(std::size_t nKey, std::string_view strValue)
             strList += (strList.empty() ? "" : ", ") + std::string(strLicense);
         return strKey + " takes an SPDX identifier (" + strList + ")" + strGiven;
     }
+    if (nKey == kCMakeTarget && !IsTargetName(strValue))
+        return strKey + " takes a target name (letters, digits, _ . + -) or nothing" + strGiven;
     if (!IsOneLine(strValue))
         return strKey + " takes a text of one line without control characters";
     // A style found in a folder decides where files go only below that folder.
     if ((nKey == kHeaderFolder || nKey == kSourceFolder || nKey == kIncludeRoot) &&
         !IsFolderBelow(strValue))
         return strKey + " takes a folder below the style file's, such as include/geo" + strGiven;
+    // Nor does it read files of other folders into the texts of a run.
+    if ((nKey == kHeaderText || nKey == kSourceText || nKey == kTemplate) &&
+        !IsFolderBelow(strValue))
+        return strKey + " takes a file below the style file's folder, such as halvern-header.txt" +
+               strGiven;
     return {};
 }
 
@@ -257,6 +277,12 @@ const std::array<CStyleKey, kStyleKeyCount>& StyleKeys()
         {kStyleKeyNames[18], {}, "header that defines the export macro, such as geo/export.hpp"},
         {kStyleKeyNames[19], {}, "<Project> of the texts; empty: the name of this file's folder"},
         {kStyleKeyNames[20], {}, "<License> of the texts, an SPDX identifier such as MIT"},
+        {kStyleKeyNames[21],
+         {"none", "clang-format"},
+         "formatting of both files: none, or clang-format (the project's .clang-format)"},
+        {kStyleKeyNames[22],
+         {},
+         "CMake target whose source list gets both files, such as geo; empty: none"},
     }};
     return keys;
 }
@@ -334,6 +360,9 @@ std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_vie
     case kStandard:
         style.m_nStandard = kStandards[nChoice];
         break;
+    case kFormat:
+        style.m_nFormat = static_cast<FormatTool>(nChoice);
+        break;
     default:
         break;
     }
@@ -370,6 +399,8 @@ std::string StyleValue(const COutputStyle& style, std::size_t nKey)
             if (kStandards[i] == style.m_nStandard)
                 return std::string(values[i]);
         return {};
+    case kFormat:
+        return std::string(values[static_cast<std::size_t>(style.m_nFormat)]);
     default:
         if (const std::string* pText = FreeText(style, nKey))
             return *pText;

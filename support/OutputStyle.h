@@ -59,6 +59,13 @@ enum class CppStandard
     Cpp23,
 };
 
+// The program that formats the generated files, if any.
+enum class FormatTool
+{
+    None,
+    ClangFormat, // the project's .clang-format, through the clang-format program
+};
+
 struct COutputStyle
 {
     LineEnds m_nLineEnds = LineEnds::CrLf;
@@ -90,6 +97,8 @@ struct COutputStyle
     // <Project> and <License>: empty for the style file's folder's name and none.
     std::string m_strProject;
     std::string m_strLicense;
+    FormatTool m_nFormat = FormatTool::None;
+    std::string m_strCMakeTarget; // the CMake target the new files join; empty for none
 
     // Not a key: the folder of the style file in effect (absolute; empty when none
     // is), which the paths above are relative to and which turns on the variables
@@ -112,13 +121,13 @@ struct CStyleKey
     std::string_view m_strPurpose;
 };
 
-inline constexpr std::size_t kStyleKeyCount = 21;
+inline constexpr std::size_t kStyleKeyCount = 23;
 inline constexpr std::string_view kStyleKeyNames[kStyleKeyCount] = {
     "line-ends",        "encoding",         "guard",        "guard-prefix",  "namespace",
     "header-extension", "source-extension", "file-names",   "members",       "header-text",
     "source-text",      "template",         "banner",       "standard",      "header-folder",
     "source-folder",    "include-root",     "export-macro", "export-header", "project",
-    "license",
+    "license",          "format",           "cmake-target",
 };
 const std::array<CStyleKey, kStyleKeyCount>& StyleKeys();
 

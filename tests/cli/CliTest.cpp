@@ -137,6 +137,7 @@ TEST_F(CliTest, UsageErrors)
         {"-c", "CItem", "-f", "item", "--base", ""},
         {"-c", "CItem", "-f", "item", "--template", ""},
         {"-c", "CItem", "-f", "item", "--kind", ""},
+        {"-c", "CItem", "-f", "item", "--ignore-date"},
     };
     for (const auto& args : cases)
     {
@@ -853,6 +854,54 @@ TEST_F(CliTest, DiffShowsWhatARunWouldChangeAndWritesNothing)
     EXPECT_FALSE(fs::exists(m_dir / "sub/shape.hpp"));
 }
 
+TEST_F(CliTest, DiffIgnoreDateLeavesOutTheMomentOfTheRun)
+{
+    ASSERT_EQ(Gen({"-c", "CItem", "-f", "item"}).nStatus, 0);
+    const std::string strHeader = ReadFile(m_dir / "item.h");
+    // A run a day and a minute later, by its own moment.
+    auto later = [&](const std::string& strArgs)
+    {
+        const std::string strCommand = "cd '" + m_dir.string() +
+                                       "' && SOURCE_DATE_EPOCH=794653560 " + HALVERN_GEN +
+                                       " -c CItem -f item --diff " + strArgs + " >.out 2>.err";
+        const int nStatus = std::system(strCommand.c_str());
+        CRun run;
+        run.nStatus = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+        run.strOut = ReadFile(m_dir / ".out");
+        run.strErr = ReadFile(m_dir / ".err");
+        return run;
+    };
+    const std::string strOldDate = "\n-// 07/03/1995 09:05 ";
+    const std::string strNewDate = "\n+// 08/03/1995 09:06 ";
+
+    // Plain --diff stays exact; --ignore-date finds nothing else.
+    CRun run = later("");
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strOut.find(strOldDate), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find(strNewDate), std::string::npos);
+    run = later("--ignore-date");
+    EXPECT_EQ(run.nStatus, 0) << run.strOut;
+    EXPECT_EQ(run.strOut, "");
+
+    // Another change is shown without the date lines, and its context is the file's.
+    run = later("--ignore-date --without operator=");
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strOut.find("\n-\tCItem& operator= (const CItem& T);\r\n"), std::string::npos)
+        << run.strOut;
+    EXPECT_EQ(run.strOut.find(strOldDate), std::string::npos) << run.strOut;
+    EXPECT_EQ(run.strOut.find(strNewDate), std::string::npos);
+
+    // A date line that is not a date any more is a change.
+    std::string strEdited = strHeader;
+    strEdited.replace(strEdited.find("07/03/1995 09:05"), 16, "07/03/1995 09:0x");
+    WriteFile(m_dir / "item.h", strEdited);
+    run = later("--ignore-date");
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strOut.find("\n-// 07/03/1995 09:0x "), std::string::npos) << run.strOut;
+    EXPECT_EQ(run.strOut.find("item.cpp"), std::string::npos);
+    EXPECT_EQ(ReadFile(m_dir / "item.h"), strEdited);
+}
+
 TEST_F(CliTest, DiffHeadersAreTakenByPatchAndGitApply)
 {
     // The stem as typed, and the header's name as the diff writes it.
@@ -1041,7 +1090,9 @@ TEST_F(CliTest, StyleFileOptionsAndShowStyle)
                               "export-macro      \"\"       classic\n"
                               "export-header     \"\"       classic\n"
                               "project           \"\"       classic\n"
-                              "license           \"\"       classic\n");
+                              "license           \"\"       classic\n"
+                              "format            none     classic\n"
+                              "cmake-target      \"\"       classic\n");
 
     // --style FILE in place of the file found; an option over the file's value.
     run = Gen(
@@ -1079,13 +1130,14 @@ TEST_F(CliTest, BadStyleFileWritesNothing)
         const CRun run = Gen(args);
         EXPECT_EQ(run.nStatus, 2);
         EXPECT_EQ(run.strOut, "");
-        EXPECT_EQ(run.strErr, "halvern-gen: " + (m_dir / ".halvern-style").string() +
-                                  ":3: unknown key \"indent\" (keys: line-ends, encoding, guard, "
-                                  "guard-prefix, namespace, header-extension, source-extension, "
-                                  "file-names, members, header-text, source-text, template, "
-                                  "banner, standard, header-folder, source-folder, include-root, "
-                                  "export-macro, export-header, project, license)\n"
-                                  "Nothing was written.\n");
+        EXPECT_EQ(run.strErr,
+                  "halvern-gen: " + (m_dir / ".halvern-style").string() +
+                      ":3: unknown key \"indent\" (keys: line-ends, encoding, guard, "
+                      "guard-prefix, namespace, header-extension, source-extension, "
+                      "file-names, members, header-text, source-text, template, "
+                      "banner, standard, header-folder, source-folder, include-root, "
+                      "export-macro, export-header, project, license, format, cmake-target)\n"
+                      "Nothing was written.\n");
     }
     EXPECT_EQ(Names(), std::vector<std::string>{".halvern-style"});
     // --style none does without it.
@@ -1194,6 +1246,12 @@ TEST_F(CliTest, StyleTextsHoldAnyCharacterOfTheirEncoding)
 TEST_F(CliTest, BadStyleTextsWriteNothing)
 {
     fs::create_directories(m_dir / "folder");
+    // A style that came with a project reads no file of another folder or account.
+    CTempDir outside;
+    WriteFile(outside / "secret", "key\n");
+    fs::create_symlink(outside / "secret", m_dir / "link.txt");
+    WriteFile(m_dir / "theirs.txt", "// theirs\n");
+    const bool bForeign = chown((m_dir / "theirs.txt").c_str(), 65534, 65534) == 0;
     const struct
     {
         const char* szKey;
@@ -1213,9 +1271,14 @@ TEST_F(CliTest, BadStyleTextsWriteNothing)
         {"header-text", "big.txt", std::string(64 * 1024 + 1, '/'),
          "is larger than 64 KiB, too large for a header text"},
         {"template", "bad.tpl", "no document", "Unexpected file format."},
+        {"header-text", "link.txt", "",
+         "leads out of the style file's folder (to " + (outside / "secret") + ")"},
+        {"source-text", "theirs.txt", "", "is owned by "},
     };
     for (const auto& c : cases)
     {
+        if (std::string_view(c.szFile) == "theirs.txt" && !bForeign)
+            continue;
         if (!c.strBytes.empty())
             WriteFile(m_dir / c.szFile, c.strBytes);
         WriteFile(m_dir / ".halvern-style",
@@ -1232,6 +1295,14 @@ TEST_F(CliTest, BadStyleTextsWriteNothing)
         }
         EXPECT_FALSE(fs::exists(m_dir / "item.h"));
     }
+    // Nor does a path that leaves the folder stand in the style file.
+    WriteFile(m_dir / ".halvern-style", "[style]\nheader-text = ../secret\n");
+    const CRun run = Gen({"-c", "CItem", "-f", "item"});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_NE(run.strErr.find(":2: header-text takes a file below the style file's folder, such "
+                              "as halvern-header.txt, not \"../secret\""),
+              std::string::npos)
+        << run.strErr;
 }
 
 TEST_F(CliTest, StyleVariablesOnlyWithAStyle)
@@ -1296,6 +1367,146 @@ TEST_F(CliTest, StyleVariablesOnlyWithAStyle)
     unsetenv("GIT_AUTHOR_EMAIL");
     unsetenv("GIT_CONFIG_NOSYSTEM");
     setenv("HOME", strHome.c_str(), 1);
+}
+
+TEST_F(CliTest, AddsTheFilesToACMakeTarget)
+{
+    const std::string strLists = "project(p)\nadd_library(geo STATIC\n    src/shape.cpp\n)\n";
+    const std::string strEdited =
+        "project(p)\nadd_library(geo STATIC\n    src/shape.cpp\n    src/circle.h\n"
+        "    src/circle.cpp\n)\n";
+    WriteFile(m_dir / "CMakeLists.txt", strLists);
+    fs::create_directory(m_dir / "src");
+    const std::vector<std::string> args = {"-c", "CCircle", "-f", "src/circle", "--add-to", "geo"};
+    const auto with = [&args](std::vector<std::string> more)
+    {
+        more.insert(more.begin(), args.begin(), args.end());
+        return more;
+    };
+
+    // --diff: the CMakeLists.txt's hunk after the two files' diffs; --print: the
+    // edited file after the two files.
+    CRun run = Gen(with({"--diff"}));
+    EXPECT_EQ(run.nStatus, 1) << run.strErr;
+    const std::size_t nHunk = run.strOut.find("--- a/CMakeLists.txt\t\n+++ b/CMakeLists.txt\t\n");
+    ASSERT_NE(nHunk, std::string::npos) << run.strOut;
+    EXPECT_LT(run.strOut.find("+++ b/src/circle.cpp\t\n"), nHunk);
+    EXPECT_NE(run.strOut.find("     src/shape.cpp\n+    src/circle.h\n+    src/circle.cpp\n )\n"),
+              std::string::npos);
+    run = Gen(with({"--print"}));
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_TRUE(run.strOut.ends_with("//" + std::string(65, '*') + "\r\n" + strEdited));
+    EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"), strLists);
+
+    run = Gen(with({"-v"}));
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "halvern-gen: wrote src/circle.h\nhalvern-gen: wrote src/circle.cpp\n"
+                          "halvern-gen: wrote CMakeLists.txt\n");
+    EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"), strEdited);
+    // Right after, --diff finds nothing; a run again adds nothing and says so.
+    run = Gen(with({"--diff"}));
+    EXPECT_EQ(run.nStatus, 0) << run.strOut;
+    EXPECT_EQ(run.strOut + run.strErr, "");
+    run = Gen(with({"-y"}));
+    EXPECT_EQ(run.nStatus, 0);
+    EXPECT_EQ(run.strErr,
+              "halvern-gen: CMakeLists.txt: target geo lists src/circle.h already; it is not "
+              "added again\nhalvern-gen: CMakeLists.txt: target geo lists src/circle.cpp "
+              "already; it is not added again\n");
+    EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"), strEdited);
+
+    // The style's key, and --add-to none over it.
+    fs::remove(m_dir / "src/circle.h");
+    fs::remove(m_dir / "src/circle.cpp");
+    WriteFile(m_dir / "CMakeLists.txt", strLists);
+    WriteFile(m_dir / ".halvern-style", "[style]\ncmake-target = geo\n");
+    run = Gen({"-c", "CCircle", "-f", "src/circle", "--add-to", "none"});
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"), strLists);
+    run = Gen({"--show-style", "--add-to", "geo"});
+    EXPECT_NE(run.strOut.find("cmake-target      geo      option --add-to\n"), std::string::npos)
+        << run.strOut;
+    run = Gen({"-c", "CCircle", "-f", "src/circle", "--add-to", "a b"});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_EQ(run.strErr, "halvern-gen: --add-to takes a target name (letters, digits, _ . + -) or "
+                          "nothing, not \"a b\"\nTry 'halvern-gen --help' for more information.\n");
+}
+
+TEST_F(CliTest, ACMakeListsThatCannotBeEditedWritesNothing)
+{
+    fs::create_directory(m_dir / "src");
+    const struct
+    {
+        std::string strLists;
+        std::string strMessage;
+    } cases[] = {
+        {"project(p)\nadd_library(other a.cpp)\n",
+         "CMakeLists.txt:1: target geo is defined neither here nor in a CMakeLists.txt between "
+         "here and the new files"},
+        {"project(p)\nset(S a.cpp)\nadd_library(geo\n  ${S})\n",
+         "CMakeLists.txt:4: its sources are given by a variable (${S}), set on line 2"},
+        {"project(p)\nfile(GLOB S src/*.cpp src/*.h)\nadd_library(geo ${S})\n",
+         "CMakeLists.txt:3: its sources are given by file(GLOB S ...) on line 2; the glob "
+         "already "
+         "catches the new files once CMake runs again"},
+        {"project(p)\nadd_library(geo $<$<BOOL:1>:a.cpp>)\n",
+         "CMakeLists.txt:2: its sources hold a generator expression ($<$<BOOL:1>:a.cpp>)"},
+        {"project(p)\nif(UNIX)\nadd_library(geo a.cpp)\nendif()\n",
+         "CMakeLists.txt:3: add_library() of target geo is inside if() (line 2), which may run "
+         "it "
+         "any number of times"},
+    };
+    for (const auto& c : cases)
+    {
+        WriteFile(m_dir / "CMakeLists.txt", c.strLists);
+        for (const char* szMode : {"--diff", "--print", "-y"})
+        {
+            const CRun run = Gen({"-c", "CCircle", "-f", "src/circle", "--add-to", "geo", szMode});
+            EXPECT_EQ(run.nStatus, 1) << szMode;
+            EXPECT_EQ(run.strOut, "");
+            EXPECT_EQ(run.strErr, "halvern-gen: " + c.strMessage + "\nNothing was written.\n");
+        }
+        EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"), c.strLists);
+        EXPECT_EQ(DirectoryNames(m_dir / "src"), std::vector<std::string>());
+    }
+}
+
+TEST_F(CliTest, AFormatFailureWritesNothing)
+{
+    WriteFile(m_dir / ".halvern-style", "[style]\nformat = clang-format\n");
+    const char* szPath = std::getenv("PATH");
+    const std::string strPath = szPath ? szPath : "";
+    setenv("PATH", (m_dir / "no-bin").c_str(), 1);
+    CRun run = Gen({"-c", "CItem", "-f", "item"});
+    setenv("PATH", strPath.c_str(), 1);
+    EXPECT_EQ(run.nStatus, 3);
+    EXPECT_EQ(run.strErr, "halvern-gen: item.h cannot be formatted: clang-format is not installed "
+                          "(Debian's clang-format package has it)\nformat = none in the style "
+                          "(--format none for halvern-gen) writes the files unformatted. Nothing "
+                          "was written.\n");
+    EXPECT_EQ(Names(), std::vector<std::string>{".halvern-style"});
+
+    if (std::system("clang-format --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "clang-format is missing";
+    // A .clang-format that clang-format refuses: its first error line is told.
+    WriteFile(m_dir / ".clang-format", "BasedOnStyle: LLVM\nIndentWdth: 8\n");
+    run = Gen({"-c", "CItem", "-f", "item", "--print"});
+    EXPECT_EQ(run.nStatus, 3);
+    EXPECT_EQ(run.strOut, "");
+    EXPECT_NE(run.strErr.find("halvern-gen: item.h cannot be formatted: clang-format failed (exit "
+                              "status 1): " +
+                              (m_dir / ".clang-format").string() + ":2:1: error: unknown key "),
+              std::string::npos)
+        << run.strErr;
+    run = Gen({"-c", "CItem", "-f", "item", "--format", "none"});
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    // With a good one, the files are as clang-format wants them.
+    WriteFile(m_dir / ".clang-format", "BasedOnStyle: Mozilla\n");
+    run = Gen({"-c", "CItem", "-f", "item", "--line-ends", "lf", "-y"});
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    const std::string strCommand =
+        "cd '" + m_dir.string() + "' && clang-format --dry-run --Werror item.h item.cpp 2>&1";
+    EXPECT_EQ(std::system(strCommand.c_str()), 0);
 }
 
 TEST_F(CliTest, LayoutAndExportMacroOfAStyle)

@@ -117,9 +117,9 @@ TEST(StyleFile, EveryKeyWithTheLineItCameFrom)
     // The paths of the style are relative to its folder.
     expected.m_strStyleFolder = dir.Path();
     EXPECT_EQ(style.m_style, expected);
-    const std::size_t lines[kStyleKeyCount] = {5,  6,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                                               18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
-    for (std::size_t i = 0; i < kStyleKeyCount; ++i)
+    const std::size_t lines[] = {5,  6,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                 18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
+    for (std::size_t i = 0; i < std::size(lines); ++i)
         EXPECT_EQ(style.m_origins[i], (CStyleOrigin{CStyleOrigin::File, lines[i]})) << i;
 }
 
@@ -133,7 +133,7 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
         "line-ends, encoding, guard, guard-prefix, namespace, header-extension, "
         "source-extension, file-names, members, header-text, source-text, template, banner, "
         "standard, header-folder, source-folder, include-root, export-macro, export-header, "
-        "project, license";
+        "project, license, format, cmake-target";
     const struct
     {
         std::string strText;

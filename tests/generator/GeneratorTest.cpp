@@ -570,8 +570,10 @@ TEST_F(GeneratorTest, NoLockWhileAQuestionWaitsAndAChangedFileIsAskedAgain)
 TEST_F(GeneratorTest, ARecordNotOfThisRunIsToldAndLeftAlone)
 {
     const std::string strRecord = m_dir / ".item.halvern-intent";
-    const std::string strForged = std::string(
-        "halvern-commit-1\0replace\0payload.sh\0.git/hooks/pre-commit\0000\0000\0end\0", 69);
+    std::string strForged;
+    for (const char* szField : {"halvern-commit-2", "replace", "payload.sh",
+                                ".git/hooks/pre-commit", "0", "0", "4", "0000000000000000", "end"})
+        strForged += std::string(szField) + '\0';
     WriteFile(strRecord, strForged);
     m_host.m_answers = {true, true};
     ASSERT_EQ(Run(), GenerationResult::Written);
@@ -597,4 +599,78 @@ TEST_F(GeneratorTest, ARecordNotOfThisRunIsToldAndLeftAlone)
                                                    "cannot put its own file "
                                                    "there, so nothing was written."});
     EXPECT_EQ(ReadFile(m_dir / "item.h"), strBefore);
+}
+
+// The project's CMakeLists.txt as the run's third file: written with the two, left
+// alone with them.
+TEST_F(GeneratorTest, TheCMakeListsJoinsTheRun)
+{
+    const std::string strLists = "project(p)\nadd_library(geo STATIC\n    a.cpp\n)\n";
+    WriteFile(m_dir / "CMakeLists.txt", strLists);
+    COutputStyle style;
+    style.m_strCMakeTarget = "geo";
+    ASSERT_EQ(GenerateClassFiles(m_spec, m_more, m_strHTemplate, m_strCppTemplate, m_host, style),
+              GenerationResult::Written)
+        << (m_host.m_messages.empty() ? "" : m_host.m_messages[0]);
+    EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"),
+              "project(p)\nadd_library(geo STATIC\n    a.cpp\n    item.h\n    item.cpp\n)\n");
+    EXPECT_EQ(DirectoryNames(m_dir.Path()),
+              (std::vector<std::string>{"CMakeLists.txt", "item.cpp", "item.h"}));
+
+    // A refusal writes nothing.
+    WriteFile(m_dir / "CMakeLists.txt", strLists);
+    fs::remove(m_dir / "item.cpp");
+    WriteFile(m_dir / "item.h", "old");
+    style.m_strCMakeTarget = "other";
+    m_spec.m_strFileName = m_dir / "Item";
+    EXPECT_EQ(GenerateClassFiles(m_spec, m_more, m_strHTemplate, m_strCppTemplate, m_host, style),
+              GenerationResult::Refused);
+    EXPECT_EQ(m_host.m_messages.back(),
+              m_dir / "CMakeLists.txt" +
+                  ":1: target other is defined neither here nor in a CMakeLists.txt between here "
+                  "and the new files\nNothing was written.");
+    EXPECT_EQ(DirectoryNames(m_dir.Path()), (std::vector<std::string>{"CMakeLists.txt", "item.h"}));
+
+    // Another program edits the list: while the run asks (without the lock), the run
+    // reads it again and keeps the edit; once it has read it under the lock, the
+    // run refuses to replace it.
+    class CEditingHost : public CScriptedHost
+    {
+    public:
+        explicit CEditingHost(std::string strPath) : m_strPath(std::move(strPath)) {}
+        void Edit() { WriteFile(m_strPath, ReadFile(m_strPath) + "# edited meanwhile\n"); }
+        bool AskYesNo(const std::string&) override
+        {
+            Edit();
+            return true;
+        }
+        std::time_t Now() override
+        {
+            if (m_bEditOnNow)
+                Edit();
+            return kTestNow;
+        }
+        std::string m_strPath;
+        bool m_bEditOnNow = false;
+    } host(m_dir / "CMakeLists.txt");
+    style.m_strCMakeTarget = "geo";
+    m_spec.m_strFileName = m_dir / "Item";
+    EXPECT_EQ(GenerateClassFiles(m_spec, m_more, m_strHTemplate, m_strCppTemplate, host, style),
+              GenerationResult::Written);
+    EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"),
+              "project(p)\nadd_library(geo STATIC\n    a.cpp\n    item.h\n    item.cpp\n)\n"
+              "# edited meanwhile\n");
+
+    WriteFile(m_dir / "CMakeLists.txt", strLists);
+    fs::remove(m_dir / "item.cpp");
+    fs::remove(m_dir / "item.h");
+    host.m_bEditOnNow = true;
+    m_spec.m_strFileName = m_dir / "Item";
+    EXPECT_EQ(GenerateClassFiles(m_spec, m_more, m_strHTemplate, m_strCppTemplate, host, style),
+              GenerationResult::Refused);
+    EXPECT_EQ(host.m_messages.back(), m_dir / "CMakeLists.txt" +
+                                          ":2: changed on disk during the run; it is not "
+                                          "replaced.\nNothing was written.");
+    EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"), strLists + "# edited meanwhile\n");
+    EXPECT_EQ(DirectoryNames(m_dir.Path()), std::vector<std::string>{"CMakeLists.txt"});
 }

@@ -2,6 +2,7 @@
 
 #include "DesktopHost.h"
 #include "document/StyleFile.h"
+#include "document/StyleTexts.h"
 #include "document/TolvaneFileInfo.h"
 #include "framework/CenterWindow.h"
 #include "framework/DataExchange.h"
@@ -175,6 +176,7 @@ bool CNewClassDlg::PeekRun(CRunInputs& inputs, QString& strRefusal)
     }
     inputs.m_strHTemplate = m_pFileInfo->m_strHFileHeader;
     inputs.m_strCppTemplate = m_pFileInfo->m_strCppFileHeader;
+    inputs.m_bUntouchedNew = m_bUntouchedNew;
     return true;
 }
 
@@ -312,13 +314,22 @@ void CNewClassDlg::OnOK()
     CStyleFault fault;
     if (!LookUpStyle(m_classSpec.m_strFileName, style, fault))
     {
+        ShowMessage(this, StyleFaultMessage(fault) + u'\n' + ResString(IDS_NOTHING_WRITTEN));
+        return;
+    }
+    // The document's texts, or the style's for a new document nobody has typed into.
+    CStyleTexts texts;
+    if (!ChooseRunTexts(style, m_bUntouchedNew, m_pFileInfo->m_strHFileHeader,
+                        m_pFileInfo->m_strCppFileHeader, texts, fault))
+    {
         ShowMessage(this, StyleFaultMessage(fault));
         return;
     }
+    style.m_style.m_bTextsEncoded = texts.m_bEncoded;
     CDesktopHost host(this);
     const GenerationResult nResult =
-        GenerateClassFiles(m_classSpec, m_moreDlg.m_options, m_pFileInfo->m_strHFileHeader,
-                           m_pFileInfo->m_strCppFileHeader, host, style.m_style);
+        GenerateClassFiles(m_classSpec, m_moreDlg.m_options, texts.m_strHeader,
+                           texts.m_strImplementation, host, style.m_style);
     // The files on disk may have changed.
     NotifyRunChanged();
     if (nResult != GenerationResult::Written)

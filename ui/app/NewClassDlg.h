@@ -35,6 +35,10 @@ public:
     CNewClassDlg(const CTolvaneFileInfo& fileInfo, const CClassSpec& classSpec, QWidget* pParent);
     ~CNewClassDlg() override;
 
+    // The document is a new one nobody has typed into or saved: a style's own texts
+    // take the place of fileInfo's.
+    void SetUntouchedNewDocument(bool bUntouched) { m_bUntouchedNew = bUntouched; }
+
     // The options as the dialog last took them from its controls.
     const CClassSpec& GetClassSpec() const { return m_classSpec; }
     // The More dialog and its options, which the files are written with.
@@ -79,6 +83,7 @@ private:
     QPushButton* m_pCreateButton;
     QCheckBox* m_pDefaultConstructorBox;
     const CTolvaneFileInfo* m_pFileInfo;
+    bool m_bUntouchedNew = false;
     CMoreDlg m_moreDlg;
     // The section boxes in the order of kSectionFlags, which "On" and "Off" go
     // through.
@@ -88,5 +93,6 @@ private:
 // The control id of the check box of kSectionFlags[nFlag].
 unsigned SectionBoxId(std::size_t nFlag);
 
-// The message of a style file that cannot be used, as Create Files shows it.
+// What is wrong with a style file that cannot be used: Create Files adds that it
+// wrote nothing, the Preview shows it as it is.
 QString StyleFaultMessage(const CStyleFault& fault);

@@ -23,4 +23,7 @@ struct CRunInputs
     CMoreOptions m_more;
     std::string m_strHTemplate;
     std::string m_strCppTemplate;
+    // The document is a new one that nobody has typed into or saved: a style's own
+    // texts take the place of its texts.
+    bool m_bUntouchedNew = false;
 };

@@ -161,7 +161,7 @@ void CTolvaneApp::OfferRecovery()
     // The new document that start-up made, untouched, gives way to recovered ones.
     std::vector<CDocument*> pristine;
     for (const auto& pDocument : m_pDocTemplate->Documents())
-        if (!pDocument->IsModified() && pDocument->GetPathName().isEmpty())
+        if (static_cast<CTolvaneDoc*>(pDocument.get())->IsUntouchedNew())
             pristine.push_back(pDocument.get());
     if (std::find(chosen->begin(), chosen->end(), true) != chosen->end())
         for (CDocument* pDocument : pristine)

@@ -66,6 +66,7 @@ void CTolvaneDoc::SetRecoveryDelay(int nMilliseconds)
 
 void CTolvaneDoc::OnEdited()
 {
+    m_bTouched = true;
     if (m_pRecovery)
         m_pRecoveryTimer->start(s_nRecoveryDelay);
 }
@@ -99,6 +100,7 @@ void CTolvaneDoc::WriteRecoveryCopy()
 void CTolvaneDoc::TakeRecoveredTexts(const CTolvaneFileInfo& info, const std::string& strLeftCopy)
 {
     m_strLeftCopy = strLeftCopy;
+    m_bTouched = true;
     m_fileInfo = info;
     for (CView* pView : Views())
         pView->OnInitialUpdate();
@@ -109,7 +111,13 @@ void CTolvaneDoc::TakeRecoveredTexts(const CTolvaneFileInfo& info, const std::st
 bool CTolvaneDoc::OnNewDocument()
 {
     m_fileInfo.SetDefaults();
+    m_bTouched = false;
     return CDocument::OnNewDocument();
+}
+
+bool CTolvaneDoc::IsUntouchedNew() const
+{
+    return !m_bTouched && !IsModified() && GetPathName().isEmpty();
 }
 
 bool CTolvaneDoc::OnSaveDocument(const QString& strPath)
@@ -140,6 +148,7 @@ void CTolvaneDoc::OnUpdateFileSave(CCmdUI* pCmdUI)
 
 bool CTolvaneDoc::ReadFromFile(const QString& strPath, QString& strMessage)
 {
+    m_bTouched = true;
     std::string strText;
     if (ReadTemplateDocument(PathToBytes(strPath), m_fileInfo, strText))
         return true;

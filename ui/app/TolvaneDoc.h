@@ -46,6 +46,10 @@ public:
     // cannot be kept for recovery: No space left on device"); empty while they have.
     QString RecoveryFailureText() const;
 
+    // A new document that nobody has edited and that was never saved or recovered: a
+    // style's own texts stand in for its default ones.
+    bool IsUntouchedNew() const;
+
     // Both texts to their defaults, then the reset of a new document.
     bool OnNewDocument() override;
     // Every view commits its edit boxes into the document, in the order the views
@@ -69,5 +73,6 @@ private:
     int m_nRecoveryKey = 0;
     int m_nRecoveryErrno = 0;
     std::string m_strLeftCopy;
+    bool m_bTouched = false; // edited, recovered or read since it was made new
     std::unique_ptr<QTimer> m_pRecoveryTimer;
 };
