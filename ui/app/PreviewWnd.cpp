@@ -325,6 +325,8 @@ void CPreviewWnd::Refresh()
             strStatus +=
                 QStringLiteral(", ") +
                 ResString(IDS_PREVIEW_TEXTS).arg(QString::fromStdString(m_preview.m_strStyleFile));
+        for (const std::string& strNote : m_preview.m_notes)
+            strStatus += QStringLiteral("; ") + QString::fromStdString(strNote);
         m_pStatus->setText(strStatus);
     }
     m_nLastCostMs = cost.elapsed();
