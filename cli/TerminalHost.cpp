@@ -103,6 +103,11 @@ void CTerminalHost::ShowFileFailure(const std::string& strText, const CFileError
     PrintMessage(FailureText(error));
 }
 
+void CTerminalHost::ShowNotice(const std::string& strText)
+{
+    PrintMessage(strText);
+}
+
 bool CTerminalHost::AskYesNo(const std::string& strText)
 {
     if (m_bYesToAll)

@@ -25,6 +25,7 @@ public:
     const std::string& CMakeWritten() const { return m_strCMakeWritten; }
     void ShowFileFailure(const std::string& strText, const CFileError& error) override;
     bool AskYesNo(const std::string& strText) override;
+    void ShowNotice(const std::string& strText) override;
     bool WaitsForAnswers() const override;
     std::time_t Now() override;
     // "waiting for another run into STEM" on standard error.

@@ -1,5 +1,6 @@
 #include "Generator.h"
 
+#include "BaseHeader.h"
 #include "ClassRules.h"
 #include "CodeFormatter.h"
 #include "CppNames.h"
@@ -307,6 +308,40 @@ void MakeLayoutFolders(const CClassFiles& files, const COutputStyle& style)
     }
 }
 
+// The base class's header and traits, with the notes a run gives about them.
+void LookUpBaseClass(const CClassSpec& spec, const COutputStyle& style, CClassFiles& files,
+                     CHost& host)
+{
+    files.m_base = CBaseClassInfo();
+    const std::string& strBase = spec.m_strBaseClassName;
+    if (strBase.empty())
+        return;
+    const bool bInclude =
+        style.m_nBaseInclude == BaseInclude::Auto && !style.m_strStyleFolder.empty();
+    if (!bInclude && style.m_nMembers != MemberStyle::Modern)
+        return;
+    const CBaseHeaderSearch search =
+        BaseHeaderSearchFor(style, files.m_strHeaderPath, style.m_strStyleFolder);
+    CBaseHeader header = FindBaseHeader(strBase, search);
+    if (bInclude && !header.Found())
+        host.ShowNotice("no header found for the base class " + strBase + ": add its #include");
+    if (style.m_nMembers == MemberStyle::Modern)
+    {
+        files.m_base.m_traits = BaseClassTraits(strBase, header);
+        const bool bCopyBoxes = spec.m_bCopyConstructor || spec.m_bOperatorAssign;
+        if (files.m_base.m_traits.m_nQtParent != QtParent::None && bCopyBoxes)
+            host.ShowNotice(strBase + " is a QObject class: " + spec.m_strClassName +
+                            " gets no copy or move members, its copy constructor and "
+                            "operator= are left out");
+        else if (files.m_base.m_traits.m_bCopyDeleted && bCopyBoxes)
+            host.ShowNotice("the base class " + strBase +
+                            " cannot be copied: " + spec.m_strClassName +
+                            "'s copy constructor and operator= are written = delete");
+    }
+    if (bInclude)
+        files.m_base.m_header = std::move(header);
+}
+
 } // namespace
 
 std::string LayoutStem(std::string_view strStem, const std::string& strFolder,
@@ -416,6 +451,7 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
     if (style.m_nEncoding == TextEncoding::Utf8)
     {
         files.m_strFileName = strBaseName;
+        LookUpBaseClass(spec, style, files, host);
         return true;
     }
     try
@@ -432,6 +468,7 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
                 : FormatResString(IDS_FILE_NAME_CHARSET, {strBaseName, error.Describe()}));
         return false;
     }
+    LookUpBaseClass(spec, style, files, host);
     return true;
 }
 
@@ -518,20 +555,24 @@ void BuildUnformatted(const CClassSpec& specGiven, const CMoreOptions& more,
         }
         // The implementation body goes on the template's last line, unless it opens a
         // namespace, which a comment on that line would swallow.
-        if (bHeader || (!style.m_strNamespace.empty() && !file.Bytes().ends_with('\n')))
+        // Nor in the modern style, whose body may start with code (a Qt class's
+        // constructor) or be empty, leaving the file's last line whole.
+        const bool bOwnLine =
+            !style.m_strNamespace.empty() || style.m_nMembers == MemberStyle::Modern;
+        if (bHeader || (bOwnLine && !file.Bytes().ends_with('\n')))
             file.Write("\r\n");
         file.WriteEncoded(body.Bytes());
         return file.TakeBytes();
     };
 
     CStyledText headerBody(style.m_nLineEnds, style.m_nEncoding);
-    WriteHeaderBody(headerBody, spec, more, style, FileNameOf(files.m_strHeaderPath));
+    WriteHeaderBody(headerBody, spec, more, style, FileNameOf(files.m_strHeaderPath), files.m_base);
     files.m_strHeader = build(strHTemplate, true, headerBody);
 
     const std::string strCppIncluding =
         RewriteHeaderInclude(strCppTemplate, files.m_strHeaderInclude, style);
     CStyledText implementationBody(style.m_nLineEnds, style.m_nEncoding);
-    WriteImplementationBody(implementationBody, spec, more, style);
+    WriteImplementationBody(implementationBody, spec, more, style, files.m_base);
     files.m_strImplementation = build(strCppIncluding, false, implementationBody);
 }
 

@@ -137,6 +137,7 @@ TEST_F(CliTest, UsageErrors)
         {"-c", "CItem", "-f", "item", "--base", ""},
         {"-c", "CItem", "-f", "item", "--template", ""},
         {"-c", "CItem", "-f", "item", "--kind", ""},
+        {"-c", "CItem", "-f", "item", "--ignore-date"},
     };
     for (const auto& args : cases)
     {
@@ -853,6 +854,54 @@ TEST_F(CliTest, DiffShowsWhatARunWouldChangeAndWritesNothing)
     EXPECT_FALSE(fs::exists(m_dir / "sub/shape.hpp"));
 }
 
+TEST_F(CliTest, DiffIgnoreDateLeavesOutTheMomentOfTheRun)
+{
+    ASSERT_EQ(Gen({"-c", "CItem", "-f", "item"}).nStatus, 0);
+    const std::string strHeader = ReadFile(m_dir / "item.h");
+    // A run a day and a minute later, by its own moment.
+    auto later = [&](const std::string& strArgs)
+    {
+        const std::string strCommand = "cd '" + m_dir.string() +
+                                       "' && SOURCE_DATE_EPOCH=794653560 " + HALVERN_GEN +
+                                       " -c CItem -f item --diff " + strArgs + " >.out 2>.err";
+        const int nStatus = std::system(strCommand.c_str());
+        CRun run;
+        run.nStatus = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+        run.strOut = ReadFile(m_dir / ".out");
+        run.strErr = ReadFile(m_dir / ".err");
+        return run;
+    };
+    const std::string strOldDate = "\n-// 07/03/1995 09:05 ";
+    const std::string strNewDate = "\n+// 08/03/1995 09:06 ";
+
+    // Plain --diff stays exact; --ignore-date finds nothing else.
+    CRun run = later("");
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strOut.find(strOldDate), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find(strNewDate), std::string::npos);
+    run = later("--ignore-date");
+    EXPECT_EQ(run.nStatus, 0) << run.strOut;
+    EXPECT_EQ(run.strOut, "");
+
+    // Another change is shown without the date lines, and its context is the file's.
+    run = later("--ignore-date --without operator=");
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strOut.find("\n-\tCItem& operator= (const CItem& T);\r\n"), std::string::npos)
+        << run.strOut;
+    EXPECT_EQ(run.strOut.find(strOldDate), std::string::npos) << run.strOut;
+    EXPECT_EQ(run.strOut.find(strNewDate), std::string::npos);
+
+    // A date line that is not a date any more is a change.
+    std::string strEdited = strHeader;
+    strEdited.replace(strEdited.find("07/03/1995 09:05"), 16, "07/03/1995 09:0x");
+    WriteFile(m_dir / "item.h", strEdited);
+    run = later("--ignore-date");
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strOut.find("\n-// 07/03/1995 09:0x "), std::string::npos) << run.strOut;
+    EXPECT_EQ(run.strOut.find("item.cpp"), std::string::npos);
+    EXPECT_EQ(ReadFile(m_dir / "item.h"), strEdited);
+}
+
 TEST_F(CliTest, DiffHeadersAreTakenByPatchAndGitApply)
 {
     // The stem as typed, and the header's name as the diff writes it.
@@ -980,17 +1029,18 @@ TEST_F(CliTest, StyledFolderWritesTheStylesBytes)
     const std::string strHeader = ReadFile(m_dir / "styled/sub/shape.hpp");
     const std::string strSource = ReadFile(m_dir / "styled/sub/shape.cpp");
     for (const std::string* pFile : {&strHeader, &strSource})
-    {
         EXPECT_EQ(pFile->find('\r'), std::string::npos);
-        EXPECT_NE(pFile->find("\nnamespace geo::shapes {\n"), std::string::npos);
-        EXPECT_NE(pFile->find("\n} // namespace geo::shapes\n"), std::string::npos);
-    }
+    EXPECT_NE(strHeader.find("\nnamespace geo::shapes {\n"), std::string::npos);
+    EXPECT_NE(strHeader.find("\n} // namespace geo::shapes\n"), std::string::npos);
     EXPECT_NE(strHeader.find("\n#pragma once\n"), std::string::npos);
     EXPECT_NE(strHeader.find("// caf\u00E9\n"), std::string::npos);
-    EXPECT_NE(strHeader.find("\tCShape(CShape&& other) noexcept;\n"), std::string::npos);
-    EXPECT_NE(strSource.find("\n#include \"shape.hpp\"\n"), std::string::npos);
-    EXPECT_NE(strSource.find("CShape& CShape::operator=(CShape&& other) noexcept = default;\n"),
+    EXPECT_NE(strHeader.find("\tCShape(CShape&& other) noexcept = default;\n"), std::string::npos);
+    EXPECT_NE(strHeader.find("\tauto operator=(CShape&& other) noexcept -> CShape& = default;\n"),
               std::string::npos);
+    // The members are defined in the class: the implementation has nothing to add to
+    // its text, not even an empty namespace.
+    EXPECT_TRUE(strSource.ends_with("\n// Implementation File shape.cpp\n#include \"shape.hpp\"\n"))
+        << strSource;
     const std::string strCompile = "cd '" + (m_dir / "styled/sub").string() +
                                    "' && g++ -std=c++20 -Wall -Wextra -Werror -pedantic -c "
                                    "shape.cpp -o /dev/null 2>/dev/null";
@@ -1043,7 +1093,8 @@ TEST_F(CliTest, StyleFileOptionsAndShowStyle)
                               "project           \"\"       classic\n"
                               "license           \"\"       classic\n"
                               "format            none     classic\n"
-                              "cmake-target      \"\"       classic\n");
+                              "cmake-target      \"\"       classic\n"
+                              "base-include      auto     classic\n");
 
     // --style FILE in place of the file found; an option over the file's value.
     run = Gen(
@@ -1087,7 +1138,8 @@ TEST_F(CliTest, BadStyleFileWritesNothing)
                       "guard-prefix, namespace, header-extension, source-extension, "
                       "file-names, members, header-text, source-text, template, "
                       "banner, standard, header-folder, source-folder, include-root, "
-                      "export-macro, export-header, project, license, format, cmake-target)\n"
+                      "export-macro, export-header, project, license, format, cmake-target, "
+                      "base-include)\n"
                       "Nothing was written.\n");
     }
     EXPECT_EQ(Names(), std::vector<std::string>{".halvern-style"});

@@ -3,6 +3,8 @@
 #include "generator/Host.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class CWaitBox;
 class QWidget;
@@ -17,6 +19,8 @@ public:
 
     void ShowMessage(const std::string& strText) override;
     bool AskYesNo(const std::string& strText) override;
+    // Kept for the status bar, which tells them once the run is over.
+    void ShowNotice(const std::string& strText) override;
     std::time_t Now() override;
     // A small modal box "Waiting for another run into STEM..." with Cancel, while
     // the program's windows keep painting.
@@ -25,7 +29,10 @@ public:
     bool WaitsInSteps() const override { return true; }
     bool WaitAMoment() override;
 
+    const std::vector<std::string>& Notices() const { return m_notices; }
+
 private:
     QWidget* m_pOwner;
+    std::vector<std::string> m_notices;
     std::unique_ptr<CWaitBox> m_pWaitBox;
 };

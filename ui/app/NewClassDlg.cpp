@@ -272,7 +272,7 @@ void CNewClassDlg::OnAllOff()
     SetSectionBoxes(false);
 }
 
-void CNewClassDlg::ReportWritten(const CStyleInEffect& style)
+void CNewClassDlg::ReportWritten(const CStyleInEffect& style, const std::vector<std::string>& notes)
 {
     // The run left the record's file name as the paths have it.
     const std::string& strStem = m_classSpec.m_strFileName;
@@ -287,6 +287,8 @@ void CNewClassDlg::ReportWritten(const CStyleInEffect& style)
     // Style files of other users that the lookup passed over.
     for (const std::string& strSkipped : style.m_skippedFiles)
         strText += QStringLiteral("; ") + QString::fromStdString(strSkipped);
+    for (const std::string& strNote : notes)
+        strText += QStringLiteral("; ") + QString::fromStdString(strNote);
     QWidget* pOwner = parentWidget() ? parentWidget()->window() : nullptr;
     if (auto* pFrame = dynamic_cast<CMDIFrameWnd*>(pOwner))
         pFrame->SetMessageText(strText);
@@ -334,7 +336,7 @@ void CNewClassDlg::OnOK()
     NotifyRunChanged();
     if (nResult != GenerationResult::Written)
         return;
-    ReportWritten(style);
+    ReportWritten(style, host.Notices());
     // The generator lower-cased the record's file name; the record keeps it as the
     // box shows it, so that the next dialog starts with what the user typed.
     UpdateData(true);

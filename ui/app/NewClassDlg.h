@@ -6,6 +6,8 @@
 #include "generator/ClassSpec.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 class CTolvaneFileInfo;
 struct CStyleFault;
@@ -73,9 +75,9 @@ private:
     // box hold a character.
     void UpdateCreateButton();
     void SetSectionBoxes(bool bChecked);
-    // Tells on the main window's status bar which files were written, and with
-    // which style file.
-    void ReportWritten(const CStyleInEffect& style);
+    // Tells on the main window's status bar which files were written, with which
+    // style file, and the run's notes.
+    void ReportWritten(const CStyleInEffect& style, const std::vector<std::string>& notes);
 
     CClassSpec m_classSpec;
     QLineEdit* m_pFileNameBox;
