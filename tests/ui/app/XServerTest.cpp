@@ -352,7 +352,10 @@ private slots:
                    {
                        // Let the window manager give the dialog the focus first; the
                        // click below is what the test checks, whatever this wait gave.
-                       static_cast<void>(QTest::qWaitForWindowActive(&dlg));
+                       // Not qWaitForWindowActive: a dialog counts as active while its
+                       // owner is, before the window manager has focused it.
+                       static_cast<void>(QTest::qWaitFor(
+                           [&] { return QApplication::activeWindow() == &dlg; }, 5000));
                        ClickThroughWindow(pPreview);
                        pPreview->activateWindow();
                        bActivated =
