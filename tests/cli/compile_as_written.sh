@@ -76,7 +76,12 @@ namespace geo {
 class Solid
 {
 public:
+    Solid() = default;
+    Solid(const Solid&) = default;
+    Solid(Solid&&) noexcept = default;
     virtual ~Solid() = default;
+    auto operator=(const Solid&) -> Solid& = default;
+    auto operator=(Solid&&) noexcept -> Solid& = default;
 };
 } // namespace geo
 EOF
@@ -156,8 +161,8 @@ check_row() {
     done
     if [ -n "$tidy" ]; then
         # shellcheck disable=SC2086
-        $tidy --quiet "--checks=$checks" "--warnings-as-errors=*" "--header-filter=/src/" \
-            "src/$stem.cpp" -- -std=c++17 $flags >"$scratch/log" 2>&1 ||
+        $tidy --quiet "--checks=$checks" "--warnings-as-errors=*" "--header-filter=src/" \
+            "$PWD/src/$stem.cpp" -- -std=c++17 $flags >"$scratch/log" 2>&1 ||
             fail "$name: clang-tidy: $(cat "$scratch/log")"
     fi
 }
@@ -240,8 +245,8 @@ for cxx in $compilers; do
 done
 if [ -n "$tidy" ]; then
     for source in src/circle.cpp src/square.cpp src/grid.cpp; do
-        $tidy --quiet "--checks=$checks" "--warnings-as-errors=*" "--header-filter=/include/geo/" \
-            "$source" -- -std=c++17 -Iinclude >"$work/log" 2>&1 ||
+        $tidy --quiet "--checks=$checks" "--warnings-as-errors=*" "--header-filter=include/geo/" \
+            "$PWD/$source" -- -std=c++17 -Iinclude >"$work/log" 2>&1 ||
             fail "library: clang-tidy $source: $(cat "$work/log")"
     done
 fi
