@@ -260,8 +260,10 @@ private:
     void Take(const std::string& strLine)
     {
         // libwayland's lines start with a time stamp in brackets.
+        const std::size_t nDigit = strLine.find_first_not_of(' ', 1);
         const bool bProtocol = strLine.size() > 2 && strLine[0] == '[' &&
-                               std::isdigit(static_cast<unsigned char>(strLine[1]));
+                               nDigit != std::string::npos &&
+                               std::isdigit(static_cast<unsigned char>(strLine[nDigit]));
         if (!bProtocol)
         {
             const std::string strOut = strLine + "\n";
@@ -282,11 +284,16 @@ private:
 
 CProtocolLog* g_pProtocol = nullptr;
 
-// The title of the window's parent as the compositor was told it; see ParentTitleOf.
-std::optional<std::string> CompositorParentTitle(const QWidget* pWindow)
+// The title of the window's parent as the compositor was told it (see
+// ParentTitleOf), with the window's own title, so that a failure shows both.
+QString CompositorParentTitle(const QWidget* pWindow)
 {
     std::fflush(stderr);
-    return g_pProtocol->ParentTitleOf(pWindow->windowTitle().toStdString());
+    const std::string strTitle = pWindow->windowTitle().toStdString();
+    const std::optional<std::string> strParent = g_pProtocol->ParentTitleOf(strTitle);
+    return QString::fromStdString(strTitle) + QStringLiteral(" in ") +
+           (strParent ? QString::fromStdString(*strParent)
+                      : QStringLiteral("(no window of that title)"));
 }
 
 // A key event as the compositor's keyboard gives it, with its scan code and the
@@ -382,13 +389,13 @@ private slots:
     void LittleHelpAndPreviewAreOwnedByTheMainWindow()
     {
         QVERIFY(StartAcceptingAboutBox());
-        const std::string strMain = Frame().windowTitle().toStdString();
+        const QString strMain = Frame().windowTitle();
         for (int nShowing = 0; nShowing < 2; ++nShowing)
         {
             Frame().OnHelpUsage();
             QPointer<CUsageDlg> pHelp = Frame().UsageDlg();
             QVERIFY(pHelp && QTest::qWaitForWindowExposed(pHelp));
-            QTRY_COMPARE(CompositorParentTitle(pHelp), std::optional(strMain));
+            QTRY_COMPARE(CompositorParentTitle(pHelp), pHelp->windowTitle() + " in " + strMain);
             QCOMPARE(pHelp->windowHandle()->transientParent(), nullptr);
             pHelp->close();
             QTRY_VERIFY(!Frame().UsageDlg());
@@ -396,7 +403,7 @@ private slots:
         Frame().RunIfEnabled(ID_VIEW_PREVIEW);
         QPointer<CPreviewWnd> pPreview = Frame().PreviewWnd();
         QVERIFY(pPreview && QTest::qWaitForWindowExposed(pPreview));
-        QTRY_COMPARE(CompositorParentTitle(pPreview), std::optional(strMain));
+        QTRY_COMPARE(CompositorParentTitle(pPreview), pPreview->windowTitle() + " in " + strMain);
         QCOMPARE(pPreview->windowHandle()->transientParent(), nullptr);
     }
 
