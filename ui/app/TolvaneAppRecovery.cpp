@@ -69,7 +69,7 @@ namespace
 {
 
 // The most files of the store one message names; the rest are counted.
-constexpr int kMaxSkippedShown = 20;
+constexpr std::size_t kMaxSkippedShown = 10;
 
 // How a copy names its document in the questions: the window's title, and the path
 // of a document that has one.
