@@ -186,8 +186,14 @@ int OpenLockFile(const std::string& strPath, bool bCreate, std::string& strWhy, 
     constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
     int fd = ::open(strPath.c_str(), O_RDWR | kFlags | (bCreate ? O_CREAT : 0), 0600);
     // A store that cannot be written: a lock taken for reading locks all the same.
+    // When that fails too, the first failure is the one to tell.
     if (fd < 0 && (errno == EROFS || errno == EACCES))
+    {
+        const int nFirst = errno;
         fd = ::open(strPath.c_str(), O_RDONLY | kFlags);
+        if (fd < 0)
+            errno = nFirst;
+    }
     if (fd < 0)
     {
         nErr = errno;
