@@ -509,7 +509,7 @@ CRecoveryStore::LeftCopies(std::vector<std::string>* pSkipped)
                               std::to_string(nMaxLocks) +
                               " ended instances are offered at most at once; they are kept for "
                               "the next start");
-    RemoveStaleFiles(names);
+    RemoveStaleFiles(names, notes);
     // Locks whose instance left nothing that can be offered are let go; their files
     // stay while anything of that instance is left.
     for (auto it = m_takenLocks.begin(); it != m_takenLocks.end();)
@@ -527,7 +527,8 @@ CRecoveryStore::LeftCopies(std::vector<std::string>* pSkipped)
     return copies;
 }
 
-void CRecoveryStore::RemoveStaleFiles(const std::vector<std::string>& names)
+void CRecoveryStore::RemoveStaleFiles(const std::vector<std::string>& names,
+                                      std::vector<std::string>& notes)
 {
     // A killed instance may leave its lock file without copies, or a companion whose
     // copy it never wrote; once nobody holds that lock, they go (when they are
@@ -571,7 +572,15 @@ void CRecoveryStore::RemoveStaleFiles(const std::vector<std::string>& names)
             ::close(fd); // its instance is running
             continue;
         }
-        RemoveOurFile(m_strFolder + "/" + strStale);
+        const std::string strPath = m_strFolder + "/" + strStale;
+        struct stat st;
+        if (::lstat(strPath.c_str(), &st) == 0)
+        {
+            if (const std::string strWhy = NotOurFile(st); strWhy.empty())
+                ::unlink(strPath.c_str());
+            else
+                notes.push_back(EscapeControls(strPath) + ": " + strWhy);
+        }
         if (fd >= 0)
             ::close(fd);
     }
