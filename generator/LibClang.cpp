@@ -1,5 +1,6 @@
 #include "LibClang.h"
 
+#include <cstdlib>
 #include <dlfcn.h>
 
 std::string CLibClang::Text(CXString str) const
@@ -19,10 +20,14 @@ const CLibClang* LoadLibClang(std::string& strError)
 
     // The names Debian gives the runtime library, newest first; the unversioned name
     // last, for a libclang of another origin.
+    // HALVERN_LIBCLANG names another library to load instead.
     void* pHandle = nullptr;
-    for (const char* szName : {"libclang-14.so.1", "libclang.so.1", "libclang.so"})
-        if ((pHandle = dlopen(szName, RTLD_NOW | RTLD_LOCAL)) != nullptr)
-            break;
+    if (const char* szOwn = std::getenv("HALVERN_LIBCLANG"); szOwn && *szOwn)
+        pHandle = dlopen(szOwn, RTLD_NOW | RTLD_LOCAL);
+    else
+        for (const char* szName : {"libclang-14.so.1", "libclang.so.1", "libclang.so"})
+            if ((pHandle = dlopen(szName, RTLD_NOW | RTLD_LOCAL)) != nullptr)
+                break;
     if (pHandle == nullptr)
     {
         strError = "finding virtual functions needs libclang (libclang1-14)";
