@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -174,44 +175,134 @@ bool DeserializeVirtuals(std::string_view strText, CVirtualsResult& result)
     return true;
 }
 
+namespace
+{
+
+bool g_bChildProgram = false;
+
+bool WriteAll(int fd, std::string_view str)
+{
+    while (!str.empty())
+    {
+        const ssize_t nWritten = write(fd, str.data(), str.size());
+        if (nWritten < 0 && errno == EINTR)
+            continue;
+        if (nWritten <= 0)
+            return false;
+        str.remove_prefix(static_cast<std::size_t>(nWritten));
+    }
+    return true;
+}
+
+// A query as the child program reads it: the header, the base and each flag on a line.
+std::string SerializeQuery(const CVirtualsQuery& query)
+{
+    std::string str = query.m_strHeader + "\n" + query.m_strBaseClass + "\n";
+    for (const std::string& strFlag : query.m_flags)
+        str += strFlag + "\n";
+    return str;
+}
+
+// Starts the child that parses: a fork of this process, or a new process of this
+// program where it asked for one. Returns its pid and the pipe it reports on, or -1.
+pid_t StartChild(const CVirtualsQuery& query, int& fdResult)
+{
+    int resultFds[2];
+    if (pipe2(resultFds, O_CLOEXEC) != 0)
+        return -1;
+    if (!g_bChildProgram)
+    {
+        const pid_t pid = fork();
+        if (pid == 0)
+        {
+            // The child parses and reports through the pipe; whatever libclang does to
+            // memory or signals ends with it.
+            close(resultFds[0]);
+            _exit(WriteAll(resultFds[1], SerializeVirtuals(ParseVirtualFunctions(query))) ? 0 : 1);
+        }
+        close(resultFds[1]);
+        if (pid < 0)
+            close(resultFds[0]);
+        fdResult = resultFds[0];
+        return pid;
+    }
+
+    int queryFds[2];
+    if (pipe2(queryFds, O_CLOEXEC) != 0)
+    {
+        close(resultFds[0]);
+        close(resultFds[1]);
+        return -1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, queryFds[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, resultFds[1], STDOUT_FILENO);
+    std::string strProgram = "halvern";
+    std::string strArgument(kVirtualsChildArgument);
+    char* argv[] = {strProgram.data(), strArgument.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(queryFds[0]);
+    close(resultFds[1]);
+    // The query is small: the pipe takes it whole before the child reads.
+    if (pid < 0 || !WriteAll(queryFds[1], SerializeQuery(query)))
+    {
+        close(queryFds[1]);
+        close(resultFds[0]);
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        return -1;
+    }
+    close(queryFds[1]);
+    fdResult = resultFds[0];
+    return pid;
+}
+
+} // namespace
+
+void UseVirtualsChildProgram()
+{
+    g_bChildProgram = true;
+}
+
+int RunVirtualsChild()
+{
+    std::string strInput;
+    char buffer[4096];
+    for (ssize_t nRead; (nRead = read(STDIN_FILENO, buffer, sizeof buffer)) != 0;)
+    {
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead < 0)
+            return 1;
+        strInput.append(buffer, static_cast<std::size_t>(nRead));
+    }
+    std::vector<std::string> lines;
+    for (std::size_t nStart = 0, nEnd; (nEnd = strInput.find('\n', nStart)) != std::string::npos;
+         nStart = nEnd + 1)
+        lines.push_back(strInput.substr(nStart, nEnd - nStart));
+    if (lines.size() < 2)
+        return 2;
+    CVirtualsQuery query{lines[0], lines[1], {lines.begin() + 2, lines.end()}};
+    return WriteAll(STDOUT_FILENO, SerializeVirtuals(ParseVirtualFunctions(query))) ? 0 : 1;
+}
+
 CVirtualsResult FindVirtualFunctions(const CVirtualsQuery& query, int nTimeoutSeconds)
 {
     CVirtualsResult result;
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-    {
-        result.m_strError = std::string("cannot start the parse: ") + std::strerror(errno);
-        return result;
-    }
-    const pid_t pid = fork();
+    int fdResult = -1;
+    const pid_t pid = StartChild(query, fdResult);
     if (pid < 0)
     {
         result.m_strError = std::string("cannot start the parse: ") + std::strerror(errno);
-        close(pipeFds[0]);
-        close(pipeFds[1]);
         return result;
     }
-    if (pid == 0)
-    {
-        // The child parses and reports through the pipe; whatever libclang does to
-        // memory or signals ends with it.
-        close(pipeFds[0]);
-        const std::string strText = SerializeVirtuals(ParseVirtualFunctions(query));
-        std::size_t nDone = 0;
-        while (nDone < strText.size())
-        {
-            const ssize_t nWritten =
-                write(pipeFds[1], strText.data() + nDone, strText.size() - nDone);
-            if (nWritten < 0 && errno == EINTR)
-                continue;
-            if (nWritten <= 0)
-                _exit(1);
-            nDone += static_cast<std::size_t>(nWritten);
-        }
-        _exit(0);
-    }
-
-    close(pipeFds[1]);
     std::string strText;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nTimeoutSeconds);
     bool bTimedOut = false;
@@ -225,21 +316,21 @@ CVirtualsResult FindVirtualFunctions(const CVirtualsQuery& query, int nTimeoutSe
             bTimedOut = true;
             break;
         }
-        pollfd fd{pipeFds[0], POLLIN, 0};
+        pollfd fd{fdResult, POLLIN, 0};
         const int nReady = poll(&fd, 1, static_cast<int>(nLeft));
         if (nReady < 0 && errno == EINTR)
             continue;
         if (nReady == 0)
             continue; // the deadline is checked above
         char buffer[65536];
-        const ssize_t nRead = read(pipeFds[0], buffer, sizeof buffer);
+        const ssize_t nRead = read(fdResult, buffer, sizeof buffer);
         if (nRead < 0 && errno == EINTR)
             continue;
         if (nRead <= 0)
             break;
         strText.append(buffer, static_cast<std::size_t>(nRead));
     }
-    close(pipeFds[0]);
+    close(fdResult);
     if (bTimedOut)
         kill(pid, SIGKILL);
     int nStatus = 0;

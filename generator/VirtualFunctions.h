@@ -76,6 +76,16 @@ struct CVirtualsResult
 // The parse runs in a child process, stopped after nTimeoutSeconds.
 CVirtualsResult FindVirtualFunctions(const CVirtualsQuery& query, int nTimeoutSeconds = 20);
 
+// A program with threads (the desktop) cannot let a forked copy of itself load a
+// library: it calls UseVirtualsChildProgram() once, and each parse then runs in a new
+// process of the program itself, started with kVirtualsChildArgument alone, which
+// main hands to RunVirtualsChild before anything else.
+inline constexpr std::string_view kVirtualsChildArgument = "--halvern-virtuals-child";
+void UseVirtualsChildProgram();
+// Reads a query from standard input, parses and writes the result to standard
+// output; returns the exit status.
+int RunVirtualsChild();
+
 // The same, in this process and without a time limit (the child's work).
 CVirtualsResult ParseVirtualFunctions(const CVirtualsQuery& query);
 

@@ -365,8 +365,14 @@ void CParser::Collect(CXCursor cls, std::vector<CVirtualFunction>& functions)
 CVirtualsResult CParser::Run(const CVirtualsQuery& query)
 {
     CVirtualsResult result;
-    const std::string strProbePath = std::string(DirectoryOf(query.m_strHeader)) + "/" + kProbeName;
-    const std::string strProbe = "#include \"" + query.m_strHeader + "\"\nusing " + kProbeAlias +
+    // The probe stands beside the header, as the new class's would; a header of the
+    // standard library is named as an #include names it ("<exception>").
+    const bool bSystem = query.m_strHeader.starts_with('<');
+    const std::string strProbePath =
+        bSystem ? std::string(kProbeName)
+                : std::string(DirectoryOf(query.m_strHeader)) + "/" + kProbeName;
+    const std::string strInclude = bSystem ? query.m_strHeader : "\"" + query.m_strHeader + "\"";
+    const std::string strProbe = "#include " + strInclude + "\nusing " + kProbeAlias +
                                  " = " + query.m_strBaseClass +
                                  ";\nenum { halvern_probe_size = sizeof(" + kProbeAlias + ") };\n";
 
