@@ -26,31 +26,27 @@ std::string_view StandardFlag(CppStandard nStandard)
 
 } // namespace
 
-CVirtualsResult FindBaseVirtuals(std::string_view strBase, std::string_view strHeaderPath,
-                                 const COutputStyle& style, const std::string& strCacheFolder,
-                                 int nTimeoutSeconds)
+bool MakeBaseVirtualsQuery(std::string_view strBase, std::string_view strHeaderPath,
+                           const COutputStyle& style, CVirtualsQuery& query, std::string& strError)
 {
-    CVirtualsResult result;
     if (style.m_strStyleFolder.empty())
     {
-        result.m_strError = "overriding virtual functions needs an output style (.halvern-style)";
-        return result;
+        strError = "overriding virtual functions needs an output style (.halvern-style)";
+        return false;
     }
     if (strBase.empty())
     {
-        result.m_strError = "the class has no base class whose functions it could override";
-        return result;
+        strError = "the class has no base class whose functions it could override";
+        return false;
     }
     const CBaseHeaderSearch search =
         BaseHeaderSearchFor(style, strHeaderPath, style.m_strStyleFolder);
     const CBaseHeader header = FindBaseHeader(strBase, search);
     if (!header.Found())
     {
-        result.m_strError = "no header found for the base class " + std::string(strBase);
-        return result;
+        strError = "no header found for the base class " + std::string(strBase);
+        return false;
     }
-
-    CVirtualsQuery query;
     query.m_strHeader = header.m_strPath.empty() ? header.m_strInclude : header.m_strPath;
     query.m_strBaseClass = std::string(strBase);
     query.m_flags = ProjectCompileFlags(style.m_strStyleFolder, header.m_strPath);
@@ -63,8 +59,19 @@ CVirtualsResult FindBaseVirtuals(std::string_view strBase, std::string_view strH
         for (const CIncludeFolder& folder : search.m_includeFolders)
             query.m_flags.push_back((folder.m_bSystem ? "-isystem" : "-I") + folder.m_strPath);
     }
+    return true;
+}
+
+CVirtualsResult FindBaseVirtuals(std::string_view strBase, std::string_view strHeaderPath,
+                                 const COutputStyle& style, const std::string& strCacheFolder,
+                                 int nTimeoutSeconds)
+{
+    CVirtualsResult result;
+    CVirtualsQuery query;
+    if (!MakeBaseVirtualsQuery(strBase, strHeaderPath, style, query, result.m_strError))
+        return result;
     result = FindVirtualFunctionsCached(query, strCacheFolder, nTimeoutSeconds);
     if (result.m_strError.empty() && result.m_functions.empty())
-        result.m_strError = std::string(strBase) + " has no virtual functions";
+        result.m_strError = std::string(strBase) + std::string(kNoVirtualsSuffix);
     return result;
 }

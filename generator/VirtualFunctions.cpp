@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,8 +177,6 @@ bool DeserializeVirtuals(std::string_view strText, CVirtualsResult& result)
 namespace
 {
 
-bool g_bChildProgram = false;
-
 bool WriteAll(int fd, std::string_view str)
 {
     while (!str.empty())
@@ -194,7 +191,8 @@ bool WriteAll(int fd, std::string_view str)
     return true;
 }
 
-// A query as the child program reads it: the header, the base and each flag on a line.
+} // namespace
+
 std::string SerializeQuery(const CVirtualsQuery& query)
 {
     std::string str = query.m_strHeader + "\n" + query.m_strBaseClass + "\n";
@@ -203,72 +201,43 @@ std::string SerializeQuery(const CVirtualsQuery& query)
     return str;
 }
 
-// Starts the child that parses: a fork of this process, or a new process of this
-// program where it asked for one. Returns its pid and the pipe it reports on, or -1.
+namespace
+{
+
+// Starts the child that parses, a fork of this process. Returns its pid and the pipe
+// it reports on, or -1.
 pid_t StartChild(const CVirtualsQuery& query, int& fdResult)
 {
     int resultFds[2];
     if (pipe2(resultFds, O_CLOEXEC) != 0)
         return -1;
-    if (!g_bChildProgram)
+    const pid_t pid = fork();
+    if (pid == 0)
     {
-        const pid_t pid = fork();
-        if (pid == 0)
-        {
-            // The child parses and reports through the pipe; whatever libclang does to
-            // memory or signals ends with it.
-            close(resultFds[0]);
-            _exit(WriteAll(resultFds[1], SerializeVirtuals(ParseVirtualFunctions(query))) ? 0 : 1);
-        }
-        close(resultFds[1]);
-        if (pid < 0)
-            close(resultFds[0]);
-        fdResult = resultFds[0];
-        return pid;
-    }
-
-    int queryFds[2];
-    if (pipe2(queryFds, O_CLOEXEC) != 0)
-    {
+        // The child parses and reports through the pipe; whatever libclang does to
+        // memory or signals ends with it.
         close(resultFds[0]);
-        close(resultFds[1]);
-        return -1;
+        _exit(WriteAll(resultFds[1], SerializeVirtuals(ParseVirtualFunctions(query))) ? 0 : 1);
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, queryFds[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, resultFds[1], STDOUT_FILENO);
-    std::string strProgram = "halvern";
-    std::string strArgument(kVirtualsChildArgument);
-    char* argv[] = {strProgram.data(), strArgument.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(queryFds[0]);
     close(resultFds[1]);
-    // The query is small: the pipe takes it whole before the child reads.
-    if (pid < 0 || !WriteAll(queryFds[1], SerializeQuery(query)))
-    {
-        close(queryFds[1]);
+    if (pid < 0)
         close(resultFds[0]);
-        if (pid > 0)
-        {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        return -1;
-    }
-    close(queryFds[1]);
     fdResult = resultFds[0];
     return pid;
 }
 
 } // namespace
 
-void UseVirtualsChildProgram()
+bool DeserializeQuery(std::string_view strText, CVirtualsQuery& query)
 {
-    g_bChildProgram = true;
+    std::vector<std::string> lines;
+    for (std::size_t nStart = 0, nEnd; (nEnd = strText.find('\n', nStart)) != std::string::npos;
+         nStart = nEnd + 1)
+        lines.emplace_back(strText.substr(nStart, nEnd - nStart));
+    if (lines.size() < 2)
+        return false;
+    query = {lines[0], lines[1], {lines.begin() + 2, lines.end()}};
+    return true;
 }
 
 int RunVirtualsChild()
@@ -283,13 +252,9 @@ int RunVirtualsChild()
             return 1;
         strInput.append(buffer, static_cast<std::size_t>(nRead));
     }
-    std::vector<std::string> lines;
-    for (std::size_t nStart = 0, nEnd; (nEnd = strInput.find('\n', nStart)) != std::string::npos;
-         nStart = nEnd + 1)
-        lines.push_back(strInput.substr(nStart, nEnd - nStart));
-    if (lines.size() < 2)
+    CVirtualsQuery query;
+    if (!DeserializeQuery(strInput, query))
         return 2;
-    CVirtualsQuery query{lines[0], lines[1], {lines.begin() + 2, lines.end()}};
     return WriteAll(STDOUT_FILENO, SerializeVirtuals(ParseVirtualFunctions(query))) ? 0 : 1;
 }
 

@@ -76,15 +76,16 @@ struct CVirtualsResult
 // The parse runs in a child process, stopped after nTimeoutSeconds.
 CVirtualsResult FindVirtualFunctions(const CVirtualsQuery& query, int nTimeoutSeconds = 20);
 
-// A program with threads (the desktop) cannot let a forked copy of itself load a
-// library: it calls UseVirtualsChildProgram() once, and each parse then runs in a new
-// process of the program itself, started with kVirtualsChildArgument alone, which
-// main hands to RunVirtualsChild before anything else.
+// A program with threads (the desktop) must not let a forked copy of itself load a
+// library: it runs the parse in a new process of its own program instead, started
+// with kVirtualsChildArgument alone, which main hands to RunVirtualsChild before
+// anything else; the query goes to its standard input, the result comes from its
+// standard output (SerializeVirtuals).
 inline constexpr std::string_view kVirtualsChildArgument = "--halvern-virtuals-child";
-void UseVirtualsChildProgram();
-// Reads a query from standard input, parses and writes the result to standard
-// output; returns the exit status.
 int RunVirtualsChild();
+// The query as that child reads it: the header, the base and each flag on a line.
+std::string SerializeQuery(const CVirtualsQuery& query);
+bool DeserializeQuery(std::string_view strText, CVirtualsQuery& query);
 
 // The same, in this process and without a time limit (the child's work).
 CVirtualsResult ParseVirtualFunctions(const CVirtualsQuery& query);

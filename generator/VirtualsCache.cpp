@@ -106,29 +106,49 @@ void WriteEntry(const std::string& strPath, const std::string& strText)
         temporary.Release();
 }
 
-} // namespace
-
-CVirtualsResult FindVirtualFunctionsCached(const CVirtualsQuery& query,
-                                           const std::string& strCacheFolder, int nTimeoutSeconds)
+// The entry's path and key line for query, or false when the header or the folder
+// cannot take part.
+bool EntryOf(const CVirtualsQuery& query, const std::string& strCacheFolder, std::string& strPath,
+             std::string& strKey)
 {
     struct stat st;
     if (strCacheFolder.empty() || stat(query.m_strHeader.c_str(), &st) != 0 ||
         !UsableFolder(strCacheFolder))
-        return FindVirtualFunctions(query, nTimeoutSeconds);
+        return false;
+    strKey = EntryKey(query, st) + "\n";
+    strPath = strCacheFolder + "/" + EntryName(strKey);
+    return true;
+}
 
-    const std::string strKey = EntryKey(query, st) + "\n";
-    const std::string strPath = strCacheFolder + "/" + EntryName(strKey);
-    std::string strText;
-    CVirtualsResult result;
-    if (ReadEntry(strPath, strText) && strText.starts_with(strKey) &&
-        DeserializeVirtuals(std::string_view(strText).substr(strKey.size()), result) &&
-        result.m_strError.empty())
-        return result;
+} // namespace
 
-    result = FindVirtualFunctions(query, nTimeoutSeconds);
+bool ReadCachedVirtuals(const CVirtualsQuery& query, const std::string& strCacheFolder,
+                        CVirtualsResult& result)
+{
+    std::string strPath, strKey, strText;
+    return EntryOf(query, strCacheFolder, strPath, strKey) && ReadEntry(strPath, strText) &&
+           strText.starts_with(strKey) &&
+           DeserializeVirtuals(std::string_view(strText).substr(strKey.size()), result) &&
+           result.m_strError.empty();
+}
+
+void KeepCachedVirtuals(const CVirtualsQuery& query, const std::string& strCacheFolder,
+                        const CVirtualsResult& result)
+{
     // Only a list is kept: an error may be mended elsewhere (a flag, a header it
     // includes) without this header changing.
-    if (result.m_strError.empty())
+    std::string strPath, strKey;
+    if (result.m_strError.empty() && EntryOf(query, strCacheFolder, strPath, strKey))
         WriteEntry(strPath, strKey + SerializeVirtuals(result));
+}
+
+CVirtualsResult FindVirtualFunctionsCached(const CVirtualsQuery& query,
+                                           const std::string& strCacheFolder, int nTimeoutSeconds)
+{
+    CVirtualsResult result;
+    if (ReadCachedVirtuals(query, strCacheFolder, result))
+        return result;
+    result = FindVirtualFunctions(query, nTimeoutSeconds);
+    KeepCachedVirtuals(query, strCacheFolder, result);
     return result;
 }

@@ -15,3 +15,10 @@
 CVirtualsResult FindVirtualFunctionsCached(const CVirtualsQuery& query,
                                            const std::string& strCacheFolder,
                                            int nTimeoutSeconds = 20);
+
+// The two halves, for a program that parses in a process of its own: the list kept
+// for query (false when there is none), and a list to keep (a failed parse is not).
+bool ReadCachedVirtuals(const CVirtualsQuery& query, const std::string& strCacheFolder,
+                        CVirtualsResult& result);
+void KeepCachedVirtuals(const CVirtualsQuery& query, const std::string& strCacheFolder,
+                        const CVirtualsResult& result);

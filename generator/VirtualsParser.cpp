@@ -372,9 +372,9 @@ CVirtualsResult CParser::Run(const CVirtualsQuery& query)
         bSystem ? std::string(kProbeName)
                 : std::string(DirectoryOf(query.m_strHeader)) + "/" + kProbeName;
     const std::string strInclude = bSystem ? query.m_strHeader : "\"" + query.m_strHeader + "\"";
-    const std::string strProbe = "#include " + strInclude + "\nusing " + kProbeAlias +
-                                 " = " + query.m_strBaseClass +
-                                 ";\nenum { halvern_probe_size = sizeof(" + kProbeAlias + ") };\n";
+    const std::string strProbe = "#include " + strInclude + "\nusing " + kProbeAlias + " = " +
+                                 query.m_strBaseClass + ";\nenum { halvern_probe_size = sizeof(" +
+                                 kProbeAlias + ") };\n";
 
     std::vector<const char*> args{"-x", "c++"};
     bool bStandard = false;
