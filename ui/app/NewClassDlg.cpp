@@ -13,6 +13,7 @@
 #include "generator/ClassRules.h"
 #include "generator/Generator.h"
 #include "resources/ResourceIds.h"
+#include "support/CodePage1252.h"
 #include "support/Path.h"
 
 #include <QCheckBox>
@@ -314,6 +315,8 @@ void CNewClassDlg::OnOK()
         return;
     }
     CDesktopHost host(this);
+    // The overrides ticked in the Preview go with the run, as halvern-gen's --override.
+    m_moreDlg.m_options.m_overrides = ChosenOverrides(Cp1252ToUtf8(m_classSpec.m_strBaseClassName));
     const GenerationResult nResult =
         GenerateClassFiles(m_classSpec, m_moreDlg.m_options, m_pFileInfo->m_strHFileHeader,
                            m_pFileInfo->m_strCppFileHeader, host, style.m_style);

@@ -1,6 +1,7 @@
 #include "PreviewWnd.h"
 
 #include "NewClassDlg.h"
+#include "OverridesPane.h"
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
 #include "document/StyleFile.h"
@@ -128,7 +129,8 @@ QWidget* MakePane(QLabel* pState, CCodeView* pView)
 CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     : QWidget(nullptr, Qt::Window), m_pMainFrame(pMainFrame), m_pPages(new QStackedWidget),
       m_pMessage(new QLabel), m_pHeaderState(new QLabel), m_pImplementationState(new QLabel),
-      m_pHeaderView(new CCodeView), m_pImplementationView(new CCodeView), m_pStatus(new QLabel)
+      m_pHeaderView(new CCodeView), m_pImplementationView(new CCodeView), m_pStatus(new QLabel),
+      m_pOverrides(new COverridesPane)
 {
     // The window goes with the main window; it must not keep the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -155,7 +157,14 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     pMessageLayout->addWidget(pIcon);
     pMessageLayout->addWidget(m_pMessage, 1);
 
-    m_pPages->addWidget(pSplitter);
+    // The base class's functions to override stand beside the files they go into.
+    auto* pBeside = new QSplitter(Qt::Horizontal);
+    pBeside->addWidget(pSplitter);
+    pBeside->addWidget(m_pOverrides);
+    pBeside->setStretchFactor(0, 3);
+    pBeside->setStretchFactor(1, 1);
+    pBeside->setChildrenCollapsible(false);
+    m_pPages->addWidget(pBeside);
     m_pPages->addWidget(pMessagePage);
 
     auto* pStatusBar = new QStatusBar;
@@ -173,6 +182,9 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     connect(pMainFrame->MdiArea(), &QMdiArea::subWindowActivated, this,
             &CPreviewWnd::RequestRefresh);
     SetRunChangedListener([this] { RequestRefresh(); });
+    connect(m_pOverrides, &COverridesPane::ChoiceChanged, this, &CPreviewWnd::RequestRefresh);
+    SetOverridesSource([this](const std::string& strBase)
+                       { return m_pOverrides->Chosen(strBase); });
 
     Refresh();
     PlaceBesideMainFrame();
@@ -183,6 +195,7 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
 CPreviewWnd::~CPreviewWnd()
 {
     SetRunChangedListener({});
+    SetOverridesSource({});
 }
 
 void CPreviewWnd::PlaceBesideMainFrame()
@@ -242,8 +255,13 @@ void CPreviewWnd::Refresh()
         CStyleInEffect style;
         CStyleFault fault;
         if (LookUpStyle(inputs.m_spec.m_strFileName, style, fault))
+        {
+            const std::string strBase = Cp1252ToUtf8(inputs.m_spec.m_strBaseClassName);
+            inputs.m_more.m_overrides = m_pOverrides->Chosen(strBase);
             m_preview = PreviewClassFiles(inputs.m_spec, inputs.m_more, inputs.m_strHTemplate,
                                           inputs.m_strCppTemplate, CurrentTime(), style);
+            m_pOverrides->Follow(strBase, m_preview.m_header.m_strPath, style.m_style);
+        }
         else
         {
             m_preview = CClassPreview();
