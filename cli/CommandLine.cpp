@@ -324,6 +324,32 @@ const COption kOptions[] = {
      .m_nCompletion = ValueCompletion::File,
      .m_pApply = SetAction<CGenCommand::NewStyle, &CGenCommand::m_strNewStylePath>,
      .m_bStyle = true},
+    {.m_strLong = "preset",
+     .m_strValue = "NAME",
+     .m_strHelp = "the style --new-style writes: classic (every key\n"
+                  "at its classic value) or modern (LF, UTF-8,\n"
+                  "#pragma once, modern members, no banner, and two\n"
+                  "text files of its own beside it); NAME one of:",
+     .m_nActions = kForNewStyle,
+     .m_nCompletion = ValueCompletion::Word,
+     .m_pWords =
+         []
+     {
+         return std::vector<std::string_view>(std::begin(kStylePresetNames),
+                                              std::end(kStylePresetNames));
+     },
+     .m_pApply =
+         [](CGenCommand& cmd, const std::string& str)
+     {
+         const auto* p =
+             std::find(std::begin(kStylePresetNames), std::end(kStylePresetNames), LowerAscii(str));
+         if (p == std::end(kStylePresetNames))
+             return "unknown preset \"" + str + "\" (classic or modern)";
+         cmd.m_nStylePreset = static_cast<StylePreset>(p - std::begin(kStylePresetNames));
+         return std::string();
+     },
+     .m_pDefault = [] { return std::string("classic"); },
+     .m_bStyle = true},
     {.m_cShort = 'y',
      .m_strLong = "yes",
      .m_strHelp = "replace existing files without asking",
@@ -479,6 +505,23 @@ bool Given(const std::vector<bool>& given, std::string_view strLong)
     return false;
 }
 
+// The usage error of an empty value, or a list that names nothing ("--with ,"). A
+// style key's own value decides (an empty namespace is none); an empty class name or
+// stem has a message of its own.
+std::string CheckValueGiven(const COption& option, const std::string& strValue)
+{
+    if (option.m_strValue.empty() ||
+        (option.m_bStyle && FindStyleKey(option.m_strLong) != kStyleKeyCount) ||
+        option.m_strLong == "class" || option.m_strLong == "file")
+        return {};
+    if (strValue.empty())
+        return "option " + NameOf(option) + " needs a value, not an empty one";
+    if (option.m_nCompletion == ValueCompletion::WordList && SplitNonEmpty(strValue, ',').empty())
+        return "option " + NameOf(option) + " needs a list that names something, not \"" +
+               strValue + "\"";
+    return {};
+}
+
 // The usage error of a --file value that names no file: empty, or ending with a
 // separator, or only an extension.
 std::string CheckStem(const std::string& strFile)
@@ -540,6 +583,11 @@ std::string FinishCommand(CGenCommand& cmd, const std::vector<bool>& given,
     }
     if (operands.size() > nOperands)
         return "unexpected argument \"" + operands[nOperands] + "\"";
+    // --show-style shows the style for --file's folder; the rest of a run is not done.
+    if (cmd.m_nAction == CGenCommand::ShowStyle)
+        for (std::size_t i = 0; i < std::size(kOptions); ++i)
+            if (given[i] && !kOptions[i].m_bStyle && kOptions[i].m_strLong != "file")
+                cmd.m_notes.push_back(NameOf(kOptions[i]) + " does nothing with --show-style");
     if (cmd.m_nAction != CGenCommand::Generate)
         return {};
 
@@ -672,6 +720,8 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CGenCommand& 
             pOption = FindOption(nCode);
         if (pOption == nullptr)
             return "unknown option";
+        if (std::string strError = CheckValueGiven(*pOption, strValue); !strError.empty())
+            return strError;
         if (std::string strError = pOption->m_pApply(cmd, strValue); !strError.empty())
             return strError;
         // --help and --version answer at once, whatever else the line holds.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/StylePresets.h"
 #include "generator/ClassSpec.h"
 
 #include <span>
@@ -49,6 +50,7 @@ struct CGenCommand
     // The style keys set by their options, in the order given: key index and value.
     std::vector<std::pair<std::size_t, std::string>> m_styleOptions;
     std::string m_strNewStylePath;
+    StylePreset m_nStylePreset = StylePreset::Classic; // --preset of --new-style
 };
 
 // The actions an option belongs to (COption::m_nActions).

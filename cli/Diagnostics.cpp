@@ -3,12 +3,43 @@
 #include "resources/StringTable.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
+#include <unistd.h>
 
 void PrintMessage(std::string_view strText)
 {
     std::cerr << "halvern-gen: " << strText << std::endl;
+}
+
+bool WriteOutput(std::string_view strText)
+{
+    errno = 0;
+    if (std::fwrite(strText.data(), 1, strText.size(), stdout) == strText.size() &&
+        std::fflush(stdout) == 0)
+        return true;
+    const int nErrno = errno;
+    std::clearerr(stdout);
+    PrintMessage(LoadResString(IDS_IO_ERROR));
+    PrintMessage(FailureText("write", "standard output", nErrno));
+    return false;
+}
+
+void KeepStandardStreamsApart()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+    {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int nOpened = open("/dev/null", O_RDONLY);
+        if (nOpened >= 0 && nOpened != fd)
+        {
+            dup2(nOpened, fd);
+            close(nOpened);
+        }
+    }
 }
 
 std::string FailureText(std::string_view strVerb, std::string_view strPath, int nErrno)

@@ -14,6 +14,15 @@
 // Writes strText (UTF-8, "\n" between lines) to standard error after "halvern-gen: ".
 void PrintMessage(std::string_view strText);
 
+// Writes strText to standard output and flushes it; false, after telling why on
+// standard error, when it could not be written (a full disk, a closed output).
+bool WriteOutput(std::string_view strText);
+
+// Standard input, output and error that are closed are opened on /dev/null for
+// reading only: a file the run opens cannot take their numbers and receive its
+// output, and a write to them still fails as it would have.
+void KeepStandardStreamsApart();
+
 // "cannot VERB PATH: REASON", the reason being the system's text for nErrno (left
 // out when nErrno is 0).
 std::string FailureText(std::string_view strVerb, std::string_view strPath, int nErrno);

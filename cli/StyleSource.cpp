@@ -3,10 +3,12 @@
 #include "ExitStatus.h"
 #include "generator/Generator.h"
 #include "support/FileErrors.h"
+#include "support/Path.h"
 #include "support/ReplacementFile.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 
 bool ResolveStyle(const CGenCommand& cmd, CStyleInEffect& style, CStyleFault& fault)
@@ -30,6 +32,9 @@ bool ResolveStyle(const CGenCommand& cmd, CStyleInEffect& style, CStyleFault& fa
         SetStyleValue(style.m_style, nKey, strValue);
         style.m_origins[nKey] = {CStyleOrigin::Option, 0};
     }
+    // Options alone make a style too, whose folder is the current one.
+    if (style.m_strFile.empty() && !cmd.m_styleOptions.empty())
+        style.m_style.m_strStyleFolder = CurrentDirectory();
     return true;
 }
 
@@ -69,22 +74,45 @@ std::string ShowStyleText(const CStyleInEffect& style)
     return str;
 }
 
-int WriteNewStyle(const std::string& strPath, CHost& host, std::string& strWritten)
+int WriteNewStyle(const std::string& strPath, StylePreset nPreset, CHost& host,
+                  std::vector<std::string>& written)
 {
-    strWritten = strPath;
+    std::string strStyleFile = strPath;
     struct stat st;
     if (stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        strWritten =
+        strStyleFile =
             (strPath.ends_with('/') ? strPath : strPath + "/") + std::string(kStyleFileName);
-    if (!ConfirmReplace(strWritten, host))
-        return kExitRefused;
+    // The text files of a preset go beside the style file, under their own names.
+    const std::string strFolder(DirectoryOf(strStyleFile));
+    const std::string strPrefix = strStyleFile.find('/') == std::string::npos
+                                      ? std::string()
+                                      : (strFolder == "/" ? strFolder : strFolder + "/");
+    written.clear();
+    std::vector<std::string> bytes;
+    for (CStyleFileText& file : NewStyleFiles(nPreset, CleanPath(strFolder)))
+    {
+        written.push_back(written.empty() ? strStyleFile : strPrefix + file.m_strName);
+        bytes.push_back(std::move(file.m_strBytes));
+    }
+    for (const std::string& strFile : written)
+        if (!ConfirmReplace(strFile, host))
+            return kExitRefused;
     try
     {
-        ReplaceFileContent(strWritten, NewStyleFileText());
+        // All of them or none: a style must not name text files that are not there.
+        std::vector<std::unique_ptr<CReplacementFile>> files;
+        std::vector<CReplacementFile*> pointers;
+        for (std::size_t i = 0; i < written.size(); ++i)
+        {
+            files.push_back(std::make_unique<CReplacementFile>(written[i]));
+            files.back()->Write(bytes[i]);
+            pointers.push_back(files.back().get());
+        }
+        CommitTogether(pointers);
     }
     catch (const CFileError& error)
     {
-        host.ShowMessage(strWritten + ": " +
+        host.ShowMessage(error.m_strPath + ": " +
                          (error.m_nErrno != 0 ? std::strerror(error.m_nErrno) : error.what()));
         return kExitFailure;
     }

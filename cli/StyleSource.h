@@ -2,9 +2,11 @@
 
 #include "CommandLine.h"
 #include "document/StyleFile.h"
+#include "document/StylePresets.h"
 #include "generator/Host.h"
 
 #include <string>
+#include <vector>
 
 // The output style of a run of halvern-gen: the style file named by --style, none
 // with --style none, else the one found from the header's folder up; then the keys
@@ -16,7 +18,10 @@ bool ResolveStyle(const CGenCommand& cmd, CStyleInEffect& style, CStyleFault& fa
 // --show-style: one line per key: its name, its value and where it came from.
 std::string ShowStyleText(const CStyleInEffect& style);
 
-// --new-style: writes a style file with every key at its classic value, asking first
-// (through host) when the file exists. A folder's name stands for its style file.
-// Returns the exit status; strWritten is the path written.
-int WriteNewStyle(const std::string& strPath, CHost& host, std::string& strWritten);
+// --new-style: writes a style file of the preset (every key at its classic value for
+// the classic one) and the text files it names beside it, asking first (through host)
+// for each file that exists; all of them are put in place or none. A folder's name
+// stands for its style file. Returns the exit status; written holds the paths, the
+// style file first.
+int WriteNewStyle(const std::string& strPath, StylePreset nPreset, CHost& host,
+                  std::vector<std::string>& written);

@@ -13,7 +13,6 @@
 #include "support/ReplacementFile.h"
 
 #include <cerrno>
-#include <iostream>
 #include <sys/stat.h>
 
 namespace
@@ -120,8 +119,8 @@ int WriteNewTemplate(const CGenCommand& cmd, CHost& host)
         TellDocumentFailure(strPath, failure);
         return kExitFailure;
     }
-    if (cmd.m_bVerbose)
-        std::cout << "halvern-gen: wrote " << strPath << "\n";
+    if (cmd.m_bVerbose && !WriteOutput("halvern-gen: wrote " + strPath + "\n"))
+        return kExitFailure;
     return kExitOk;
 }
 
@@ -172,8 +171,8 @@ int DumpTemplate(const CGenCommand& cmd, CHost& host)
         PrintMessage(LoadResString(IDS_NO_MEMORY));
         return kExitFailure;
     }
-    if (cmd.m_bVerbose)
-        for (const auto& [strFile, pText] : files)
-            std::cout << "halvern-gen: wrote " << strFile << "\n";
+    if (cmd.m_bVerbose && !WriteOutput("halvern-gen: wrote " + files[0].first +
+                                       "\nhalvern-gen: wrote " + files[1].first + "\n"))
+        return kExitFailure;
     return kExitOk;
 }

@@ -3,18 +3,20 @@
 
 #include "CommandLine.h"
 #include "Diagnostics.h"
+#include "DiffLabel.h"
 #include "ExitStatus.h"
 #include "StyleSource.h"
 #include "TemplateSource.h"
 #include "TerminalHost.h"
+#include "document/StyleTexts.h"
 #include "generator/ClassPreview.h"
 #include "generator/Generator.h"
 #include "resources/StringTable.h"
+#include "support/Clock.h"
 #include "support/LineDiff.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 #include <vector>
 
 namespace
@@ -26,30 +28,20 @@ int UsageError(const std::string& strError)
     return kExitUsage;
 }
 
-bool WriteAll(std::FILE* pFile, const std::string& strBytes)
-{
-    return std::fwrite(strBytes.data(), 1, strBytes.size(), pFile) == strBytes.size();
-}
-
-// Writes strText to standard output; false (with the message told) when it could
-// not be written, as on a full disk.
+// Writes strText to standard output: kExitFailure, with the reason told, when it
+// could not be written.
 int PrintText(const std::string& strText)
 {
-    errno = 0;
-    if (!WriteAll(stdout, strText) || std::fflush(stdout) != 0)
-    {
-        PrintMessage(LoadResString(IDS_IO_ERROR));
-        PrintMessage(FailureText("write", "standard output", errno));
-        return kExitFailure;
-    }
-    return kExitOk;
+    return WriteOutput(strText) ? kExitOk : kExitFailure;
 }
 
 int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputStyle& style,
                     CTerminalHost& host)
 {
     CClassFiles files;
-    if (!PrepareClassFiles(cmd.m_spec, host, files, style) || !CheckSchema(cmd.m_more, host))
+    if (!PrepareClassFiles(cmd.m_spec, host, files, style, texts.m_strHeader,
+                           texts.m_strImplementation) ||
+        !CheckSchema(cmd.m_more, host))
         return kExitRefused;
     try
     {
@@ -67,11 +59,10 @@ int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSt
     return PrintText(files.m_strImplementation);
 }
 
-// The name of a file in a diff's header: a relative path with "a/" or "b/" before
-// it, as patch -p1 expects; an absolute path as it is.
+// The name of a file in a diff's header (see DiffLabel.h).
 std::string DiffName(std::string_view strPrefix, const std::string& strPath)
 {
-    return strPath.starts_with('/') ? strPath : std::string(strPrefix) + strPath;
+    return DiffLabel(strPrefix, strPath);
 }
 
 // --diff: the files a run would write against those on disk, as unified diffs.
@@ -109,7 +100,7 @@ int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSty
         case DiskState::New:
         case DiskState::NoFolder:
             strOut +=
-                UnifiedDiff("", pFile->m_strBytes, "/dev/null", DiffName("b/", pFile->m_strPath));
+                UnifiedDiff("", pFile->m_strBytes, "/dev/null\t", DiffName("b/", pFile->m_strPath));
             break;
         case DiskState::Replaces:
             strOut +=
@@ -118,26 +109,38 @@ int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSty
             break;
         }
     }
-    if (!WriteAll(stdout, strOut) || std::fflush(stdout) != 0)
-    {
-        host.ShowMessage(std::string(LoadResString(IDS_IO_ERROR)));
+    if (!WriteOutput(strOut))
         return kExitFailure;
-    }
     return strOut.empty() ? kExitOk : kExitDiffers;
 }
 
-// The style in effect, or false after telling why a style file cannot be used.
+// The style in effect, or false after telling why a style file cannot be used. A
+// style option that the style makes do nothing is told.
 bool StyleOfRun(const CGenCommand& cmd, CStyleInEffect& style)
 {
     CStyleFault fault;
     if (ResolveStyle(cmd, style, fault))
+    {
+        const std::size_t nPrefix = FindStyleKey("guard-prefix");
+        const std::size_t nGuard = FindStyleKey("guard");
+        if (style.m_origins[nPrefix].m_nKind == CStyleOrigin::Option &&
+            style.m_style.m_nGuard != GuardStyle::Macro)
+            PrintMessage("--guard-prefix does nothing: the include guard is " +
+                         StyleValue(style.m_style, nGuard) + ", not macro (--guard macro)");
         return true;
+    }
     PrintMessage(fault.Describe() + "\nNothing was written.");
     return false;
 }
 
 int Generate(CGenCommand& cmd, CTerminalHost& host)
 {
+    // The files' <Today> comes from it.
+    if (const std::string strFault = SourceDateEpochFault(); !strFault.empty())
+    {
+        PrintMessage(strFault);
+        return kExitUsage;
+    }
     CStyleInEffect style;
     if (!StyleOfRun(cmd, style))
         return kExitUsage;
@@ -147,7 +150,21 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
         return kExitRefused;
     }
     CHeaderTexts texts;
-    if (!LoadHeaderTexts(cmd, texts))
+    if (!cmd.m_bHasTemplate && HasStyleTexts(style.m_style))
+    {
+        // The style's own texts, unless a template document is given for the run.
+        CStyleTexts styleTexts;
+        CStyleFault fault;
+        if (!ReadStyleTexts(style, styleTexts, fault))
+        {
+            PrintMessage(fault.Describe() + "\nNothing was written.");
+            return kExitUsage;
+        }
+        texts.m_strHeader = std::move(styleTexts.m_strHeader);
+        texts.m_strImplementation = std::move(styleTexts.m_strImplementation);
+        style.m_style.m_bTextsEncoded = styleTexts.m_bEncoded;
+    }
+    else if (!LoadHeaderTexts(cmd, texts))
         return kExitFailure;
     if (cmd.m_bPrint)
         return PrintClassFiles(cmd, texts, style.m_style, host);
@@ -161,10 +178,9 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
         // The run put the stem as the paths have it (its last component lower-cased
         // unless the style keeps it as typed).
         if (cmd.m_bVerbose)
-            std::cout << "halvern-gen: wrote " << cmd.m_spec.m_strFileName
-                      << style.m_style.m_strHeaderExtension << "\n"
-                      << "halvern-gen: wrote " << cmd.m_spec.m_strFileName
-                      << style.m_style.m_strSourceExtension << "\n";
+            return PrintText("halvern-gen: wrote " + cmd.m_spec.m_strFileName +
+                             style.m_style.m_strHeaderExtension + "\nhalvern-gen: wrote " +
+                             cmd.m_spec.m_strFileName + style.m_style.m_strSourceExtension + "\n");
         return kExitOk;
     case GenerationResult::Refused:
     case GenerationResult::Declined:
@@ -179,6 +195,7 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
 
 int main(int argc, char** argv)
 {
+    KeepStandardStreamsApart();
     const std::vector<std::string> args(argv + 1, argv + argc);
     CGenCommand cmd;
     if (const std::string strError = ParseCommandLine(args, cmd); !strError.empty())
@@ -206,10 +223,15 @@ int main(int argc, char** argv)
     }
     case CGenCommand::NewStyle:
     {
-        std::string strWritten;
-        const int nStatus = WriteNewStyle(cmd.m_strNewStylePath, host, strWritten);
+        std::vector<std::string> written;
+        const int nStatus = WriteNewStyle(cmd.m_strNewStylePath, cmd.m_nStylePreset, host, written);
         if (nStatus == kExitOk && cmd.m_bVerbose)
-            std::cout << "halvern-gen: wrote " << strWritten << "\n";
+        {
+            std::string strOut;
+            for (const std::string& strWritten : written)
+                strOut += "halvern-gen: wrote " + strWritten + "\n";
+            return PrintText(strOut);
+        }
         return nStatus;
     }
     case CGenCommand::Generate:

@@ -7,6 +7,12 @@
 namespace
 {
 
+// A line that starts with one of these, after blanks, is a comment.
+bool IsCommentStart(char c)
+{
+    return c == ';' || c == '#';
+}
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -47,7 +53,7 @@ std::optional<std::string_view> SectionName(std::string_view strLine)
 std::optional<std::string_view> KeyName(std::string_view strLine)
 {
     const std::string_view strTrimmed = Trim(strLine);
-    if (strTrimmed.empty() || strTrimmed.front() == ';' || strTrimmed.front() == '[')
+    if (strTrimmed.empty() || IsCommentStart(strTrimmed.front()) || strTrimmed.front() == '[')
         return std::nullopt;
     const auto nEquals = strTrimmed.find('=');
     if (nEquals == std::string_view::npos)
@@ -180,7 +186,7 @@ CProfileText::SectionLines(std::string_view strSection) const
     {
         const std::string& strText = m_lines[i].m_strText;
         const std::string_view strTrimmed = Trim(strText);
-        if (strTrimmed.empty() || strTrimmed.front() == ';')
+        if (strTrimmed.empty() || IsCommentStart(strTrimmed.front()))
             continue;
         CSectionLine line;
         line.m_nLine = i + 1;
@@ -222,7 +228,7 @@ bool CProfileText::Set(std::string_view strSection, std::string_view strKey,
 {
     if (!IsUsableName(strSection) || strSection.find(']') != std::string_view::npos ||
         !IsUsableName(strKey) || strKey.find('=') != std::string_view::npos ||
-        strKey.front() == '[' || strKey.front() == ';' || HasLineBreak(strValue))
+        strKey.front() == '[' || IsCommentStart(strKey.front()) || HasLineBreak(strValue))
         return false;
 
     const std::string strSetting = std::string(strKey) + "=" + StoredValue(strValue);

@@ -8,7 +8,7 @@
 // The text of a private-profile (INI) settings file, read and edited in memory.
 //
 // A line "[name]" opens a section; "key=value" is a setting of the section above it;
-// a line beginning with ';' is a comment. Section and key names compare without
+// a line beginning with ';' or '#' is a comment. Section and key names compare without
 // regard to letter case, names and values are trimmed of surrounding blanks (a value
 // in double quotes loses the quotes, so that blanks inside them are kept), and the
 // first of two equal sections or keys is the one that counts. An edit changes only

@@ -86,6 +86,7 @@ bool ReadStyleFile(const std::string& strPath, CStyleInEffect& style, CStyleFaul
 
     CStyleInEffect result = style;
     result.m_strFile = strPath;
+    result.m_style.m_strStyleFolder = DirectoryOf(CleanPath(strPath));
     std::array<std::size_t, kStyleKeyCount> lineOfKey{};
     for (const auto& line : text.SectionLines(kSection))
     {
@@ -120,15 +121,21 @@ bool LookUpStyle(std::string_view strFileName, CStyleInEffect& style, CStyleFaul
 
 std::string NewStyleFileText()
 {
-    const COutputStyle classic;
+    return NewStyleFileText(COutputStyle(), "Every key is at its classic value");
+}
+
+std::string NewStyleFileText(const COutputStyle& style, std::string_view strWhich)
+{
     std::string str = "; The style of the files C++ Halvern writes in this folder and below.\n"
-                      "; Every key is at its classic value; change those you want.\n"
+                      "; " +
+                      std::string(strWhich) +
+                      "; change those you want.\n"
                       "[style]\n";
     for (std::size_t i = 0; i < kStyleKeyCount; ++i)
     {
         const CStyleKey& key = StyleKeys()[i];
         str += "; " + std::string(key.m_strPurpose) + "\n";
-        const std::string strValue = StyleValue(classic, i);
+        const std::string strValue = StyleValue(style, i);
         str += std::string(key.m_strName) + (strValue.empty() ? " =\n" : " = " + strValue + "\n");
     }
     return str;

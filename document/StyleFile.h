@@ -44,3 +44,7 @@ bool LookUpStyle(std::string_view strFileName, CStyleInEffect& style, CStyleFaul
 // The text of a new style file: the [style] section with every key at its classic
 // value, each after a comment line saying what it does.
 std::string NewStyleFileText();
+
+// The same with every key at style's value; strWhich says which values they are
+// ("Every key is at its classic value") in the comment at the top.
+std::string NewStyleFileText(const COutputStyle& style, std::string_view strWhich);

@@ -6,6 +6,7 @@
 #include "support/CodePage1252.h"
 #include "support/FileStart.h"
 
+#include <span>
 #include <sys/stat.h>
 
 namespace
@@ -45,7 +46,12 @@ std::string FramedVariables(std::string_view strTemplate, const COutputStyle& st
     const CRewrittenExtensions extensions = RewrittenExtensions(style);
     std::string strFramed =
         RewriteFileNameExtensions(strTemplate, extensions.m_strHeader, extensions.m_strSource);
-    for (std::string_view strVariable : {kVarClassName, kVarVersion, kVarFileName, kVarToday})
+    // The variables of a style only where a style is in effect.
+    const std::string_view variables[] = {kVarClassName, kVarVersion, kVarFileName, kVarToday,
+                                          kVarAuthor,    kVarEmail,   kVarYear,     kVarDate,
+                                          kVarProject,   kVarLicense};
+    const std::size_t nVariables = style.m_strStyleFolder.empty() ? 4 : std::size(variables);
+    for (std::string_view strVariable : std::span(variables, nVariables))
     {
         std::string strFrame;
         strFrame += kOpen;
@@ -92,7 +98,8 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
                                 std::time_t tNow, CHost& host, CClassFiles& files,
                                 const COutputStyle& style)
 {
-    if (!PrepareClassFiles(spec, host, files, style) || !CheckSchema(more, host))
+    if (!PrepareClassFiles(spec, host, files, style, strHTemplate, strCppTemplate) ||
+        !CheckSchema(more, host))
         return ComposeResult::Refused;
     try
     {

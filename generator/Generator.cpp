@@ -7,6 +7,7 @@
 #include "ReplaceVariable.h"
 #include "TextWriter.h"
 #include "resources/StringTable.h"
+#include "support/AuthorIdentity.h"
 #include "support/Clock.h"
 #include "support/CodePage1252.h"
 #include "support/CommitIntent.h"
@@ -81,6 +82,66 @@ std::string Banner()
     return str;
 }
 
+// The variables of every run, the first of BuildClassFiles's values.
+constexpr std::size_t kClassicVariables = 4;
+
+// The values of the variables only a style has, in its encoding.
+bool PrepareStyleValues(CClassFiles& files, const COutputStyle& style,
+                        std::string_view strHTemplate, std::string_view strCppTemplate, CHost& host)
+{
+    files.m_strAuthor.clear();
+    files.m_strEmail.clear();
+    files.m_strProject.clear();
+    files.m_strLicense.clear();
+    if (style.m_strStyleFolder.empty())
+        return true;
+    const CAuthorIdentity author = FindAuthorIdentity(style.m_strStyleFolder);
+    const std::string strProject = !style.m_strProject.empty()
+                                       ? style.m_strProject
+                                       : std::string(FileNameOf(style.m_strStyleFolder));
+    const struct
+    {
+        std::string_view m_strVariable;
+        const char* m_szWhat;
+        const std::string& m_strValue;
+        std::string& m_strTarget;
+    } values[] = {
+        {kVarAuthor, "author's name", author.m_strName, files.m_strAuthor},
+        {kVarEmail, "author's address", author.m_strEmail, files.m_strEmail},
+        {kVarProject, "project name", strProject, files.m_strProject},
+        {kVarLicense, "license", style.m_strLicense, files.m_strLicense},
+    };
+    for (const auto& value : values)
+    {
+        if (style.m_nEncoding == TextEncoding::Utf8)
+        {
+            value.m_strTarget = value.m_strValue;
+            continue;
+        }
+        try
+        {
+            value.m_strTarget = Utf8ToCp1252(value.m_strValue);
+        }
+        catch (const CEncodingError& error)
+        {
+            // Only a text that names the variable needs its value.
+            if (strHTemplate.find(value.m_strVariable) == std::string_view::npos &&
+                strCppTemplate.find(value.m_strVariable) == std::string_view::npos)
+                continue;
+            char szByte[8];
+            std::snprintf(szByte, sizeof szByte, "0x%02X", static_cast<unsigned>(error.m_nBadByte));
+            host.ShowMessage(
+                error.m_chBad == CEncodingError::kInvalidSequence
+                    ? FormatResString(IDS_TEXT_NOT_UTF8_CLI,
+                                      {value.m_szWhat, value.m_strValue, szByte})
+                    : FormatResString(IDS_TEXT_CHARSET_CLI,
+                                      {value.m_szWhat, value.m_strValue, error.Describe()}));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool IsValidClassName(const std::string& strName, CHost& host)
@@ -124,7 +185,8 @@ bool ConfirmReplace(const std::string& strPath, CHost& host)
     return lstat(strPath.c_str(), &st) != 0 || AskReplace(strPath, host);
 }
 
-bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const COutputStyle& style)
+bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const COutputStyle& style,
+                       std::string_view strHTemplate, std::string_view strCppTemplate)
 {
     if (spec.m_strClassName == spec.m_strBaseClassName)
     {
@@ -146,6 +208,9 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
         LowerCaseFileName(spec.m_strFileName);
     files.m_strHeaderPath = spec.m_strFileName + style.m_strHeaderExtension;
     files.m_strImplementationPath = spec.m_strFileName + style.m_strSourceExtension;
+
+    if (!PrepareStyleValues(files, style, strHTemplate, strCppTemplate, host))
+        return false;
 
     // The path may hold any character; what enters the files must be in their encoding.
     const std::string strBaseName = BaseNameOf(files.m_strImplementationPath);
@@ -176,15 +241,26 @@ void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                      std::time_t tNow, CClassFiles& files, const COutputStyle& style)
 {
     // The values in the files' encoding; the names are identifiers and so ASCII.
-    const std::string strBanner = Banner();
+    const std::string strBanner = style.m_nBanner == BannerStyle::None ? std::string() : Banner();
     const std::string strVersion(LoadResString(IDS_VERSION));
     const std::string strToday = FormatToday(tNow);
+    // The variables of a style come after the classic ones, and only with a style.
+    const std::string strYear = FormatYear(tNow);
+    const std::string strDate = FormatIsoDate(tNow);
     const CVariableValue values[] = {
         {kVarClassName, spec.m_strClassName},
         {kVarVersion, strVersion},
         {kVarFileName, files.m_strFileName},
         {kVarToday, strToday},
+        {kVarAuthor, files.m_strAuthor},
+        {kVarEmail, files.m_strEmail},
+        {kVarYear, strYear},
+        {kVarDate, strDate},
+        {kVarProject, files.m_strProject},
+        {kVarLicense, files.m_strLicense},
     };
+    const std::size_t nValues =
+        style.m_strStyleFolder.empty() ? kClassicVariables : std::size(values);
     const CRewrittenExtensions extensions = RewrittenExtensions(style);
     const std::string_view strHeaderExtension = extensions.m_strHeader;
     const std::string_view strSourceExtension = extensions.m_strSource;
@@ -196,26 +272,29 @@ void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
         CStyledText file(style.m_nLineEnds, style.m_nEncoding);
         const std::size_t nExtensionGrowth =
             std::max(strHeaderExtension.size(), strSourceExtension.size());
-        file.Reserve(file.TemplateBound(strBanner, values, std::size(values), 0) +
-                     file.TemplateBound(strTemplate, values, std::size(values), nExtensionGrowth) +
-                     2 + body.Bytes().size());
-        if (ExpandsInOnePass(values, std::size(values)))
+        file.Reserve(file.TemplateBound(strBanner, values, nValues, 0) +
+                     file.TemplateBound(strTemplate, values, nValues, nExtensionGrowth) + 2 +
+                     body.Bytes().size());
+        if (ExpandsInOnePass(values, nValues) && !style.m_bTextsEncoded)
         {
-            file.WriteTemplate(strBanner, values, std::size(values));
-            file.WriteTemplate(strTemplate, values, std::size(values), strHeaderExtension,
+            file.WriteTemplate(strBanner, values, nValues);
+            file.WriteTemplate(strTemplate, values, nValues, strHeaderExtension,
                                strSourceExtension);
         }
         else
         {
             // A value that holds or forms a variable: replaced one variable after another,
             // as the order of the variables has it.
+            // (Texts in the output's encoding already take this way too.)
             std::string strPrologue = strBanner + std::string(strTemplate);
             if (style.m_nEncoding == TextEncoding::Utf8)
-                strPrologue = Cp1252ToUtf8(strPrologue);
+                strPrologue = style.m_bTextsEncoded
+                                  ? Cp1252ToUtf8(strBanner) + std::string(strTemplate)
+                                  : Cp1252ToUtf8(strPrologue);
             strPrologue =
                 RewriteFileNameExtensions(strPrologue, strHeaderExtension, strSourceExtension);
-            for (const CVariableValue& value : values)
-                ReplaceVariable(strPrologue, value.m_strVariable, value.m_strValue);
+            for (std::size_t i = 0; i < nValues; ++i)
+                ReplaceVariable(strPrologue, values[i].m_strVariable, values[i].m_strValue);
             file.WriteEncoded(strPrologue);
         }
         // The implementation body goes on the template's last line, unless it opens a
@@ -241,7 +320,8 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const COutputStyle& style)
 {
     CClassFiles files;
-    if (!PrepareClassFiles(spec, host, files, style) || !CheckSchema(more, host))
+    if (!PrepareClassFiles(spec, host, files, style, strHTemplate, strCppTemplate) ||
+        !CheckSchema(more, host))
         return GenerationResult::Refused;
 
     try

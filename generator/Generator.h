@@ -17,6 +17,12 @@ struct CClassFiles
     std::string m_strHeaderPath;
     std::string m_strImplementationPath;
     std::string m_strFileName; // the <FileName> value, in the style's encoding
+    // The values of <Author>, <Email>, <Project> and <License>, in the style's
+    // encoding; only a style in effect has them.
+    std::string m_strAuthor;
+    std::string m_strEmail;
+    std::string m_strProject;
+    std::string m_strLicense;
     std::string m_strHeader;
     std::string m_strImplementation;
 };
@@ -40,10 +46,13 @@ bool ConfirmReplace(const std::string& strPath, CHost& host);
 
 // The checks and preparations that come before any question or file: names, the
 // stem and the lower-casing of spec.m_strFileName (unless the style keeps it as
-// typed), the paths with the style's extensions and the <FileName> value. Shows the
-// message of a failed check and returns false.
+// typed), the paths with the style's extensions and the <FileName> value, and with a
+// style the values of its own variables. Shows the message of a failed check and
+// returns false; a value that the style's encoding cannot hold fails only when one of
+// the two texts given names its variable.
 bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files,
-                       const COutputStyle& style = {});
+                       const COutputStyle& style = {}, std::string_view strHTemplate = {},
+                       std::string_view strCppTemplate = {});
 
 // Builds both files' bytes for a prepared run: banner, substituted templates and
 // bodies, in the style's line ends (CR LF for the classic style) and encoding. This

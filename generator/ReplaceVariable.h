@@ -10,6 +10,14 @@ inline constexpr std::string_view kVarFileName = "<FileName>";
 inline constexpr std::string_view kVarToday = "<Today>";
 inline constexpr std::string_view kVarVersion = "<Version>";
 inline constexpr std::string_view kVarSchema = "<Schema>";
+// Replaced only when a style is in effect, so that the texts of a classic document
+// stay as they are.
+inline constexpr std::string_view kVarAuthor = "<Author>";
+inline constexpr std::string_view kVarEmail = "<Email>";
+inline constexpr std::string_view kVarYear = "<Year>";
+inline constexpr std::string_view kVarDate = "<Date>";
+inline constexpr std::string_view kVarProject = "<Project>";
+inline constexpr std::string_view kVarLicense = "<License>";
 
 // Replaces every occurrence of strVariable in strText by strValue, left to right.
 // An inserted value is never scanned again; an empty variable or an empty value

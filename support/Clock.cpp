@@ -3,20 +3,46 @@
 #include <cerrno>
 #include <cstdlib>
 
+namespace
+{
+
+// The seconds of SOURCE_DATE_EPOCH; false when it is unset, empty or no number.
+bool ReadSourceDateEpoch(std::time_t& tWhen)
+{
+    const char* szEpoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (!szEpoch || !*szEpoch)
+        return false;
+    for (const char* p = szEpoch; *p; ++p)
+        if (*p < '0' || *p > '9')
+            return false;
+    char* pEnd = nullptr;
+    errno = 0;
+    const long long nSeconds = std::strtoll(szEpoch, &pEnd, 10);
+    if (errno != 0 || *pEnd != '\0' ||
+        static_cast<long long>(static_cast<std::time_t>(nSeconds)) != nSeconds)
+        return false;
+    tWhen = static_cast<std::time_t>(nSeconds);
+    return true;
+}
+
+} // namespace
+
 std::time_t CurrentTime()
 {
-    if (const char* szEpoch = std::getenv("SOURCE_DATE_EPOCH"); szEpoch && *szEpoch)
-    {
-        bool bDigits = true;
-        for (const char* p = szEpoch; *p; ++p)
-            bDigits = bDigits && *p >= '0' && *p <= '9';
-        char* pEnd = nullptr;
-        errno = 0;
-        const long long nSeconds = std::strtoll(szEpoch, &pEnd, 10);
-        if (bDigits && errno == 0 && *pEnd == '\0')
-            return static_cast<std::time_t>(nSeconds);
-    }
+    std::time_t tWhen = 0;
+    if (ReadSourceDateEpoch(tWhen))
+        return tWhen;
     return std::time(nullptr);
+}
+
+std::string SourceDateEpochFault()
+{
+    const char* szEpoch = std::getenv("SOURCE_DATE_EPOCH");
+    std::time_t tWhen = 0;
+    if (!szEpoch || !*szEpoch || ReadSourceDateEpoch(tWhen))
+        return {};
+    return "SOURCE_DATE_EPOCH is \"" + std::string(szEpoch) +
+           "\", not a number of seconds since 1970 (digits 0 to 9 only)";
 }
 
 std::string FormatToday(std::time_t tWhen)
@@ -26,4 +52,28 @@ std::string FormatToday(std::time_t tWhen)
     char szText[64];
     const std::size_t n = std::strftime(szText, sizeof szText, "%d/%m/%Y %H:%M", &tmLocal);
     return std::string(szText, n);
+}
+
+namespace
+{
+
+std::string FormatLocal(std::time_t tWhen, const char* szFormat)
+{
+    std::tm tmLocal{};
+    localtime_r(&tWhen, &tmLocal);
+    char szText[64];
+    const std::size_t n = std::strftime(szText, sizeof szText, szFormat, &tmLocal);
+    return std::string(szText, n);
+}
+
+} // namespace
+
+std::string FormatIsoDate(std::time_t tWhen)
+{
+    return FormatLocal(tWhen, "%Y-%m-%d");
+}
+
+std::string FormatYear(std::time_t tWhen)
+{
+    return FormatLocal(tWhen, "%Y");
 }

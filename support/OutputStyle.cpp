@@ -1,6 +1,7 @@
 #include "OutputStyle.h"
 
 #include "Ascii.h"
+#include "CppKeywords.h"
 
 #include <algorithm>
 
@@ -18,10 +19,69 @@ enum KeyIndex : std::size_t
     kSourceExtension,
     kFileNames,
     kMembers,
+    kHeaderText,
+    kSourceText,
+    kTemplate,
+    kBanner,
+    kStandard,
+    kHeaderFolder,
+    kSourceFolder,
+    kIncludeRoot,
+    kExportMacro,
+    kExportHeader,
+    kProject,
+    kLicense,
 };
 
-// "a::b": one or more identifiers joined by "::".
-bool IsNamespaceName(std::string_view str)
+// The standards in the order of the key's values, the default first.
+constexpr CppStandard kStandards[] = {CppStandard::Cpp17, CppStandard::Cpp11, CppStandard::Cpp14,
+                                      CppStandard::Cpp20, CppStandard::Cpp23};
+
+// The SPDX identifiers the license key takes: the common licenses of source code.
+constexpr std::string_view kLicenses[] = {
+    "0BSD",
+    "AGPL-3.0-only",
+    "AGPL-3.0-or-later",
+    "Apache-2.0",
+    "Artistic-2.0",
+    "BSD-2-Clause",
+    "BSD-3-Clause",
+    "BSL-1.0",
+    "CC0-1.0",
+    "EPL-2.0",
+    "GPL-2.0-only",
+    "GPL-2.0-or-later",
+    "GPL-3.0-only",
+    "GPL-3.0-or-later",
+    "ISC",
+    "LGPL-2.1-only",
+    "LGPL-2.1-or-later",
+    "LGPL-3.0-only",
+    "LGPL-3.0-or-later",
+    "MIT",
+    "MPL-2.0",
+    "Unlicense",
+    "Zlib",
+};
+
+// A text of the style's own that must keep the files it is written into whole:
+// no line break and no control character.
+bool IsOneLine(std::string_view str)
+{
+    return std::none_of(str.begin(), str.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+bool IsIdentifier(std::string_view str)
+{
+    if (str.empty() || !IsIdentifierStart(str.front()))
+        return false;
+    return std::all_of(str.begin() + 1, str.end(), IsIdentifierChar);
+}
+
+// "a::b": one or more identifiers joined by "::". A component that is a keyword
+// is put in strKeyword, and the name is no namespace name either.
+bool IsNamespaceName(std::string_view str, std::string& strKeyword)
 {
     while (true)
     {
@@ -30,6 +90,11 @@ bool IsNamespaceName(std::string_view str)
         std::size_t n = 1;
         while (n < str.size() && IsIdentifierChar(str[n]))
             ++n;
+        if (IsCppKeyword(str.substr(0, n)))
+        {
+            strKeyword = str.substr(0, n);
+            return false;
+        }
         str.remove_prefix(n);
         if (str.empty())
             return true;
@@ -52,12 +117,65 @@ std::string Alternatives(const std::vector<std::string_view>& values)
     return str;
 }
 
-// The position of strValue among the key's accepted values, or -1.
+// The position of strValue among the key's accepted values, in any letter case, or -1.
 int Choice(std::size_t nKey, std::string_view strValue)
 {
     const auto& values = StyleKeys()[nKey].m_values;
-    const auto it = std::find(values.begin(), values.end(), strValue);
+    const auto it = std::find(values.begin(), values.end(), LowerAscii(strValue));
     return it == values.end() ? -1 : static_cast<int>(it - values.begin());
+}
+
+// The field of a key whose value is a text of the user's own, or nullptr.
+template <class TStyle>
+auto FreeText(TStyle& style, std::size_t nKey) -> decltype(&style.m_strProject)
+{
+    switch (nKey)
+    {
+    case kHeaderText:
+        return &style.m_strHeaderText;
+    case kSourceText:
+        return &style.m_strSourceText;
+    case kTemplate:
+        return &style.m_strTemplate;
+    case kHeaderFolder:
+        return &style.m_strHeaderFolder;
+    case kSourceFolder:
+        return &style.m_strSourceFolder;
+    case kIncludeRoot:
+        return &style.m_strIncludeRoot;
+    case kExportMacro:
+        return &style.m_strExportMacro;
+    case kExportHeader:
+        return &style.m_strExportHeader;
+    case kProject:
+        return &style.m_strProject;
+    case kLicense:
+        return &style.m_strLicense;
+    default:
+        return nullptr;
+    }
+}
+
+// The fault of a free text's value, or an empty text.
+std::string CheckFreeText(std::size_t nKey, std::string_view strValue)
+{
+    const std::string strKey(kStyleKeyNames[nKey]);
+    const std::string strGiven = ", not \"" + std::string(strValue) + "\"";
+    if (strValue.empty())
+        return {};
+    if (nKey == kExportMacro && !IsIdentifier(strValue))
+        return strKey + " takes a macro name such as GEO_API or nothing" + strGiven;
+    if (nKey == kLicense &&
+        std::find(std::begin(kLicenses), std::end(kLicenses), strValue) == std::end(kLicenses))
+    {
+        std::string strList;
+        for (std::string_view strLicense : kLicenses)
+            strList += (strList.empty() ? "" : ", ") + std::string(strLicense);
+        return strKey + " takes an SPDX identifier (" + strList + ")" + strGiven;
+    }
+    if (!IsOneLine(strValue))
+        return strKey + " takes a text of one line without control characters";
+    return {};
 }
 
 } // namespace
@@ -90,6 +208,32 @@ const std::array<CStyleKey, kStyleKeyCount>& StyleKeys()
         {kStyleKeyNames[8],
          {"classic", "modern"},
          "special members: classic, or modern (named parameters, move members, = default)"},
+        {kStyleKeyNames[9],
+         {},
+         "text file (UTF-8) of the header's text, beside this file; empty: the document's"},
+        {kStyleKeyNames[10],
+         {},
+         "text file (UTF-8) of the implementation file's text; empty: the document's"},
+        {kStyleKeyNames[11],
+         {},
+         "template document whose two texts to use instead of the text files; empty: none"},
+        {kStyleKeyNames[12],
+         {"classic", "none"},
+         "banner lines above the texts: classic (Halvern Version ...) or none"},
+        {kStyleKeyNames[13],
+         {"c++17", "c++11", "c++14", "c++20", "c++23"},
+         "C++ standard of the output: c++17, c++11, c++14, c++20 or c++23"},
+        {kStyleKeyNames[14], {}, "folder of the header files, from this file's; empty: the stem's"},
+        {kStyleKeyNames[15],
+         {},
+         "folder of the implementation files, from this file's; empty: the stem's"},
+        {kStyleKeyNames[16],
+         {},
+         "folder the implementation's #include of its header starts from; empty: beside it"},
+        {kStyleKeyNames[17], {}, "export macro before the class's name, such as GEO_API"},
+        {kStyleKeyNames[18], {}, "header that defines the export macro, such as geo/export.hpp"},
+        {kStyleKeyNames[19], {}, "<Project> of the texts; empty: the name of this file's folder"},
+        {kStyleKeyNames[20], {}, "<License> of the texts, an SPDX identifier such as MIT"},
     }};
     return keys;
 }
@@ -118,11 +262,20 @@ std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_vie
     }
     if (nKey == kNamespace)
     {
-        if (!strValue.empty() && !IsNamespaceName(strValue))
+        std::string strKeyword;
+        if (!strValue.empty() && !IsNamespaceName(strValue, strKeyword))
             return "namespace takes a name such as geo::shapes (identifiers joined by ::) or "
                    "nothing, not \"" +
-                   std::string(strValue) + "\"";
+                   std::string(strValue) + "\"" +
+                   (strKeyword.empty() ? "" : " (\"" + strKeyword + "\" is a C++ keyword)");
         style.m_strNamespace = strValue;
+        return {};
+    }
+    if (std::string* pText = FreeText(style, nKey))
+    {
+        if (std::string strFault = CheckFreeText(nKey, strValue); !strFault.empty())
+            return strFault;
+        *pText = strValue;
         return {};
     }
     const int nChoice = Choice(nKey, strValue);
@@ -141,16 +294,22 @@ std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_vie
         style.m_nGuard = static_cast<GuardStyle>(nChoice);
         break;
     case kHeaderExtension:
-        style.m_strHeaderExtension = strValue;
+        style.m_strHeaderExtension = key.m_values[static_cast<std::size_t>(nChoice)];
         break;
     case kSourceExtension:
-        style.m_strSourceExtension = strValue;
+        style.m_strSourceExtension = key.m_values[static_cast<std::size_t>(nChoice)];
         break;
     case kFileNames:
         style.m_nFileNames = static_cast<FileNameCase>(nChoice);
         break;
     case kMembers:
         style.m_nMembers = static_cast<MemberStyle>(nChoice);
+        break;
+    case kBanner:
+        style.m_nBanner = static_cast<BannerStyle>(nChoice);
+        break;
+    case kStandard:
+        style.m_nStandard = kStandards[nChoice];
         break;
     default:
         break;
@@ -181,7 +340,16 @@ std::string StyleValue(const COutputStyle& style, std::size_t nKey)
         return std::string(values[static_cast<std::size_t>(style.m_nFileNames)]);
     case kMembers:
         return std::string(values[static_cast<std::size_t>(style.m_nMembers)]);
+    case kBanner:
+        return std::string(values[static_cast<std::size_t>(style.m_nBanner)]);
+    case kStandard:
+        for (std::size_t i = 0; i < std::size(kStandards); ++i)
+            if (kStandards[i] == style.m_nStandard)
+                return std::string(values[i]);
+        return {};
     default:
+        if (const std::string* pText = FreeText(style, nKey))
+            return *pText;
         return {};
     }
 }

@@ -42,6 +42,23 @@ enum class MemberStyle
     Modern, // named parameters, move members noexcept, = default, override
 };
 
+// Whether the generated banner lines stand above the template texts.
+enum class BannerStyle
+{
+    Classic, // "// Halvern Version ..." above each file's text
+    None,
+};
+
+// The C++ standard the output is written for.
+enum class CppStandard
+{
+    Cpp11,
+    Cpp14,
+    Cpp17,
+    Cpp20,
+    Cpp23,
+};
+
 struct COutputStyle
 {
     LineEnds m_nLineEnds = LineEnds::CrLf;
@@ -53,6 +70,34 @@ struct COutputStyle
     std::string m_strSourceExtension = ".cpp";
     FileNameCase m_nFileNames = FileNameCase::Lower;
     MemberStyle m_nMembers = MemberStyle::Classic;
+    // The style's own texts, paths relative to the style file's folder: two text
+    // files (UTF-8, as --dump-template writes them) or a template document; empty for
+    // the texts of the document in use.
+    std::string m_strHeaderText;
+    std::string m_strSourceText;
+    std::string m_strTemplate;
+    BannerStyle m_nBanner = BannerStyle::Classic;
+    CppStandard m_nStandard = CppStandard::Cpp17;
+    // Where the two files go, relative to the style file's folder (empty: where the
+    // stem says), and the folder the implementation's #include of its header is
+    // relative to (empty: the header's own folder).
+    std::string m_strHeaderFolder;
+    std::string m_strSourceFolder;
+    std::string m_strIncludeRoot;
+    // The export macro before the class's name and the header that defines it.
+    std::string m_strExportMacro;
+    std::string m_strExportHeader;
+    // <Project> and <License>: empty for the style file's folder's name and none.
+    std::string m_strProject;
+    std::string m_strLicense;
+
+    // Not a key: the folder of the style file in effect (absolute; empty when none
+    // is), which the paths above are relative to and which turns on the variables
+    // and the checks that only a style has.
+    std::string m_strStyleFolder;
+    // Not a key: the template texts a run is given are in the output's encoding
+    // already (a UTF-8 style's own texts), not in code page 1252.
+    bool m_bTextsEncoded = false;
 
     bool operator==(const COutputStyle&) const = default;
 };
@@ -67,10 +112,13 @@ struct CStyleKey
     std::string_view m_strPurpose;
 };
 
-inline constexpr std::size_t kStyleKeyCount = 9;
+inline constexpr std::size_t kStyleKeyCount = 21;
 inline constexpr std::string_view kStyleKeyNames[kStyleKeyCount] = {
-    "line-ends",        "encoding",         "guard",      "guard-prefix", "namespace",
-    "header-extension", "source-extension", "file-names", "members",
+    "line-ends",        "encoding",         "guard",        "guard-prefix",  "namespace",
+    "header-extension", "source-extension", "file-names",   "members",       "header-text",
+    "source-text",      "template",         "banner",       "standard",      "header-folder",
+    "source-folder",    "include-root",     "export-macro", "export-header", "project",
+    "license",
 };
 const std::array<CStyleKey, kStyleKeyCount>& StyleKeys();
 

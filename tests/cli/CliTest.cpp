@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,16 @@ TEST_F(CliTest, UsageErrors)
         {"--new-template", "new.tpl", "--dump-template", "new.tpl", "dir"},
         {"--dump-template", "new.tpl"},
         {"--header-text", "h.txt", "-c", "CItem", "-f", "item"},
+        // Empty values, and lists that name nothing.
+        {"-c", "CItem", "-f", "item", "--with", ""},
+        {"-c", "CItem", "-f", "item", "--with", ","},
+        {"-c", "CItem", "-f", "item", "--without", ""},
+        {"-c", "CItem", "-f", "item", "--typedef", ""},
+        {"-c", "CItem", "-f", "item", "--typedef", ",,"},
+        {"-c", "CItem", "-f", "item", "--style", ""},
+        {"-c", "CItem", "-f", "item", "--base", ""},
+        {"-c", "CItem", "-f", "item", "--template", ""},
+        {"-c", "CItem", "-f", "item", "--kind", ""},
     };
     for (const auto& args : cases)
     {
@@ -172,6 +183,48 @@ TEST_F(CliTest, EngineChecksAnswerEmptyAndBadValues)
         EXPECT_EQ(run.strErr, c.strErr);
     }
     EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(CliTest, OptionsThatDoNothingAreTold)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string strErr;
+    } cases[] = {
+        {{"-c", "CItem", "-f", "item", "--print", "--style", "none", "--guard-prefix", "geo"},
+         "halvern-gen: --guard-prefix does nothing: the include guard is classic, not macro "
+         "(--guard macro)\n"},
+        {{"-c", "CItem", "-f", "item", "--print", "--guard", "macro", "--guard-prefix", "geo"}, ""},
+        {{"--show-style", "--print"}, "halvern-gen: --print does nothing with --show-style\n"},
+        {{"--show-style", "--with", "private-data", "-c", "CItem"},
+         "halvern-gen: --class does nothing with --show-style\n"
+         "halvern-gen: --with does nothing with --show-style\n"},
+        {{"--show-style", "-f", "item", "--guard", "macro"}, ""},
+    };
+    for (const auto& c : cases)
+    {
+        const CRun run = Gen(c.args);
+        EXPECT_EQ(run.nStatus, 0) << c.args[1];
+        EXPECT_EQ(run.strErr, c.strErr);
+        EXPECT_FALSE(run.strOut.empty());
+    }
+}
+
+TEST_F(CliTest, AnInvalidSourceDateEpochIsAnError)
+{
+    for (const char* szAction : {"", "--print", "--diff"})
+    {
+        const std::string strCommand = "cd '" + m_dir.string() + "' && SOURCE_DATE_EPOCH=1e9 " +
+                                       HALVERN_GEN + " -c CItem -f item " + szAction +
+                                       " >.out 2>.err";
+        const int nStatus = std::system(strCommand.c_str());
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 2) << szAction;
+        EXPECT_EQ(ReadFile(m_dir / ".err"), "halvern-gen: SOURCE_DATE_EPOCH is \"1e9\", not a "
+                                            "number of seconds since 1970 (digits 0 to 9 only)\n");
+        EXPECT_EQ(ReadFile(m_dir / ".out"), "");
+        EXPECT_EQ(Names(), (std::vector<std::string>{".err", ".out"}));
+    }
 }
 
 TEST_F(CliTest, GeneratesQuietlyWithTheDefaultTexts)
@@ -245,23 +298,92 @@ TEST_F(CliTest, ExistingFilesNeedYes)
 
 TEST_F(CliTest, FileFailureIsStatusThree)
 {
-    fs::create_directory(m_dir / "item.h");
-    CRun run = Gen({"-c", "CItem", "-f", "item", "-y"});
-    EXPECT_EQ(run.nStatus, 3);
-    EXPECT_EQ(run.strErr,
-              "halvern-gen: I/O Error\nhalvern-gen: cannot create item.h: Is a directory\n");
-    EXPECT_EQ(Names(), std::vector<std::string>{"item.h"});
-
-    run = Gen({"-c", "CItem", "-f", "missing/item"});
-    EXPECT_EQ(run.nStatus, 3);
-    EXPECT_EQ(run.strErr, "halvern-gen: I/O Error\nhalvern-gen: cannot create missing/item.h: No "
-                          "such file or directory\n");
+    // What stands at the header's place, refused before anything is written and kept
+    // as it was. A read-only file is refused only to an ordinary user: root may write it.
+    const struct
+    {
+        const char* szName;
+        void (*pSetUp)(const fs::path&);
+        std::vector<std::string> args;
+        std::string strReason;
+        bool bUnprivileged = false;
+    } cases[] = {
+        {"directory",
+         [](const fs::path& dir) { fs::create_directory(dir / "item.h"); },
+         {"-c", "CItem", "-f", "item", "-y"},
+         "item.h: Is a directory"},
+        {"missing folder",
+         [](const fs::path&) {},
+         {"-c", "CItem", "-f", "missing/item"},
+         "missing/item.h: No such file or directory"},
+        {"read-only file",
+         [](const fs::path& dir)
+         {
+             WriteFile(dir / "item.h", "old");
+             chmod((dir / "item.h").c_str(), 0444);
+         },
+         {"-c", "CItem", "-f", "item", "-y"},
+         "item.h: Permission denied",
+         true},
+        {"named pipe",
+         [](const fs::path& dir) { mkfifo((dir / "item.h").c_str(), 0644); },
+         {"-c", "CItem", "-f", "item", "-y"},
+         "item.h: Invalid argument"},
+        {"link to /dev/null",
+         [](const fs::path& dir) { fs::create_symlink("/dev/null", dir / "item.h"); },
+         {"-c", "CItem", "-f", "item", "-y"},
+         "item.h: Invalid argument"},
+        {"link to a folder",
+         [](const fs::path& dir)
+         {
+             fs::create_directory(dir / "folder");
+             fs::create_symlink("folder", dir / "item.h");
+         },
+         {"-c", "CItem", "-f", "item", "-y"},
+         "item.h: Is a directory"},
+    };
+    const CUnprivileged user;
+    std::string strNotRun;
+    for (const auto& c : cases)
+    {
+        if (c.bUnprivileged && !user.Available())
+        {
+            strNotRun += std::string(" ") + c.szName;
+            continue;
+        }
+        fs::remove_all(m_dir);
+        fs::create_directory(m_dir);
+        c.pSetUp(m_dir);
+        std::vector<std::string> before = Names();
+        auto check = [&]
+        {
+            const CRun run = Gen(c.args);
+            EXPECT_EQ(run.nStatus, 3) << c.szName;
+            EXPECT_EQ(run.strErr,
+                      "halvern-gen: I/O Error\nhalvern-gen: cannot create " + c.strReason + "\n")
+                << c.szName;
+            EXPECT_EQ(Names(), before) << c.szName;
+            if (fs::is_regular_file(m_dir / "item.h"))
+            {
+                EXPECT_EQ(ReadFile(m_dir / "item.h"), "old") << c.szName;
+            }
+        };
+        if (c.bUnprivileged)
+        {
+            user.Give(m_dir);
+            user.Run(check);
+        }
+        else
+            check();
+    }
+    if (!strNotRun.empty())
+        GTEST_SKIP() << "not run:" << strNotRun << ": " << user.Reason();
 }
 
 TEST_F(CliTest, AsksOnATerminal)
 {
     std::ofstream(m_dir / "item.h") << "old";
-    for (const char* szAnswer : {"n\n", "y\n"})
+    for (const char* szAnswer : {"n\n", "y\n", "Y\n"})
     {
         int nMaster = -1;
         const pid_t pid = forkpty(&nMaster, nullptr, nullptr, nullptr);
@@ -295,8 +417,10 @@ TEST_F(CliTest, AsksOnATerminal)
         close(nMaster);
         EXPECT_TRUE(bAnswered) << strScreen;
         EXPECT_NE(strScreen.find("Replace it?"), std::string::npos);
-        EXPECT_EQ(WEXITSTATUS(nStatus), szAnswer[0] == 'y' ? 0 : 1);
+        EXPECT_EQ(WEXITSTATUS(nStatus), szAnswer[0] == 'n' ? 1 : 0) << szAnswer;
         EXPECT_EQ(ReadFile(m_dir / "item.h") == "old", szAnswer[0] == 'n');
+        std::ofstream(m_dir / "item.h") << "old";
+        fs::remove(m_dir / "item.cpp");
     }
 }
 
@@ -463,11 +587,46 @@ TEST_F(CliTest, FileNameWithItsExtensionAndOverriddenOptions)
     EXPECT_NE(run.strOut.find("\tCItem ();\r\n"), std::string::npos);
 }
 
-TEST_F(CliTest, HelpToAFullDeviceFails)
+TEST_F(CliTest, OutputThatCannotBeWrittenIsStatusThree)
 {
-    const std::string strCommand = std::string(HALVERN_GEN) + " --help >/dev/full 2>/dev/null";
-    const int nStatus = std::system(strCommand.c_str());
-    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 3) << nStatus;
+    // Each run writes to standard output; on a full device or a closed one it fails
+    // and says why, even after its files were written.
+    const std::vector<std::vector<std::string>> runs = {
+        {"--help"},
+        {"--version"},
+        {"-c", "CItem", "-f", "item", "--print"},
+        {"-c", "CItem", "-f", "item", "--diff"},
+        {"--show-style"},
+        {"-v", "-c", "CItem", "-f", "item"},
+        {"-v", "--new-template", "new.tpl"},
+        {"-v", "--new-style", "new.halvern-style"},
+    };
+    const struct
+    {
+        const char* szRedirect;
+        const char* szReason;
+    } outputs[] = {
+        {">/dev/full", "No space left on device"},
+        {">&-", "Bad file descriptor"},
+    };
+    for (const auto& output : outputs)
+        for (const auto& args : runs)
+        {
+            fs::remove_all(m_dir);
+            fs::create_directory(m_dir);
+            std::string strCommand = "cd '" + m_dir.string() + "' && " + HALVERN_GEN;
+            for (const std::string& strArg : args)
+                strCommand += " '" + strArg + "'";
+            strCommand += std::string(" ") + output.szRedirect + " 2>.err";
+            const int nStatus = std::system(strCommand.c_str());
+            const std::string strCase = std::string(output.szRedirect) + " " + args.back();
+            EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 3) << strCase;
+            EXPECT_EQ(ReadFile(m_dir / ".err"),
+                      std::string("halvern-gen: I/O Error\nhalvern-gen: cannot write standard "
+                                  "output: ") +
+                          output.szReason + "\n")
+                << strCase;
+        }
 }
 
 TEST_F(CliTest, VerboseNamesTheFilesWritten)
@@ -501,9 +660,9 @@ TEST_F(CliTest, DiffShowsWhatARunWouldChangeAndWritesNothing)
     EXPECT_TRUE(fs::is_empty(m_dir / "sub"));
     const CRun printed = Gen(With({"--print"}));
     ASSERT_EQ(printed.nStatus, 0);
-    EXPECT_EQ(diff.strOut.rfind("--- /dev/null\n+++ b/sub/shape.h\n@@ -0,0 +1,", 0), 0u)
+    EXPECT_EQ(diff.strOut.rfind("--- /dev/null\t\n+++ b/sub/shape.h\t\n@@ -0,0 +1,", 0), 0u)
         << diff.strOut;
-    EXPECT_NE(diff.strOut.find("--- /dev/null\n+++ b/sub/shape.cpp\n@@ -0,0 +1,"),
+    EXPECT_NE(diff.strOut.find("--- /dev/null\t\n+++ b/sub/shape.cpp\t\n@@ -0,0 +1,"),
               std::string::npos);
     // Every line of both files, added.
     std::string strAdded;
@@ -525,9 +684,9 @@ TEST_F(CliTest, DiffShowsWhatARunWouldChangeAndWritesNothing)
     // Without operator=: its lines go, in both files, three lines of context around.
     diff = Gen(With({"--without", "operator=", "--diff"}));
     EXPECT_EQ(diff.nStatus, 1);
-    EXPECT_EQ(diff.strOut.rfind("--- a/sub/shape.h\n+++ b/sub/shape.h\n@@ -", 0), 0u)
+    EXPECT_EQ(diff.strOut.rfind("--- a/sub/shape.h\t\n+++ b/sub/shape.h\t\n@@ -", 0), 0u)
         << diff.strOut;
-    EXPECT_NE(diff.strOut.find("--- a/sub/shape.cpp\n+++ b/sub/shape.cpp\n@@ -"),
+    EXPECT_NE(diff.strOut.find("--- a/sub/shape.cpp\t\n+++ b/sub/shape.cpp\t\n@@ -"),
               std::string::npos);
     EXPECT_NE(diff.strOut.find("\n-\tCShape& operator= (const CShape& T);\r\n"), std::string::npos)
         << diff.strOut;
@@ -551,12 +710,73 @@ TEST_F(CliTest, DiffShowsWhatARunWouldChangeAndWritesNothing)
         << "[style]\nline-ends = lf\nheader-extension = .hpp\n";
     diff = Gen(With({"--diff"}));
     EXPECT_EQ(diff.nStatus, 1) << diff.strErr;
-    EXPECT_EQ(diff.strOut.rfind("--- /dev/null\n+++ b/sub/shape.hpp\n@@ -0,0 +1,", 0), 0u)
+    EXPECT_EQ(diff.strOut.rfind("--- /dev/null\t\n+++ b/sub/shape.hpp\t\n@@ -0,0 +1,", 0), 0u)
         << diff.strOut;
-    const std::string strCpp = diff.strOut.substr(diff.strOut.find("--- a/sub/shape.cpp\n"));
+    const std::string strCpp = diff.strOut.substr(diff.strOut.find("--- a/sub/shape.cpp\t\n"));
     EXPECT_NE(strCpp.find("\n-// class CShape\r\n"), std::string::npos) << strCpp;
     EXPECT_NE(strCpp.find("\n+// class CShape\n"), std::string::npos) << strCpp;
     EXPECT_FALSE(fs::exists(m_dir / "sub/shape.hpp"));
+}
+
+TEST_F(CliTest, DiffHeadersAreTakenByPatchAndGitApply)
+{
+    // The stem as typed, and the header's name as the diff writes it.
+    const struct
+    {
+        std::string strStem;
+        std::string strName;
+    } cases[] = {
+        {"./sub/A", "sub/a.h"},
+        {"sub//B", "sub/b.h"},
+        {"sub/./x/../C", "sub/c.h"},
+        {"sub/with blank", "sub/with blank.h"},
+        {"sub/caf\xC3\xA9", "\"b/sub/caf\\303\\251.h\""},
+        {"sub/say\"hi\"", "\"b/sub/say\\\"hi\\\".h\""},
+        {"sub/back\\slash", "\"b/sub/back\\\\slash.h\""},
+        {"sub/tab\tbed", "\"b/sub/tab\\tbed.h\""},
+        {(m_dir / "sub/Abs").string(), (m_dir / "sub/abs.h").string()},
+    };
+    const bool bPatch = std::system("command -v patch >/dev/null") == 0;
+    const bool bGit = std::system("command -v git >/dev/null") == 0;
+    for (const auto& c : cases)
+    {
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "sub/x");
+        const std::string strLabel =
+            c.strName.starts_with('"') || c.strName.starts_with('/') ? c.strName : "b/" + c.strName;
+        const CRun diff = Gen({"-c", "CItem", "-f", c.strStem, "--diff"});
+        EXPECT_EQ(diff.nStatus, 1) << c.strStem << diff.strErr;
+        EXPECT_EQ(diff.strOut.rfind("--- /dev/null\t\n+++ " + strLabel + "\t\n@@ ", 0), 0u)
+            << diff.strOut;
+        if (c.strName.starts_with('/'))
+            continue; // patch -p1 would take the first folder away
+        WriteFile(m_dir / ".diff", diff.strOut);
+        ASSERT_EQ(Gen({"-c", "CItem", "-f", c.strStem, "--print"}).nStatus, 0);
+        const std::string strPrinted = Gen({"-c", "CItem", "-f", c.strStem, "--print"}).strOut;
+        const std::string strIn = "cd '" + m_dir.string() + "' && ";
+        struct
+        {
+            bool bThere;
+            std::string strCommand;
+        } tools[] = {
+            {bPatch, "patch -s -p1 <.diff"},
+            {bGit, "git apply --unsafe-paths --whitespace=nowarn .diff"},
+        };
+        for (const auto& tool : tools)
+        {
+            if (!tool.bThere)
+                continue;
+            fs::remove_all(m_dir / "sub");
+            fs::create_directories(m_dir / "sub/x");
+            EXPECT_EQ(std::system((strIn + tool.strCommand + " >/dev/null 2>&1").c_str()), 0)
+                << tool.strCommand << ": " << c.strStem;
+            // Applied, the files are what the run writes: --diff has nothing to say.
+            const CRun again = Gen({"-c", "CItem", "-f", c.strStem, "--diff"});
+            EXPECT_EQ(again.nStatus, 0) << tool.strCommand << ": " << c.strStem << again.strOut;
+        }
+    }
+    if (!bPatch || !bGit)
+        GTEST_SKIP() << "patch or git is missing: the diffs were not applied";
 }
 
 TEST_F(CliTest, DiffExitsAsARunWouldWhenItCannotCompare)
@@ -667,7 +887,19 @@ TEST_F(CliTest, StyleFileOptionsAndShowStyle)
                               "header-extension  .h       classic\n"
                               "source-extension  .cpp     classic\n"
                               "file-names        lower    classic\n"
-                              "members           classic  classic\n");
+                              "members           classic  classic\n"
+                              "header-text       \"\"       classic\n"
+                              "source-text       \"\"       classic\n"
+                              "template          \"\"       classic\n"
+                              "banner            classic  classic\n"
+                              "standard          c++17    classic\n"
+                              "header-folder     \"\"       classic\n"
+                              "source-folder     \"\"       classic\n"
+                              "include-root      \"\"       classic\n"
+                              "export-macro      \"\"       classic\n"
+                              "export-header     \"\"       classic\n"
+                              "project           \"\"       classic\n"
+                              "license           \"\"       classic\n");
 
     // --style FILE in place of the file found; an option over the file's value.
     run = Gen(
@@ -708,7 +940,10 @@ TEST_F(CliTest, BadStyleFileWritesNothing)
         EXPECT_EQ(run.strErr, "halvern-gen: " + (m_dir / ".halvern-style").string() +
                                   ":3: unknown key \"indent\" (keys: line-ends, encoding, guard, "
                                   "guard-prefix, namespace, header-extension, source-extension, "
-                                  "file-names, members)\nNothing was written.\n");
+                                  "file-names, members, header-text, source-text, template, "
+                                  "banner, standard, header-folder, source-folder, include-root, "
+                                  "export-macro, export-header, project, license)\n"
+                                  "Nothing was written.\n");
     }
     EXPECT_EQ(Names(), std::vector<std::string>{".halvern-style"});
     // --style none does without it.
@@ -736,4 +971,171 @@ TEST_F(CliTest, NewStyleFile)
     EXPECT_EQ(Gen({"--new-style", "x", "-c", "C"}).strErr,
               "halvern-gen: option --class cannot be given with --new-style\n"
               "Try 'halvern-gen --help' for more information.\n");
+}
+
+TEST_F(CliTest, ModernPresetWritesAStyleWithItsTexts)
+{
+    fs::create_directories(m_dir / "geo");
+    CRun run = Gen({"--new-style", "geo", "--preset", "modern", "-v"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "halvern-gen: wrote geo/.halvern-style\n"
+                          "halvern-gen: wrote geo/halvern-header.txt\n"
+                          "halvern-gen: wrote geo/halvern-source.txt\n");
+    run = Gen({"-c", "Circle", "-f", "geo/circle", "--print"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    // No banner, no framework line, LF: the texts name the file and the class.
+    EXPECT_TRUE(run.strOut.starts_with("// circle.hpp: class Circle\n\n#pragma once\n"))
+        << run.strOut;
+    EXPECT_NE(run.strOut.find("// circle.cpp: class Circle\n\n#include \"circle.hpp\"\n"),
+              std::string::npos);
+    for (const char* szClassic : {"Halvern Version", "stdafx.h", "THIS_FILE", "\r"})
+        EXPECT_EQ(run.strOut.find(szClassic), std::string::npos) << szClassic;
+    // A template document given for the run wins over the style's texts.
+    ASSERT_EQ(Gen({"--new-template", "mine.tpl"}).nStatus, 0);
+    run = Gen({"-c", "Circle", "-f", "geo/circle", "--print", "-t", "mine.tpl"});
+    EXPECT_NE(run.strOut.find("// Header File circle.hpp\n"), std::string::npos) << run.strOut;
+
+    // Each file of the preset is asked about; declined, none is written.
+    WriteFile(m_dir / "geo/halvern-source.txt", "mine\n");
+    run = Gen({"--new-style", "geo", "--preset", "modern"});
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_EQ(ReadFile(m_dir / "geo/halvern-source.txt"), "mine\n");
+    EXPECT_EQ(Gen({"--new-style", "x", "--preset", "nice"}).nStatus, 2);
+}
+
+TEST_F(CliTest, StyleTextsHoldAnyCharacterOfTheirEncoding)
+{
+    WriteFile(m_dir / "h.txt",
+              "\xEF\xBB\xBF// <FileName>.h \xE2\x80\x94 \xCF\x80 \xF0\x9F\x98\x80\n");
+    WriteFile(m_dir / "s.txt", "// \xC3\xA9t\xC3\xA9\r\n");
+    const std::string strStyle =
+        "[style]\nheader-text = h.txt\nsource-text = s.txt\nbanner = none\n";
+    WriteFile(m_dir / ".halvern-style", strStyle + "encoding = utf-8\nline-ends = lf\n");
+    CRun run = Gen({"-c", "CItem", "-f", "item", "--print"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    // Taken as they are, without the byte-order mark.
+    EXPECT_TRUE(run.strOut.starts_with("// item.h \xE2\x80\x94 \xCF\x80 \xF0\x9F\x98\x80\n"))
+        << run.strOut;
+    EXPECT_NE(run.strOut.find("// \xC3\xA9t\xC3\xA9\n"), std::string::npos);
+
+    // Code page 1252 holds the é but not the others: the header text is refused.
+    WriteFile(m_dir / ".halvern-style", strStyle);
+    run = Gen({"-c", "CItem", "-f", "item"});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_EQ(run.strErr, "halvern-gen: " + (m_dir / ".halvern-style").string() +
+                              ":2: header-text " + (m_dir / "h.txt").string() +
+                              ": line 1 holds the character \"\xCF\x80\" (U+03C0), which "
+                              "code page 1252, the style's encoding, cannot hold\n"
+                              "Nothing was written.\n");
+    WriteFile(m_dir / "h.txt", "// <FileName>.h\n");
+    run = Gen({"-c", "CItem", "-f", "item", "--print"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("\r\n// \xE9t\xE9\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, BadStyleTextsWriteNothing)
+{
+    fs::create_directories(m_dir / "folder");
+    const struct
+    {
+        const char* szKey;
+        const char* szFile;
+        std::string strBytes; // empty: no such file is written
+        std::string strFault;
+    } cases[] = {
+        {"header-text", "missing.txt", "", "No such file or directory"},
+        {"source-text", "folder", "", "is no file"},
+        {"header-text", "latin1.txt", "// \xE9t\xE9\n",
+         "is not UTF-8: line 1 holds the byte "
+         "0xE9, which is no part of a UTF-8 "
+         "character"},
+        {"source-text", "nul.txt", std::string("//\n//\0\n", 6),
+         "is no text (line 2 holds a "
+         "NUL byte)"},
+        {"header-text", "big.txt", std::string(64 * 1024 + 1, '/'),
+         "is larger than 64 KiB, too large for a header text"},
+        {"template", "bad.tpl", "no document", "Unexpected file format."},
+    };
+    for (const auto& c : cases)
+    {
+        if (!c.strBytes.empty())
+            WriteFile(m_dir / c.szFile, c.strBytes);
+        WriteFile(m_dir / ".halvern-style",
+                  "[style]\nencoding = utf-8\n" + std::string(c.szKey) + " = " + c.szFile + "\n");
+        for (const char* szPrint : {"--print", "-v"})
+        {
+            const CRun run = Gen({"-c", "CItem", "-f", "item", szPrint});
+            EXPECT_EQ(run.nStatus, 2) << c.szFile;
+            EXPECT_EQ(run.strOut, "");
+            EXPECT_NE(run.strErr.find((m_dir / ".halvern-style").string() + ":3: " + c.szKey + " " +
+                                      (m_dir / c.szFile).string() + ": " + c.strFault),
+                      std::string::npos)
+                << run.strErr;
+        }
+        EXPECT_FALSE(fs::exists(m_dir / "item.h"));
+    }
+}
+
+TEST_F(CliTest, StyleVariablesOnlyWithAStyle)
+{
+    // The texts name every variable of a style; the address comes from git or the
+    // environment, the moment from SOURCE_DATE_EPOCH (7 March 1995).
+    WriteFile(m_dir / "h.txt", "// <Author> <<Email>> <Year> <Date> <Project> <License>\n");
+    WriteFile(m_dir / ".halvern-style",
+              "[style]\nheader-text = h.txt\nbanner = none\nencoding = utf-8\n"
+              "license = Apache-2.0\n");
+    fs::create_directories(m_dir / "home");
+    WriteFile(m_dir / "home/.gitconfig", "[user]\n\tname = Git Name\n\temail = git@example.org\n");
+    const char* szHome = std::getenv("HOME");
+    const std::string strHome = szHome != nullptr ? szHome : "/";
+    setenv("HOME", (m_dir / "home").c_str(), 1);
+    setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+    const std::string strProject = m_dir.filename().string();
+    const bool bGit = std::system("git --version >/dev/null 2>&1") == 0;
+    const struct
+    {
+        const char* szName;  // GIT_AUTHOR_NAME, nullptr: unset
+        const char* szEmail; // GIT_AUTHOR_EMAIL
+        std::string strExpected;
+    } cases[] = {
+        {"J\xC3\xB6rg", "j@example.org", "J\xC3\xB6rg <j@example.org>"},
+        {nullptr, "j@example.org", "Git Name <j@example.org>"},
+        {nullptr, nullptr, "Git Name <git@example.org>"},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.szName == nullptr && !bGit)
+            continue;
+        for (const auto& [szVariable, szValue] :
+             {std::pair{"GIT_AUTHOR_NAME", c.szName}, std::pair{"GIT_AUTHOR_EMAIL", c.szEmail}})
+            if (szValue != nullptr)
+                setenv(szVariable, szValue, 1);
+            else
+                unsetenv(szVariable);
+        const CRun run = Gen({"-c", "CItem", "-f", "item", "--print"});
+        EXPECT_TRUE(run.strOut.starts_with("// " + c.strExpected + " 1995 1995-03-07 " +
+                                           strProject + " Apache-2.0\r\n"))
+            << run.strOut << run.strErr;
+    }
+    // A value the style's encoding cannot hold is refused where a text names it.
+    setenv("GIT_AUTHOR_NAME", "\xC5\x81ukasz", 1);
+    WriteFile(m_dir / ".halvern-style",
+              "[style]\nheader-text = h.txt\nbanner = none\nproject = Geo\n");
+    CRun run = Gen({"-c", "CItem", "-f", "item", "--print"});
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_EQ(run.strErr, "halvern-gen: The author's name \"\xC5\x81ukasz\" holds the character "
+                          "\"\xC5\x81\" (U+0141), which code page 1252 cannot hold.\n");
+    WriteFile(m_dir / "h.txt", "// <Project> <License>\n");
+    run = Gen({"-c", "CItem", "-f", "item", "--print"});
+    EXPECT_TRUE(run.strOut.starts_with("// Geo <License>\r\n")) << run.strOut << run.strErr;
+
+    // Without a style a document's variables of a style stay as they are.
+    WriteFile(m_dir / "h.txt", "// <Author> <Date>\n");
+    ASSERT_EQ(Gen({"--new-template", "t.tpl", "--header-text", "h.txt"}).nStatus, 0);
+    run = Gen({"-c", "CItem", "-f", "item", "--print", "-t", "t.tpl", "--style", "none"});
+    EXPECT_TRUE(run.strOut.find("// <Author> <Date>\r\n") != std::string::npos) << run.strOut;
+    unsetenv("GIT_AUTHOR_NAME");
+    unsetenv("GIT_AUTHOR_EMAIL");
+    unsetenv("GIT_CONFIG_NOSYSTEM");
+    setenv("HOME", strHome.c_str(), 1);
 }

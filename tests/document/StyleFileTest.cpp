@@ -57,13 +57,26 @@ TEST(StyleFile, EveryKeyWithTheLineItCameFrom)
                                       "Line-Ends = lf\r\n"
                                       "encoding=utf-8\r\n"
                                       "\r\n"
+                                      "  # a comment too\r\n"
                                       "guard = macro\r\n"
                                       "guard-prefix = \" geo \"\r\n"
                                       "namespace = geo::shapes\r\n"
                                       "header-extension = .hpp\r\n"
                                       "source-extension = .cc\r\n"
                                       "file-names = as-typed\r\n"
-                                      "members = modern");
+                                      "members = modern\r\n"
+                                      "header-text = texts/h.txt\r\n"
+                                      "source-text = texts/s.txt\r\n"
+                                      "template = geo.tpl\r\n"
+                                      "banner = none\r\n"
+                                      "standard = c++11\r\n"
+                                      "header-folder = include/geo\r\n"
+                                      "source-folder = src\r\n"
+                                      "include-root = include\r\n"
+                                      "export-macro = GEO_API\r\n"
+                                      "export-header = geo/export.hpp\r\n"
+                                      "project = Geometry\r\n"
+                                      "license = BSD-3-Clause\r\n");
     const CStyleInEffect style = Read(dir / ".halvern-style");
     COutputStyle expected;
     expected.m_nLineEnds = LineEnds::Lf;
@@ -75,8 +88,23 @@ TEST(StyleFile, EveryKeyWithTheLineItCameFrom)
     expected.m_strSourceExtension = ".cc";
     expected.m_nFileNames = FileNameCase::AsTyped;
     expected.m_nMembers = MemberStyle::Modern;
+    expected.m_strHeaderText = "texts/h.txt";
+    expected.m_strSourceText = "texts/s.txt";
+    expected.m_strTemplate = "geo.tpl";
+    expected.m_nBanner = BannerStyle::None;
+    expected.m_nStandard = CppStandard::Cpp11;
+    expected.m_strHeaderFolder = "include/geo";
+    expected.m_strSourceFolder = "src";
+    expected.m_strIncludeRoot = "include";
+    expected.m_strExportMacro = "GEO_API";
+    expected.m_strExportHeader = "geo/export.hpp";
+    expected.m_strProject = "Geometry";
+    expected.m_strLicense = "BSD-3-Clause";
+    // The paths of the style are relative to its folder.
+    expected.m_strStyleFolder = dir.Path();
     EXPECT_EQ(style.m_style, expected);
-    const std::size_t lines[kStyleKeyCount] = {5, 6, 8, 9, 10, 11, 12, 13, 14};
+    const std::size_t lines[kStyleKeyCount] = {5,  6,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                               18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
     for (std::size_t i = 0; i < kStyleKeyCount; ++i)
         EXPECT_EQ(style.m_origins[i], (CStyleOrigin{CStyleOrigin::File, lines[i]})) << i;
 }
@@ -85,8 +113,11 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
 {
     CTempDir dir;
     const std::string strPath = dir / "s";
-    const std::string strKeys = "line-ends, encoding, guard, guard-prefix, namespace, "
-                                "header-extension, source-extension, file-names, members";
+    const std::string strKeys =
+        "line-ends, encoding, guard, guard-prefix, namespace, header-extension, "
+        "source-extension, file-names, members, header-text, source-text, template, banner, "
+        "standard, header-folder, source-folder, include-root, export-macro, export-header, "
+        "project, license";
     const struct
     {
         std::string strText;
@@ -94,7 +125,10 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
         std::string strFault;
     } cases[] = {
         {"[style]\nline-ends = cr\n", 2, "line-ends takes crlf or lf, not \"cr\""},
-        {"[style]\n\nmembers = Modern\n", 3, "members takes classic or modern, not \"Modern\""},
+        {"[style]\n\nmembers = Newest\n", 3, "members takes classic or modern, not \"Newest\""},
+        {"[style]\nnamespace = geo::and::shapes\n", 2,
+         "namespace takes a name such as geo::shapes (identifiers joined by ::) or nothing, "
+         "not \"geo::and::shapes\" (\"and\" is a C++ keyword)"},
         {"[style]\nindent = tabs\n", 2, "unknown key \"indent\" (keys: " + strKeys + ")"},
         {"[style]\nguard = macro\nguard = classic\n", 3, "guard is set again (first on line 2)"},
         {"[style]\njust words\n", 2, "\"just words\" is no setting (key = value)"},
@@ -102,6 +136,16 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
         {"[style]\nnamespace = 1up\n", 2,
          "namespace takes a name such as geo::shapes (identifiers joined by ::) or nothing, "
          "not \"1up\""},
+        {"[style]\nstandard = c++98\n", 2,
+         "standard takes c++17, c++11, c++14, c++20 or c++23, not \"c++98\""},
+        {"[style]\nexport-macro = GEO API\n", 2,
+         "export-macro takes a macro name such as GEO_API or nothing, not \"GEO API\""},
+        {"[style]\nlicense = GPL\n", 2,
+         "license takes an SPDX identifier (0BSD, AGPL-3.0-only, "
+         "AGPL-3.0-or-later, Apache-2.0, Artistic-2.0, BSD-2-Clause, BSD-3-Clause, BSL-1.0, "
+         "CC0-1.0, EPL-2.0, GPL-2.0-only, GPL-2.0-or-later, GPL-3.0-only, GPL-3.0-or-later, "
+         "ISC, LGPL-2.1-only, LGPL-2.1-or-later, LGPL-3.0-only, LGPL-3.0-or-later, MIT, "
+         "MPL-2.0, Unlicense, Zlib), not \"GPL\""},
         {std::string("[style]\0\n", 9), 0, "is no text (it holds a NUL byte)"},
         {std::string(64 * 1024 + 1, ';'), 0, "is larger than 64 KiB, too large for a style file"},
     };
@@ -137,7 +181,9 @@ TEST(StyleFile, NewStyleFileReadsAsTheClassicStyle)
     CTempDir dir;
     WriteFile(dir / ".halvern-style", NewStyleFileText());
     const CStyleInEffect style = Read(dir / ".halvern-style");
-    EXPECT_EQ(style.m_style, COutputStyle());
+    COutputStyle classic;
+    classic.m_strStyleFolder = dir.Path();
+    EXPECT_EQ(style.m_style, classic);
     for (const CStyleOrigin& origin : style.m_origins)
         EXPECT_EQ(origin.m_nKind, CStyleOrigin::File);
     // Every key comes after a comment saying what it does.

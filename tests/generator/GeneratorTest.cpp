@@ -95,6 +95,15 @@ TEST_F(GeneratorTest, ChecksTheNamesInOrder)
         {"class", "", "\"class" + strBad},
         {"CItem", "int", "\"int" + strBad},
         {"Class", "Int", ""},
+        // And those C++20 brought.
+        {"char8_t", "", "\"char8_t" + strBad},
+        {"CItem", "concept", "\"concept" + strBad},
+        {"requires", "", "\"requires" + strBad},
+        {"consteval", "", "\"consteval" + strBad},
+        {"CItem", "constinit", "\"constinit" + strBad},
+        {"co_await", "", "\"co_await" + strBad},
+        {"co_return", "", "\"co_return" + strBad},
+        {"CItem", "co_yield", "\"co_yield" + strBad},
     };
     for (const auto& c : cases)
     {
@@ -183,11 +192,11 @@ TEST_F(GeneratorTest, SerialSchemaIsANumberOrAName)
         const char* szSchema;
         bool bAccepted;
     } cases[] = {
-        {MfcKind::Serial, "1", true},         {MfcKind::Serial, "0x1F", true},
-        {MfcKind::Serial, "VERSION_2", true}, {MfcKind::Serial, "a b", false},
-        {MfcKind::Serial, "1x", false},       {MfcKind::Serial, "0x", false},
-        {MfcKind::Serial, "int", false},      {MfcKind::Serial, "-1", false},
-        {MfcKind::Dynamic, "not used", true},
+        {MfcKind::Serial, "1", true},    {MfcKind::Serial, "0x1F", true},
+        {MfcKind::Serial, "0X1F", true}, {MfcKind::Serial, "VERSION_2", true},
+        {MfcKind::Serial, "a b", false}, {MfcKind::Serial, "1x", false},
+        {MfcKind::Serial, "0x", false},  {MfcKind::Serial, "int", false},
+        {MfcKind::Serial, "-1", false},  {MfcKind::Dynamic, "not used", true},
     };
     for (const auto& c : cases)
     {
@@ -387,6 +396,7 @@ TEST_F(GeneratorTest, AFileThatAppearsAfterTheQuestionsIsAskedAbout)
         std::time_t Now() override
         {
             WriteFile(m_strPath, "theirs");
+            chmod(m_strPath.c_str(), 0604); // of its own, not what a new file gets
             return CScriptedHost::Now();
         }
     };
@@ -426,6 +436,10 @@ TEST_F(GeneratorTest, AFileThatAppearsAfterTheQuestionsIsAskedAbout)
         {
             EXPECT_NE(ReadFile(strCpp).find("CItem::~CItem()"), std::string::npos);
             EXPECT_NE(ReadFile(strH).find("class CItem"), std::string::npos);
+            // Replaced when allowed, the file keeps its own mode.
+            struct stat st;
+            ASSERT_EQ(stat(strCpp.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0604u);
         }
     }
 }

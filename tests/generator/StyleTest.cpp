@@ -294,6 +294,7 @@ TEST(Style, ValuesOutsideTheAcceptedOnesNameThem)
         const char* szKey;
         const char* szValue;
         const char* szFault;
+        const char* szStored = nullptr; // when not szValue
     } cases[] = {
         {"line-ends", "cr", "line-ends takes crlf or lf, not \"cr\""},
         {"encoding", "latin1", "encoding takes cp1252 or utf-8, not \"latin1\""},
@@ -309,6 +310,18 @@ TEST(Style, ValuesOutsideTheAcceptedOnesNameThem)
         {"namespace", "a::b::c", nullptr},
         {"namespace", "", nullptr},
         {"guard-prefix", "any text at all", nullptr},
+        // Values in any letter case, kept as the key lists them.
+        {"line-ends", "LF", nullptr, "lf"},
+        {"encoding", "UTF-8", nullptr, "utf-8"},
+        {"header-extension", ".HPP", nullptr, ".hpp"},
+        {"source-extension", ".Cc", nullptr, ".cc"},
+        {"members", "Modern", nullptr, "modern"},
+        // A keyword cannot name a namespace, as it cannot name a class.
+        {"namespace", "geo::class",
+         "namespace takes a name such as geo::shapes (identifiers joined by ::) or nothing, not "
+         "\"geo::class\" (\"class\" is a C++ keyword)"},
+        {"namespace", "char8_t", ""},
+        {"namespace", "Class::Int", nullptr},
     };
     for (const auto& c : cases)
     {
@@ -322,7 +335,8 @@ TEST(Style, ValuesOutsideTheAcceptedOnesNameThem)
             EXPECT_NE(strFault, "") << c.szKey << c.szValue;
         if (!c.szFault)
         {
-            EXPECT_EQ(StyleValue(style, FindStyleKey(c.szKey)), c.szValue);
+            EXPECT_EQ(StyleValue(style, FindStyleKey(c.szKey)),
+                      c.szStored ? c.szStored : c.szValue);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 TEST(Clock, SourceDateEpochReplacesTheClock)
 {
@@ -11,10 +12,17 @@ TEST(Clock, SourceDateEpochReplacesTheClock)
     tzset();
     setenv("SOURCE_DATE_EPOCH", "794567100", 1);
     EXPECT_EQ(FormatToday(CurrentTime()), "07/03/1995 09:05");
-    for (const char* szBad : {"", "12x", "-5", " 1"})
+    EXPECT_EQ(SourceDateEpochFault(), "");
+    // Unusable values leave the clock, and a command that asks is told why.
+    for (const char* szBad : {"", "12x", "-5", " 1", "1.5", "99999999999999999999"})
     {
         setenv("SOURCE_DATE_EPOCH", szBad, 1);
         EXPECT_GT(CurrentTime(), 1700000000) << szBad;
+        EXPECT_EQ(SourceDateEpochFault(),
+                  *szBad ? "SOURCE_DATE_EPOCH is \"" + std::string(szBad) +
+                               "\", not a number of seconds since 1970 (digits 0 to 9 only)"
+                         : "")
+            << szBad;
     }
     unsetenv("SOURCE_DATE_EPOCH");
     setenv("TZ", "CET-1", 1);

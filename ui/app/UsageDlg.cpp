@@ -3,7 +3,7 @@
 #include "TolvaneMainFrame.h"
 #include "UsageClosedEvent.h"
 #include "framework/CenterWindow.h"
-#include "framework/OwnedWindow.h"
+#include "framework/platform/WindowSystem.h"
 #include "resources/ResourceIds.h"
 
 #include <QCloseEvent>

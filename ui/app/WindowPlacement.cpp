@@ -1,7 +1,7 @@
 #include "WindowPlacement.h"
 
 #include "document/ProfileFile.h"
-#include "framework/X11Desktop.h"
+#include "framework/platform/WindowSystem.h"
 
 #include <QEvent>
 #include <QGuiApplication>

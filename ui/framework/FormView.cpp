@@ -3,6 +3,7 @@
 #include "ControlNotifications.h"
 #include "DataExchange.h"
 #include "DialogFace.h"
+#include "FormAccessKeys.h"
 
 CFormView::CFormView(unsigned nTemplateId)
     : m_template(DialogTemplateOf(nTemplateId)), m_pForm(new QWidget)
@@ -15,6 +16,8 @@ CFormView::CFormView(unsigned nTemplateId)
     m_pForm->setAutoFillBackground(true);
     m_controls = BuildDialogControls(m_pForm, m_template);
     m_pForm->setFixedSize(m_controls.ClientSize());
+    // The form's own keys come before the menu bar's.
+    GiveFormAccessKeysPrecedence(m_controls);
     setWidget(m_pForm);
     ConnectControlNotifications(m_controls, m_template, this,
                                 [this](unsigned nId, unsigned nCode)

@@ -9,7 +9,8 @@ class CDataExchange;
 // their template positions, scrolling when the window is smaller than the form.
 // Button clicks and edit changes go to the view's table like commands; filling the
 // controls from the data (UpdateData(false)) sends no change notifications, so that
-// showing a document never counts as editing it.
+// showing a document never counts as editing it. While the focus is in the form,
+// the access keys its controls mark win over the menu bar's (FormAccessKeys.h).
 class CFormView : public CView
 {
     Q_OBJECT

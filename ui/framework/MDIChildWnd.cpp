@@ -8,8 +8,10 @@
 #include "ResourceText.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QMdiArea>
 #include <QMenu>
 #include <QStatusTipEvent>
@@ -40,11 +42,16 @@ CMDIChildWnd::CMDIChildWnd(CView* pView) : m_pView(pView)
     pView->m_pFrame = this;
     setWidget(pView);
     SetUpSystemMenu();
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* pNow) { OnFocusChanged(pNow); });
     // A window that opened maximised gets its place when it is first restored.
     connect(this, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates, Qt::WindowStates newState)
             {
                 // Once Qt has given it back its (never chosen) normal geometry.
+                // Qt moved the focus on while it hid the window for the change.
+                if (!(newState & Qt::WindowMinimized))
+                    QTimer::singleShot(0, this, &CMDIChildWnd::RestoreFocus);
                 if (!m_bPlaced && !(newState & (Qt::WindowMinimized | Qt::WindowMaximized)))
                     QTimer::singleShot(0, this,
                                        [this]
@@ -117,6 +124,36 @@ bool CMDIChildWnd::eventFilter(QObject* pWatched, QEvent* pEvent)
         }
     }
     return QMdiSubWindow::eventFilter(pWatched, pEvent);
+}
+
+void CMDIChildWnd::OnFocusChanged(QWidget* pNow)
+{
+    // Only what the user sees happen in the active window counts: while Qt hides a
+    // window to change its state it passes the focus on to the next control, and
+    // while it activates one it gives the focus to the control it remembers.
+    if (!pNow || !isAncestorOf(pNow) || !isVisible() || isMinimized() || !mdiArea() ||
+        mdiArea()->activeSubWindow() != this)
+        return;
+    m_pLastFocus = pNow;
+}
+
+void CMDIChildWnd::RestoreFocus()
+{
+    QWidget* pControl = m_pLastFocus;
+    // Only the active window's: a focus given to a control of another would make
+    // that one active.
+    if (!pControl || !isAncestorOf(pControl) || isMinimized() || !pControl->isVisible() ||
+        !pControl->isEnabled() || !mdiArea() || mdiArea()->activeSubWindow() != this)
+        return;
+    QWidget* pFocus = QApplication::focusWidget();
+    if (pFocus == pControl)
+        return;
+    // A click activated the window and put the focus on the control clicked.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && pFocus && isAncestorOf(pFocus))
+        if (const QWidget* pClicked = QApplication::widgetAt(QCursor::pos());
+            pClicked && (pClicked == pFocus || pFocus->isAncestorOf(pClicked)))
+            return;
+    pControl->setFocus(Qt::OtherFocusReason);
 }
 
 QSize CMDIChildWnd::FittingSize() const

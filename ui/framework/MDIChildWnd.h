@@ -3,6 +3,7 @@
 #include "CmdTarget.h"
 
 #include <QMdiSubWindow>
+#include <QPointer>
 
 class CView;
 
@@ -12,6 +13,11 @@ class CView;
 // Closing the last window of a modified document asks whether to save it first.
 // Its window menu (Restore, Move, Size, Minimize, Maximize, Close, Next) shows
 // each item's prompt in the main window's status bar.
+//
+// It keeps the control the user last focused in it and gives it back whenever it
+// becomes the active window again, maximised or not: Qt hands the focus on to the
+// next control while it hides and shows a window that changes between maximised
+// and restored, and would give that one back.
 class CMDIChildWnd : public QMdiSubWindow, public CCmdTarget
 {
     Q_OBJECT
@@ -41,6 +47,10 @@ public:
     // window's first place.
     void SetPlacedGeometry(const QRect& rect);
 
+    // Gives the focus back to the control the user last focused in this window,
+    // unless a click into the window has just chosen another.
+    void RestoreFocus();
+
     bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
 
 protected:
@@ -49,8 +59,11 @@ protected:
 
 private:
     void SetUpSystemMenu();
+    void OnFocusChanged(QWidget* pNow);
 
     CView* m_pView;
+    // The control the user last focused here, while the window showed as the active one.
+    QPointer<QWidget> m_pLastFocus;
     bool m_bForceClose = false;
     bool m_bPlaced = false;
 };

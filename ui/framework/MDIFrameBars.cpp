@@ -3,7 +3,7 @@
 #include "ControlBars.h"
 #include "FrameworkIds.h"
 #include "KeyTable.h"
-#include "X11Desktop.h"
+#include "platform/WindowSystem.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -106,19 +106,19 @@ bool CMDIFrameWnd::eventFilter(QObject* pWatched, QEvent* pEvent)
         auto* pWidget = qobject_cast<QWidget*>(pWatched);
         QWidget* pFocus = QApplication::focusWidget();
         if (pWidget && (pWidget == pFocus || (!pFocus && pWidget->isWindow())))
-            UpdateLockIndicators();
+            UpdateLockIndicators(static_cast<QKeyEvent*>(pEvent));
     }
     return QMainWindow::eventFilter(pWatched, pEvent);
 }
 
-void CMDIFrameWnd::UpdateLockIndicators()
+void CMDIFrameWnd::UpdateLockIndicators(const QKeyEvent* pKey)
 {
-    // The server's state after the key, not the state the key event carries from
-    // before it: pressing Caps Lock shows "CAP" at once. Where the window system
-    // does not tell, the panes stay empty.
+    // The state after the key, not the state the key event carries from before it:
+    // pressing Caps Lock shows "CAP" at once. Where the window system does not tell,
+    // the panes stay empty.
     if (!m_pStatusBar)
         return;
-    const std::optional<CLockKeys> keys = QueryLockKeys();
+    const std::optional<CLockKeys> keys = QueryLockKeys(pKey);
     m_pStatusBar->SetIndicator(0, keys && keys->bCapsLock);
     m_pStatusBar->SetIndicator(1, keys && keys->bNumLock);
 }

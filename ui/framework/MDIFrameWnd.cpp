@@ -2,6 +2,7 @@
 
 #include "DocTemplate.h"
 #include "FrameworkIds.h"
+#include "MDIChildWnd.h"
 #include "ResourceText.h"
 
 #include <QAction>
@@ -16,8 +17,11 @@ CMDIFrameWnd::CMDIFrameWnd()
     setCentralWidget(m_pMdiArea);
     setContextMenuPolicy(Qt::PreventContextMenu);
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this,
-            [this]
+            [this](QMdiSubWindow* pActivated)
             {
+                // The control the user left in it, not the one Qt remembers.
+                if (auto* pChild = qobject_cast<CMDIChildWnd*>(pActivated))
+                    pChild->RestoreFocus();
                 for (QMdiSubWindow* pWindow : m_pMdiArea->subWindowList())
                     if (!pWindow->property("cmdUiWatched").toBool())
                     {

@@ -13,6 +13,7 @@ class CMultiDocTemplate;
 class CStatusBar;
 class CToolBar;
 class QAction;
+class QKeyEvent;
 class QMdiArea;
 class QMenu;
 struct CKeyEntry;
@@ -108,7 +109,9 @@ private:
     void UpdateWindowList(QMenu* pMenu);
     void UpdateTitle();
     void UpdateAction(unsigned nId, QAction* pAction);
-    void UpdateLockIndicators();
+    // The lock keys' panes after pKey, a key event that has just arrived, or as the
+    // keyboard is now when pKey is null.
+    void UpdateLockIndicators(const QKeyEvent* pKey = nullptr);
     void OpenMenuBar();
     void BindWindowKeys();
     // Lines up the minimised windows along the bottom of the client area; the

@@ -6,6 +6,7 @@
 #include "app/TolvaneApp.h"
 #include "app/TolvaneMainFrame.h"
 #include "framework/ControlBars.h"
+#include "framework/FormView.h"
 #include "framework/FrameworkIds.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/View.h"
@@ -69,6 +70,22 @@ QPlainTextEdit* ActiveEdit()
     auto* pEdit = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
     return pEdit;
 }
+
+// The control nId of the form in pWindow.
+template <class T = QWidget> T* FormControl(const CMDIChildWnd* pWindow, int nId)
+{
+    return static_cast<const CFormView*>(pWindow->GetActiveView())->GetDlgItem<T>(nId);
+}
+
+// How the user goes from one document window to another.
+enum class Switch
+{
+    NextKey,
+    PreviousKey,
+    Cascade,
+    WindowMenu,
+    FileClose,
+};
 
 } // namespace
 
@@ -269,6 +286,109 @@ private slots:
             QVERIFY(QApplication::focusWidget() &&
                     order[nActive]->isAncestorOf(QApplication::focusWidget()));
         }
+    }
+
+    // Two maximised windows, the caret left in the CPP box of the first and in the H
+    // box of the second: whichever way the user goes between them, what is typed next
+    // goes into the box last focused in the window that is active then. (Qt hands the
+    // focus on to the next control while it hides a maximised window, and would give
+    // that one back.)
+    void EachWindowGivesBackTheBoxLastFocused_data()
+    {
+        QTest::addColumn<Switch>("nSwitch");
+        QTest::newRow("Ctrl+F6") << Switch::NextKey;
+        QTest::newRow("Ctrl+Shift+F6") << Switch::PreviousKey;
+        QTest::newRow("Cascade") << Switch::Cascade;
+        QTest::newRow("Window menu") << Switch::WindowMenu;
+        QTest::newRow("File Close") << Switch::FileClose;
+    }
+    void EachWindowGivesBackTheBoxLastFocused()
+    {
+        QFETCH(Switch, nSwitch);
+        QVERIFY(StartAcceptingAboutBox());
+        Frame().RunIfEnabled(ID_FILE_NEW);
+        QCoreApplication::processEvents();
+        QCOMPARE(Windows().size(), std::size_t(2));
+        CMDIChildWnd* pFirst = Windows()[0];
+        CMDIChildWnd* pSecond = Windows()[1];
+        QVERIFY(pFirst->isMaximized() || pSecond->isMaximized());
+        // The user's choice in each: the first window's CPP box, the second's H box.
+        Frame().MdiArea()->setActiveSubWindow(pFirst);
+        QCoreApplication::processEvents();
+        FormControl(pFirst, IDC_CPP_HEADER)->setFocus(Qt::MouseFocusReason);
+        Frame().MdiArea()->setActiveSubWindow(pSecond);
+        QCoreApplication::processEvents();
+        FormControl(pSecond, IDC_H_HEADER)->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+
+        // Typed into whatever has the focus, as the keyboard does.
+        const auto typeAndCheck = [](CMDIChildWnd* pWindow, int nBox, const QString& strText)
+        {
+            QWidget* pFocus = QApplication::focusWidget();
+            QVERIFY(pFocus);
+            QTest::keyClicks(pFocus, strText);
+            QVERIFY2(FormControl<QPlainTextEdit>(pWindow, nBox)->toPlainText().startsWith(strText),
+                     qPrintable(pWindow->windowTitle()));
+        };
+        CMDIChildWnd* pExpected = pFirst;
+        switch (nSwitch)
+        {
+        case Switch::NextKey:
+            Key(Qt::Key_F6, Qt::ControlModifier);
+            break;
+        case Switch::PreviousKey:
+            Key(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        case Switch::Cascade:
+            Frame().RunIfEnabled(ID_WINDOW_CASCADE);
+            pExpected = pSecond;
+            break;
+        case Switch::WindowMenu:
+            QVERIFY(WindowMenuItem(QStringLiteral("&1 ")));
+            WindowMenuItem(QStringLiteral("&1 "))->trigger();
+            break;
+        case Switch::FileClose:
+            Frame().RunIfEnabled(ID_FILE_CLOSE);
+            break;
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(Frame().MDIGetActive(), pExpected);
+        typeAndCheck(pExpected, pExpected == pFirst ? IDC_CPP_HEADER : IDC_H_HEADER, "x");
+        if (nSwitch == Switch::FileClose)
+            return;
+        // And back again, the other way round for Cascade.
+        Key(Qt::Key_F6, Qt::ControlModifier);
+        QCOMPARE(Frame().MDIGetActive(), pExpected == pFirst ? pSecond : pFirst);
+        typeAndCheck(Frame().MDIGetActive(),
+                     Frame().MDIGetActive() == pFirst ? IDC_CPP_HEADER : IDC_H_HEADER, "y");
+    }
+
+    // While the focus is in the form, Alt+H goes to the "&H-file Header:" box every
+    // time, not by turns to the Help menu, which claims the same key; it types
+    // nothing.
+    void AltHGoesToTheHBoxEveryTime_data()
+    {
+        QTest::addColumn<int>("nStart");
+        QTest::newRow("from the H box") << IDC_H_HEADER;
+        QTest::newRow("from the CPP box") << IDC_CPP_HEADER;
+        QTest::newRow("from a button") << IDC_NEW_CLASS;
+    }
+    void AltHGoesToTheHBoxEveryTime()
+    {
+        QFETCH(int, nStart);
+        StartWithRestoredWindows(1);
+        CMDIChildWnd* pWindow = Frame().MDIGetActive();
+        auto* pHBox = FormControl<QPlainTextEdit>(pWindow, IDC_H_HEADER);
+        const QString strBefore = pHBox->toPlainText();
+        FormControl(pWindow, nStart)->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 2; ++i)
+        {
+            Key(Qt::Key_H, Qt::AltModifier);
+            QVERIFY2(!QApplication::activePopupWidget(), "a menu opened");
+            QCOMPARE(QApplication::focusWidget(), pHBox);
+        }
+        QCOMPARE(pHBox->toPlainText(), strBefore);
     }
 
     // Alt+- opens the active window's window menu, restored or maximised, and types

@@ -15,7 +15,7 @@
 #include "framework/Dialog.h"
 #include "framework/DialogFace.h"
 #include "framework/FrameworkIds.h"
-#include "framework/X11Connection.h"
+#include "framework/platform/X11WindowSystem.h"
 #include "resources/ResourceIds.h"
 
 #include <QDebug>

@@ -1,16 +1,18 @@
-#include "X11Desktop.h"
+#include "X11WindowSystem.h"
 
-#include "X11Connection.h"
-
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <xcb/xcb.h>
+#include <xcb/xproto.h>
 // The keyboard extension's header names a member "explicit", a C++ keyword.
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -53,9 +55,33 @@ private:
     xcb_atom_t m_atoms[N] = {};
 };
 
-} // namespace
+class CX11WindowSystem : public CWindowSystem
+{
+public:
+    void SetWindowOwner(QWidget* pWindow, QWidget* pOwner) override;
+    std::optional<CLockKeys> LockKeys(const QKeyEvent* pKey) override;
+    std::optional<CWindowManagerState> WindowManagerState(const QWidget* pWindow) override;
+    bool PlacesWindows() const override { return true; }
+};
 
-std::optional<CLockKeys> QueryLockKeys()
+// Qt is not told of the owner: for Qt the window keeps no transient parent, so that
+// window-modal dialogs over the owner leave it usable. The window manager reads
+// WM_TRANSIENT_FOR when it maps the window and when the property changes.
+void CX11WindowSystem::SetWindowOwner(QWidget* pWindow, QWidget* pOwner)
+{
+    xcb_connection_t* pConnection = X11Connection();
+    if (!pConnection)
+        return;
+    const auto window = static_cast<xcb_window_t>(pWindow->winId());
+    const auto owner = static_cast<xcb_window_t>(pOwner->window()->winId());
+    xcb_change_property(pConnection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &owner);
+    xcb_flush(pConnection);
+}
+
+// The server's indicators by their names, whatever the key event: it carries the
+// state from before the key.
+std::optional<CLockKeys> CX11WindowSystem::LockKeys(const QKeyEvent*)
 {
     xcb_connection_t* pConnection = X11Connection();
     if (!pConnection)
@@ -84,7 +110,7 @@ std::optional<CLockKeys> QueryLockKeys()
     return CLockKeys{bCaps.value_or(false), bNum.value_or(false)};
 }
 
-std::optional<CWindowManagerState> QueryWindowManagerState(const QWidget* pWindow)
+std::optional<CWindowManagerState> CX11WindowSystem::WindowManagerState(const QWidget* pWindow)
 {
     xcb_connection_t* pConnection = X11Connection();
     if (!pConnection || !pWindow || !pWindow->window()->testAttribute(Qt::WA_WState_Created))
@@ -134,4 +160,39 @@ std::optional<CWindowManagerState> QueryWindowManagerState(const QWidget* pWindo
         std::free(pReply);
     }
     return state;
+}
+
+} // namespace
+
+std::unique_ptr<CWindowSystem> MakeX11WindowSystem()
+{
+    return std::make_unique<CX11WindowSystem>();
+}
+
+xcb_connection_t* X11Connection()
+{
+    auto* pX11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return pX11 ? pX11->connection() : nullptr;
+}
+
+void InternAtoms(xcb_connection_t* pConnection, const char* const* pNames, std::size_t nCount,
+                 xcb_atom_t* pAtoms)
+{
+    std::vector<xcb_intern_atom_cookie_t> cookies(nCount);
+    for (std::size_t i = 0; i < nCount; ++i)
+        cookies[i] = xcb_intern_atom(pConnection, 0, static_cast<uint16_t>(std::strlen(pNames[i])),
+                                     pNames[i]);
+    for (std::size_t i = 0; i < nCount; ++i)
+    {
+        xcb_intern_atom_reply_t* pReply = xcb_intern_atom_reply(pConnection, cookies[i], nullptr);
+        pAtoms[i] = pReply ? pReply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(pReply);
+    }
+}
+
+xcb_atom_t InternAtom(xcb_connection_t* pConnection, const char* pszName)
+{
+    xcb_atom_t atom = XCB_ATOM_NONE;
+    InternAtoms(pConnection, &pszName, 1, &atom);
+    return atom;
 }

@@ -1,8 +1,16 @@
 #pragma once
 
+#include "WindowSystem.h"
+
 #include <xcb/xcb.h>
 
 #include <cstddef>
+#include <memory>
+
+// The X11 window system (Qt's platform "xcb"): owners through WM_TRANSIENT_FOR, the
+// lock keys through the server's keyboard extension, the window manager's state
+// and frame widths from the EWMH properties it sets.
+std::unique_ptr<CWindowSystem> MakeX11WindowSystem();
 
 // Qt's own connection to the X server; null off X11.
 xcb_connection_t* X11Connection();

@@ -1,0 +1,52 @@
+#include "StylePresets.h"
+
+#include "StyleFile.h"
+
+namespace
+{
+
+// The text files of the modern preset: a comment naming the file and the class, and
+// in the implementation file the #include of its header; "<FileName>.h" and
+// "<FileName>.cpp" get the style's extensions.
+constexpr std::string_view kModernHeaderName = "halvern-header.txt";
+constexpr std::string_view kModernSourceName = "halvern-source.txt";
+constexpr std::string_view kModernHeaderText = "// <FileName>.h: class <ClassName>\n";
+constexpr std::string_view kModernSourceText = "// <FileName>.cpp: class <ClassName>\n"
+                                               "\n"
+                                               "#include \"<FileName>.h\"\n"
+                                               "\n";
+
+} // namespace
+
+COutputStyle PresetStyle(StylePreset nPreset, std::string_view /*strFolder*/)
+{
+    COutputStyle style;
+    if (nPreset == StylePreset::Classic)
+        return style;
+    style.m_nLineEnds = LineEnds::Lf;
+    style.m_nEncoding = TextEncoding::Utf8;
+    style.m_nGuard = GuardStyle::PragmaOnce;
+    style.m_strHeaderExtension = ".hpp";
+    style.m_nMembers = MemberStyle::Modern;
+    style.m_nBanner = BannerStyle::None;
+    style.m_strHeaderText = kModernHeaderName;
+    style.m_strSourceText = kModernSourceName;
+    return style;
+}
+
+std::vector<CStyleFileText> NewStyleFiles(StylePreset nPreset, std::string_view strFolder)
+{
+    const COutputStyle style = PresetStyle(nPreset, strFolder);
+    std::vector<CStyleFileText> files;
+    if (nPreset == StylePreset::Classic)
+    {
+        files.push_back({std::string(kStyleFileName), NewStyleFileText()});
+        return files;
+    }
+    files.push_back({std::string(kStyleFileName),
+                     NewStyleFileText(style, "The modern preset: output that builds as it is "
+                                             "written in a project of today")});
+    files.push_back({std::string(kModernHeaderName), std::string(kModernHeaderText)});
+    files.push_back({std::string(kModernSourceName), std::string(kModernSourceText)});
+    return files;
+}
