@@ -1,5 +1,6 @@
 #include "HeaderBody.h"
 
+#include "OverrideBody.h"
 #include "ReplaceVariable.h"
 
 #include <string>
@@ -151,6 +152,10 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
         file.Write("// Implementation:\r\n");
     if (spec.m_bVirtualImplementationFunctions)
         file.Write("// Virtual implementation:\r\n");
+
+    // The overrides of the base's virtual functions, each under its access there.
+    if (!more.m_overrides.empty())
+        file.Write(OverrideDeclarations(more.m_overrides, bImplementation ? "protected" : "public"));
 
     // 11: framework declaration, with its own access line when no implementation
     // section stands before it.

@@ -1,5 +1,6 @@
 #include "ImplementationBody.h"
 
+#include "OverrideBody.h"
 #include "ReplaceVariable.h"
 
 #include <string>
@@ -113,6 +114,10 @@ void WriteImplementationBody(CTextWriter& file, const CClassSpec& spec, const CM
         SubstituteNames(strMap, spec);
         file.Write(strMap);
     }
+    if (!more.m_overrides.empty())
+        file.Write(OverrideDefinitions(more.m_overrides, spec.m_strClassName,
+                                       spec.m_strBaseClassName, OverrideBodyForm::Empty) +
+                   std::string(kStarRule));
     if (!style.m_strNamespace.empty())
         file.Write("\r\n} // namespace " + style.m_strNamespace + "\r\n");
 }
