@@ -180,6 +180,15 @@ std::string SetAction(CGenCommand& cmd, const std::string& str)
     return {};
 }
 
+// The index of a style key by its name, for the options of the keys.
+constexpr std::size_t KeyNumber(std::string_view strName)
+{
+    for (std::size_t i = 0; i < kStyleKeyCount; ++i)
+        if (kStyleKeyNames[i] == strName)
+            return i;
+    return kStyleKeyCount;
+}
+
 // The options of the style keys: key N of StyleKeys() is option --NAME of the key.
 template <std::size_t N> std::vector<std::string_view> StyleWords()
 {
@@ -291,6 +300,7 @@ const COption kOptions[] = {
                   "folder or a folder above it)",
      .m_nActions = kForGenerate | kForShowStyle,
      .m_nCompletion = ValueCompletion::File,
+     .m_pWords = [] { return std::vector<std::string_view>{"none"}; },
      .m_pApply =
          [](CGenCommand& cmd, const std::string& str)
      {
@@ -308,6 +318,25 @@ const COption kOptions[] = {
     StyleKeyOption<6>("EXT", "extension of the implementation file", true),
     StyleKeyOption<7>("CASE", "case of the stem's last component", true),
     StyleKeyOption<8>("FORM", "form of the special members", true),
+    StyleKeyOption<KeyNumber("base-include")>(
+        "HOW", "whether a derived class includes its base's header", true),
+    StyleKeyOption<KeyNumber("format")>("TOOL", "formatting of both files", true),
+    {.m_strLong = "add-to",
+     .m_strValue = "TARGET",
+     .m_strHelp = "add both files to the source list of CMake target\n"
+                  "TARGET in its CMakeLists.txt, or \"none\" for no target",
+     .m_nActions = kForGenerate | kForShowStyle,
+     .m_pApply =
+         [](CGenCommand& cmd, const std::string& str)
+     {
+         const std::string strTarget = str == "none" ? std::string() : str;
+         if (std::string strError = ApplyStyleKey<KeyNumber("cmake-target")>(cmd, strTarget);
+             !strError.empty())
+             return "--add-to " + strError.substr(std::string_view("--cmake-target ").size());
+         return std::string();
+     },
+     .m_pDefault = []() { return std::string("the style file's cmake-target, else none"); },
+     .m_bStyle = true},
     {.m_strLong = "show-style",
      .m_strHelp = "write nothing; print each key of the style in effect\n"
                   "(for --file, else the current folder), its value and\n"
@@ -382,6 +411,10 @@ const COption kOptions[] = {
                   "differs from the one on disk; exit 0 when none does, 1\n"
                   "when one does",
      .m_pApply = SetFlag<&CGenCommand::m_bDiff>},
+    {.m_strLong = "ignore-date",
+     .m_strHelp = "with --diff: lines that differ only in the moment of\n"
+                  "the run (<Today>, <Date>, <Year>) count as the same",
+     .m_pApply = SetFlag<&CGenCommand::m_bIgnoreDate>},
     {.m_cShort = 'v',
      .m_strLong = "verbose",
      .m_strHelp = "name each file written on standard output",
@@ -619,6 +652,8 @@ std::string FinishCommand(CGenCommand& cmd, const std::vector<bool>& given,
         return strError;
     if (cmd.m_bPrint && cmd.m_bDiff)
         return "--print and --diff exclude each other";
+    if (cmd.m_bIgnoreDate && !cmd.m_bDiff)
+        return "--ignore-date needs --diff";
 
     // The rules the two dialogs enforce.
     cmd.m_more.m_bHasBase = !cmd.m_strBaseClassName.empty();

@@ -40,8 +40,9 @@ struct CGenCommand
     bool m_bYes = false;
     bool m_bPrint = false;
     bool m_bDiff = false;
+    bool m_bIgnoreDate = false; // --diff: lines differing only in a date count as the same
     bool m_bVerbose = false;
-    bool m_bAllTypedefs = false; // --typedef all, resolved once the base class is known
+    bool m_bAllTypedefs = false;  // --typedef all, resolved once the base class is known
     bool m_bListVirtuals = false; // --list-virtuals
     std::string m_strOverrides;   // --override: "all", "pure" or names
     // What the options do that the user may not expect, said on standard error.

@@ -1,6 +1,7 @@
 #include "CompletionScript.h"
 
 #include "CommandLine.h"
+#include "support/OutputStyle.h"
 
 #include <algorithm>
 
@@ -28,6 +29,10 @@ std::string Action(const COption& option)
     case ValueCompletion::WordList:
         return "_halvern_gen_list '" + Words(option) + "'\n            return";
     case ValueCompletion::File:
+        // A file, or one of the words the option also takes ("none").
+        if (option.m_pWords != nullptr)
+            return "_filedir\n            COMPREPLY+=($(compgen -W '" + Words(option) +
+                   "' -- \"$cur\"))\n            return";
         return "_filedir\n            return";
     case ValueCompletion::Stem:
         return "_halvern_gen_stem\n            return";
@@ -74,6 +79,18 @@ std::string CompletionScript(std::string_view strTemplate)
     for (const auto& [strPatterns, strAction] : branches)
         strCases += (strCases.empty() ? "" : "\n") + std::string(8, ' ') + strPatterns + ")\n" +
                     std::string(12, ' ') + strAction + "\n            ;;";
-    return Replace(Replace(std::string(strTemplate), "@VALUE_CASES@", strCases), "@LONG_OPTIONS@",
-                   strLong);
+    // The extensions a stem's files may have, longest first, so that ".hpp" is not
+    // taken for ".h" plus "pp".
+    std::vector<std::string_view> extensions;
+    for (const char* szKey : {"header-extension", "source-extension"})
+        for (std::string_view strExtension : StyleKeys()[FindStyleKey(szKey)].m_values)
+            extensions.push_back(strExtension);
+    std::stable_sort(extensions.begin(), extensions.end(),
+                     [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
+    std::string strExtensions;
+    for (std::string_view strExtension : extensions)
+        strExtensions += (strExtensions.empty() ? "" : " ") + std::string(strExtension);
+    return Replace(Replace(Replace(std::string(strTemplate), "@VALUE_CASES@", strCases),
+                           "@LONG_OPTIONS@", strLong),
+                   "@STEM_EXTENSIONS@", strExtensions);
 }

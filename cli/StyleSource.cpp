@@ -2,14 +2,17 @@
 
 #include "ExitStatus.h"
 #include "generator/Generator.h"
+#include "support/ControlEscapes.h"
 #include "support/FileErrors.h"
 #include "support/Path.h"
 #include "support/ReplacementFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool ResolveStyle(const CGenCommand& cmd, CStyleInEffect& style, CStyleFault& fault)
 {
@@ -63,14 +66,29 @@ std::string ShowStyleText(const CStyleInEffect& style)
             strLine += "classic";
             break;
         case CStyleOrigin::File:
-            strLine += style.m_strFile + ":" + std::to_string(origin.m_nLine);
+            strLine += EscapeControls(style.m_strFile) + ":" + std::to_string(origin.m_nLine);
             break;
         case CStyleOrigin::Option:
-            strLine += "option --" + std::string(kStyleKeyNames[i]);
+            // The key of the CMake target has an option of another name.
+            strLine += "option --" + std::string(kStyleKeyNames[i] == "cmake-target"
+                                                     ? std::string_view("add-to")
+                                                     : kStyleKeyNames[i]);
             break;
         }
         str += strLine + "\n";
     }
+    for (const std::string& strSkipped : style.m_skippedFiles)
+        str += strSkipped + "\n";
+    return str;
+}
+
+std::string VerboseStyleText(const CStyleInEffect& style)
+{
+    std::string str;
+    if (!style.m_strFile.empty())
+        str += "halvern-gen: style " + EscapeControls(style.m_strFile) + "\n";
+    for (const std::string& strSkipped : style.m_skippedFiles)
+        str += "halvern-gen: " + strSkipped + "\n";
     return str;
 }
 
@@ -79,7 +97,14 @@ int WriteNewStyle(const std::string& strPath, StylePreset nPreset, CHost& host,
 {
     std::string strStyleFile = strPath;
     struct stat st;
-    if (stat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    const bool bThere = stat(strPath.c_str(), &st) == 0;
+    const int nStatError = bThere ? 0 : errno;
+    // A name that is not there and has no dot in its last component is a folder to
+    // make, as --dump-template makes its one; its parent must exist.
+    const std::string_view strLast = FileNameOf(strPath);
+    const bool bMakeFolder =
+        nStatError == ENOENT && (strPath.ends_with('/') || strLast.find('.') == std::string::npos);
+    if ((bThere && S_ISDIR(st.st_mode)) || bMakeFolder)
         strStyleFile =
             (strPath.ends_with('/') ? strPath : strPath + "/") + std::string(kStyleFileName);
     // The text files of a preset go beside the style file, under their own names.
@@ -97,6 +122,17 @@ int WriteNewStyle(const std::string& strPath, StylePreset nPreset, CHost& host,
     for (const std::string& strFile : written)
         if (!ConfirmReplace(strFile, host))
             return kExitRefused;
+    if (bMakeFolder && mkdir(strPath.c_str(), 0777) != 0)
+    {
+        host.ShowMessage(strPath + ": " + std::strerror(errno));
+        return kExitFailure;
+    }
+    // A folder made for the files goes again with them when they cannot be written.
+    const auto takeFolderBack = [&]
+    {
+        if (bMakeFolder)
+            rmdir(strPath.c_str());
+    };
     try
     {
         // All of them or none: a style must not name text files that are not there.
@@ -112,12 +148,14 @@ int WriteNewStyle(const std::string& strPath, StylePreset nPreset, CHost& host,
     }
     catch (const CFileError& error)
     {
+        takeFolderBack();
         host.ShowMessage(error.m_strPath + ": " +
                          (error.m_nErrno != 0 ? std::strerror(error.m_nErrno) : error.what()));
         return kExitFailure;
     }
     catch (const std::bad_alloc&)
     {
+        takeFolderBack();
         return kExitFailure;
     }
     return kExitOk;

@@ -15,13 +15,19 @@
 // False with the fault of a style file that cannot be used.
 bool ResolveStyle(const CGenCommand& cmd, CStyleInEffect& style, CStyleFault& fault);
 
-// --show-style: one line per key: its name, its value and where it came from.
+// --show-style: one line per key: its name, its value and where it came from; then a
+// line for each style file the lookup passed over.
 std::string ShowStyleText(const CStyleInEffect& style);
+
+// What -v says of the style: the file in effect ("style /src/geo/.halvern-style"),
+// then the files passed over, one line each, every line after "halvern-gen: ".
+std::string VerboseStyleText(const CStyleInEffect& style);
 
 // --new-style: writes a style file of the preset (every key at its classic value for
 // the classic one) and the text files it names beside it, asking first (through host)
 // for each file that exists; all of them are put in place or none. A folder's name
-// stands for its style file. Returns the exit status; written holds the paths, the
-// style file first.
+// stands for its style file; so does a name that is not there and has no dot in its
+// last component (or ends with '/'), and that folder is made. Returns the exit status; written
+// holds the paths, the style file first.
 int WriteNewStyle(const std::string& strPath, StylePreset nPreset, CHost& host,
                   std::vector<std::string>& written);

@@ -10,10 +10,12 @@
 #include "support/CodePage1252.h"
 #include "support/FileErrors.h"
 #include "support/FileStart.h"
+#include "support/GroupedDecimal.h"
 #include "support/ReplacementFile.h"
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -47,10 +49,24 @@ bool ReadDocument(const std::string& strPath, CTolvaneFileInfo& info)
 // breaks. strWhat names it in messages. Returns the exit status.
 int ReadTextFile(const std::string& strPath, const char* szWhat, std::string& strText)
 {
+    // A named pipe is read from the moment its writer comes until it closes, so that
+    // another command started later can feed it.
     std::string strBytes;
-    if (const int nErr = ReadFileStart(strPath, kMaxTextFileBytes + 1, strBytes))
+    std::int64_t nSize = -1;
+    if (const int nErr =
+            ReadFileStart(strPath, kMaxTextFileBytes + 1, strBytes, PipeWriter::Wait, &nSize))
     {
         PrintMessage(FailureText("read", strPath, nErr));
+        return kExitFailure;
+    }
+    if (strBytes.size() > kMaxTextFileBytes)
+    {
+        // Told with the file's own size where it has one; a pipe or device was cut.
+        PrintMessage(nSize > static_cast<std::int64_t>(kMaxTextFileBytes)
+                         ? FormatResString(
+                               IDS_TEXT_FILE_TOO_LONG_CLI,
+                               {szWhat, strPath, GroupedDecimal(static_cast<std::uint64_t>(nSize))})
+                         : FormatResString(IDS_TEXT_FILE_OVER_LIMIT_CLI, {szWhat, strPath}));
         return kExitFailure;
     }
     try
@@ -62,6 +78,55 @@ int ReadTextFile(const std::string& strPath, const char* szWhat, std::string& st
         PrintMessage(EncodingMessage(szWhat, strPath, error));
         return kExitRefused;
     }
+    return kExitOk;
+}
+
+// Writes the two texts as header.txt and source.txt into the existing directory of
+// the command. Returns the exit status.
+int DumpInto(const CGenCommand& cmd, const CTolvaneFileInfo& info, CHost& host)
+{
+    std::string strDir = cmd.m_strDumpDir;
+    if (!strDir.empty() && strDir.back() != '/')
+        strDir += '/';
+    const std::pair<std::string, const std::string*> files[] = {
+        {strDir + "header.txt", &info.m_strHFileHeader},
+        {strDir + "source.txt", &info.m_strCppFileHeader},
+    };
+    for (const auto& [strFile, pText] : files)
+    {
+        if (IsDirectory(strFile))
+        {
+            PrintMessage(FailureText("write", strFile, EISDIR));
+            return kExitFailure;
+        }
+    }
+    for (const auto& [strFile, pText] : files)
+        if (!ConfirmReplace(strFile, host))
+            return kExitRefused;
+    // What a killed dump of these files left beside them goes first.
+    for (const auto& [strFile, pText] : files)
+        RemoveAbandonedReplacements(strFile);
+    try
+    {
+        CReplacementFile header(files[0].first);
+        CReplacementFile source(files[1].first);
+        header.Write(TemplateTextToFile(*files[0].second));
+        source.Write(TemplateTextToFile(*files[1].second));
+        CommitTogether({&header, &source});
+    }
+    catch (const CFileError& error)
+    {
+        PrintMessage(FailureText(error));
+        return kExitFailure;
+    }
+    catch (const std::bad_alloc&)
+    {
+        PrintMessage(LoadResString(IDS_NO_MEMORY));
+        return kExitFailure;
+    }
+    if (cmd.m_bVerbose && !WriteOutput("halvern-gen: wrote " + files[0].first +
+                                       "\nhalvern-gen: wrote " + files[1].first + "\n"))
+        return kExitFailure;
     return kExitOk;
 }
 
@@ -129,50 +194,20 @@ int DumpTemplate(const CGenCommand& cmd, CHost& host)
     CTolvaneFileInfo info;
     if (!ReadDocument(cmd.m_strDumpTemplatePath, info))
         return kExitFailure;
-    // The directory is made when it is missing, its parent is not.
-    if (!IsDirectory(cmd.m_strDumpDir) && mkdir(cmd.m_strDumpDir.c_str(), 0777) != 0)
+    // The directory is made when it is missing, its parent is not; a dump that fails
+    // takes away the directory it made (rmdir: only while it is empty).
+    bool bMadeDir = false;
+    if (!IsDirectory(cmd.m_strDumpDir))
     {
-        PrintMessage(FailureText("create the directory", cmd.m_strDumpDir, errno));
-        return kExitFailure;
-    }
-    std::string strDir = cmd.m_strDumpDir;
-    if (!strDir.empty() && strDir.back() != '/')
-        strDir += '/';
-    const std::pair<std::string, const std::string*> files[] = {
-        {strDir + "header.txt", &info.m_strHFileHeader},
-        {strDir + "source.txt", &info.m_strCppFileHeader},
-    };
-    for (const auto& [strFile, pText] : files)
-    {
-        if (IsDirectory(strFile))
+        if (mkdir(cmd.m_strDumpDir.c_str(), 0777) != 0)
         {
-            PrintMessage(FailureText("write", strFile, EISDIR));
+            PrintMessage(FailureText("create the directory", cmd.m_strDumpDir, errno));
             return kExitFailure;
         }
+        bMadeDir = true;
     }
-    for (const auto& [strFile, pText] : files)
-        if (!ConfirmReplace(strFile, host))
-            return kExitRefused;
-    try
-    {
-        CReplacementFile header(files[0].first);
-        CReplacementFile source(files[1].first);
-        header.Write(TemplateTextToFile(*files[0].second));
-        source.Write(TemplateTextToFile(*files[1].second));
-        CommitTogether({&header, &source});
-    }
-    catch (const CFileError& error)
-    {
-        PrintMessage(FailureText(error));
-        return kExitFailure;
-    }
-    catch (const std::bad_alloc&)
-    {
-        PrintMessage(LoadResString(IDS_NO_MEMORY));
-        return kExitFailure;
-    }
-    if (cmd.m_bVerbose && !WriteOutput("halvern-gen: wrote " + files[0].first +
-                                       "\nhalvern-gen: wrote " + files[1].first + "\n"))
-        return kExitFailure;
-    return kExitOk;
+    const int nStatus = DumpInto(cmd, info, host);
+    if (nStatus != kExitOk && bMadeDir)
+        rmdir(cmd.m_strDumpDir.c_str());
+    return nStatus;
 }

@@ -1,21 +1,111 @@
 #include "TerminalHost.h"
 
 #include "Diagnostics.h"
+#include "resources/StringTable.h"
 #include "support/Clock.h"
 
+#include <cerrno>
+#include <csignal>
 #include <iostream>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
+
+namespace
+{
+
+// The signals that end a question: Ctrl-C, a polite kill, the terminal gone.
+constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile std::sig_atomic_t g_nInterruption = 0;
+
+extern "C" void NoteInterruption(int nSignal)
+{
+    g_nInterruption = nSignal;
+}
+
+// Reads a line from standard input, without its line feed. False at the end of the
+// input, on an error, or when one of kInterruptions arrived: those are caught only
+// while the line is awaited (ppoll lets them in atomically, so none is missed
+// between a check and the wait), and a signal the process ignored stays ignored.
+bool ReadAnswerLine(std::string& strLine)
+{
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int nSignal : kInterruptions)
+        sigaddset(&blocked, nSignal);
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &blocked, &previous);
+    struct sigaction saved[std::size(kInterruptions)];
+    bool bCaught[std::size(kInterruptions)] = {};
+    for (std::size_t i = 0; i < std::size(kInterruptions); ++i)
+    {
+        sigaction(kInterruptions[i], nullptr, &saved[i]);
+        if (saved[i].sa_handler == SIG_IGN)
+            continue;
+        struct sigaction note = {};
+        note.sa_handler = NoteInterruption;
+        sigemptyset(&note.sa_mask);
+        sigaction(kInterruptions[i], &note, nullptr);
+        bCaught[i] = true;
+    }
+    sigset_t waiting = previous;
+    for (const int nSignal : kInterruptions)
+        sigdelset(&waiting, nSignal);
+
+    bool bLine = false;
+    while (g_nInterruption == 0)
+    {
+        pollfd pfd{STDIN_FILENO, POLLIN, 0};
+        if (ppoll(&pfd, 1, nullptr, &waiting) < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        char ch;
+        const ssize_t n = read(STDIN_FILENO, &ch, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        if (ch == '\n')
+        {
+            bLine = true;
+            break;
+        }
+        strLine += ch;
+    }
+    // Unblocked before the handlers go, so that one pending arrives as a note.
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    for (std::size_t i = 0; i < std::size(kInterruptions); ++i)
+        if (bCaught[i])
+            sigaction(kInterruptions[i], &saved[i], nullptr);
+    return bLine && g_nInterruption == 0;
+}
+
+} // namespace
 
 void CTerminalHost::ShowMessage(const std::string& strText)
 {
     PrintMessage(strText);
 }
 
+void CTerminalHost::ShowNote(const std::string& strText)
+{
+    if (!m_bQuietNotes)
+        PrintMessage(strText);
+}
+
 void CTerminalHost::ShowFileFailure(const std::string& strText, const CFileError& error)
 {
     PrintMessage(strText);
     PrintMessage(FailureText(error));
+}
+
+void CTerminalHost::ShowNotice(const std::string& strText)
+{
+    PrintMessage(strText);
 }
 
 bool CTerminalHost::AskYesNo(const std::string& strText)
@@ -30,7 +120,7 @@ bool CTerminalHost::AskYesNo(const std::string& strText)
     }
     std::cerr << "[y/N] " << std::flush;
     std::string strAnswer;
-    if (!std::getline(std::cin, strAnswer))
+    if (!ReadAnswerLine(strAnswer))
     {
         std::cerr << std::endl;
         return false;
@@ -38,7 +128,26 @@ bool CTerminalHost::AskYesNo(const std::string& strText)
     return !strAnswer.empty() && (strAnswer[0] == 'y' || strAnswer[0] == 'Y');
 }
 
+bool CTerminalHost::WaitsForAnswers() const
+{
+    return !m_bYesToAll && isatty(STDIN_FILENO);
+}
+
+void CTerminalHost::WaitBegins(const std::string& strItem)
+{
+    PrintMessage(FormatResString(IDS_WAITING_FOR_RUN_CLI, {strItem}));
+}
+
 std::time_t CTerminalHost::Now()
 {
     return CurrentTime();
+}
+
+void CTerminalHost::EndIfInterrupted()
+{
+    if (const int nSignal = g_nInterruption; nSignal != 0)
+    {
+        std::signal(nSignal, SIG_DFL);
+        std::raise(nSignal);
+    }
 }

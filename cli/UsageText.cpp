@@ -57,7 +57,8 @@ void AppendOption(std::string& strOut, const COption& option, const COption* pPr
             break;
         nFrom = nBreak + 1;
     }
-    if (option.m_pWords != nullptr &&
+    // The words beside a file name ("none" of --style) are in the option's own text.
+    if (option.m_pWords != nullptr && option.m_nCompletion != ValueCompletion::File &&
         (pPrevious == nullptr || pPrevious->m_pWords != option.m_pWords))
         AppendWords(strOut, option.m_pWords());
 }

@@ -10,8 +10,9 @@
 #include "TerminalHost.h"
 #include "document/SettingsLocation.h"
 #include "document/StyleTexts.h"
-#include "generator/ClassPreview.h"
 #include "generator/BaseVirtuals.h"
+#include "generator/ClassPreview.h"
+#include "generator/DateBlindLines.h"
 #include "generator/Generator.h"
 #include "generator/OverrideBody.h"
 #include "resources/StringTable.h"
@@ -42,24 +43,26 @@ int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSt
                     CTerminalHost& host)
 {
     CClassFiles files;
-    if (!PrepareClassFiles(cmd.m_spec, host, files, style, texts.m_strHeader,
-                           texts.m_strImplementation) ||
-        !CheckSchema(cmd.m_more, host))
+    switch (ComposeClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
+                              host.Now(), host, files, style))
+    {
+    case ComposeResult::Built:
+        break;
+    case ComposeResult::Refused:
         return kExitRefused;
-    try
-    {
-        BuildClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
-                        host.Now(), files, style);
-    }
-    catch (const std::bad_alloc&)
-    {
-        host.ShowMessage(std::string(LoadResString(IDS_NO_MEMORY)));
+    case ComposeResult::NoMemory:
+    case ComposeResult::FormatFailed:
         return kExitFailure;
     }
     // Written one after the other, not joined first: a large pair needs no copy.
     if (const int nStatus = PrintText(files.m_strHeader); nStatus != kExitOk)
         return nStatus;
-    return PrintText(files.m_strImplementation);
+    if (const int nStatus = PrintText(files.m_strImplementation); nStatus != kExitOk)
+        return nStatus;
+    // The CMakeLists.txt comes last, as the run would write it, when it changes.
+    if (files.m_cmake && files.m_cmake->Changes())
+        return PrintText(files.m_cmake->m_edit.m_strText);
+    return kExitOk;
 }
 
 // The name of a file in a diff's header (see DiffLabel.h).
@@ -72,15 +75,19 @@ std::string DiffName(std::string_view strPrefix, const std::string& strPath)
 int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputStyle& style,
                    CTerminalHost& host)
 {
+    // An empty diff says enough about files a target lists already.
+    host.KeepNotesBack();
     CClassFiles files;
+    const std::time_t tNow = host.Now();
     switch (ComposeClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
-                              host.Now(), host, files, style))
+                              tNow, host, files, style))
     {
     case ComposeResult::Built:
         break;
     case ComposeResult::Refused:
         return kExitRefused;
     case ComposeResult::NoMemory:
+    case ComposeResult::FormatFailed:
         return kExitFailure;
     }
     CPreviewFile header;
@@ -89,6 +96,11 @@ int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSty
     CPreviewFile implementation;
     implementation.m_strPath = files.m_strImplementationPath;
     implementation.m_strBytes = std::move(files.m_strImplementation);
+    // --ignore-date: where the dates went, so that lines differing only in them count
+    // as the same.
+    if (cmd.m_bIgnoreDate)
+        FindVariables(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation, tNow,
+                      style, files.m_strHeaderInclude, header, implementation);
     std::string strOut;
     for (CPreviewFile* pFile : {&header, &implementation})
     {
@@ -106,12 +118,20 @@ int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSty
                 UnifiedDiff("", pFile->m_strBytes, "/dev/null\t", DiffName("b/", pFile->m_strPath));
             break;
         case DiskState::Replaces:
-            strOut +=
-                UnifiedDiff(pFile->m_strOnDisk, pFile->m_strBytes, DiffName("a/", pFile->m_strPath),
-                            DiffName("b/", pFile->m_strPath));
+        {
+            const CLineKeys keys = DateBlindKeys(*pFile);
+            strOut += UnifiedDiff(
+                pFile->m_strOnDisk, pFile->m_strBytes, DiffName("a/", pFile->m_strPath),
+                DiffName("b/", pFile->m_strPath), 3, cmd.m_bIgnoreDate ? &keys : nullptr);
             break;
         }
+        }
     }
+    // The CMakeLists.txt's hunk after the class files' diffs.
+    if (files.m_cmake && files.m_cmake->Changes())
+        strOut += UnifiedDiff(files.m_cmake->m_strOld, files.m_cmake->m_edit.m_strText,
+                              DiffName("a/", files.m_cmake->m_strShown),
+                              DiffName("b/", files.m_cmake->m_strShown));
     if (!WriteOutput(strOut))
         return kExitFailure;
     return strOut.empty() ? kExitOk : kExitDiffers;
@@ -222,6 +242,10 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
     }
     else if (!LoadHeaderTexts(cmd, texts))
         return kExitFailure;
+    // -v names the style first; standard output carries the files of --print and the
+    // changes of --diff, so there it goes to standard error.
+    if (cmd.m_bVerbose && (cmd.m_bPrint || cmd.m_bDiff))
+        std::fputs(VerboseStyleText(style).c_str(), stderr);
     if (cmd.m_bPrint)
         return PrintClassFiles(cmd, texts, style.m_style, host);
     if (cmd.m_bDiff)
@@ -234,9 +258,18 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
         // The run put the stem as the paths have it (its last component lower-cased
         // unless the style keeps it as typed).
         if (cmd.m_bVerbose)
-            return PrintText("halvern-gen: wrote " + cmd.m_spec.m_strFileName +
-                             style.m_style.m_strHeaderExtension + "\nhalvern-gen: wrote " +
-                             cmd.m_spec.m_strFileName + style.m_style.m_strSourceExtension + "\n");
+        {
+            // A style's layout puts them in its folders.
+            const COutputStyle& s = style.m_style;
+            return PrintText(VerboseStyleText(style) + "halvern-gen: wrote " +
+                             LayoutStem(cmd.m_spec.m_strFileName, s.m_strHeaderFolder, s) +
+                             s.m_strHeaderExtension + "\nhalvern-gen: wrote " +
+                             LayoutStem(cmd.m_spec.m_strFileName, s.m_strSourceFolder, s) +
+                             s.m_strSourceExtension + "\n" +
+                             (host.CMakeWritten().empty()
+                                  ? std::string()
+                                  : "halvern-gen: wrote " + host.CMakeWritten() + "\n"));
+        }
         return kExitOk;
     case GenerationResult::Refused:
     case GenerationResult::Declined:
@@ -249,7 +282,10 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
 
 } // namespace
 
-int main(int argc, char** argv)
+namespace
+{
+
+int Run(int argc, char** argv)
 {
     KeepStandardStreamsApart();
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -294,4 +330,15 @@ int main(int argc, char** argv)
         break;
     }
     return Generate(cmd, host);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int nStatus = Run(argc, argv);
+    // A question interrupted by a signal was answered No and the run has cleaned up:
+    // now the signal ends the process, as it would have.
+    CTerminalHost::EndIfInterrupted();
+    return nStatus;
 }

@@ -5,6 +5,7 @@
 #include "TolvaneFileInfo.h"
 #include "resources/StringTable.h"
 #include "support/FileStart.h"
+#include "support/GroupedDecimal.h"
 #include "support/Path.h"
 #include "support/ReplacementFile.h"
 
@@ -16,15 +17,6 @@ namespace
 // The longest document the format can describe: two three-byte lengths and two
 // texts of the greatest length. Reading stops there; the rest would be ignored anyway.
 constexpr std::size_t kMaxDocumentBytes = 2 * (3 + CArchive::kMaxStringLength);
-
-// "65,536" for 65536.
-std::string GroupedDecimal(std::size_t n)
-{
-    std::string str = std::to_string(n);
-    for (std::size_t nPos = str.size(); nPos > 3; nPos -= 3)
-        str.insert(nPos - 3, ",");
-    return str;
-}
 
 bool CheckLength(const std::string& strText, unsigned nNameId, std::string& strMessage)
 {

@@ -2,12 +2,15 @@
 
 #include "ProfileText.h"
 #include "support/Ascii.h"
+#include "support/ControlEscapes.h"
 #include "support/FileStart.h"
 #include "support/Path.h"
 
 #include <cerrno>
 #include <cstring>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -29,28 +32,105 @@ bool Fail(CStyleFault& fault, const std::string& strPath, std::size_t nLine, std
 {
     fault.m_strFile = strPath;
     fault.m_nLine = nLine;
-    fault.m_strFault = std::move(strFault);
+    // It quotes the file's lines and values.
+    fault.m_strFault = EscapeControls(strFault);
     return false;
+}
+
+// A file owned by someone else than the user running, or root: it may have been put
+// in a shared folder by another account.
+bool IsForeignOwner(uid_t nOwner)
+{
+    return nOwner != ::geteuid() && nOwner != 0;
+}
+
+std::string UserName(uid_t nUid)
+{
+    if (const passwd* pEntry = ::getpwuid(nUid); pEntry && pEntry->pw_name)
+        return pEntry->pw_name;
+    return "uid " + std::to_string(nUid);
+}
+
+// The line breaks and sections a style file may have: lines end in LF or CR LF, and
+// [style] is its one section. Returns the number of the first line that breaks that
+// rule, with strFault saying how, or 0.
+std::size_t LayoutFault(std::string_view strText, std::string& strFault)
+{
+    std::size_t nStyleLine = 0;
+    for (std::size_t nLine = 1; !strText.empty(); ++nLine)
+    {
+        const std::size_t nFeed = strText.find('\n');
+        std::string_view strLine = strText.substr(0, nFeed);
+        strText.remove_prefix(nFeed == std::string_view::npos ? strText.size() : nFeed + 1);
+        if (strLine.ends_with('\r'))
+            strLine.remove_suffix(1);
+        if (strLine.find('\r') != std::string_view::npos)
+        {
+            strFault = "a line ends in CR alone; a style file ends its lines in LF or CR LF";
+            return nLine;
+        }
+        const std::size_t nStart = strLine.find_first_not_of(" \t\v\f");
+        if (nStart == std::string_view::npos || strLine[nStart] != '[')
+            continue;
+        const std::size_t nClose = strLine.find(']', nStart);
+        if (nClose == std::string_view::npos)
+            continue; // no section header: the section's lines tell what it is
+        std::string_view strName = strLine.substr(nStart + 1, nClose - nStart - 1);
+        while (!strName.empty() && (strName.front() == ' ' || strName.front() == '\t'))
+            strName.remove_prefix(1);
+        while (!strName.empty() && (strName.back() == ' ' || strName.back() == '\t'))
+            strName.remove_suffix(1);
+        if (LowerAscii(strName) != kSection)
+        {
+            strFault = "[" + std::string(strName) +
+                       "] is no section of a style file (its one section is [style])";
+            return nLine;
+        }
+        if (nStyleLine != 0)
+        {
+            strFault = "a second [style] section (the first is on line " +
+                       std::to_string(nStyleLine) + ")";
+            return nLine;
+        }
+        nStyleLine = nLine;
+    }
+    return 0;
 }
 
 } // namespace
 
 std::string CStyleFault::Describe() const
 {
+    const std::string strFile = EscapeControls(m_strFile);
     if (m_nLine == 0)
-        return m_strFile + ": " + m_strFault;
-    return m_strFile + ":" + std::to_string(m_nLine) + ": " + m_strFault;
+        return strFile + ": " + m_strFault;
+    return strFile + ":" + std::to_string(m_nLine) + ": " + m_strFault;
 }
 
-std::string FindStyleFile(std::string_view strFolder)
+std::string FindStyleFile(std::string_view strFolder, std::vector<std::string>* pSkipped)
 {
     std::string strDir(strFolder);
     while (true)
     {
         const std::string strCandidate =
             (strDir == "/" ? std::string() : strDir) + "/" + std::string(kStyleFileName);
+        // The name's owner, then for a link the owner of what it leads to; a link that
+        // leads nowhere is the user's own fault to see.
         struct stat st;
-        if (stat(strCandidate.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR))
+        bool bFound = lstat(strCandidate.c_str(), &st) == 0;
+        if (!bFound && errno != ENOENT && errno != ENOTDIR)
+            return strCandidate;
+        if (bFound && !IsForeignOwner(st.st_uid) && S_ISLNK(st.st_mode) &&
+            stat(strCandidate.c_str(), &st) != 0)
+            return strCandidate;
+        if (bFound && IsForeignOwner(st.st_uid))
+        {
+            if (pSkipped)
+                pSkipped->push_back("skipped " + EscapeControls(strCandidate) + ": owned by " +
+                                    EscapeControls(UserName(st.st_uid)));
+            bFound = false;
+        }
+        if (bFound)
             return strCandidate;
         if (strDir == "/" || strDir.empty())
             return {};
@@ -78,6 +158,11 @@ bool ReadStyleFile(const std::string& strPath, CStyleInEffect& style, CStyleFaul
         return Fail(fault, strPath, 0, "is larger than 64 KiB, too large for a style file");
     if (strBytes.find('\0') != std::string::npos)
         return Fail(fault, strPath, 0, "is no text (it holds a NUL byte)");
+    // A byte-order mark that an editor put first is no part of the first line.
+    if (strBytes.starts_with("\xEF\xBB\xBF"))
+        strBytes.erase(0, 3);
+    if (std::string strFault; const std::size_t nLine = LayoutFault(strBytes, strFault))
+        return Fail(fault, strPath, nLine, std::move(strFault));
 
     const CProfileText text(strBytes);
     for (const auto& line : text.SectionLines({}))
@@ -113,10 +198,12 @@ bool ReadStyleFile(const std::string& strPath, CStyleInEffect& style, CStyleFaul
 
 bool LookUpStyle(std::string_view strFileName, CStyleInEffect& style, CStyleFault& fault)
 {
-    const std::string strFile = FindStyleFile(HeaderFolderOf(strFileName));
-    if (strFile.empty())
-        return true;
-    return ReadStyleFile(strFile, style, fault);
+    std::vector<std::string> skipped;
+    const std::string strFile = FindStyleFile(HeaderFolderOf(strFileName), &skipped);
+    if (!strFile.empty() && !ReadStyleFile(strFile, style, fault))
+        return false;
+    style.m_skippedFiles = std::move(skipped);
+    return true;
 }
 
 std::string NewStyleFileText()

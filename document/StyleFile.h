@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A project's style file, ".halvern-style": a private-profile file whose [style]
 // section sets keys of the output style. It is found as a build tool finds its own
@@ -24,8 +25,12 @@ struct CStyleFault
     std::string Describe() const;
 };
 
-// The nearest style file from strFolder (absolute) up to the root, or empty.
-std::string FindStyleFile(std::string_view strFolder);
+// The nearest style file from strFolder (absolute) up to the root, or empty. A file of
+// that name (or a link, a folder, a pipe) owned by another user than the one running
+// is passed over, as the lookup goes on above it: it may have been put in a shared
+// folder by someone else. Root's files count as the user's own. Each one passed over is
+// told in pSkipped ("skipped /tmp/.halvern-style: owned by mallory").
+std::string FindStyleFile(std::string_view strFolder, std::vector<std::string>* pSkipped = nullptr);
 
 // The folder that will hold the header of the typed file name strFileName, absolute.
 std::string HeaderFolderOf(std::string_view strFileName);
@@ -34,11 +39,14 @@ std::string HeaderFolderOf(std::string_view strFileName);
 // keys it does not set, and records the file and the line of each key it sets.
 // False with the fault when the file cannot be read, a line of its [style] section is
 // no setting, a key is unknown or repeated, or a value is not accepted; style is then
-// unchanged.
+// unchanged. A line may end in LF or CR LF, not in CR alone; the one section is
+// [style], once; a byte-order mark at the start is skipped. The fault shows the file's
+// control characters escaped (\x1b).
 bool ReadStyleFile(const std::string& strPath, CStyleInEffect& style, CStyleFault& fault);
 
 // The style in effect for the typed file name strFileName: the nearest style file's,
-// else the classic style. False with the fault of a style file that cannot be used.
+// else the classic style; style.m_skippedFiles tells the files passed over. False with
+// the fault of a style file that cannot be used.
 bool LookUpStyle(std::string_view strFileName, CStyleInEffect& style, CStyleFault& fault);
 
 // The text of a new style file: the [style] section with every key at its classic

@@ -5,12 +5,16 @@
 #include "TolvaneFileInfo.h"
 #include "resources/StringTable.h"
 #include "support/CodePage1252.h"
+#include "support/FileOwner.h"
 #include "support/FileStart.h"
 #include "support/Utf8.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -143,6 +147,41 @@ bool ReadTextFile(const std::string& strPath, TextEncoding nEncoding, std::strin
     }
 }
 
+// Whether the file a key names may be read into a run's texts: it is the account's
+// own (or the system's) and, links followed, stays in the style file's folder, so that
+// a style that came with a cloned project cannot put another file of the user's
+// into the files written. False with the fault.
+bool MayRead(const std::string& strPath, const std::string& strStyleFolder, std::string& strFault)
+{
+    struct stat st;
+    if (lstat(strPath.c_str(), &st) != 0)
+    {
+        strFault = std::strerror(errno);
+        return false;
+    }
+    if (st.st_uid != geteuid() && st.st_uid != 0)
+    {
+        strFault = "is owned by " + AccountName(st.st_uid) + ", not by this account";
+        return false;
+    }
+    std::unique_ptr<char, decltype(&std::free)> pReal(realpath(strPath.c_str(), nullptr),
+                                                      &std::free);
+    std::unique_ptr<char, decltype(&std::free)> pFolder(realpath(strStyleFolder.c_str(), nullptr),
+                                                        &std::free);
+    if (!pReal || !pFolder)
+    {
+        strFault = std::strerror(errno);
+        return false;
+    }
+    const std::string strFolder = pFolder.get();
+    if (!std::string_view(pReal.get()).starts_with(strFolder == "/" ? strFolder : strFolder + "/"))
+    {
+        strFault = "leads out of the style file's folder (to " + std::string(pReal.get()) + ")";
+        return false;
+    }
+    return true;
+}
+
 bool Fail(CStyleFault& fault, const CStyleInEffect& style, std::string_view strKey,
           const std::string& strPath, const std::string& strWhat)
 {
@@ -178,6 +217,8 @@ bool ReadStyleTexts(const CStyleInEffect& style, CStyleTexts& texts, CStyleFault
             }
         CTolvaneFileInfo info;
         std::string strMessage;
+        if (!MayRead(strPath, s.m_strStyleFolder, strMessage))
+            return Fail(fault, style, "template", strPath, strMessage);
         if (!ReadTemplateDocument(strPath, info, strMessage))
         {
             // The message's lines, joined: it stays one fault line.
@@ -188,6 +229,7 @@ bool ReadStyleTexts(const CStyleInEffect& style, CStyleTexts& texts, CStyleFault
         }
         result.m_strHeader = std::move(info.m_strHFileHeader);
         result.m_strImplementation = std::move(info.m_strCppFileHeader);
+        result.m_bFromStyle = true;
         texts = std::move(result);
         return true;
     }
@@ -210,9 +252,23 @@ bool ReadStyleTexts(const CStyleInEffect& style, CStyleTexts& texts, CStyleFault
         }
         const std::string strPath = KeyFile(s, *fields.first);
         std::string strFault;
-        if (!ReadTextFile(strPath, s.m_nEncoding, *fields.second, strFault))
+        if (!MayRead(strPath, s.m_strStyleFolder, strFault) ||
+            !ReadTextFile(strPath, s.m_nEncoding, *fields.second, strFault))
             return Fail(fault, style, strKey, strPath, strFault);
     }
+    result.m_bFromStyle = true;
     texts = std::move(result);
+    return true;
+}
+
+bool ChooseRunTexts(const CStyleInEffect& style, bool bUntouchedNew,
+                    std::string_view strDocumentHeader, std::string_view strDocumentImplementation,
+                    CStyleTexts& texts, CStyleFault& fault)
+{
+    if (bUntouchedNew && HasStyleTexts(style.m_style))
+        return ReadStyleTexts(style, texts, fault);
+    texts = CStyleTexts();
+    texts.m_strHeader = strDocumentHeader;
+    texts.m_strImplementation = strDocumentImplementation;
     return true;
 }

@@ -17,6 +17,8 @@ struct CStyleTexts
     // The texts are in the output's encoding (the text files of a UTF-8 style), not in
     // code page 1252 as a template document's.
     bool m_bEncoded = false;
+    // The texts are the style's own, not the document's.
+    bool m_bFromStyle = false;
 };
 
 // Whether the style names texts of its own.
@@ -31,3 +33,11 @@ bool HasStyleTexts(const COutputStyle& style);
 // or holds a character the style's encoding cannot hold, and for a template document
 // that cannot be read.
 bool ReadStyleTexts(const CStyleInEffect& style, CStyleTexts& texts, CStyleFault& fault);
+
+// The texts of a run of the desktop program: the open document's (code page 1252),
+// or the style's when it names texts of its own and the document is a new one that
+// nobody has typed into or saved (bUntouchedNew). False with the fault of the style's
+// texts.
+bool ChooseRunTexts(const CStyleInEffect& style, bool bUntouchedNew,
+                    std::string_view strDocumentHeader, std::string_view strDocumentImplementation,
+                    CStyleTexts& texts, CStyleFault& fault);

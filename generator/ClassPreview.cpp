@@ -1,5 +1,6 @@
 #include "ClassPreview.h"
 
+#include "CodeFormatter.h"
 #include "ReplaceVariable.h"
 #include "TextWriter.h"
 #include "resources/StringTable.h"
@@ -24,9 +25,11 @@ public:
             m_strMessage = strText;
     }
     bool AskYesNo(const std::string&) override { return false; }
+    void ShowNotice(const std::string& strText) override { m_notes.push_back(strText); }
     std::time_t Now() override { return m_tNow; }
 
     std::string m_strMessage;
+    std::vector<std::string> m_notes;
 
 private:
     std::time_t m_tNow;
@@ -37,6 +40,13 @@ private:
 // the values went.
 constexpr char kOpen = '\x01';
 constexpr char kClose = '\x02';
+// Opens the frame of a date variable instead.
+constexpr char kOpenDate = '\x03';
+
+bool IsDateVariable(std::string_view strVariable)
+{
+    return strVariable == kVarToday || strVariable == kVarDate || strVariable == kVarYear;
+}
 
 // The frames go between "<FileName>" and an extension after it, where a style gives
 // the extension another form; so that the run leaves the extension alone, the
@@ -54,7 +64,7 @@ std::string FramedVariables(std::string_view strTemplate, const COutputStyle& st
     for (std::string_view strVariable : std::span(variables, nVariables))
     {
         std::string strFrame;
-        strFrame += kOpen;
+        strFrame += IsDateVariable(strVariable) ? kOpenDate : kOpen;
         strFrame += strVariable;
         strFrame += kClose;
         ReplaceVariable(strFramed, strVariable, strFrame);
@@ -62,33 +72,36 @@ std::string FramedVariables(std::string_view strTemplate, const COutputStyle& st
     return strFramed;
 }
 
-// Takes the frames out of strFramed; true, with the spans between them, when what is
-// left is exactly strBytes.
-bool UnframeInto(std::string_view strFramed, std::string_view strBytes,
-                 std::vector<CByteSpan>& spans)
+// Takes the frames out of strFramed; true, with the spans between them (and those of
+// the date variables apart), when what is left is exactly file's bytes.
+bool UnframeInto(std::string_view strFramed, CPreviewFile& file)
 {
     std::string strPlain;
     strPlain.reserve(strFramed.size());
     std::size_t nOpen = std::string_view::npos;
+    bool bDate = false;
     for (char c : strFramed)
     {
-        if (c == kOpen)
+        if (c == kOpen || c == kOpenDate)
         {
             if (nOpen != std::string_view::npos)
                 return false;
             nOpen = strPlain.size();
+            bDate = c == kOpenDate;
         }
         else if (c == kClose)
         {
             if (nOpen == std::string_view::npos)
                 return false;
-            spans.push_back({nOpen, strPlain.size() - nOpen});
+            file.m_variables.push_back({nOpen, strPlain.size() - nOpen});
+            if (bDate)
+                file.m_dateSpans.push_back(file.m_variables.back());
             nOpen = std::string_view::npos;
         }
         else
             strPlain += c;
     }
-    return nOpen == std::string_view::npos && strPlain == strBytes;
+    return nOpen == std::string_view::npos && strPlain == file.m_strBytes;
 }
 
 } // namespace
@@ -110,6 +123,13 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
         host.ShowMessage(Cp1252ToUtf8(LoadResString(IDS_NO_MEMORY)));
         return ComposeResult::NoMemory;
     }
+    catch (const CFormatFailure& failure)
+    {
+        host.ShowMessage(FormatFailureMessage(failure));
+        return ComposeResult::FormatFailed;
+    }
+    if (!PlanCMakeFiles(files, style, host))
+        return ComposeResult::Refused;
     return ComposeResult::Built;
 }
 
@@ -128,29 +148,58 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
         preview.m_strRefusal = host.m_strMessage;
         return preview;
     }
+    preview.m_notes = host.m_notes;
     preview.m_header.m_strPath = files.m_strHeaderPath;
     preview.m_implementation.m_strPath = files.m_strImplementationPath;
+    if (files.m_cmake)
+    {
+        preview.m_bHasCMake = true;
+        preview.m_cmake.m_strPath = files.m_cmake->m_strShown;
+        preview.m_cmake.m_strBytes = files.m_cmake->m_edit.m_strText;
+        preview.m_cmake.m_strOnDisk = files.m_cmake->m_strOld;
+        preview.m_cmake.m_nDiskState =
+            files.m_cmake->Changes() ? DiskState::Replaces : DiskState::Identical;
+        preview.m_strCMakeSummary = DescribeCMakeEdit(*files.m_cmake);
+    }
+    preview.m_header.m_strBytes = std::move(files.m_strHeader);
+    preview.m_implementation.m_strBytes = std::move(files.m_strImplementation);
+    FindVariables(spec, more, strHTemplate, strCppTemplate, tNow, style.m_style,
+                  files.m_strHeaderInclude, preview.m_header, preview.m_implementation);
+    CompareWithDisk(preview.m_header);
+    CompareWithDisk(preview.m_implementation);
+    // The run makes the folders of a style's layout that are missing.
+    const COutputStyle& s = style.m_style;
+    for (const auto& [pFolder, pFile] :
+         {std::pair{&s.m_strHeaderFolder, &preview.m_header},
+          std::pair{&s.m_strSourceFolder, &preview.m_implementation}})
+        if (!pFolder->empty() && !s.m_strStyleFolder.empty() &&
+            pFile->m_nDiskState == DiskState::NoFolder)
+            pFile->m_nDiskState = DiskState::New;
+    return preview;
+}
 
+void FindVariables(const CClassSpec& spec, const CMoreOptions& more, std::string_view strHTemplate,
+                   std::string_view strCppTemplate, std::time_t tNow, const COutputStyle& style,
+                   const std::string& strHeaderInclude, CPreviewFile& header,
+                   CPreviewFile& implementation)
+{
     // The same run once more with the variables framed. Should a frame change what
     // the run makes of the text (a template holding the frame bytes itself), the
     // preview shows no variables rather than wrong ones.
+    CQuietHost host(tNow);
     CClassFiles framed;
-    if (ComposeClassFiles(spec, more, FramedVariables(strHTemplate, style.m_style),
-                          FramedVariables(strCppTemplate, style.m_style), tNow, host, framed,
-                          style.m_style) == ComposeResult::Built)
-    {
-        if (!UnframeInto(framed.m_strHeader, files.m_strHeader, preview.m_header.m_variables))
-            preview.m_header.m_variables.clear();
-        if (!UnframeInto(framed.m_strImplementation, files.m_strImplementation,
-                         preview.m_implementation.m_variables))
-            preview.m_implementation.m_variables.clear();
-    }
-
-    preview.m_header.m_strBytes = std::move(files.m_strHeader);
-    preview.m_implementation.m_strBytes = std::move(files.m_strImplementation);
-    CompareWithDisk(preview.m_header);
-    CompareWithDisk(preview.m_implementation);
-    return preview;
+    if (ComposeClassFiles(
+            spec, more, FramedVariables(strHTemplate, style),
+            FramedVariables(RewriteHeaderInclude(strCppTemplate, strHeaderInclude, style), style),
+            tNow, host, framed, style) != ComposeResult::Built)
+        return;
+    for (auto [pFile, pFramed] : {std::pair{&header, &framed.m_strHeader},
+                                  std::pair{&implementation, &framed.m_strImplementation}})
+        if (!UnframeInto(*pFramed, *pFile))
+        {
+            pFile->m_variables.clear();
+            pFile->m_dateSpans.clear();
+        }
 }
 
 void CompareWithDisk(CPreviewFile& file, std::size_t nMaxBytes)

@@ -17,13 +17,15 @@
 // How building a run's files ended.
 enum class ComposeResult
 {
-    Built,    // files holds both paths and both files' bytes
-    Refused,  // a name check failed
-    NoMemory, // memory ran out
+    Built,        // files holds both paths and both files' bytes (and the CMake edit)
+    Refused,      // a name check failed, or the CMakeLists.txt cannot be edited
+    NoMemory,     // memory ran out
+    FormatFailed, // clang-format could not format a file
 };
 
 // The checks and the bytes of a run, in the order the run takes them: the names,
-// then both files. Shows the message of a refused check, or "No Memory", through
+// then both files, then the edit of the CMakeLists.txt when the style names a
+// target. Shows the message of a refused check, or "No Memory", through
 // host. spec is a copy: the run lower-cases its file name. The style is the one the
 // run follows (TextEncoding comes with it, from support/OutputStyle.h).
 ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
@@ -56,6 +58,8 @@ struct CPreviewFile
     std::string m_strBytes;
     // Where a template text's variable was replaced by its value, in order.
     std::vector<CByteSpan> m_variables;
+    // Those of them that hold the moment of the run (<Today>, <Date>, <Year>).
+    std::vector<CByteSpan> m_dateSpans;
     DiskState m_nDiskState = DiskState::New;
     // The file on disk while m_nDiskState is Identical or Replaces.
     std::string m_strOnDisk;
@@ -67,9 +71,16 @@ struct CClassPreview
     std::string m_strRefusal;
     CPreviewFile m_header;
     CPreviewFile m_implementation;
+    // With a style's cmake-target: the CMakeLists.txt as the run would write it, and
+    // what the edit does ("CMakeLists.txt: adds 2 lines to target geo").
+    bool m_bHasCMake = false;
+    CPreviewFile m_cmake;
+    std::string m_strCMakeSummary;
     TextEncoding m_nEncoding = TextEncoding::CodePage1252;
     // The style file in effect; empty for the classic output.
     std::string m_strStyleFile;
+    // The notes the run would give (UTF-8), such as a base class header not found.
+    std::vector<std::string> m_notes;
 };
 
 // The whole preview: ComposeClassFiles with the messages kept instead of shown, the
@@ -77,6 +88,14 @@ struct CClassPreview
 CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                                 std::string_view strHTemplate, std::string_view strCppTemplate,
                                 std::time_t tNow, const CStyleInEffect& style = {});
+
+// Sets m_variables and m_dateSpans of the two files that ComposeClassFiles built
+// from these arguments (m_strBytes holds each file's bytes; strHeaderInclude is the
+// one the run gave).
+void FindVariables(const CClassSpec& spec, const CMoreOptions& more, std::string_view strHTemplate,
+                   std::string_view strCppTemplate, std::time_t tNow, const COutputStyle& style,
+                   const std::string& strHeaderInclude, CPreviewFile& header,
+                   CPreviewFile& implementation);
 
 // Reads what is at strPath and sets file's disk state from it. Files larger than
 // nMaxBytes count as unreadable.

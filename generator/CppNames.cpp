@@ -13,3 +13,24 @@ bool IsCppName(std::string_view strName)
     }
     return !IsCppKeyword(strName);
 }
+
+bool IsQualifiedCppName(std::string_view strName)
+{
+    while (true)
+    {
+        const std::size_t nColons = strName.find("::");
+        if (!IsCppName(strName.substr(0, nColons)))
+            return false;
+        if (nColons == std::string_view::npos)
+            return true;
+        strName.remove_prefix(nColons + 2);
+    }
+}
+
+CQualifiedName SplitQualifiedName(std::string_view strName)
+{
+    const std::size_t nColons = strName.rfind("::");
+    if (nColons == std::string_view::npos)
+        return {{}, strName};
+    return {strName.substr(0, nColons), strName.substr(nColons + 2)};
+}

@@ -9,3 +9,16 @@
 
 // True when strName is an identifier and no keyword.
 bool IsCppName(std::string_view strName);
+
+// True when strName is one or more such names joined by "::" ("geo::Circle"), as a
+// class or a base class may be named while a style is in effect.
+bool IsQualifiedCppName(std::string_view strName);
+
+// A qualified name in its two parts: "geo::shapes::Circle" gives the namespace
+// "geo::shapes" and the name "Circle"; a name without "::" has no namespace.
+struct CQualifiedName
+{
+    std::string_view m_strNamespace;
+    std::string_view m_strName;
+};
+CQualifiedName SplitQualifiedName(std::string_view strName);

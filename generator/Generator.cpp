@@ -1,6 +1,8 @@
 #include "Generator.h"
 
+#include "BaseHeader.h"
 #include "ClassRules.h"
+#include "CodeFormatter.h"
 #include "CppNames.h"
 #include "HeaderBody.h"
 #include "ImplementationBody.h"
@@ -13,11 +15,16 @@
 #include "support/CommitIntent.h"
 #include "support/FileErrors.h"
 #include "support/FileLock.h"
+#include "support/FileOwner.h"
 #include "support/Path.h"
 #include "support/ReplacementFile.h"
+#include "support/SplitText.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -33,9 +40,14 @@ void Tell(CHost& host, unsigned nId)
 }
 
 // The lock and the record of an unfinished run of a stem: hidden files beside its
-// targets, named after the stem.
+// targets, named after the stem. A record that is not acted on (planted, or of
+// another program) stays where it is; the run then writes its own under the second
+// name, and looks at both.
 constexpr std::string_view kLockSuffix = ".halvern-lock";
-constexpr std::string_view kIntentSuffix = ".halvern-intent";
+constexpr std::string_view kIntentSuffixes[] = {".halvern-intent", ".halvern-intent-2"};
+// The lock of a CMakeLists.txt that runs add files to; a suffix of its own, so that it
+// is never the lock of a stem that happens to be named like the list.
+constexpr std::string_view kListLockSuffix = ".halvern-list-lock";
 
 std::string StemSidePath(const std::string& strStem, std::string_view strSuffix)
 {
@@ -48,7 +60,7 @@ std::string StemSidePath(const std::string& strStem, std::string_view strSuffix)
 class CWaitNotice
 {
 public:
-    explicit CWaitNotice(CHost& host) : m_host(host) {}
+    CWaitNotice(CHost& host, std::string strItem) : m_host(host), m_strItem(std::move(strItem)) {}
     ~CWaitNotice()
     {
         if (m_bBegun)
@@ -60,12 +72,103 @@ public:
     void Begin()
     {
         m_bBegun = true;
-        m_host.WaitBegins();
+        m_host.WaitBegins(m_strItem);
     }
 
 private:
     CHost& m_host;
+    std::string m_strItem;
     bool m_bBegun = false;
+};
+
+// The stem's lock, taken when the other runs into it let the run have it. A lock that
+// cannot be made (a folder that cannot be written) is told as a failure of the header
+// the user named, not of a hidden file the user never heard of.
+std::optional<CFileLock> TakeStemLock(CHost& host, const std::string& strStem,
+                                      const std::string& strHeaderPath)
+{
+    CWaitNotice wait(host, strStem);
+    std::function<bool()> keepWaiting;
+    if (host.WaitsInSteps())
+        keepWaiting = [&host] { return host.WaitAMoment(); };
+    try
+    {
+        return std::optional<CFileLock>(
+            std::in_place, StemSidePath(strStem, kLockSuffix), [&wait] { wait.Begin(); },
+            keepWaiting);
+    }
+    catch (const CFileError& error)
+    {
+        // Something that is no lock file in its place is named, as it needs mending.
+        if (error.m_nErrno == ELOOP || error.m_nErrno == EISDIR || error.m_nErrno == EINVAL)
+            throw;
+        throw CFileError(error.m_nStage, error.m_nErrno, strHeaderPath);
+    }
+}
+
+// What is at a target when the user is asked about it, to tell whether it is still
+// the same file when the run comes to replace it.
+struct CTargetState
+{
+    bool m_bExists = false;
+    dev_t m_nDevice = 0;
+    ino_t m_nInode = 0;
+    mode_t m_nMode = 0;
+    off_t m_nSize = 0;
+    long long m_nModified = 0; // nanoseconds
+
+    bool operator==(const CTargetState&) const = default;
+};
+
+CTargetState LookAt(const std::string& strPath)
+{
+    struct stat st;
+    if (lstat(strPath.c_str(), &st) != 0)
+        return {};
+    return {true,       st.st_dev,  st.st_ino,
+            st.st_mode, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+// Under the stem's lock: finishes what a killed run of the stem left, then names the
+// record the run may write (the first of the two that is free). Records that are not
+// acted on are told once each, through notices shown when the lock is released.
+std::string RecoverStem(const std::string& strStem, const std::vector<std::string>& targets,
+                        std::vector<std::string>& notices, std::vector<std::string>& told)
+{
+    std::string strFree;
+    for (std::string_view strSuffix : kIntentSuffixes)
+    {
+        const std::string strPath = StemSidePath(strStem, strSuffix);
+        const CRecovery recovery = RecoverInterruptedCommit(strPath, targets);
+        if (recovery.m_nOutcome == CRecovery::Foreign)
+            throw CForeignFileError(strPath, recovery.m_nOwner);
+        if (recovery.m_nOutcome == CRecovery::Ignored &&
+            std::find(told.begin(), told.end(), strPath) == told.end())
+        {
+            told.push_back(strPath);
+            notices.push_back(FormatResString(IDS_INTENT_IGNORED, {strPath}));
+        }
+        struct stat st;
+        if (strFree.empty() && lstat(strPath.c_str(), &st) != 0)
+            strFree = strPath;
+    }
+    if (strFree.empty())
+        throw CFileError(CFileError::Create, EEXIST, StemSidePath(strStem, kIntentSuffixes[1]));
+    return strFree;
+}
+
+// Passes everything to another host but its notes: for a second look whose notes
+// were told by the first.
+class CQuietNotes : public CHost
+{
+public:
+    explicit CQuietNotes(CHost& host) : m_host(host) {}
+    void ShowMessage(const std::string& strText) override { m_host.ShowMessage(strText); }
+    bool AskYesNo(const std::string& strText) override { return m_host.AskYesNo(strText); }
+    std::time_t Now() override { return m_host.Now(); }
+
+private:
+    CHost& m_host;
 };
 
 bool AskReplace(const std::string& strPath, CHost& host)
@@ -95,7 +198,15 @@ bool PrepareStyleValues(CClassFiles& files, const COutputStyle& style,
     files.m_strLicense.clear();
     if (style.m_strStyleFolder.empty())
         return true;
-    const CAuthorIdentity author = FindAuthorIdentity(style.m_strStyleFolder);
+    // The author is looked up (git asked) only for texts that name it.
+    const auto names = [&](std::string_view strVariable)
+    {
+        return strHTemplate.find(strVariable) != std::string_view::npos ||
+               strCppTemplate.find(strVariable) != std::string_view::npos;
+    };
+    const CAuthorIdentity author = names(kVarAuthor) || names(kVarEmail)
+                                       ? FindAuthorIdentity(style.m_strStyleFolder)
+                                       : CAuthorIdentity();
     const std::string strProject = !style.m_strProject.empty()
                                        ? style.m_strProject
                                        : std::string(FileNameOf(style.m_strStyleFolder));
@@ -125,8 +236,7 @@ bool PrepareStyleValues(CClassFiles& files, const COutputStyle& style,
         catch (const CEncodingError& error)
         {
             // Only a text that names the variable needs its value.
-            if (strHTemplate.find(value.m_strVariable) == std::string_view::npos &&
-                strCppTemplate.find(value.m_strVariable) == std::string_view::npos)
+            if (!names(value.m_strVariable))
                 continue;
             char szByte[8];
             std::snprintf(szByte, sizeof szByte, "0x%02X", static_cast<unsigned>(error.m_nBadByte));
@@ -142,12 +252,127 @@ bool PrepareStyleValues(CClassFiles& files, const COutputStyle& style,
     return true;
 }
 
+// The implementation's #include of its header where the style's layout puts them
+// apart or names an include root.
+bool PrepareHeaderInclude(CClassFiles& files, const COutputStyle& style, CHost& host)
+{
+    files.m_strHeaderInclude.clear();
+    if (style.m_strStyleFolder.empty() ||
+        (style.m_strHeaderFolder.empty() && style.m_strSourceFolder.empty() &&
+         style.m_strIncludeRoot.empty()))
+        return true;
+    const std::string strHeader = CleanPath(files.m_strHeaderPath);
+    const std::string strFrom =
+        style.m_strIncludeRoot.empty()
+            ? std::string(DirectoryOf(CleanPath(files.m_strImplementationPath)))
+            : CleanPath(style.m_strIncludeRoot, style.m_strStyleFolder);
+    const std::string strInclude = RelativePath(strHeader, strFrom);
+    if (style.m_nEncoding == TextEncoding::Utf8)
+    {
+        files.m_strHeaderInclude = strInclude;
+        return true;
+    }
+    try
+    {
+        files.m_strHeaderInclude = Utf8ToCp1252(strInclude);
+    }
+    catch (const CEncodingError& error)
+    {
+        host.ShowMessage(FormatResString(IDS_FILE_NAME_CHARSET, {strInclude, error.Describe()}));
+        return false;
+    }
+    return true;
+}
+
+// Makes the folders a style's layout names when they are missing: they belong to the
+// project's layout, not to the user's typing.
+void MakeLayoutFolders(const CClassFiles& files, const COutputStyle& style)
+{
+    const std::pair<const std::string*, const std::string*> layout[] = {
+        {&style.m_strHeaderFolder, &files.m_strHeaderPath},
+        {&style.m_strSourceFolder, &files.m_strImplementationPath},
+    };
+    for (const auto& [pFolder, pPath] : layout)
+    {
+        if (pFolder->empty() || style.m_strStyleFolder.empty())
+            continue;
+        std::string strMade = style.m_strStyleFolder;
+        for (const std::string& strPart : SplitNonEmpty(*pFolder, '/'))
+        {
+            strMade += "/" + strPart;
+            if (mkdir(strMade.c_str(), 0777) != 0 && errno != EEXIST)
+                throw CFileError(CFileError::Create, errno, *pPath);
+        }
+    }
+}
+
+// The base class's header and traits, with the notes a run gives about them.
+void LookUpBaseClass(const CClassSpec& spec, const COutputStyle& style, CClassFiles& files,
+                     CHost& host)
+{
+    files.m_base = CBaseClassInfo();
+    const std::string& strBase = spec.m_strBaseClassName;
+    if (strBase.empty())
+        return;
+    const bool bInclude =
+        style.m_nBaseInclude == BaseInclude::Auto && !style.m_strStyleFolder.empty();
+    if (!bInclude && style.m_nMembers != MemberStyle::Modern)
+        return;
+    const CBaseHeaderSearch search =
+        BaseHeaderSearchFor(style, files.m_strHeaderPath, style.m_strStyleFolder);
+    CBaseHeader header = FindBaseHeader(strBase, search);
+    if (bInclude && !header.Found())
+        host.ShowNotice("no header found for the base class " + strBase + ": add its #include");
+    if (style.m_nMembers == MemberStyle::Modern)
+    {
+        files.m_base.m_traits = BaseClassTraits(strBase, header);
+        const bool bCopyBoxes = spec.m_bCopyConstructor || spec.m_bOperatorAssign;
+        if (files.m_base.m_traits.m_nQtParent != QtParent::None && bCopyBoxes)
+            host.ShowNotice(strBase + " is a QObject class: " + spec.m_strClassName +
+                            " gets no copy or move members, its copy constructor and "
+                            "operator= are left out");
+        else if (files.m_base.m_traits.m_bCopyDeleted && bCopyBoxes)
+            host.ShowNotice("the base class " + strBase +
+                            " cannot be copied: " + spec.m_strClassName +
+                            "'s copy constructor and operator= are written = delete");
+    }
+    if (bInclude)
+        files.m_base.m_header = std::move(header);
+}
+
 } // namespace
 
-bool IsValidClassName(const std::string& strName, CHost& host)
+std::string LayoutStem(std::string_view strStem, const std::string& strFolder,
+                       const COutputStyle& style)
+{
+    if (strFolder.empty() || style.m_strStyleFolder.empty())
+        return std::string(strStem);
+    const std::string strPath =
+        CleanPath(strFolder + "/" + std::string(FileNameOf(strStem)), style.m_strStyleFolder);
+    if (strStem.starts_with('/'))
+        return strPath;
+    const std::string strCurrent = CurrentDirectory();
+    const std::string strPrefix = strCurrent == "/" ? strCurrent : strCurrent + "/";
+    return strPath.starts_with(strPrefix) ? strPath.substr(strPrefix.size()) : strPath;
+}
+
+std::string RewriteHeaderInclude(std::string_view strTemplate, std::string_view strInclude,
+                                 const COutputStyle& style)
+{
+    std::string str(strTemplate);
+    if (strInclude.empty())
+        return str;
+    const std::string strQuoted = "\"" + std::string(strInclude) + "\"";
+    for (const std::string& strPattern :
+         {std::string("\"<FileName>.h\""), "\"<FileName>" + style.m_strHeaderExtension + "\""})
+        ReplaceVariable(str, strPattern, strQuoted);
+    return str;
+}
+
+bool IsValidClassName(const std::string& strName, CHost& host, bool bQualified)
 {
     // A keyword would give code such as "class class" that cannot compile.
-    if (strName.empty() || IsCppName(strName))
+    if (strName.empty() || (bQualified ? IsQualifiedCppName(strName) : IsCppName(strName)))
         return true;
     host.ShowMessage("\"" + Cp1252ToUtf8(strName) + Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)));
     return false;
@@ -198,16 +423,23 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
         Tell(host, IDS_NO_NAME);
         return false;
     }
-    if (!IsValidClassName(spec.m_strClassName, host))
+    // A style takes qualified names ("geo::Circle", "std::exception").
+    const bool bStyled = !style.m_strStyleFolder.empty();
+    if (!IsValidClassName(spec.m_strClassName, host, bStyled))
         return false;
-    if (!spec.m_strBaseClassName.empty() && !IsValidClassName(spec.m_strBaseClassName, host))
+    if (!spec.m_strBaseClassName.empty() &&
+        !IsValidClassName(spec.m_strBaseClassName, host, bStyled))
         return false;
 
     spec.m_strFileName = ClassFileStem(spec.m_strFileName, style);
     if (style.m_nFileNames == FileNameCase::Lower)
         LowerCaseFileName(spec.m_strFileName);
-    files.m_strHeaderPath = spec.m_strFileName + style.m_strHeaderExtension;
-    files.m_strImplementationPath = spec.m_strFileName + style.m_strSourceExtension;
+    files.m_strHeaderPath =
+        LayoutStem(spec.m_strFileName, style.m_strHeaderFolder, style) + style.m_strHeaderExtension;
+    files.m_strImplementationPath =
+        LayoutStem(spec.m_strFileName, style.m_strSourceFolder, style) + style.m_strSourceExtension;
+    if (!PrepareHeaderInclude(files, style, host))
+        return false;
 
     if (!PrepareStyleValues(files, style, strHTemplate, strCppTemplate, host))
         return false;
@@ -217,6 +449,7 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
     if (style.m_nEncoding == TextEncoding::Utf8)
     {
         files.m_strFileName = strBaseName;
+        LookUpBaseClass(spec, style, files, host);
         return true;
     }
     try
@@ -233,13 +466,34 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
                 : FormatResString(IDS_FILE_NAME_CHARSET, {strBaseName, error.Describe()}));
         return false;
     }
+    LookUpBaseClass(spec, style, files, host);
     return true;
 }
 
-void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
-                     std::string_view strHTemplate, std::string_view strCppTemplate,
-                     std::time_t tNow, CClassFiles& files, const COutputStyle& style)
+namespace
 {
+
+void BuildUnformatted(const CClassSpec& specGiven, const CMoreOptions& more,
+                      std::string_view strHTemplate, std::string_view strCppTemplate,
+                      std::time_t tNow, CClassFiles& files, const COutputStyle& styleGiven)
+{
+    // A qualified class name ("geo::Circle") is the class Circle in the namespace geo,
+    // inside the style's own namespace.
+    const CQualifiedName name = SplitQualifiedName(specGiven.m_strClassName);
+    CClassSpec qualifiedSpec;
+    COutputStyle qualifiedStyle;
+    if (!name.m_strNamespace.empty())
+    {
+        qualifiedSpec = specGiven;
+        qualifiedSpec.m_strClassName = name.m_strName;
+        qualifiedStyle = styleGiven;
+        qualifiedStyle.m_strNamespace =
+            (styleGiven.m_strNamespace.empty() ? std::string() : styleGiven.m_strNamespace + "::") +
+            std::string(name.m_strNamespace);
+    }
+    const CClassSpec& spec = name.m_strNamespace.empty() ? specGiven : qualifiedSpec;
+    const COutputStyle& style = name.m_strNamespace.empty() ? styleGiven : qualifiedStyle;
+
     // The values in the files' encoding; the names are identifiers and so ASCII.
     const std::string strBanner = style.m_nBanner == BannerStyle::None ? std::string() : Banner();
     const std::string strVersion(LoadResString(IDS_VERSION));
@@ -299,19 +553,106 @@ void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
         }
         // The implementation body goes on the template's last line, unless it opens a
         // namespace, which a comment on that line would swallow.
-        if (bHeader || (!style.m_strNamespace.empty() && !file.Bytes().ends_with('\n')))
+        // Nor in the modern style, whose body may start with code (a Qt class's
+        // constructor) or be empty, leaving the file's last line whole.
+        const bool bOwnLine =
+            !style.m_strNamespace.empty() || style.m_nMembers == MemberStyle::Modern;
+        if (bHeader || (bOwnLine && !file.Bytes().ends_with('\n')))
             file.Write("\r\n");
         file.WriteEncoded(body.Bytes());
         return file.TakeBytes();
     };
 
     CStyledText headerBody(style.m_nLineEnds, style.m_nEncoding);
-    WriteHeaderBody(headerBody, spec, more, style, FileNameOf(files.m_strHeaderPath));
+    WriteHeaderBody(headerBody, spec, more, style, FileNameOf(files.m_strHeaderPath), files.m_base);
     files.m_strHeader = build(strHTemplate, true, headerBody);
 
+    const std::string strCppIncluding =
+        RewriteHeaderInclude(strCppTemplate, files.m_strHeaderInclude, style);
     CStyledText implementationBody(style.m_nLineEnds, style.m_nEncoding);
-    WriteImplementationBody(implementationBody, spec, more, style);
-    files.m_strImplementation = build(strCppTemplate, false, implementationBody);
+    WriteImplementationBody(implementationBody, spec, more, style, files.m_base);
+    files.m_strImplementation = build(strCppIncluding, false, implementationBody);
+}
+
+} // namespace
+
+namespace
+{
+
+// strBytes (LF line ends, in the style's encoding) formatted for a file at strPath,
+// then given the style's line ends.
+std::string Formatted(const std::string& strBytes, const std::string& strPath,
+                      const COutputStyle& style)
+{
+    const bool bUtf8 = style.m_nEncoding == TextEncoding::Utf8;
+    std::string strFormatted =
+        FormatWithClangFormat(bUtf8 ? strBytes : Cp1252ToUtf8(strBytes), strPath);
+    if (!bUtf8)
+    {
+        try
+        {
+            strFormatted = Utf8ToCp1252(strFormatted);
+        }
+        catch (const CEncodingError& error)
+        {
+            throw CFormatFailure(strPath, "clang-format wrote " + error.Describe() +
+                                              ", which code page 1252 cannot hold");
+        }
+    }
+    if (style.m_nLineEnds == LineEnds::Lf)
+        return strFormatted;
+    CStyledText text(style.m_nLineEnds, style.m_nEncoding);
+    text.Reserve(strFormatted.size() + strFormatted.size() / 16);
+    text.WriteEncoded(strFormatted);
+    return text.TakeBytes();
+}
+
+} // namespace
+
+void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
+                     std::string_view strHTemplate, std::string_view strCppTemplate,
+                     std::time_t tNow, CClassFiles& files, const COutputStyle& style)
+{
+    if (style.m_nFormat == FormatTool::None)
+    {
+        BuildUnformatted(spec, more, strHTemplate, strCppTemplate, tNow, files, style);
+        return;
+    }
+    // clang-format reads UTF-8 text with LF line ends; the style's line ends come after.
+    COutputStyle lf = style;
+    lf.m_nLineEnds = LineEnds::Lf;
+    BuildUnformatted(spec, more, strHTemplate, strCppTemplate, tNow, files, lf);
+    files.m_strHeader = Formatted(files.m_strHeader, files.m_strHeaderPath, style);
+    files.m_strImplementation =
+        Formatted(files.m_strImplementation, files.m_strImplementationPath, style);
+}
+
+std::string FormatFailureMessage(const CFormatFailure& failure)
+{
+    return failure.m_strPath + " cannot be formatted: " + failure.m_strReason +
+           "\nformat = none in the style (--format none for halvern-gen) writes the files "
+           "unformatted. Nothing was written.";
+}
+
+bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host)
+{
+    files.m_cmake.reset();
+    if (style.m_strCMakeTarget.empty())
+        return true;
+    CCMakeEdit edit;
+    CCMakeRefusal refusal;
+    if (!PlanCMakeEdit(style.m_strCMakeTarget,
+                       {files.m_strHeaderPath, files.m_strImplementationPath},
+                       style.m_strStyleFolder, edit, refusal))
+    {
+        host.ShowMessage(refusal.Describe() + "\nNothing was written.");
+        return false;
+    }
+    for (const std::string& strListed : edit.m_edit.m_listed)
+        host.ShowNote(edit.m_strShown + ": target " + edit.m_strTarget + " lists " + strListed +
+                      " already; it is not added again");
+    files.m_cmake = std::move(edit);
+    return true;
 }
 
 GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
@@ -324,55 +665,163 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
         !CheckSchema(more, host))
         return GenerationResult::Refused;
 
+    // With a style's cmake-target, the project's CMakeLists.txt is the run's third
+    // file: found first, so that a record naming it counts as the run's own.
+    if (!PlanCMakeFiles(files, style, host))
+        return GenerationResult::Refused;
+    std::vector<std::string> targets = {files.m_strHeaderPath, files.m_strImplementationPath};
+    if (files.m_cmake)
+        targets.push_back(files.m_cmake->m_strPath);
+    // Messages found under the lock, shown once it is released.
+    std::vector<std::string> notices, told;
+    const auto ShowNotices = [&host, &notices]
+    {
+        for (const std::string& strNotice : notices)
+            host.ShowMessage(strNotice);
+        notices.clear();
+    };
+    bool bBuilt = false;
+    const auto Build = [&]
+    {
+        if (!bBuilt)
+            BuildClassFiles(spec, more, strHTemplate, strCppTemplate, host.Now(), files, style);
+        bBuilt = true;
+    };
+    // What the user allowed to be replaced, as it was when asked; nothing at first.
+    std::optional<std::array<CTargetState, 2>> allowed;
+
     try
     {
-        // Runs into one stem, from either program, take their turns; the first thing
-        // each does is to finish what a killed one left.
-        // A lock that cannot be made is told as a failure of the header the user named,
-        // not of a hidden file the user never heard of.
-        std::optional<CFileLock> lock;
+        // A style's layout puts the files elsewhere: the lock and the record go beside
+        // the header, where every run into these files finds them.
+        const bool bLayout = !style.m_strHeaderFolder.empty() && !style.m_strStyleFolder.empty();
+        const std::string strLockStem =
+            bLayout ? std::string(StemOf(files.m_strHeaderPath)) : spec.m_strFileName;
+        MakeLayoutFolders(files, style);
+        for (;;)
         {
-            CWaitNotice wait(host);
-            try
+            // One turn under the lock: runs into one stem, from either program, take
+            // their turns, and the first thing each does is to finish what a killed
+            // one left. The files are moved in the turn in which what is at the
+            // targets is what the user allowed; a question that has to wait for the
+            // user is asked between turns, without the lock.
+            std::array<CTargetState, 2> seen;
+            std::array<bool, 2> toAsk = {};
+            std::optional<GenerationResult> result;
             {
-                lock.emplace(StemSidePath(spec.m_strFileName, kLockSuffix),
-                             [&wait] { wait.Begin(); });
+                std::optional<CFileLock> lock =
+                    TakeStemLock(host, strLockStem, files.m_strHeaderPath);
+                const std::string strIntentPath = RecoverStem(strLockStem, targets, notices, told);
+                RemoveAbandonedReplacements(files.m_strHeaderPath);
+                RemoveAbandonedReplacements(files.m_strImplementationPath);
+                // The CMakeLists.txt is read again under its own lock, so that runs
+                // into other stems that add to the same target take turns on it.
+                std::optional<CFileLock> listLock;
+                if (files.m_cmake)
+                {
+                    CWaitNotice wait(host, files.m_cmake->m_strShown);
+                    listLock.emplace(StemSidePath(files.m_cmake->m_strPath, kListLockSuffix),
+                                     [&wait] { wait.Begin(); });
+                    RemoveAbandonedReplacements(files.m_cmake->m_strPath);
+                    CQuietNotes quiet(host);
+                    if (!PlanCMakeFiles(files, style, quiet))
+                    {
+                        ShowNotices();
+                        return GenerationResult::Refused;
+                    }
+                }
+                for (std::size_t i = 0; i < 2; ++i)
+                {
+                    seen[i] = LookAt(targets[i]);
+                    toAsk[i] = seen[i].m_bExists && !(allowed && (*allowed)[i] == seen[i]);
+                }
+                // A host that answers at once shows a message at once too.
+                const bool bAskNow = !host.WaitsForAnswers();
+                if (bAskNow)
+                    ShowNotices();
+                if (bAskNow || (!toAsk[0] && !toAsk[1]))
+                {
+                    for (std::size_t i = 0; i < 2 && !result; ++i)
+                        if (toAsk[i] && !AskReplace(targets[i], host))
+                            result = GenerationResult::Declined;
+                    if (!result)
+                    {
+                        Build();
+                        // A file nobody was asked about must not replace one that
+                        // appeared since; if one did, the question comes now, or in
+                        // the next turn when it has to wait for the user.
+                        CReplacementFile implementation(targets[1], seen[1].m_bExists);
+                        CReplacementFile header(targets[0], seen[0].m_bExists);
+                        header.Write(files.m_strHeader);
+                        implementation.Write(files.m_strImplementation);
+                        std::vector<CReplacementFile*> commit = {&header, &implementation};
+                        // The CMakeLists.txt replaces the file read, and only as long as
+                        // nobody else has changed it since: its temporary
+                        // ".CMakeLists.txt.new-XXXXXX" goes beside it and its move into
+                        // the same intent record, as a "replace" entry whose target is
+                        // the list's absolute path, one of the run's own targets.
+                        std::optional<CReplacementFile> lists;
+                        if (files.m_cmake && files.m_cmake->Changes())
+                        {
+                            lists.emplace(files.m_cmake->m_strPath);
+                            lists->Write(files.m_cmake->m_edit.m_strText);
+                            if (!CMakeFileUnchanged(*files.m_cmake))
+                            {
+                                host.ShowMessage(
+                                    files.m_cmake->m_strShown + ":" +
+                                    std::to_string(files.m_cmake->m_edit.m_nLine) +
+                                    ": changed on disk during the run; it is not replaced.\n"
+                                    "Nothing was written.");
+                                ShowNotices();
+                                return GenerationResult::Refused;
+                            }
+                            commit.push_back(&*lists);
+                        }
+                        if (CommitTogether(commit, strIntentPath,
+                                           [&host, bAskNow](const std::string& strPath)
+                                           { return bAskNow && AskReplace(strPath, host); }))
+                        {
+                            result = GenerationResult::Written;
+                            if (lists)
+                                host.AlsoWrote(files.m_cmake->m_strShown);
+                        }
+                        else if (bAskNow)
+                            result = GenerationResult::Declined;
+                    }
+                }
             }
-            catch (const CFileError& error)
-            {
-                throw CFileError(error.m_nStage, error.m_nErrno, files.m_strHeaderPath);
-            }
+            ShowNotices();
+            if (result)
+                return *result;
+            for (std::size_t i = 0; i < 2; ++i)
+                if (toAsk[i] && !AskReplace(targets[i], host))
+                    return GenerationResult::Declined;
+            allowed = seen;
+            Build();
         }
-        const std::string strIntentPath = StemSidePath(spec.m_strFileName, kIntentSuffix);
-        RecoverInterruptedCommit(strIntentPath);
-        RemoveAbandonedReplacements(files.m_strHeaderPath);
-        RemoveAbandonedReplacements(files.m_strImplementationPath);
-
-        bool bAsked[2] = {};
-        const std::string* paths[2] = {&files.m_strHeaderPath, &files.m_strImplementationPath};
-        for (int i = 0; i < 2; ++i)
-        {
-            struct stat st;
-            bAsked[i] = lstat(paths[i]->c_str(), &st) == 0;
-            if (bAsked[i] && !AskReplace(*paths[i], host))
-                return GenerationResult::Declined;
-        }
-
-        BuildClassFiles(spec, more, strHTemplate, strCppTemplate, host.Now(), files, style);
-        // A file nobody was asked about must not replace one that appeared since; if
-        // one did, the question comes now, as it would have at the start.
-        CReplacementFile implementation(files.m_strImplementationPath, bAsked[1]);
-        CReplacementFile header(files.m_strHeaderPath, bAsked[0]);
-        header.Write(files.m_strHeader);
-        implementation.Write(files.m_strImplementation);
-        if (!CommitTogether({&header, &implementation}, strIntentPath,
-                            [&host](const std::string& strPath)
-                            { return AskReplace(strPath, host); }))
-            return GenerationResult::Declined;
+    }
+    catch (const CLockWaitCancelled&)
+    {
+        ShowNotices();
+        return GenerationResult::Declined;
+    }
+    catch (const CForeignFileError& error)
+    {
+        ShowNotices();
+        host.ShowMessage(
+            FormatResString(IDS_FOREIGN_FILE, {error.m_strPath, AccountName(error.m_nOwner)}));
+        return GenerationResult::Failed;
     }
     catch (const CFileError& error)
     {
+        ShowNotices();
         host.ShowFileFailure(Cp1252ToUtf8(LoadResString(IDS_IO_ERROR)), error);
+        return GenerationResult::Failed;
+    }
+    catch (const CFormatFailure& failure)
+    {
+        ShowNotices();
+        host.ShowMessage(FormatFailureMessage(failure));
         return GenerationResult::Failed;
     }
     catch (const std::bad_alloc&)
@@ -380,5 +829,4 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
         Tell(host, IDS_NO_MEMORY);
         return GenerationResult::Failed;
     }
-    return GenerationResult::Written;
 }

@@ -20,12 +20,31 @@ public:
     {
         ShowMessage(strText);
     }
+    // A remark that needs no answer, such as files a target lists already: halvern-gen
+    // prints it, the desktop shows it in its status bar.
+    virtual void ShowNote(const std::string&) {}
+    // The run wrote strPath besides its two files: the project's CMakeLists.txt.
+    virtual void AlsoWrote(const std::string&) {}
     // A question with Yes (the default) and No; true for Yes.
     virtual bool AskYesNo(const std::string& strText) = 0;
+    // A note about what the run writes that it does not stop for, such as a base
+    // class header it could not find: halvern-gen prints it, the desktop shows it
+    // in the status bar.
+    virtual void ShowNotice(const std::string&) {}
+    // False when AskYesNo answers at once without waiting for anyone (every
+    // replacement allowed beforehand, nobody to ask): a run then keeps its lock across
+    // the questions, which otherwise it never holds while one waits for the user.
+    virtual bool WaitsForAnswers() const { return true; }
     // The moment <Today> stands for.
     virtual std::time_t Now() = 0;
-    // The run waits for another one on the same files to finish (WaitBegins), and its
-    // turn has come (WaitEnds): the desktop shows that it is busy meanwhile.
-    virtual void WaitBegins() {}
+    // The run waits for another one into strItem (the stem of its files, as the run
+    // names them) to finish (WaitBegins), and its turn has come or the wait was given
+    // up (WaitEnds): the host says so meanwhile.
+    virtual void WaitBegins(const std::string& strItem) { (void)strItem; }
     virtual void WaitEnds() {}
+    // True when the wait must not block the program (a desktop keeps its windows
+    // painting): it is then made of WaitAMoment calls, each spending a moment (some
+    // tens of milliseconds) and returning false when the user gives up the run.
+    virtual bool WaitsInSteps() const { return false; }
+    virtual bool WaitAMoment() { return true; }
 };

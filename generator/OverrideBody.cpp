@@ -146,14 +146,13 @@ std::string SelectOverrides(const std::vector<CVirtualFunction>& functions,
     return {};
 }
 
-std::string OverrideDeclarations(const std::vector<CVirtualFunction>& overrides,
-                                 std::string_view strAccess)
+std::vector<COverrideSection> OverrideSections(const std::vector<CVirtualFunction>& overrides)
 {
-    std::string strText;
+    std::vector<COverrideSection> sections;
     for (MemberAccess nAccess :
          {MemberAccess::Public, MemberAccess::Protected, MemberAccess::Private})
     {
-        std::string strSection;
+        std::string strText;
         for (const CVirtualFunction& function : overrides)
         {
             if (function.m_nAccess != nAccess)
@@ -162,28 +161,23 @@ std::string OverrideDeclarations(const std::vector<CVirtualFunction>& overrides,
             for (const CFunctionParameter& param : function.m_params)
                 strParams +=
                     (strParams.empty() ? "" : ", ") + Parameter(param.m_strType, param.m_strName);
-            strSection += "    " + Head(function, function.m_strName) + "(" + strParams + ")" +
-                          function.Qualifiers() + " override;\r\n";
+            strText += "    " + Head(function, function.m_strName) + "(" + strParams + ")" +
+                       function.Qualifiers() + " override;\r\n";
         }
-        if (strSection.empty())
-            continue;
-        const std::string_view strName = AccessName(nAccess);
-        if (strName != strAccess)
-            strText += std::string(strName) + ":\r\n";
-        strAccess = strName;
-        strText += "// Overrides:\r\n" + strSection;
+        if (!strText.empty())
+            sections.push_back({nAccess, "// Overrides:\r\n" + strText});
     }
-    return strText;
+    return sections;
 }
 
 std::string OverrideDefinitions(const std::vector<CVirtualFunction>& overrides,
                                 std::string_view strClass, std::string_view strBase,
-                                OverrideBodyForm nForm)
+                                OverrideBody nForm)
 {
     std::string strText;
     for (const CVirtualFunction& function : overrides)
     {
-        const bool bCallBase = nForm == OverrideBodyForm::CallBase && !function.m_bPure;
+        const bool bCallBase = nForm == OverrideBody::CallBase && !function.m_bPure;
         std::string strParams;
         for (std::size_t n = 0; n < function.m_params.size(); ++n)
         {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VirtualFunctions.h"
+#include "support/OutputStyle.h"
 
 #include <string>
 #include <string_view>
@@ -11,12 +12,6 @@
 // and their definitions in the implementation file. Texts have CR LF line breaks, as
 // the bodies they join.
 
-enum class OverrideBodyForm
-{
-    Empty,    // returns a value-initialised result
-    CallBase, // calls the base's version, where there is one
-};
-
 // The functions strChoice names from the base's list: "all", "pure", or a comma list
 // of names (every overload of the name) and "name(types)" as Key() spells them (blanks
 // do not count). Returns an empty text, else the fault, naming the nearest functions
@@ -24,14 +19,19 @@ enum class OverrideBodyForm
 std::string SelectOverrides(const std::vector<CVirtualFunction>& functions,
                             std::string_view strChoice, std::vector<CVirtualFunction>& chosen);
 
-// The declarations, each under the access of the function it overrides, after a
-// "// Overrides:" heading: "protected:\r\n// Overrides:\r\n    void f() override;\r\n".
-// strAccess is the access in effect before them, whose line is not repeated.
-std::string OverrideDeclarations(const std::vector<CVirtualFunction>& overrides,
-                                 std::string_view strAccess);
+// The declarations of the overrides of one access, after a "// Overrides:" heading:
+// "// Overrides:\r\n    void paintEvent(QPaintEvent* event) override;\r\n".
+struct COverrideSection
+{
+    MemberAccess m_nAccess;
+    std::string m_strText;
+};
+
+// One section for each access the overrides have in the base, public first.
+std::vector<COverrideSection> OverrideSections(const std::vector<CVirtualFunction>& overrides);
 
 // The definitions of the class strClass (as its name stands in the implementation
 // file), calling strBase's version when nForm says so.
 std::string OverrideDefinitions(const std::vector<CVirtualFunction>& overrides,
                                 std::string_view strClass, std::string_view strBase,
-                                OverrideBodyForm nForm);
+                                OverrideBody nForm);

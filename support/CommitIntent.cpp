@@ -1,10 +1,15 @@
 #include "CommitIntent.h"
 
 #include "FileErrors.h"
+#include "FileOwner.h"
+#include "FollowLinks.h"
 #include "Path.h"
 #include "TemporaryFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,45 +17,48 @@
 namespace
 {
 
-// Fields end with a NUL byte, which no path holds: the signature, five fields for each
-// move (kind, temporary, target, device, inode), then the end mark.
-constexpr std::string_view kSignature = "halvern-commit-1";
+// Fields end with a NUL byte, which no path holds: the signature, seven fields for
+// each move (kind, temporary, target, device, inode, size, checksum), then the end mark.
+constexpr std::string_view kSignature = "halvern-commit-2";
 constexpr std::string_view kEndMark = "end";
-constexpr std::size_t kFieldsPerEntry = 5;
+constexpr std::size_t kFieldsPerEntry = 7;
 constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 
-// A path in the record's own directory is kept as its name, so that the record
-// still holds when the directory is reached another way; any other path is made
+// A path in the record's own folder is kept as its name, so that the record still
+// holds when the folder is reached another way; any other path is made clean and
 // absolute.
 std::string StoredPath(const std::string& strPath, const std::string& strRecord)
 {
-    if (DirectoryOf(strPath) == DirectoryOf(strRecord))
-        return std::string(FileNameOf(strPath));
-    if (!strPath.empty() && strPath[0] == '/')
-        return strPath;
-    std::string strDirectory(4096, '\0');
-    while (!getcwd(strDirectory.data(), strDirectory.size()))
-    {
-        if (errno != ERANGE)
-            throw CFileError(CFileError::Write, errno, strRecord);
-        strDirectory.resize(strDirectory.size() * 2);
-    }
-    strDirectory.resize(strDirectory.find('\0'));
-    return strDirectory + "/" + strPath;
+    const std::string strClean = CleanPath(strPath);
+    if (DirectoryOf(strClean) == DirectoryOf(CleanPath(strRecord)))
+        return std::string(FileNameOf(strClean));
+    return strClean;
 }
 
+// The path a stored name stands for, or empty when it is no name a record of ours
+// holds: a bare name in the record's folder, or a clean absolute path.
 std::string LoadedPath(const std::string& strStored, const std::string& strRecord)
 {
-    if (strStored.find('/') != std::string::npos)
+    if (strStored.empty() || strStored == "." || strStored == "..")
+        return {};
+    if (strStored.find('/') == std::string::npos)
+        return CleanPath(std::string(DirectoryOf(strRecord)) + "/" + strStored);
+    if (strStored[0] == '/' && CleanPath(strStored) == strStored)
         return strStored;
-    return std::string(DirectoryOf(strRecord)) + "/" + strStored;
+    return {};
 }
 
-bool ReadRecord(const std::string& strPath, std::string& strBytes)
+bool ReadRecord(const std::string& strPath, const struct stat& stName, std::string& strBytes)
 {
     const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
+    struct stat stOpen;
+    if (fstat(fd, &stOpen) != 0 || stOpen.st_dev != stName.st_dev || stOpen.st_ino != stName.st_ino)
+    {
+        close(fd);
+        return false;
+    }
     char buffer[4096];
     for (;;)
     {
@@ -62,50 +70,202 @@ bool ReadRecord(const std::string& strPath, std::string& strBytes)
         strBytes.append(buffer, static_cast<std::size_t>(n));
     }
     close(fd);
+    return strBytes.size() <= kMaxRecordBytes;
+}
+
+// A device or inode number: decimal digits only, not 0.
+bool ParseIdentity(const std::string& strField, unsigned long long& nValue)
+{
+    if (strField.empty() || strField.size() > 20 ||
+        strField.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    errno = 0;
+    nValue = std::strtoull(strField.c_str(), nullptr, 10);
+    return errno == 0 && nValue != 0;
+}
+
+// A size: decimal digits only.
+bool ParseSize(const std::string& strField, std::uint64_t& nValue)
+{
+    if (strField.empty() || strField.size() > 19 ||
+        strField.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    nValue = std::strtoull(strField.c_str(), nullptr, 10);
     return true;
 }
 
-bool ParseRecord(const std::string& strBytes, const std::string& strRecord,
-                 std::vector<CIntentEntry>& entries)
+// A checksum: 16 lower-case hexadecimal digits.
+bool ParseChecksum(const std::string& strField, std::uint64_t& nValue)
+{
+    if (strField.size() != 16 ||
+        strField.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return false;
+    nValue = std::strtoull(strField.c_str(), nullptr, 16);
+    return true;
+}
+
+std::string ChecksumText(std::uint64_t nChecksum)
+{
+    char sz[17];
+    std::snprintf(sz, sizeof sz, "%016llx", static_cast<unsigned long long>(nChecksum));
+    return sz;
+}
+
+// True when the temporary open at fd holds the bytes the record says it does.
+bool HoldsRecordedBytes(int fd, const CIntentEntry& entry)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != entry.m_nSize)
+        return false;
+    std::uint64_t nChecksum = kChecksumStart, nRead = 0;
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(nRead));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        nChecksum = ContentChecksum({buffer, static_cast<std::size_t>(n)}, nChecksum);
+        nRead += static_cast<std::uint64_t>(n);
+    }
+    return nRead == entry.m_nSize && nChecksum == entry.m_nChecksum;
+}
+
+// What a record's bytes say: a whole record of the run's own files, one cut short
+// that names nothing else as far as it goes, or one that names something else.
+enum class RecordForm
+{
+    Whole,
+    Cut,
+    Foreign,
+};
+
+// The files a run writes, as the record names them: each target cleaned, and the
+// path its links lead to where that is another one.
+struct COwnTargets
+{
+    std::vector<std::string> m_paths;
+
+    // The own target strPath (a loaded path) is, or empty.
+    bool Has(const std::string& strPath) const
+    {
+        return !strPath.empty() &&
+               std::find(m_paths.begin(), m_paths.end(), strPath) != m_paths.end();
+    }
+};
+
+COwnTargets OwnTargets(const std::vector<std::string>& targets)
+{
+    COwnTargets own;
+    for (const std::string& strTarget : targets)
+    {
+        own.m_paths.push_back(CleanPath(strTarget));
+        try
+        {
+            own.m_paths.push_back(CleanPath(FollowLinks(strTarget)));
+        }
+        catch (const CFileError&)
+        {
+            // A link that cannot be followed leads to no file of the run.
+        }
+    }
+    return own;
+}
+
+RecordForm ParseRecord(const std::string& strBytes, const std::string& strRecord,
+                       const COwnTargets& own, std::vector<CIntentEntry>& entries)
 {
     std::vector<std::string> fields;
     std::size_t nStart = 0;
     for (std::size_t nEnd; (nEnd = strBytes.find('\0', nStart)) != std::string::npos;
          nStart = nEnd + 1)
         fields.push_back(strBytes.substr(nStart, nEnd - nStart));
-    if (nStart != strBytes.size() || fields.size() < 2 || fields.front() != kSignature ||
-        fields.back() != kEndMark || (fields.size() - 2) % kFieldsPerEntry != 0)
-        return false;
-    for (std::size_t i = 1; i + 1 < fields.size(); i += kFieldsPerEntry)
+    // What follows the last NUL is a field cut short: it must begin as a field would.
+    const std::string strPartial = strBytes.substr(nStart);
+    const auto Begins = [&strPartial](std::string_view strWhole)
+    { return strWhole.substr(0, strPartial.size()) == strPartial; };
+
+    if (fields.empty())
+        return Begins(kSignature) ? RecordForm::Cut : RecordForm::Foreign;
+    if (fields.front() != kSignature)
+        return RecordForm::Foreign;
+    std::vector<std::string> targetsSeen;
+    std::size_t i = 1;
+    for (; i < fields.size(); i += kFieldsPerEntry)
     {
-        CIntentEntry entry;
+        if (fields[i] == kEndMark)
+            break;
         if (fields[i] != "new" && fields[i] != "replace")
-            return false;
+            return RecordForm::Foreign;
+        if (i + kFieldsPerEntry > fields.size())
+            break; // cut within this move
+        CIntentEntry entry;
         entry.m_bNoReplace = fields[i] == "new";
         entry.m_strTemporary = LoadedPath(fields[i + 1], strRecord);
         entry.m_strTarget = LoadedPath(fields[i + 2], strRecord);
-        try
-        {
-            entry.m_nDevice = static_cast<dev_t>(std::stoull(fields[i + 3]));
-            entry.m_nInode = static_cast<ino_t>(std::stoull(fields[i + 4]));
-        }
-        catch (const std::exception&)
-        {
-            return false;
-        }
+        unsigned long long nDevice = 0, nInode = 0;
+        if (!own.Has(entry.m_strTarget) || entry.m_strTemporary.empty() ||
+            DirectoryOf(entry.m_strTemporary) != DirectoryOf(entry.m_strTarget) ||
+            !IsTemporaryNameOf(FileNameOf(entry.m_strTemporary), FileNameOf(entry.m_strTarget),
+                               "new") ||
+            std::find(targetsSeen.begin(), targetsSeen.end(), entry.m_strTarget) !=
+                targetsSeen.end() ||
+            !ParseIdentity(fields[i + 3], nDevice) || !ParseIdentity(fields[i + 4], nInode) ||
+            !ParseSize(fields[i + 5], entry.m_nSize) ||
+            !ParseChecksum(fields[i + 6], entry.m_nChecksum))
+            return RecordForm::Foreign;
+        entry.m_nDevice = static_cast<dev_t>(nDevice);
+        entry.m_nInode = static_cast<ino_t>(nInode);
+        targetsSeen.push_back(entry.m_strTarget);
         entries.push_back(std::move(entry));
     }
-    return true;
+    if (i < fields.size() && fields[i] == kEndMark)
+    {
+        if (i + 1 == fields.size() && strPartial.empty() && !entries.empty())
+            return RecordForm::Whole;
+        return RecordForm::Foreign;
+    }
+    // Cut short: the fields of the move it stopped in must begin as a run writes them.
+    for (std::size_t j = i; j < fields.size(); ++j)
+    {
+        const std::size_t nField = j - i;
+        if (nField == 0 && fields[j] != "new" && fields[j] != "replace")
+            return RecordForm::Foreign;
+        if ((nField == 1 || nField == 2) && fields[j].find('/') != std::string::npos &&
+            LoadedPath(fields[j], strRecord).empty())
+            return RecordForm::Foreign;
+        if (nField >= 3 && fields[j].find_first_not_of("0123456789abcdef") != std::string::npos)
+            return RecordForm::Foreign;
+    }
+    const std::size_t nPartial = fields.size() - i;
+    if (nPartial == 0 && !Begins("new") && !Begins("replace") && !Begins(kEndMark))
+        return RecordForm::Foreign;
+    if (nPartial >= 3 && strPartial.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return RecordForm::Foreign;
+    return RecordForm::Cut;
 }
 
 bool IsFile(const std::string& strPath, const CIntentEntry& entry)
 {
     struct stat st;
-    return lstat(strPath.c_str(), &st) == 0 && st.st_dev == entry.m_nDevice &&
-           st.st_ino == entry.m_nInode;
+    return lstat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_dev == entry.m_nDevice && st.st_ino == entry.m_nInode;
 }
 
 } // namespace
+
+std::uint64_t ContentChecksum(std::string_view strBytes, std::uint64_t nSoFar)
+{
+    for (const char c : strBytes)
+    {
+        nSoFar ^= static_cast<unsigned char>(c);
+        nSoFar *= 1099511628211ull;
+    }
+    return nSoFar;
+}
 
 void WriteCommitIntent(const std::string& strPath, const std::vector<CIntentEntry>& entries,
                        bool bSync)
@@ -124,11 +284,13 @@ void WriteCommitIntent(const std::string& strPath, const std::vector<CIntentEntr
         Add(StoredPath(entry.m_strTarget, strPath));
         Add(std::to_string(entry.m_nDevice));
         Add(std::to_string(entry.m_nInode));
+        Add(std::to_string(entry.m_nSize));
+        Add(ChecksumText(entry.m_nChecksum));
     }
     Add(kEndMark);
 
     const int fd =
-        open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+        open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0)
         throw CFileError(CFileError::Create, errno, strPath);
     std::string_view strRest = strBytes;
@@ -154,20 +316,35 @@ void WriteCommitIntent(const std::string& strPath, const std::vector<CIntentEntr
     }
 }
 
-void RecoverInterruptedCommit(const std::string& strPath)
+CRecovery RecoverInterruptedCommit(const std::string& strPath,
+                                   const std::vector<std::string>& ownTargets)
 {
+    struct stat stRecord;
+    if (lstat(strPath.c_str(), &stRecord) != 0)
+        return {};
+    if (!IsOwnFile(stRecord.st_uid))
+        return {CRecovery::Foreign, stRecord.st_uid};
     std::string strBytes;
-    if (!ReadRecord(strPath, strBytes))
-        return;
+    if (!S_ISREG(stRecord.st_mode) || !ReadRecord(strPath, stRecord, strBytes))
+        return {CRecovery::Ignored};
     std::vector<CIntentEntry> entries;
-    if (!ParseRecord(strBytes, strPath, entries))
+    switch (ParseRecord(strBytes, strPath, OwnTargets(ownTargets), entries))
     {
+    case RecordForm::Foreign:
+        return {CRecovery::Ignored};
+    case RecordForm::Cut:
+        // Nothing was moved before the record was whole; its temporaries are removed
+        // as abandoned ones.
         unlink(strPath.c_str());
-        return;
+        return {CRecovery::Finished};
+    case RecordForm::Whole:
+        break;
     }
 
     // Each temporary still there is locked before anything moves; one that cannot be
-    // locked belongs to a process that is alive after all.
+    // locked belongs to a process that is alive after all. The record is the run's
+    // only when at least one of its identities is found: on its target or as a
+    // temporary of ours.
     struct CState
     {
         int fd = -1; // holds the temporary still to be moved
@@ -181,33 +358,47 @@ void RecoverInterruptedCommit(const std::string& strPath)
                 close(state.fd);
     };
     bool bComplete = true;
+    bool bProven = false;
     for (std::size_t i = 0; i < entries.size(); ++i)
     {
         const CIntentEntry& entry = entries[i];
+        states[i].fd =
+            LockAbandonedTemporary(entry.m_strTemporary, entry.m_nDevice, entry.m_nInode);
         if (IsFile(entry.m_strTarget, entry))
         {
             states[i].bPlaced = true;
+            bProven = true;
             // A move made as a link and an unlink may have stopped in between.
-            if (IsFile(entry.m_strTemporary, entry))
+            if (states[i].fd >= 0)
                 unlink(entry.m_strTemporary.c_str());
             continue;
         }
-        states[i].fd =
-            LockAbandonedTemporary(entry.m_strTemporary, entry.m_nDevice, entry.m_nInode);
         if (states[i].fd >= 0)
+        {
+            bProven = true;
+            // A power cut before the sync may have kept the record whole and a
+            // temporary not; then no move was made yet.
+            if (!HoldsRecordedBytes(states[i].fd, entry))
+                bComplete = false;
             continue;
+        }
         if (IsFile(entry.m_strTemporary, entry))
         {
             CloseAll();
-            return;
+            return {CRecovery::InUse};
         }
         bComplete = false;
+    }
+    if (!bProven)
+    {
+        CloseAll();
+        return {CRecovery::Ignored};
     }
 
     for (std::size_t i = 0; bComplete && i < entries.size(); ++i)
     {
         const CIntentEntry& entry = entries[i];
-        if (states[i].fd < 0)
+        if (states[i].fd < 0 || states[i].bPlaced)
             continue;
         if (MoveFile(entry.m_strTemporary, entry.m_strTarget, entry.m_bNoReplace) == 0)
         {
@@ -230,4 +421,5 @@ void RecoverInterruptedCommit(const std::string& strPath)
             unlink(entries[i].m_strTemporary.c_str());
     unlink(strPath.c_str());
     CloseAll();
+    return {CRecovery::Finished};
 }

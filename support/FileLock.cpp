@@ -1,6 +1,7 @@
 #include "FileLock.h"
 
 #include "FileErrors.h"
+#include "FileOwner.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,27 +9,83 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-CFileLock::CFileLock(std::string strPath, const std::function<void()>& onWait)
+namespace
+{
+
+constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
+
+} // namespace
+
+int CFileLock::Open() const
+{
+    int fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | kOpenFlags, 0666);
+    if (fd < 0 && errno == EACCES)
+    {
+        // A folder or lock file we may not write: a lock file that is there can still
+        // be locked; when there is none the first reason is the one to tell.
+        fd = open(m_strPath.c_str(), O_RDONLY | kOpenFlags);
+        if (fd < 0)
+            errno = EACCES;
+    }
+    if (fd < 0)
+    {
+        const int nErr = errno;
+        struct stat st;
+        // O_NOFOLLOW says ELOOP for a link; one of another account is said as such.
+        if (lstat(m_strPath.c_str(), &st) == 0 && !IsOwnFile(st.st_uid))
+            throw CForeignFileError(m_strPath, st.st_uid);
+        throw CFileError(CFileError::Create, nErr, m_strPath);
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+    {
+        const int nErr = errno;
+        close(fd);
+        throw CFileError(CFileError::Create, nErr, m_strPath);
+    }
+    if (!IsOwnFile(st.st_uid))
+    {
+        close(fd);
+        throw CForeignFileError(m_strPath, st.st_uid);
+    }
+    if (!S_ISREG(st.st_mode))
+    {
+        close(fd);
+        throw CFileError(CFileError::Create, S_ISDIR(st.st_mode) ? EISDIR : EINVAL, m_strPath);
+    }
+    return fd;
+}
+
+CFileLock::CFileLock(std::string strPath, const std::function<void()>& onWait,
+                     const std::function<bool()>& keepWaiting)
     : m_strPath(std::move(strPath))
 {
     bool bToldWait = !onWait;
     for (;;)
     {
-        int fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd < 0 && errno == EACCES)
-            fd = open(m_strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
-            throw CFileError(CFileError::Create, errno, m_strPath);
-        int nLocked = flock(fd, LOCK_EX | LOCK_NB);
-        if (nLocked != 0 && (errno == EWOULDBLOCK || errno == EINTR))
+        const int fd = Open();
+        int nLocked;
+        while ((nLocked = flock(fd, LOCK_EX | LOCK_NB)) != 0 &&
+               (errno == EWOULDBLOCK || errno == EINTR))
         {
-            if (!bToldWait && errno == EWOULDBLOCK)
+            if (errno == EINTR)
+                continue;
+            if (!bToldWait)
             {
                 bToldWait = true;
                 onWait();
             }
-            while ((nLocked = flock(fd, LOCK_EX)) != 0 && errno == EINTR)
+            if (!keepWaiting)
             {
+                while ((nLocked = flock(fd, LOCK_EX)) != 0 && errno == EINTR)
+                {
+                }
+                break;
+            }
+            if (!keepWaiting())
+            {
+                close(fd);
+                throw CLockWaitCancelled();
             }
         }
         if (nLocked != 0)
@@ -38,7 +95,7 @@ CFileLock::CFileLock(std::string strPath, const std::function<void()>& onWait)
             return;
         }
         struct stat stOpen, stName;
-        if (fstat(fd, &stOpen) == 0 && stat(m_strPath.c_str(), &stName) == 0 &&
+        if (fstat(fd, &stOpen) == 0 && lstat(m_strPath.c_str(), &stName) == 0 &&
             stOpen.st_dev == stName.st_dev && stOpen.st_ino == stName.st_ino)
         {
             m_fd = fd;

@@ -10,18 +10,38 @@
 // once the last holder is done; one left by a killed holder is simply taken over, as
 // the kernel drops a dead holder's lock. A waiter that wakes on a lock file that was
 // removed meanwhile starts again on the one now at the path, so two holders never
-// overlap. onWait, when given, is called once before the first wait, when another
-// process holds the lock.
+// overlap.
+//
+// The lock file is never followed or blocked on: it must be a regular file of this
+// account. A symbolic link, a FIFO or a directory in its place is a CFileError, and
+// nothing is created through it; one of another account is a CForeignFileError
+// (FileOwner.h).
+//
+// onWait, when given, is called once before the first wait, when another process
+// holds the lock. Without keepWaiting the wait is a blocking one; with it the lock is
+// tried again after each call of keepWaiting, which spends a moment as its caller
+// likes (a desktop keeps its windows painting) and returns false to give up, which
+// throws CLockWaitCancelled.
 class CFileLock
 {
 public:
-    // Throws CFileError (Create) naming strPath when the lock file cannot be made.
-    explicit CFileLock(std::string strPath, const std::function<void()>& onWait = {});
+    // Throws CFileError (Create) naming strPath when the lock file cannot be made or
+    // opened, with the reason of the first attempt.
+    explicit CFileLock(std::string strPath, const std::function<void()>& onWait = {},
+                       const std::function<bool()>& keepWaiting = {});
     ~CFileLock();
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;
 
 private:
+    // Opens the lock file, checked to be a regular file of ours.
+    int Open() const;
+
     std::string m_strPath;
     int m_fd = -1;
+};
+
+// The wait for a lock was given up (see CFileLock).
+struct CLockWaitCancelled
+{
 };

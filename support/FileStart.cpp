@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +14,11 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 } // namespace
 
-int ReadFileStart(const std::string& strPath, std::size_t nMax, std::string& strBytes)
+int ReadFileStart(const std::string& strPath, std::size_t nMax, std::string& strBytes,
+                  PipeWriter writer, std::int64_t* pnSize)
 {
+    if (pnSize)
+        *pnSize = -1;
     const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno;
@@ -24,7 +28,19 @@ int ReadFileStart(const std::string& strPath, std::size_t nMax, std::string& str
     struct stat st;
     const bool bStat = fstat(fd, &st) == 0;
     if (bStat && S_ISFIFO(st.st_mode))
+    {
+        // A pipe that has never had a writer polls as not ready (not as ended) until
+        // one opens it; one that had a writer that went polls as ended.
+        if (writer == PipeWriter::Wait)
+        {
+            pollfd wait{fd, POLLIN, 0};
+            while (poll(&wait, 1, -1) < 0 && errno == EINTR)
+                ;
+        }
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    if (bStat && S_ISREG(st.st_mode) && pnSize)
+        *pnSize = st.st_size;
     int nErr = 0;
     std::size_t nHave = 0;
     strBytes.clear();

@@ -1,5 +1,7 @@
 #include "OutputStyle.h"
 
+#include "ControlEscapes.h"
+
 #include "Ascii.h"
 #include "CppKeywords.h"
 
@@ -31,6 +33,10 @@ enum KeyIndex : std::size_t
     kExportHeader,
     kProject,
     kLicense,
+    kFormat,
+    kCMakeTarget,
+    kBaseInclude,
+    kOverrideBody,
 };
 
 // The standards in the order of the key's values, the default first.
@@ -70,6 +76,32 @@ bool IsOneLine(std::string_view str)
 {
     return std::none_of(str.begin(), str.end(),
                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+// A CMake target's name: letters, digits and _ . + - (what CMake allows in a name
+// that is no alias).
+bool IsTargetName(std::string_view str)
+{
+    return std::all_of(str.begin(), str.end(),
+                       [](char c)
+                       { return IsIdentifierChar(c) || c == '.' || c == '+' || c == '-'; });
+}
+
+// A relative path that does not step out of the folder it starts from.
+bool IsFolderBelow(std::string_view str)
+{
+    if (str.starts_with('/'))
+        return false;
+    while (!str.empty())
+    {
+        const std::size_t nSlash = str.find('/');
+        if (str.substr(0, nSlash) == "..")
+            return false;
+        if (nSlash == std::string_view::npos)
+            break;
+        str.remove_prefix(nSlash + 1);
+    }
+    return true;
 }
 
 bool IsIdentifier(std::string_view str)
@@ -151,6 +183,8 @@ auto FreeText(TStyle& style, std::size_t nKey) -> decltype(&style.m_strProject)
         return &style.m_strProject;
     case kLicense:
         return &style.m_strLicense;
+    case kCMakeTarget:
+        return &style.m_strCMakeTarget;
     default:
         return nullptr;
     }
@@ -173,8 +207,19 @@ std::string CheckFreeText(std::size_t nKey, std::string_view strValue)
             strList += (strList.empty() ? "" : ", ") + std::string(strLicense);
         return strKey + " takes an SPDX identifier (" + strList + ")" + strGiven;
     }
+    if (nKey == kCMakeTarget && !IsTargetName(strValue))
+        return strKey + " takes a target name (letters, digits, _ . + -) or nothing" + strGiven;
     if (!IsOneLine(strValue))
         return strKey + " takes a text of one line without control characters";
+    // A style found in a folder decides where files go only below that folder.
+    if ((nKey == kHeaderFolder || nKey == kSourceFolder || nKey == kIncludeRoot) &&
+        !IsFolderBelow(strValue))
+        return strKey + " takes a folder below the style file's, such as include/geo" + strGiven;
+    // Nor does it read files of other folders into the texts of a run.
+    if ((nKey == kHeaderText || nKey == kSourceText || nKey == kTemplate) &&
+        !IsFolderBelow(strValue))
+        return strKey + " takes a file below the style file's folder, such as halvern-header.txt" +
+               strGiven;
     return {};
 }
 
@@ -234,6 +279,18 @@ const std::array<CStyleKey, kStyleKeyCount>& StyleKeys()
         {kStyleKeyNames[18], {}, "header that defines the export macro, such as geo/export.hpp"},
         {kStyleKeyNames[19], {}, "<Project> of the texts; empty: the name of this file's folder"},
         {kStyleKeyNames[20], {}, "<License> of the texts, an SPDX identifier such as MIT"},
+        {kStyleKeyNames[21],
+         {"none", "clang-format"},
+         "formatting of both files: none, or clang-format (the project's .clang-format)"},
+        {kStyleKeyNames[22],
+         {},
+         "CMake target whose source list gets both files, such as geo; empty: none"},
+        {kStyleKeyNames[23],
+         {"auto", "none"},
+         "a derived class's header includes its base's: auto (the header found) or none"},
+        {kStyleKeyNames[24],
+         {"empty", "call-base"},
+         "bodies of --override's functions: empty (return {};) or call-base"},
     }};
     return keys;
 }
@@ -249,7 +306,7 @@ std::size_t FindStyleKey(std::string_view strKey)
 
 std::string ShownStyleValue(std::string_view strValue)
 {
-    return strValue.empty() ? "\"\"" : std::string(strValue);
+    return strValue.empty() ? "\"\"" : EscapeControls(strValue);
 }
 
 std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_view strValue)
@@ -311,6 +368,15 @@ std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_vie
     case kStandard:
         style.m_nStandard = kStandards[nChoice];
         break;
+    case kFormat:
+        style.m_nFormat = static_cast<FormatTool>(nChoice);
+        break;
+    case kBaseInclude:
+        style.m_nBaseInclude = static_cast<BaseInclude>(nChoice);
+        break;
+    case kOverrideBody:
+        style.m_nOverrideBody = static_cast<OverrideBody>(nChoice);
+        break;
     default:
         break;
     }
@@ -347,6 +413,12 @@ std::string StyleValue(const COutputStyle& style, std::size_t nKey)
             if (kStandards[i] == style.m_nStandard)
                 return std::string(values[i]);
         return {};
+    case kFormat:
+        return std::string(values[static_cast<std::size_t>(style.m_nFormat)]);
+    case kBaseInclude:
+        return std::string(values[static_cast<std::size_t>(style.m_nBaseInclude)]);
+    case kOverrideBody:
+        return std::string(values[static_cast<std::size_t>(style.m_nOverrideBody)]);
     default:
         if (const std::string* pText = FreeText(style, nKey))
             return *pText;

@@ -42,6 +42,20 @@ enum class MemberStyle
     Modern, // named parameters, move members noexcept, = default, override
 };
 
+// Whether the header of a derived class includes its base class's header.
+enum class BaseInclude
+{
+    Auto, // the header found as generator/BaseHeader.h says, while a style file is in effect
+    None,
+};
+
+// What the definitions of the overrides of the base's virtual functions do.
+enum class OverrideBody
+{
+    Empty,    // return a value-initialised result
+    CallBase, // call the base's version (a pure function has none: empty then)
+};
+
 // Whether the generated banner lines stand above the template texts.
 enum class BannerStyle
 {
@@ -57,6 +71,13 @@ enum class CppStandard
     Cpp17,
     Cpp20,
     Cpp23,
+};
+
+// The program that formats the generated files, if any.
+enum class FormatTool
+{
+    None,
+    ClangFormat, // the project's .clang-format, through the clang-format program
 };
 
 struct COutputStyle
@@ -90,10 +111,14 @@ struct COutputStyle
     // <Project> and <License>: empty for the style file's folder's name and none.
     std::string m_strProject;
     std::string m_strLicense;
+    FormatTool m_nFormat = FormatTool::None;
+    std::string m_strCMakeTarget; // the CMake target the new files join; empty for none
+    BaseInclude m_nBaseInclude = BaseInclude::Auto;
+    OverrideBody m_nOverrideBody = OverrideBody::Empty;
 
     // Not a key: the folder of the style file in effect (absolute; empty when none
-    // is), which the paths above are relative to and which turns on the variables
-    // and the checks that only a style has.
+    // is), which the paths above are relative to and which turns on the variables,
+    // the base class's include and the checks that only a style has.
     std::string m_strStyleFolder;
     // Not a key: the template texts a run is given are in the output's encoding
     // already (a UTF-8 style's own texts), not in code page 1252.
@@ -112,13 +137,13 @@ struct CStyleKey
     std::string_view m_strPurpose;
 };
 
-inline constexpr std::size_t kStyleKeyCount = 21;
+inline constexpr std::size_t kStyleKeyCount = 25;
 inline constexpr std::string_view kStyleKeyNames[kStyleKeyCount] = {
     "line-ends",        "encoding",         "guard",        "guard-prefix",  "namespace",
     "header-extension", "source-extension", "file-names",   "members",       "header-text",
     "source-text",      "template",         "banner",       "standard",      "header-folder",
     "source-folder",    "include-root",     "export-macro", "export-header", "project",
-    "license",
+    "license",          "format",           "cmake-target", "base-include",  "override-body",
 };
 const std::array<CStyleKey, kStyleKeyCount>& StyleKeys();
 
@@ -153,6 +178,9 @@ struct CStyleInEffect
     COutputStyle m_style;
     std::string m_strFile;
     std::array<CStyleOrigin, kStyleKeyCount> m_origins{};
+    // The style files the lookup passed over, each as a note ("skipped FILE: owned by
+    // USER").
+    std::vector<std::string> m_skippedFiles;
 };
 
 // "\"\"" (two double quotes) for an empty value, else the value, as --show-style shows it.

@@ -129,3 +129,18 @@ std::string BaseNameOf(std::string_view strPath)
         strPath = strPath.substr(0, nDot);
     return std::string(FirstUtf8Characters(strPath, 255));
 }
+
+std::string RelativePath(std::string_view strPath, std::string_view strFrom)
+{
+    const std::vector<std::string> path = SplitNonEmpty(strPath, '/');
+    const std::vector<std::string> from = SplitNonEmpty(strFrom, '/');
+    std::size_t nCommon = 0;
+    while (nCommon < path.size() && nCommon < from.size() && path[nCommon] == from[nCommon])
+        ++nCommon;
+    std::string str;
+    for (std::size_t i = nCommon; i < from.size(); ++i)
+        str += str.empty() ? ".." : "/..";
+    for (std::size_t i = nCommon; i < path.size(); ++i)
+        str += (str.empty() ? "" : "/") + path[i];
+    return str.empty() ? "." : str;
+}

@@ -45,3 +45,8 @@ void LowerCaseFileName(std::string& strPath);
 
 // The base name: without drive, directory and extension, cut to 255 characters.
 std::string BaseNameOf(std::string_view strPath);
+
+// The path strPath as seen from the folder strFrom, both absolute and clean (see
+// CleanPath): "include/geo/shape.hpp" from the folder above include, "../x.h" from a
+// sibling folder; "." for the folder itself.
+std::string RelativePath(std::string_view strPath, std::string_view strFrom);

@@ -2,6 +2,7 @@
 
 #include "CommitIntent.h"
 #include "FileErrors.h"
+#include "FollowLinks.h"
 #include "Path.h"
 
 #include <algorithm>
@@ -11,39 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-
-// Follows symbolic links until the path names something else, or nothing.
-std::string ResolveLinks(const std::string& strGiven)
-{
-    std::string strPath = strGiven;
-    for (int nHops = 0; nHops < 40; ++nHops)
-    {
-        struct stat st;
-        if (lstat(strPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return strPath;
-        std::string strLink(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-        const ssize_t n = readlink(strPath.c_str(), strLink.data(), strLink.size());
-        if (n < 0)
-            throw CFileError(CFileError::Create, errno, strGiven);
-        strLink.resize(static_cast<std::size_t>(n));
-        if (!strLink.empty() && strLink[0] == '/')
-            strPath = strLink;
-        else
-            strPath = std::string(DirectoryOf(strPath)) + "/" + strLink;
-    }
-    throw CFileError(CFileError::Create, ELOOP, strGiven);
-}
-
-} // namespace
-
 CReplacementFile::CReplacementFile(std::string strTarget, bool bMayReplace)
     : m_strGiven(std::move(strTarget)), m_bMayReplace(bMayReplace)
 {
     // A new file goes exactly where it was asked for; what may appear there later,
     // a link among it, is not followed until someone allows replacing it.
-    m_strTarget = bMayReplace ? ResolveLinks(m_strGiven) : m_strGiven;
+    m_strTarget = bMayReplace ? FollowLinks(m_strGiven) : m_strGiven;
 
     struct stat st;
     if (bMayReplace && stat(m_strTarget.c_str(), &st) == 0)
@@ -94,7 +68,7 @@ void CReplacementFile::TakeOverMode(const struct stat& st)
 
 void CReplacementFile::AllowReplacing()
 {
-    m_strTarget = ResolveLinks(m_strGiven);
+    m_strTarget = FollowLinks(m_strGiven);
     m_bMayReplace = true;
     struct stat st;
     if (stat(m_strTarget.c_str(), &st) != 0)
@@ -106,12 +80,12 @@ void CReplacementFile::AllowReplacing()
     CheckTarget(st);
     TakeOverMode(st);
     m_bReplaces = true;
-    if (fsync(m_temp.Descriptor()) != 0)
-        throw CFileError(CFileError::Write, errno, m_strGiven);
 }
 
 void CReplacementFile::Write(std::string_view strBytes)
 {
+    m_nSize += strBytes.size();
+    m_nChecksum = ContentChecksum(strBytes, m_nChecksum);
     while (!strBytes.empty())
     {
         const ssize_t n = write(m_fd, strBytes.data(), strBytes.size());
@@ -125,13 +99,13 @@ void CReplacementFile::Write(std::string_view strBytes)
     }
 }
 
-void CReplacementFile::Finish()
+void CReplacementFile::Finish(bool bSync)
 {
     if (m_fd < 0)
         return;
     // A file that replaces older content must be on the disk before the rename,
     // or a crash could leave neither version.
-    if (m_bReplaces && fsync(m_fd) != 0)
+    if (bSync && m_bReplaces && fsync(m_fd) != 0)
         throw CFileError(CFileError::Write, errno, m_strGiven);
     const int fd = m_fd;
     m_fd = -1;
@@ -149,6 +123,48 @@ bool CReplacementFile::Place(bool bNoReplace)
     if (bNoReplace && errno == EEXIST)
         return false;
     throw CFileError(CFileError::Commit, errno, m_strGiven);
+}
+
+void CReplacementFile::SyncTogether(const std::vector<CReplacementFile*>& files,
+                                    const std::string& strIntentPath)
+{
+    // One syncfs for each file system the temporaries and the record are on: as few
+    // syncs as there are file systems, one for the usual pair in one folder.
+    std::vector<dev_t> synced;
+    const auto Sync = [&synced](int fd, dev_t nDevice, const std::string& strGiven)
+    {
+        if (std::find(synced.begin(), synced.end(), nDevice) != synced.end())
+            return;
+        if (syncfs(fd) != 0)
+        {
+            // Where syncfs is not to be had, a file at a time.
+            if (errno != ENOSYS || fsync(fd) != 0)
+                throw CFileError(CFileError::Write, errno, strGiven);
+            return;
+        }
+        synced.push_back(nDevice);
+    };
+    for (const CReplacementFile* pFile : files)
+        Sync(pFile->m_temp.Descriptor(), pFile->m_temp.Device(), pFile->m_strGiven);
+    const int fd = open(strIntentPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0)
+    {
+        const int nErr = errno;
+        if (fd >= 0)
+            close(fd);
+        throw CFileError(CFileError::Write, nErr, strIntentPath);
+    }
+    try
+    {
+        Sync(fd, st.st_dev, strIntentPath);
+    }
+    catch (const CFileError&)
+    {
+        close(fd);
+        throw;
+    }
+    close(fd);
 }
 
 void CReplacementFile::Unplace()
@@ -211,8 +227,9 @@ std::size_t CReplacementFile::MoveTogether(const std::vector<CReplacementFile*>&
 bool CommitTogether(const std::vector<CReplacementFile*>& files, const std::string& strIntentPath,
                     const std::function<bool(const std::string&)>& mayReplace)
 {
+    // With a record, the content is flushed together with it, below.
     for (CReplacementFile* pFile : files)
-        pFile->Finish();
+        pFile->Finish(strIntentPath.empty());
 
     for (;;)
     {
@@ -226,10 +243,23 @@ bool CommitTogether(const std::vector<CReplacementFile*>& files, const std::stri
             for (const CReplacementFile* pFile : order)
             {
                 entries.push_back({pFile->m_temp.Path(), pFile->m_strTarget, pFile->m_temp.Device(),
-                                   pFile->m_temp.Inode(), !pFile->m_bMayReplace});
+                                   pFile->m_temp.Inode(), !pFile->m_bMayReplace, pFile->m_nSize,
+                                   pFile->m_nChecksum});
                 bSync = bSync || pFile->m_bReplaces;
             }
-            WriteCommitIntent(strIntentPath, entries, bSync);
+            WriteCommitIntent(strIntentPath, entries, false);
+            // An old file is about to be replaced: the new content and the record must
+            // be on the disk before the first move.
+            if (bSync)
+                try
+                {
+                    CReplacementFile::SyncTogether(order, strIntentPath);
+                }
+                catch (const CFileError&)
+                {
+                    unlink(strIntentPath.c_str());
+                    throw;
+                }
         }
 
         std::size_t nTaken;
@@ -256,6 +286,9 @@ bool CommitTogether(const std::vector<CReplacementFile*>& files, const std::stri
         if (!mayReplace || !mayReplace(taken.m_strGiven))
             return false;
         taken.AllowReplacing();
+        // Without a record it is flushed on its own, as every replacing file is.
+        if (strIntentPath.empty() && fsync(taken.m_temp.Descriptor()) != 0)
+            throw CFileError(CFileError::Write, errno, taken.m_strGiven);
     }
 }
 
@@ -263,7 +296,7 @@ void RemoveAbandonedReplacements(const std::string& strTarget)
 {
     try
     {
-        RemoveAbandonedTemporaries(ResolveLinks(strTarget));
+        RemoveAbandonedTemporaries(FollowLinks(strTarget));
     }
     catch (const CFileError&)
     {

@@ -1,5 +1,6 @@
 #include "TemporaryFile.h"
 
+#include "FileOwner.h"
 #include "Path.h"
 
 #include <cerrno>
@@ -27,18 +28,14 @@ std::string TemporaryName(const std::string& strTarget, const char* szKind)
            std::string(FileNameOf(strTarget).substr(0, kMaxNameInTemporary)) + szSuffix;
 }
 
-// True for "KIND-XXXXXX" with one of the kinds and six lower-case hexadecimal digits.
-bool IsTemporarySuffix(const std::string& strSuffix)
+// True for "-XXXXXX" with six lower-case hexadecimal digits.
+bool IsRandomSuffix(std::string_view strSuffix)
 {
-    if (strSuffix.size() != 10 ||
-        (strSuffix.compare(0, 4, "new-") != 0 && strSuffix.compare(0, 4, "old-") != 0))
+    if (strSuffix.size() != 7 || strSuffix[0] != '-')
         return false;
-    for (std::size_t i = 4; i < strSuffix.size(); ++i)
-    {
-        const char c = strSuffix[i];
+    for (const char c : strSuffix.substr(1))
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
             return false;
-    }
     return true;
 }
 
@@ -176,12 +173,26 @@ void COwnedTemporary::Remove()
     Release();
 }
 
+bool IsTemporaryNameOf(std::string_view strName, std::string_view strTargetName,
+                       std::string_view strKind)
+{
+    const std::string_view strCut = strTargetName.substr(0, kMaxNameInTemporary);
+    if (strName.size() != 2 + strCut.size() + strKind.size() + 7 || strName[0] != '.' ||
+        strName.substr(1, strCut.size()) != strCut || strName[1 + strCut.size()] != '.' ||
+        strName.substr(2 + strCut.size(), strKind.size()) != strKind)
+        return false;
+    return IsRandomSuffix(strName.substr(2 + strCut.size() + strKind.size()));
+}
+
 int LockAbandonedTemporary(const std::string& strPath, dev_t nDevice, ino_t nInode)
 {
     struct stat stName;
     if (lstat(strPath.c_str(), &stName) != 0 || !S_ISREG(stName.st_mode))
         return -1;
-    if ((nDevice || nInode) && (stName.st_dev != nDevice || stName.st_ino != nInode))
+    const bool bIdentified = nDevice || nInode;
+    if (bIdentified && (stName.st_dev != nDevice || stName.st_ino != nInode))
+        return -1;
+    if (!IsOwnFile(stName.st_uid) && !(bIdentified && geteuid() == 0))
         return -1;
     int fd = open(strPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0 && errno == EACCES)
@@ -201,18 +212,17 @@ int LockAbandonedTemporary(const std::string& strPath, dev_t nDevice, ino_t nIno
 void RemoveAbandonedTemporaries(const std::string& strTarget)
 {
     const std::string strDirectory(DirectoryOf(strTarget));
-    const std::string strPrefix =
-        "." + std::string(FileNameOf(strTarget).substr(0, kMaxNameInTemporary)) + ".";
+    const std::string_view strTargetName = FileNameOf(strTarget);
     DIR* pDir = opendir(strDirectory.c_str());
     if (!pDir)
         return;
     while (const dirent* pEntry = readdir(pDir))
     {
-        const std::string strName = pEntry->d_name;
-        if (strName.compare(0, strPrefix.size(), strPrefix) != 0 ||
-            !IsTemporarySuffix(strName.substr(strPrefix.size())))
+        const std::string_view strName = pEntry->d_name;
+        if (!IsTemporaryNameOf(strName, strTargetName, "new") &&
+            !IsTemporaryNameOf(strName, strTargetName, "old"))
             continue;
-        const std::string strPath = strDirectory + "/" + strName;
+        const std::string strPath = strDirectory + "/" + std::string(strName);
         const int fd = LockAbandonedTemporary(strPath, 0, 0);
         if (fd >= 0)
         {

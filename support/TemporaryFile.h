@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 // Hidden temporary files beside a target, named ".NAME.KIND-XXXXXX": NAME the
@@ -51,12 +52,21 @@ private:
     ino_t m_nInode = 0;
 };
 
-// Opens the temporary at strPath and locks it exclusively when no process holds it
-// and it is still the file (nDevice, nInode). Returns the descriptor that holds the
-// lock, or -1 when the file is gone, is another one, or is in use.
+// True when strName is exactly the name of a temporary of the kind for a target named
+// strTargetName: ".NAME.KIND-XXXXXX", with NAME cut as above.
+bool IsTemporaryNameOf(std::string_view strName, std::string_view strTargetName,
+                       std::string_view strKind);
+
+// Opens the temporary at strPath and locks it exclusively when no process holds it,
+// it is a regular file of this account and it is still the file (nDevice, nInode).
+// Returns the descriptor that holds the lock, or -1 when the file is gone, is another
+// one, is another account's or is in use. (A privileged process takes a temporary of
+// another account when its identity is given: the one it made for a file it replaces
+// took that file's owner.)
 int LockAbandonedTemporary(const std::string& strPath, dev_t nDevice, ino_t nInode);
 
-// Removes every temporary beside strTarget (of any kind) that no process holds.
+// Removes every temporary beside strTarget (of any kind) that no process holds and
+// that belongs to this account.
 void RemoveAbandonedTemporaries(const std::string& strTarget);
 
 // Renames strFrom to strTo. With bNoReplace an existing strTo is left alone and the

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <pty.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +49,8 @@ protected:
             dup2(in, 0);
             dup2(o, 1);
             dup2(e, 2);
+            if (m_fnInChild)
+                m_fnInChild();
             Exec(args);
         }
         CRun run;
@@ -75,6 +80,8 @@ protected:
 
     std::vector<std::string> Names() const { return DirectoryNames(m_dir); }
 
+    // What the child does before it starts halvern-gen (a limit, a signal's handling).
+    std::function<void()> m_fnInChild;
     CTempDir m_temp;
     fs::path m_dir = m_temp.Path();
 };
@@ -130,6 +137,7 @@ TEST_F(CliTest, UsageErrors)
         {"-c", "CItem", "-f", "item", "--base", ""},
         {"-c", "CItem", "-f", "item", "--template", ""},
         {"-c", "CItem", "-f", "item", "--kind", ""},
+        {"-c", "CItem", "-f", "item", "--ignore-date"},
     };
     for (const auto& args : cases)
     {
@@ -424,6 +432,75 @@ TEST_F(CliTest, AsksOnATerminal)
     }
 }
 
+TEST_F(CliTest, InterruptedAtTheQuestionLeavesNothingBehind)
+{
+    // Each run asks about the file that is there; Ctrl-C on the terminal or a
+    // SIGTERM ends it there, by that signal, with the file and nothing else left.
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* szExisting;
+    } runs[] = {
+        {{"-c", "CItem", "-f", "item"}, "item.h"},
+        {{"--new-template", "new.tpl"}, "new.tpl"},
+        {{"--new-style", "sub"}, "sub/.halvern-style"},
+    };
+    for (const int nSignal : {SIGINT, SIGTERM})
+        for (const auto& run : runs)
+        {
+            fs::remove_all(m_dir);
+            fs::create_directories(m_dir / "sub");
+            WriteFile(m_dir / run.szExisting, "old");
+            int nMaster = -1;
+            const pid_t pid = forkpty(&nMaster, nullptr, nullptr, nullptr);
+            ASSERT_GE(pid, 0);
+            if (pid == 0)
+            {
+                if (chdir(m_dir.c_str()) != 0)
+                    _exit(127);
+                Exec(run.args);
+            }
+            std::string strScreen;
+            char buffer[256];
+            bool bInterrupted = false;
+            for (;;)
+            {
+                pollfd pfd{nMaster, POLLIN, 0};
+                if (poll(&pfd, 1, 10000) <= 0)
+                    break;
+                const ssize_t n = read(nMaster, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                strScreen.append(buffer, static_cast<std::size_t>(n));
+                if (!bInterrupted && strScreen.find("[y/N] ") != std::string::npos)
+                {
+                    if (nSignal == SIGINT)
+                        ASSERT_EQ(write(nMaster, "\x03", 1), 1); // as the terminal's Ctrl-C
+                    else
+                        kill(pid, nSignal);
+                    bInterrupted = true;
+                }
+            }
+            int nStatus = 0;
+            waitpid(pid, &nStatus, 0);
+            close(nMaster);
+            const std::string strCase = std::to_string(nSignal) + " " + run.args[0];
+            EXPECT_TRUE(bInterrupted) << strCase << strScreen;
+            EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == nSignal) << strCase;
+            EXPECT_EQ(ReadFile(m_dir / run.szExisting), "old") << strCase;
+            const fs::path existing = run.szExisting;
+            const bool bInSub = existing.parent_path() == "sub";
+            const std::vector<std::string> names =
+                bInSub ? std::vector<std::string>{"sub"}
+                       : std::vector<std::string>{run.szExisting, "sub"};
+            EXPECT_EQ(Names(), names) << strCase;
+            const std::vector<std::string> inSub =
+                bInSub ? std::vector<std::string>{existing.filename().string()}
+                       : std::vector<std::string>{};
+            EXPECT_EQ(DirectoryNames(m_dir / "sub"), inSub) << strCase;
+        }
+}
+
 TEST_F(CliTest, TemplateDocuments)
 {
     CRun run = Gen({"--new-template", "new.tpl"});
@@ -568,6 +645,65 @@ TEST_F(CliTest, DocumentToTextFilesAndBack)
     run = Gen({"--new-template", "bad.tpl", "--source-text", "none.txt"});
     EXPECT_EQ(run.nStatus, 3);
     EXPECT_EQ(run.strErr, "halvern-gen: cannot read none.txt: No such file or directory\n");
+}
+
+// A text from a named pipe whose writer comes late is read until that writer closes;
+// one over the limit is told with its size where it has one.
+TEST_F(CliTest, TextFilesFromLatePipesAndOverTheLimit)
+{
+    ASSERT_EQ(mkfifo((m_dir / "pipe").c_str(), 0600), 0);
+    const std::string strFeed =
+        "cd '" + m_dir.string() + "' && (sleep 0.5; printf '// Late <ClassName>\\n' >pipe) &";
+    ASSERT_EQ(std::system(strFeed.c_str()), 0);
+    CRun run = Gen({"--new-template", "late.tpl", "--header-text", "pipe"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    run = Gen({"--dump-template", "late.tpl", "late"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(ReadFile(m_dir / "late/header.txt"), "// Late <ClassName>\n");
+
+    WriteFile(m_dir / "big.txt", std::string(2 * 1024 * 1024, 'a'));
+    const std::pair<std::string, std::string> tooLong[] = {
+        {"big.txt", "is 2,097,152 bytes long"},
+        {"/dev/zero", "is over 1 MiB long"},
+    };
+    for (const auto& [strFile, strSaid] : tooLong)
+    {
+        run = Gen({"--new-template", "long.tpl", "--source-text", strFile});
+        EXPECT_EQ(run.nStatus, 3);
+        EXPECT_EQ(run.strErr, "halvern-gen: The source text file \"" + strFile + "\" " + strSaid +
+                                  "; a template document holds at most 65,535 bytes in each "
+                                  "text.\n");
+        EXPECT_FALSE(fs::exists(m_dir / "long.tpl"));
+    }
+}
+
+// A dump killed while it writes leaves temporaries that the next dump takes away; a
+// dump that fails takes away the folder it made.
+TEST_F(CliTest, DumpTemplateAfterAKilledAndAFailedDump)
+{
+    ASSERT_EQ(Gen({"--new-template", "doc.tpl"}).nStatus, 0);
+    // No byte may be written: the first write ends the run (SIGXFSZ), or fails (EFBIG)
+    // when the signal is ignored.
+    const auto noBytes = [](bool bIgnoreSignal)
+    {
+        const rlimit limit{0, 0};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        if (bIgnoreSignal)
+            signal(SIGXFSZ, SIG_IGN);
+    };
+    fs::create_directory(m_dir / "texts");
+    m_fnInChild = [&] { noBytes(false); };
+    EXPECT_EQ(Gen({"--dump-template", "doc.tpl", "texts"}).nStatus, -1);
+    EXPECT_EQ(DirectoryNames(m_dir / "texts").size(), 2u); // the two temporaries
+    m_fnInChild = {};
+    ASSERT_EQ(Gen({"--dump-template", "doc.tpl", "texts"}).nStatus, 0);
+    EXPECT_EQ(DirectoryNames(m_dir / "texts"),
+              (std::vector<std::string>{"header.txt", "source.txt"}));
+
+    m_fnInChild = [&] { noBytes(true); };
+    // (Its message cannot be written either: standard error is a file here too.)
+    EXPECT_EQ(Gen({"--dump-template", "doc.tpl", "new/"}).nStatus, 3);
+    EXPECT_FALSE(fs::exists(m_dir / "new"));
 }
 
 TEST_F(CliTest, FileNameWithItsExtensionAndOverriddenOptions)
@@ -718,6 +854,54 @@ TEST_F(CliTest, DiffShowsWhatARunWouldChangeAndWritesNothing)
     EXPECT_FALSE(fs::exists(m_dir / "sub/shape.hpp"));
 }
 
+TEST_F(CliTest, DiffIgnoreDateLeavesOutTheMomentOfTheRun)
+{
+    ASSERT_EQ(Gen({"-c", "CItem", "-f", "item"}).nStatus, 0);
+    const std::string strHeader = ReadFile(m_dir / "item.h");
+    // A run a day and a minute later, by its own moment.
+    auto later = [&](const std::string& strArgs)
+    {
+        const std::string strCommand = "cd '" + m_dir.string() +
+                                       "' && SOURCE_DATE_EPOCH=794653560 " + HALVERN_GEN +
+                                       " -c CItem -f item --diff " + strArgs + " >.out 2>.err";
+        const int nStatus = std::system(strCommand.c_str());
+        CRun run;
+        run.nStatus = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+        run.strOut = ReadFile(m_dir / ".out");
+        run.strErr = ReadFile(m_dir / ".err");
+        return run;
+    };
+    const std::string strOldDate = "\n-// 07/03/1995 09:05 ";
+    const std::string strNewDate = "\n+// 08/03/1995 09:06 ";
+
+    // Plain --diff stays exact; --ignore-date finds nothing else.
+    CRun run = later("");
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strOut.find(strOldDate), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find(strNewDate), std::string::npos);
+    run = later("--ignore-date");
+    EXPECT_EQ(run.nStatus, 0) << run.strOut;
+    EXPECT_EQ(run.strOut, "");
+
+    // Another change is shown without the date lines, and its context is the file's.
+    run = later("--ignore-date --without operator=");
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strOut.find("\n-\tCItem& operator= (const CItem& T);\r\n"), std::string::npos)
+        << run.strOut;
+    EXPECT_EQ(run.strOut.find(strOldDate), std::string::npos) << run.strOut;
+    EXPECT_EQ(run.strOut.find(strNewDate), std::string::npos);
+
+    // A date line that is not a date any more is a change.
+    std::string strEdited = strHeader;
+    strEdited.replace(strEdited.find("07/03/1995 09:05"), 16, "07/03/1995 09:0x");
+    WriteFile(m_dir / "item.h", strEdited);
+    run = later("--ignore-date");
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strOut.find("\n-// 07/03/1995 09:0x "), std::string::npos) << run.strOut;
+    EXPECT_EQ(run.strOut.find("item.cpp"), std::string::npos);
+    EXPECT_EQ(ReadFile(m_dir / "item.h"), strEdited);
+}
+
 TEST_F(CliTest, DiffHeadersAreTakenByPatchAndGitApply)
 {
     // The stem as typed, and the header's name as the diff writes it.
@@ -831,24 +1015,32 @@ TEST_F(CliTest, StyledFolderWritesTheStylesBytes)
         "// Header File <FileName>.h\r\n// caf\xE9\r\n",
         "// Implementation File <FileName>.cpp\r\n#include \"<FileName>.h\"\r\n");
 
-    CRun run = Gen({"-c", "CShape", "-f", "styled/sub/Shape", "-t", "doc", "-v"});
+    // -v names the style file in effect first; with --print it says so on standard
+    // error, as standard output holds the files.
+    const std::string strStyleLine =
+        "halvern-gen: style " + (m_dir / "styled/.halvern-style").string() + "\n";
+    CRun run = Gen({"-c", "CShape", "-f", "styled/sub/Shape", "-t", "doc", "-v", "--print"});
     ASSERT_EQ(run.nStatus, 0) << run.strErr;
-    EXPECT_EQ(run.strOut, "halvern-gen: wrote styled/sub/shape.hpp\n"
-                          "halvern-gen: wrote styled/sub/shape.cpp\n");
+    EXPECT_EQ(run.strErr, strStyleLine);
+    run = Gen({"-c", "CShape", "-f", "styled/sub/Shape", "-t", "doc", "-v"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, strStyleLine + "halvern-gen: wrote styled/sub/shape.hpp\n"
+                                         "halvern-gen: wrote styled/sub/shape.cpp\n");
     const std::string strHeader = ReadFile(m_dir / "styled/sub/shape.hpp");
     const std::string strSource = ReadFile(m_dir / "styled/sub/shape.cpp");
     for (const std::string* pFile : {&strHeader, &strSource})
-    {
         EXPECT_EQ(pFile->find('\r'), std::string::npos);
-        EXPECT_NE(pFile->find("\nnamespace geo::shapes {\n"), std::string::npos);
-        EXPECT_NE(pFile->find("\n} // namespace geo::shapes\n"), std::string::npos);
-    }
+    EXPECT_NE(strHeader.find("\nnamespace geo::shapes {\n"), std::string::npos);
+    EXPECT_NE(strHeader.find("\n} // namespace geo::shapes\n"), std::string::npos);
     EXPECT_NE(strHeader.find("\n#pragma once\n"), std::string::npos);
     EXPECT_NE(strHeader.find("// caf\u00E9\n"), std::string::npos);
-    EXPECT_NE(strHeader.find("\tCShape(CShape&& other) noexcept;\n"), std::string::npos);
-    EXPECT_NE(strSource.find("\n#include \"shape.hpp\"\n"), std::string::npos);
-    EXPECT_NE(strSource.find("CShape& CShape::operator=(CShape&& other) noexcept = default;\n"),
+    EXPECT_NE(strHeader.find("\tCShape(CShape&& other) noexcept = default;\n"), std::string::npos);
+    EXPECT_NE(strHeader.find("\tauto operator=(CShape&& other) noexcept -> CShape& = default;\n"),
               std::string::npos);
+    // The members are defined in the class: the implementation has nothing to add to
+    // its text, not even an empty namespace.
+    EXPECT_TRUE(strSource.ends_with("\n// Implementation File shape.cpp\n#include \"shape.hpp\"\n"))
+        << strSource;
     const std::string strCompile = "cd '" + (m_dir / "styled/sub").string() +
                                    "' && g++ -std=c++20 -Wall -Wextra -Werror -pedantic -c "
                                    "shape.cpp -o /dev/null 2>/dev/null";
@@ -899,7 +1091,11 @@ TEST_F(CliTest, StyleFileOptionsAndShowStyle)
                               "export-macro      \"\"       classic\n"
                               "export-header     \"\"       classic\n"
                               "project           \"\"       classic\n"
-                              "license           \"\"       classic\n");
+                              "license           \"\"       classic\n"
+                              "format            none     classic\n"
+                              "cmake-target      \"\"       classic\n"
+                              "base-include      auto     classic\n"
+                              "override-body     empty    classic\n");
 
     // --style FILE in place of the file found; an option over the file's value.
     run = Gen(
@@ -937,13 +1133,15 @@ TEST_F(CliTest, BadStyleFileWritesNothing)
         const CRun run = Gen(args);
         EXPECT_EQ(run.nStatus, 2);
         EXPECT_EQ(run.strOut, "");
-        EXPECT_EQ(run.strErr, "halvern-gen: " + (m_dir / ".halvern-style").string() +
-                                  ":3: unknown key \"indent\" (keys: line-ends, encoding, guard, "
-                                  "guard-prefix, namespace, header-extension, source-extension, "
-                                  "file-names, members, header-text, source-text, template, "
-                                  "banner, standard, header-folder, source-folder, include-root, "
-                                  "export-macro, export-header, project, license)\n"
-                                  "Nothing was written.\n");
+        EXPECT_EQ(run.strErr,
+                  "halvern-gen: " + (m_dir / ".halvern-style").string() +
+                      ":3: unknown key \"indent\" (keys: line-ends, encoding, guard, "
+                      "guard-prefix, namespace, header-extension, source-extension, "
+                      "file-names, members, header-text, source-text, template, "
+                      "banner, standard, header-folder, source-folder, include-root, "
+                      "export-macro, export-header, project, license, format, cmake-target, "
+                      "base-include, override-body)\n"
+                      "Nothing was written.\n");
     }
     EXPECT_EQ(Names(), std::vector<std::string>{".halvern-style"});
     // --style none does without it.
@@ -968,6 +1166,22 @@ TEST_F(CliTest, NewStyleFile)
     EXPECT_EQ(ReadFile(m_dir / ".halvern-style"), "keep");
     EXPECT_EQ(Gen({"--new-style", ".halvern-style", "--yes"}).nStatus, 0);
     EXPECT_EQ(ReadFile(m_dir / ".halvern-style"), strNew);
+    // A folder that is not there yet is made, as the name has no extension.
+    for (const char* szFolder : {"made", "made2/"})
+    {
+        run = Gen({"--new-style", szFolder, "-v"});
+        EXPECT_EQ(run.nStatus, 0) << run.strErr;
+        const std::string strFolder = fs::path(szFolder).parent_path().empty()
+                                          ? szFolder
+                                          : fs::path(szFolder).parent_path().string();
+        EXPECT_EQ(ReadFile(m_dir / (strFolder + "/.halvern-style")), strNew) << szFolder;
+    }
+    EXPECT_EQ(Gen({"--new-style", "dotted.ini"}).nStatus, 0);
+    EXPECT_EQ(ReadFile(m_dir / "dotted.ini"), strNew);
+    run = Gen({"--new-style", "nowhere/made"});
+    EXPECT_EQ(run.nStatus, 3);
+    EXPECT_EQ(run.strErr, "halvern-gen: nowhere/made: No such file or directory\n");
+    EXPECT_FALSE(fs::exists(m_dir / "nowhere"));
     EXPECT_EQ(Gen({"--new-style", "x", "-c", "C"}).strErr,
               "halvern-gen: option --class cannot be given with --new-style\n"
               "Try 'halvern-gen --help' for more information.\n");
@@ -1036,6 +1250,12 @@ TEST_F(CliTest, StyleTextsHoldAnyCharacterOfTheirEncoding)
 TEST_F(CliTest, BadStyleTextsWriteNothing)
 {
     fs::create_directories(m_dir / "folder");
+    // A style that came with a project reads no file of another folder or account.
+    CTempDir outside;
+    WriteFile(outside / "secret", "key\n");
+    fs::create_symlink(outside / "secret", m_dir / "link.txt");
+    WriteFile(m_dir / "theirs.txt", "// theirs\n");
+    const bool bForeign = chown((m_dir / "theirs.txt").c_str(), 65534, 65534) == 0;
     const struct
     {
         const char* szKey;
@@ -1055,9 +1275,14 @@ TEST_F(CliTest, BadStyleTextsWriteNothing)
         {"header-text", "big.txt", std::string(64 * 1024 + 1, '/'),
          "is larger than 64 KiB, too large for a header text"},
         {"template", "bad.tpl", "no document", "Unexpected file format."},
+        {"header-text", "link.txt", "",
+         "leads out of the style file's folder (to " + (outside / "secret") + ")"},
+        {"source-text", "theirs.txt", "", "is owned by "},
     };
     for (const auto& c : cases)
     {
+        if (std::string_view(c.szFile) == "theirs.txt" && !bForeign)
+            continue;
         if (!c.strBytes.empty())
             WriteFile(m_dir / c.szFile, c.strBytes);
         WriteFile(m_dir / ".halvern-style",
@@ -1074,6 +1299,14 @@ TEST_F(CliTest, BadStyleTextsWriteNothing)
         }
         EXPECT_FALSE(fs::exists(m_dir / "item.h"));
     }
+    // Nor does a path that leaves the folder stand in the style file.
+    WriteFile(m_dir / ".halvern-style", "[style]\nheader-text = ../secret\n");
+    const CRun run = Gen({"-c", "CItem", "-f", "item"});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_NE(run.strErr.find(":2: header-text takes a file below the style file's folder, such "
+                              "as halvern-header.txt, not \"../secret\""),
+              std::string::npos)
+        << run.strErr;
 }
 
 TEST_F(CliTest, StyleVariablesOnlyWithAStyle)
@@ -1140,12 +1373,195 @@ TEST_F(CliTest, StyleVariablesOnlyWithAStyle)
     setenv("HOME", strHome.c_str(), 1);
 }
 
-namespace
+TEST_F(CliTest, AddsTheFilesToACMakeTarget)
 {
+    const std::string strLists = "project(p)\nadd_library(geo STATIC\n    src/shape.cpp\n)\n";
+    const std::string strEdited =
+        "project(p)\nadd_library(geo STATIC\n    src/shape.cpp\n    src/circle.h\n"
+        "    src/circle.cpp\n)\n";
+    WriteFile(m_dir / "CMakeLists.txt", strLists);
+    fs::create_directory(m_dir / "src");
+    const std::vector<std::string> args = {"-c", "CCircle", "-f", "src/circle", "--add-to", "geo"};
+    const auto with = [&args](std::vector<std::string> more)
+    {
+        more.insert(more.begin(), args.begin(), args.end());
+        return more;
+    };
 
-// A project's own interface: a base of a base, pure and non-pure functions, an
-// override in the nearer class, a final one, in a namespace.
-constexpr const char* kShapeHeader = R"(#pragma once
+    // --diff: the CMakeLists.txt's hunk after the two files' diffs; --print: the
+    // edited file after the two files.
+    CRun run = Gen(with({"--diff"}));
+    EXPECT_EQ(run.nStatus, 1) << run.strErr;
+    const std::size_t nHunk = run.strOut.find("--- a/CMakeLists.txt\t\n+++ b/CMakeLists.txt\t\n");
+    ASSERT_NE(nHunk, std::string::npos) << run.strOut;
+    EXPECT_LT(run.strOut.find("+++ b/src/circle.cpp\t\n"), nHunk);
+    EXPECT_NE(run.strOut.find("     src/shape.cpp\n+    src/circle.h\n+    src/circle.cpp\n )\n"),
+              std::string::npos);
+    run = Gen(with({"--print"}));
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_TRUE(run.strOut.ends_with("//" + std::string(65, '*') + "\r\n" + strEdited));
+    EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"), strLists);
+
+    run = Gen(with({"-v"}));
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "halvern-gen: wrote src/circle.h\nhalvern-gen: wrote src/circle.cpp\n"
+                          "halvern-gen: wrote CMakeLists.txt\n");
+    EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"), strEdited);
+    // Right after, --diff finds nothing; a run again adds nothing and says so.
+    run = Gen(with({"--diff"}));
+    EXPECT_EQ(run.nStatus, 0) << run.strOut;
+    EXPECT_EQ(run.strOut + run.strErr, "");
+    run = Gen(with({"-y"}));
+    EXPECT_EQ(run.nStatus, 0);
+    EXPECT_EQ(run.strErr,
+              "halvern-gen: CMakeLists.txt: target geo lists src/circle.h already; it is not "
+              "added again\nhalvern-gen: CMakeLists.txt: target geo lists src/circle.cpp "
+              "already; it is not added again\n");
+    EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"), strEdited);
+
+    // The style's key, and --add-to none over it.
+    fs::remove(m_dir / "src/circle.h");
+    fs::remove(m_dir / "src/circle.cpp");
+    WriteFile(m_dir / "CMakeLists.txt", strLists);
+    WriteFile(m_dir / ".halvern-style", "[style]\ncmake-target = geo\n");
+    run = Gen({"-c", "CCircle", "-f", "src/circle", "--add-to", "none"});
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"), strLists);
+    run = Gen({"--show-style", "--add-to", "geo"});
+    EXPECT_NE(run.strOut.find("cmake-target      geo      option --add-to\n"), std::string::npos)
+        << run.strOut;
+    run = Gen({"-c", "CCircle", "-f", "src/circle", "--add-to", "a b"});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_EQ(run.strErr, "halvern-gen: --add-to takes a target name (letters, digits, _ . + -) or "
+                          "nothing, not \"a b\"\nTry 'halvern-gen --help' for more information.\n");
+}
+
+TEST_F(CliTest, ACMakeListsThatCannotBeEditedWritesNothing)
+{
+    fs::create_directory(m_dir / "src");
+    const struct
+    {
+        std::string strLists;
+        std::string strMessage;
+    } cases[] = {
+        {"project(p)\nadd_library(other a.cpp)\n",
+         "CMakeLists.txt:1: target geo is defined neither here nor in a CMakeLists.txt between "
+         "here and the new files"},
+        {"project(p)\nset(S a.cpp)\nadd_library(geo\n  ${S})\n",
+         "CMakeLists.txt:4: its sources are given by a variable (${S}), set on line 2"},
+        {"project(p)\nfile(GLOB S src/*.cpp src/*.h)\nadd_library(geo ${S})\n",
+         "CMakeLists.txt:3: its sources are given by file(GLOB S ...) on line 2; the glob "
+         "already "
+         "catches the new files once CMake runs again"},
+        {"project(p)\nadd_library(geo $<$<BOOL:1>:a.cpp>)\n",
+         "CMakeLists.txt:2: its sources hold a generator expression ($<$<BOOL:1>:a.cpp>)"},
+        {"project(p)\nif(UNIX)\nadd_library(geo a.cpp)\nendif()\n",
+         "CMakeLists.txt:3: add_library() of target geo is inside if() (line 2), which may run "
+         "it "
+         "any number of times"},
+    };
+    for (const auto& c : cases)
+    {
+        WriteFile(m_dir / "CMakeLists.txt", c.strLists);
+        for (const char* szMode : {"--diff", "--print", "-y"})
+        {
+            const CRun run = Gen({"-c", "CCircle", "-f", "src/circle", "--add-to", "geo", szMode});
+            EXPECT_EQ(run.nStatus, 1) << szMode;
+            EXPECT_EQ(run.strOut, "");
+            EXPECT_EQ(run.strErr, "halvern-gen: " + c.strMessage + "\nNothing was written.\n");
+        }
+        EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"), c.strLists);
+        EXPECT_EQ(DirectoryNames(m_dir / "src"), std::vector<std::string>());
+    }
+}
+
+TEST_F(CliTest, AFormatFailureWritesNothing)
+{
+    WriteFile(m_dir / ".halvern-style", "[style]\nformat = clang-format\n");
+    const char* szPath = std::getenv("PATH");
+    const std::string strPath = szPath ? szPath : "";
+    setenv("PATH", (m_dir / "no-bin").c_str(), 1);
+    CRun run = Gen({"-c", "CItem", "-f", "item"});
+    setenv("PATH", strPath.c_str(), 1);
+    EXPECT_EQ(run.nStatus, 3);
+    EXPECT_EQ(run.strErr, "halvern-gen: item.h cannot be formatted: clang-format is not installed "
+                          "(Debian's clang-format package has it)\nformat = none in the style "
+                          "(--format none for halvern-gen) writes the files unformatted. Nothing "
+                          "was written.\n");
+    EXPECT_EQ(Names(), std::vector<std::string>{".halvern-style"});
+
+    if (std::system("clang-format --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "clang-format is missing";
+    // A .clang-format that clang-format refuses: its first error line is told.
+    WriteFile(m_dir / ".clang-format", "BasedOnStyle: LLVM\nIndentWdth: 8\n");
+    run = Gen({"-c", "CItem", "-f", "item", "--print"});
+    EXPECT_EQ(run.nStatus, 3);
+    EXPECT_EQ(run.strOut, "");
+    EXPECT_NE(run.strErr.find("halvern-gen: item.h cannot be formatted: clang-format failed (exit "
+                              "status 1): " +
+                              (m_dir / ".clang-format").string() + ":2:1: error: unknown key "),
+              std::string::npos)
+        << run.strErr;
+    run = Gen({"-c", "CItem", "-f", "item", "--format", "none"});
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    // With a good one, the files are as clang-format wants them.
+    WriteFile(m_dir / ".clang-format", "BasedOnStyle: Mozilla\n");
+    run = Gen({"-c", "CItem", "-f", "item", "--line-ends", "lf", "-y"});
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    const std::string strCommand =
+        "cd '" + m_dir.string() + "' && clang-format --dry-run --Werror item.h item.cpp 2>&1";
+    EXPECT_EQ(std::system(strCommand.c_str()), 0);
+}
+
+TEST_F(CliTest, LayoutAndExportMacroOfAStyle)
+{
+    WriteFile(m_dir / ".halvern-style",
+              "[style]\nline-ends = lf\nguard = pragma-once\nheader-extension = .hpp\n"
+              "header-folder = include/geo\nsource-folder = src\ninclude-root = include\n"
+              "export-macro = GEO_API\nexport-header = geo/export.hpp\n");
+    // The folders of the layout are made; the files are named after the stem's last
+    // component, wherever the run starts.
+    fs::create_directories(m_dir / "tools");
+    CRun run = Gen({"-c", "Circle", "-f", "circle", "-v"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "halvern-gen: style " + (m_dir / ".halvern-style").string() +
+                              "\nhalvern-gen: wrote include/geo/circle.hpp\n"
+                              "halvern-gen: wrote src/circle.cpp\n");
+    const std::string strHeader = ReadFile(m_dir / "include/geo/circle.hpp");
+    EXPECT_NE(strHeader.find("#pragma once\n\n#include \"geo/export.hpp\"\n\n"), std::string::npos)
+        << strHeader;
+    EXPECT_NE(strHeader.find("\nclass GEO_API Circle\n"), std::string::npos);
+    const std::string strSource = ReadFile(m_dir / "src/circle.cpp");
+    EXPECT_NE(strSource.find("#include \"geo/circle.hpp\"\n"), std::string::npos) << strSource;
+    EXPECT_NE(strSource.find("// Implementation File circle.cpp\n"), std::string::npos);
+
+    // Without an include root the #include goes from the implementation's folder.
+    WriteFile(m_dir / ".halvern-style",
+              "[style]\nline-ends = lf\nheader-folder = include/geo\nsource-folder = src\n");
+    run = Gen({"-c", "Square", "-f", "tools/Square", "--print"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("#include \"../include/geo/square.h\"\n"), std::string::npos)
+        << run.strOut;
+
+    // A folder of a layout stays below the style file's.
+    for (const char* szValue : {"../elsewhere", "/usr/include", "a/../../b"})
+    {
+        WriteFile(m_dir / ".halvern-style", "[style]\nheader-folder = " + std::string(szValue));
+        run = Gen({"-c", "Circle", "-f", "circle", "--print"});
+        EXPECT_EQ(run.nStatus, 2) << szValue;
+        EXPECT_NE(run.strErr.find(":2: header-folder takes a folder below the style file's, "
+                                  "such as include/geo, not \"" +
+                                  std::string(szValue) + "\""),
+                  std::string::npos)
+            << run.strErr;
+    }
+
+    namespace
+    {
+
+    // A project's own interface: a base of a base, pure and non-pure functions, an
+    // override in the nearer class, a final one, in a namespace.
+    constexpr const char* kShapeHeader = R"(#pragma once
 #include <string>
 namespace geo {
 struct Canvas {};
@@ -1166,79 +1582,83 @@ public:
 }
 )";
 
-bool HaveLibClang()
-{
-    return std::system("test -e /usr/lib/x86_64-linux-gnu/libclang-14.so.1") == 0;
-}
-
-} // namespace
-
-TEST_F(CliTest, OverridesOfAProjectInterfaceAreListedAndCompile)
-{
-    if (!HaveLibClang() || std::system("g++ --version >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "needs libclang (libclang1-14) and g++";
-    ASSERT_EQ(Gen({"--new-style", ".", "--preset", "modern"}).nStatus, 0);
-    fs::create_directories(m_dir / "geo");
-    WriteFile(m_dir / "geo/shape.h", kShapeHeader);
-    setenv("XDG_CACHE_HOME", (m_dir / ".cache").c_str(), 1);
-
-    CRun run = Gen({"-c", "Circle", "-b", "geo::Shape", "-f", "circle", "--list-virtuals"});
-    EXPECT_EQ(run.nStatus, 0) << run.strErr;
-    EXPECT_EQ(run.strOut, "pure  public    double area() const\n"
-                          "      public    std::string name() const\n"
-                          "pure  public    void draw(geo::Canvas &canvas) const\n"
-                          "      protected void invalidate(int reason)\n");
-    EXPECT_EQ(Names(), (std::vector<std::string>{".cache", ".halvern-style", "geo", "header.txt",
-                                                 "source.txt"}));
-
-    // Each choice builds, and the class with every pure function can be instantiated.
-    for (const char* szChoice : {"all", "pure", "draw, area,name"})
+    bool HaveLibClang()
     {
-        SCOPED_TRACE(szChoice);
-        run = Gen({"-y", "-c", "Circle", "-b", "geo::Shape", "-f", "circle", "--override", szChoice});
-        ASSERT_EQ(run.nStatus, 0) << run.strErr;
-        WriteFile(m_dir / "use.cpp", "#include \"circle.h\"\nint main() { Circle c; return c.area() "
-                                     "> 0; }\n");
-        const std::string strCompile = "cd '" + m_dir.string() +
-                                       "' && g++ -std=c++17 -Wall -Wextra -Wpedantic -Werror "
-                                       "-Wsuggest-override -Wnon-virtual-dtor -I. circle.cpp "
-                                       "use.cpp -o use";
-        EXPECT_EQ(std::system(strCompile.c_str()), 0);
-    }
-    EXPECT_NE(ReadFile(m_dir / "circle.h").find("    double area() const override;\n"),
-              std::string::npos);
-
-    struct
-    {
-        std::vector<std::string> m_args;
-        int m_nStatus;
-        const char* m_szMessage;
-    } const refusals[] = {
-        {{"--override", "aera"}, 2, "no virtual function aera; nearest: area"},
-        {{"--override", "move"}, 2, "no virtual function move"},
-        {{"--override", "all", "--style", "none"}, 2, "needs an output style"},
-        {{"--list-virtuals", "-b", "geo::Nowhere"}, 3, "no header found for the base class geo::Nowhere"},
-    };
-    for (const auto& c : refusals)
-    {
-        std::vector<std::string> args = {"-c", "Square", "-b", "geo::Shape", "-f", "square"};
-        args.insert(args.end(), c.m_args.begin(), c.m_args.end());
-        SCOPED_TRACE(args.back());
-        run = Gen(args);
-        EXPECT_EQ(run.nStatus, c.m_nStatus);
-        EXPECT_NE(run.strErr.find(c.m_szMessage), std::string::npos) << run.strErr;
-        EXPECT_FALSE(fs::exists(m_dir / "square.h"));
+        return std::system("test -e /usr/lib/x86_64-linux-gnu/libclang-14.so.1") == 0;
     }
 
-    // Without libclang everything else works, and the message says what to install.
-    setenv("HALVERN_LIBCLANG", "/nonexistent/libclang.so", 1);
-    fs::remove_all(m_dir / ".cache");
-    run = Gen({"-c", "Square", "-b", "geo::Shape", "-f", "square", "--override", "pure"});
-    EXPECT_EQ(run.nStatus, 3);
-    EXPECT_NE(run.strErr.find("finding virtual functions needs libclang (libclang1-14)"),
-              std::string::npos)
-        << run.strErr;
-    EXPECT_EQ(Gen({"-c", "Square", "-b", "geo::Shape", "-f", "square"}).nStatus, 0);
-    unsetenv("HALVERN_LIBCLANG");
-    unsetenv("XDG_CACHE_HOME");
-}
+    } // namespace
+
+    TEST_F(CliTest, OverridesOfAProjectInterfaceAreListedAndCompile)
+    {
+        if (!HaveLibClang() || std::system("g++ --version >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "needs libclang (libclang1-14) and g++";
+        ASSERT_EQ(Gen({"--new-style", ".", "--preset", "modern"}).nStatus, 0);
+        fs::create_directories(m_dir / "geo");
+        WriteFile(m_dir / "geo/shape.h", kShapeHeader);
+        setenv("XDG_CACHE_HOME", (m_dir / ".cache").c_str(), 1);
+
+        CRun run = Gen({"-c", "Circle", "-b", "geo::Shape", "-f", "circle", "--list-virtuals"});
+        EXPECT_EQ(run.nStatus, 0) << run.strErr;
+        EXPECT_EQ(run.strOut, "pure  public    double area() const\n"
+                              "      public    std::string name() const\n"
+                              "pure  public    void draw(geo::Canvas &canvas) const\n"
+                              "      protected void invalidate(int reason)\n");
+        EXPECT_EQ(Names(), (std::vector<std::string>{".cache", ".halvern-style", "geo",
+                                                     "halvern-header.txt", "halvern-source.txt"}));
+
+        // Each choice builds, and the class with every pure function can be instantiated.
+        for (const char* szChoice : {"all", "pure", "draw, area,name"})
+        {
+            SCOPED_TRACE(szChoice);
+            run = Gen(
+                {"-y", "-c", "Circle", "-b", "geo::Shape", "-f", "circle", "--override", szChoice});
+            ASSERT_EQ(run.nStatus, 0) << run.strErr;
+            WriteFile(m_dir / "use.cpp",
+                      "#include \"circle.hpp\"\nint main() { Circle c; return c.area() "
+                      "> 0; }\n");
+            const std::string strCompile = "cd '" + m_dir.string() +
+                                           "' && g++ -std=c++17 -Wall -Wextra -Wpedantic -Werror "
+                                           "-Wsuggest-override -Wnon-virtual-dtor -I. circle.cpp "
+                                           "use.cpp -o use";
+            EXPECT_EQ(std::system(strCompile.c_str()), 0);
+        }
+        EXPECT_NE(ReadFile(m_dir / "circle.hpp").find("    double area() const override;\n"),
+                  std::string::npos);
+
+        struct
+        {
+            std::vector<std::string> m_args;
+            int m_nStatus;
+            const char* m_szMessage;
+        } const refusals[] = {
+            {{"--override", "aera"}, 2, "no virtual function aera; nearest: area"},
+            {{"--override", "move"}, 2, "no virtual function move"},
+            {{"--override", "all", "--style", "none"}, 2, "needs an output style"},
+            {{"--list-virtuals", "-b", "geo::Nowhere"},
+             3,
+             "no header found for the base class geo::Nowhere"},
+        };
+        for (const auto& c : refusals)
+        {
+            std::vector<std::string> args = {"-c", "Square", "-b", "geo::Shape", "-f", "square"};
+            args.insert(args.end(), c.m_args.begin(), c.m_args.end());
+            SCOPED_TRACE(args.back());
+            run = Gen(args);
+            EXPECT_EQ(run.nStatus, c.m_nStatus);
+            EXPECT_NE(run.strErr.find(c.m_szMessage), std::string::npos) << run.strErr;
+            EXPECT_FALSE(fs::exists(m_dir / "square.hpp"));
+        }
+
+        // Without libclang everything else works, and the message says what to install.
+        setenv("HALVERN_LIBCLANG", "/nonexistent/libclang.so", 1);
+        fs::remove_all(m_dir / ".cache");
+        run = Gen({"-c", "Square", "-b", "geo::Shape", "-f", "square", "--override", "pure"});
+        EXPECT_EQ(run.nStatus, 3);
+        EXPECT_NE(run.strErr.find("finding virtual functions needs libclang (libclang1-14)"),
+                  std::string::npos)
+            << run.strErr;
+        EXPECT_EQ(Gen({"-c", "Square", "-b", "geo::Shape", "-f", "square"}).nStatus, 0);
+        unsetenv("HALVERN_LIBCLANG");
+        unsetenv("XDG_CACHE_HOME");
+    }

@@ -124,6 +124,10 @@ TEST(CommandLineTest, OptionsAsGetoptLongTakesThem)
         EXPECT_EQ(parsed.cmd.m_strFileName, c.strFile) << c.args[0];
     }
     EXPECT_EQ(Parse({"--hel"}).cmd.m_nAction, CGenCommand::Help);
+    // An abbreviation that fits a style option and one other stands for the other.
+    EXPECT_EQ(Parse({"--new-template", "t.tpl", "--so", "s.txt"}).cmd.m_strSourceTextPath, "s.txt");
+    EXPECT_EQ(Parse({"--he"}).strError,
+              "option --he is ambiguous; it could be --header-extension, --header-text or --help");
     EXPECT_EQ(Parse({"--vers"}).cmd.m_nAction, CGenCommand::Version);
 }
 

@@ -181,3 +181,44 @@ TEST(Concurrency, KilledRunsAndSavesLeaveNothingOnceOneHasRun)
         }
     }
 }
+
+// Runs that add their files to a CMake target, killed at random moments: each leaves
+// the CMakeLists.txt as it was or with both files once, and the next run completes or
+// undoes what it left, temporaries and all.
+TEST(Concurrency, KilledRunsLeaveTheCMakeListsWholeOnceOneHasRun)
+{
+    constexpr int kKills = 200;
+    const std::string strLists = "project(p)\nadd_library(geo STATIC\n    other.cpp\n)\n";
+    const std::string strEdited =
+        "project(p)\nadd_library(geo STATIC\n    other.cpp\n    same.h\n    same.cpp\n)\n";
+    const std::vector<std::string> args = {"-y", "-c", "CItem", "-f", "same", "--add-to", "geo"};
+    CTempDir dir;
+    WriteFile(dir / "CMakeLists.txt", strLists);
+    const auto tStart = std::chrono::steady_clock::now();
+    ASSERT_EQ(Wait(Start(dir.Path(), args)), 0);
+    ASSERT_EQ(ReadFile(dir / "CMakeLists.txt"), strEdited);
+    const auto nSpan = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - tStart)
+                           .count() *
+                       3 / 2;
+    std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<long> delay(0, nSpan);
+    const std::vector<std::string> complete = {"CMakeLists.txt", "same.cpp", "same.h"};
+    for (int i = 0; i < kKills; ++i)
+    {
+        // Each killed run starts from the list without the files, so that it edits it.
+        WriteFile(dir / "CMakeLists.txt", strLists);
+        fs::remove(dir / "same.h");
+        fs::remove(dir / "same.cpp");
+        const pid_t pid = Start(dir.Path(), args);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        kill(pid, SIGKILL);
+        Wait(pid);
+        const std::string strLeft = ReadFile(dir / "CMakeLists.txt");
+        ASSERT_TRUE(strLeft == strLists || strLeft == strEdited) << strLeft;
+        ASSERT_EQ(Wait(Start(dir.Path(), args)), 0);
+        ASSERT_EQ(ReadFile(dir / "CMakeLists.txt"), strEdited) << i;
+        ASSERT_EQ(DirectoryNames(dir.Path()), complete) << i;
+        ASSERT_EQ(PairClass(dir), "CItem");
+    }
+}

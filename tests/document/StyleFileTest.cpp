@@ -3,10 +3,66 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace
 {
+
+// Two accounts without a name: the user running the lookup and another one.
+constexpr uid_t kUser = 4242;
+constexpr uid_t kOther = 4243;
+
+// What fn returns when run in a child process as the user nUid (the tests run as root).
+std::string InChildAs(uid_t nUid, const std::function<std::string()>& fn)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        close(fds[0]);
+        if (setgroups(0, nullptr) != 0 || setresgid(nUid, nUid, nUid) != 0 ||
+            setresuid(nUid, nUid, nUid) != 0)
+            _exit(1);
+        const std::string str = fn();
+        const bool bWritten = write(fds[1], str.data(), str.size()) == ssize_t(str.size());
+        _exit(bWritten ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string str;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        str.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int nStatus = 0;
+    waitpid(pid, &nStatus, 0);
+    return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0 ? str : "child failed";
+}
+
+// The lookup from strFolder as the user sees it: the file in effect or the fault, and
+// the files passed over.
+std::string LookUpAs(uid_t nUid, const std::string& strFolder)
+{
+    return InChildAs(nUid,
+                     [&]
+                     {
+                         CStyleInEffect style;
+                         CStyleFault fault;
+                         std::string str = LookUpStyle(strFolder + "/Shape", style, fault)
+                                               ? "style " + style.m_strFile
+                                               : "fault " + fault.Describe();
+                         for (const std::string& strSkipped : style.m_skippedFiles)
+                             str += "\n" + strSkipped;
+                         return str;
+                     });
+}
 
 CStyleInEffect Read(const std::string& strPath, CStyleFault* pFault = nullptr)
 {
@@ -42,6 +98,11 @@ TEST(StyleFile, NearestFileFromTheHeadersFolderUpWins)
     EXPECT_EQ(style.m_strFile, dir / ".halvern-style");
     EXPECT_EQ(style.m_style.m_nLineEnds, LineEnds::Lf);
 
+    // A byte-order mark is no part of the first line.
+    WriteFile(dir / "bom", "\xEF\xBB\xBF[style]\nguard = macro\n");
+    style = Read(dir / "bom");
+    EXPECT_EQ(style.m_style.m_nGuard, GuardStyle::Macro);
+
     // ".." steps and a folder that does not exist yet are looked up all the same.
     EXPECT_EQ(FindStyleFile(HeaderFolderOf(dir / "a/b/c/../../x/New")), dir / ".halvern-style");
     EXPECT_EQ(HeaderFolderOf(dir / "a/b/Shape"), dir / "a/b");
@@ -51,8 +112,8 @@ TEST(StyleFile, EveryKeyWithTheLineItCameFrom)
 {
     CTempDir dir;
     WriteFile(dir / ".halvern-style", "; a comment\r\n"
-                                      "[other]\r\n"
-                                      "unknown = ignored in another section\r\n"
+                                      "\r\n"
+                                      "; another\r\n"
                                       "[Style]\r\n"
                                       "Line-Ends = lf\r\n"
                                       "encoding=utf-8\r\n"
@@ -76,7 +137,8 @@ TEST(StyleFile, EveryKeyWithTheLineItCameFrom)
                                       "export-macro = GEO_API\r\n"
                                       "export-header = geo/export.hpp\r\n"
                                       "project = Geometry\r\n"
-                                      "license = BSD-3-Clause\r\n");
+                                      "license = BSD-3-Clause\r\n"
+                                      "base-include = none");
     const CStyleInEffect style = Read(dir / ".halvern-style");
     COutputStyle expected;
     expected.m_nLineEnds = LineEnds::Lf;
@@ -101,23 +163,28 @@ TEST(StyleFile, EveryKeyWithTheLineItCameFrom)
     expected.m_strProject = "Geometry";
     expected.m_strLicense = "BSD-3-Clause";
     // The paths of the style are relative to its folder.
+    expected.m_nBaseInclude = BaseInclude::None;
     expected.m_strStyleFolder = dir.Path();
     EXPECT_EQ(style.m_style, expected);
-    const std::size_t lines[kStyleKeyCount] = {5,  6,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                                               18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
-    for (std::size_t i = 0; i < kStyleKeyCount; ++i)
+    const std::size_t lines[] = {5,  6,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                 18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
+    for (std::size_t i = 0; i < std::size(lines); ++i)
         EXPECT_EQ(style.m_origins[i], (CStyleOrigin{CStyleOrigin::File, lines[i]})) << i;
+    EXPECT_EQ(style.m_origins[FindStyleKey("base-include")],
+              (CStyleOrigin{CStyleOrigin::File, 28}));
 }
 
 TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
 {
     CTempDir dir;
     const std::string strPath = dir / "s";
+    const std::string kCrAlone =
+        "a line ends in CR alone; a style file ends its lines in LF or CR LF";
     const std::string strKeys =
         "line-ends, encoding, guard, guard-prefix, namespace, header-extension, "
         "source-extension, file-names, members, header-text, source-text, template, banner, "
         "standard, header-folder, source-folder, include-root, export-macro, export-header, "
-        "project, license";
+        "project, license, format, cmake-target, base-include, override-body";
     const struct
     {
         std::string strText;
@@ -148,6 +215,18 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
          "MPL-2.0, Unlicense, Zlib), not \"GPL\""},
         {std::string("[style]\0\n", 9), 0, "is no text (it holds a NUL byte)"},
         {std::string(64 * 1024 + 1, ';'), 0, "is larger than 64 KiB, too large for a style file"},
+        // Line ends and sections that would have made the file silently classic.
+        {"[style]\rline-ends = lf\r", 1, kCrAlone},
+        {"[style]\nline-ends = lf\r\nguard = macro\rmembers = modern\n", 3, kCrAlone},
+        {"[style]\nguard = macro\n [ style ]\n", 3,
+         "a second [style] section (the first is on line 1)"},
+        {"; c\n[styles]\nline-ends = lf\n", 2,
+         "[styles] is no section of a style file (its one section is [style])"},
+        {"[style]\nline-ends = lf\n[other]\nx = 1\n", 3,
+         "[other] is no section of a style file (its one section is [style])"},
+        // The file's control characters are quoted escaped.
+        {"[style]\nline-ends = \x1b[31m\n", 2, "line-ends takes crlf or lf, not \"\\x1b[31m\""},
+        {"[style]\n\x1b]0;title\x07\n", 2, "\"\\x1b]0;title\\x07\" is no setting (key = value)"},
     };
     for (const auto& c : cases)
     {
@@ -165,6 +244,8 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
     }
     EXPECT_EQ((CStyleFault{"/p/.halvern-style", 3, "x"}).Describe(), "/p/.halvern-style:3: x");
     EXPECT_EQ((CStyleFault{"/p/.halvern-style", 0, "x"}).Describe(), "/p/.halvern-style: x");
+    EXPECT_EQ((CStyleFault{"/p\x1b/.halvern-style", 0, "x"}).Describe(),
+              "/p\\x1b/.halvern-style: x");
 
     // A folder in the file's place is found, and cannot be read.
     fs::create_directories(dir.Path() / "sub/.halvern-style");
@@ -174,6 +255,67 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
     EXPECT_EQ(fault.Describe(), dir / "sub/.halvern-style" + ": is no file");
     EXPECT_FALSE(ReadStyleFile(dir / "missing", style, fault));
     EXPECT_EQ(fault.Describe(), dir / "missing" + ": No such file or directory");
+}
+
+// A shared sticky folder (as /tmp) under a folder of root's with a style file; the
+// project's folder is the user's. What another account puts in the shared folder is
+// passed over, whatever it is; the same things of the user's own are faults.
+TEST(StyleFile, OtherAccountsFilesArePassedOver)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as two accounts";
+    CTempDir dir;
+    const std::string strRoot = dir.Path().string();
+    const std::string strShared = strRoot + "/shared";
+    const std::string strProject = strShared + "/project";
+    const std::string strPlanted = strShared + "/.halvern-style";
+    fs::create_directories(strProject);
+    ASSERT_EQ(chmod(strRoot.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(strShared.c_str(), 01777), 0);
+    ASSERT_EQ(chown(strProject.c_str(), kUser, kUser), 0);
+    WriteFile(strRoot + "/.halvern-style", "[style]\nline-ends = lf\n");
+    const std::string strRootStyle = "style " + strRoot + "/.halvern-style";
+    const std::string strSkipped =
+        "\nskipped " + strPlanted + ": owned by uid " + std::to_string(kOther);
+
+    const struct
+    {
+        const char* szWhat;
+        std::function<void(const std::string&)> make;
+        std::string strFault; // when it is the user's own
+    } cases[] = {
+        {"file", [](const std::string& str) { WriteFile(str, "[style]\nguard = macro\n"); }, ""},
+        {"unreadable file",
+         [](const std::string& str)
+         {
+             WriteFile(str, "[style]\n");
+             chmod(str.c_str(), 0);
+         },
+         ": Permission denied"},
+        {"folder", [](const std::string& str) { fs::create_directory(str); }, ": is no file"},
+        {"pipe", [](const std::string& str) { mkfifo(str.c_str(), 0644); }, ": is no file"},
+        {"link",
+         [&](const std::string& str) { fs::create_symlink(strRoot + "/.halvern-style", str); }, ""},
+    };
+    for (const auto& c : cases)
+    {
+        for (const uid_t nOwner : {kOther, kUser})
+        {
+            c.make(strPlanted);
+            ASSERT_EQ(lchown(strPlanted.c_str(), nOwner, nOwner), 0) << c.szWhat;
+            const std::string strSeen = LookUpAs(kUser, strProject);
+            if (nOwner == kOther)
+                EXPECT_EQ(strSeen, strRootStyle + strSkipped) << c.szWhat;
+            else if (!c.strFault.empty())
+                EXPECT_EQ(strSeen, "fault " + strPlanted + c.strFault) << c.szWhat;
+            else
+                EXPECT_EQ(strSeen, "style " + strPlanted) << c.szWhat;
+            fs::remove_all(strPlanted);
+        }
+    }
+    // Root's own files are in effect for every user; another account's link to one is
+    // passed over all the same.
+    EXPECT_EQ(LookUpAs(kUser, strProject), strRootStyle);
 }
 
 TEST(StyleFile, NewStyleFileReadsAsTheClassicStyle)

@@ -228,3 +228,31 @@ TEST_F(ClassPreviewTest, StyledFilesAsARunInThatStyleWritesThem)
         implementation.push_back(SpanText(preview.m_implementation, span));
     EXPECT_EQ(implementation, (std::vector<std::string>{"shape", "shape"}));
 }
+
+// The folders of a style's layout are made by the run: a missing one is no reason
+// to say that the run cannot write the file; the include follows the layout.
+TEST_F(ClassPreviewTest, LayoutFoldersThatTheRunMakes)
+{
+    CStyleInEffect style;
+    style.m_strFile = m_dir / ".halvern-style";
+    style.m_style.m_strStyleFolder = m_dir.Path();
+    style.m_style.m_strHeaderFolder = "include/geo";
+    style.m_style.m_strSourceFolder = "src";
+    style.m_style.m_strIncludeRoot = "include";
+    const CClassPreview preview = PreviewClassFiles(
+        m_spec, m_more, kHTemplate, "#include \"<FileName>.h\"\r\n", kTestNow, style);
+    ASSERT_EQ(preview.m_strRefusal, "");
+    EXPECT_EQ(preview.m_header.m_strPath, m_dir / "include/geo/shape.h");
+    EXPECT_EQ(preview.m_header.m_nDiskState, DiskState::New);
+    EXPECT_EQ(preview.m_implementation.m_nDiskState, DiskState::New);
+    EXPECT_NE(preview.m_implementation.m_strBytes.find("\r\n#include \"geo/shape.h\"\r\n"),
+              std::string::npos)
+        << preview.m_implementation.m_strBytes;
+
+    CYesHost host;
+    CClassSpec spec = m_spec;
+    ASSERT_EQ(GenerateClassFiles(spec, m_more, kHTemplate, "#include \"<FileName>.h\"\r\n", host,
+                                 style.m_style),
+              GenerationResult::Written);
+    EXPECT_EQ(ReadFile(m_dir / "src/shape.cpp"), preview.m_implementation.m_strBytes);
+}

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "support/CommitIntent.h"
 #include "support/FileErrors.h"
+#include "support/FileLock.h"
 #include "support/TemporaryFile.h"
 
 #include <gtest/gtest.h>
@@ -444,27 +445,232 @@ TEST_F(GeneratorTest, AFileThatAppearsAfterTheQuestionsIsAskedAbout)
     }
 }
 
+// A run of CKilled wrote its record and moved its header, then died; the next run is
+// declined, yet it completes the killed run's pair and leaves nothing else. A stem
+// of 249 bytes gives names of 251 bytes, whose lock, record and temporaries are cut
+// to 200 bytes of it to stay within the file system's 255.
 TEST_F(GeneratorTest, ARunFirstCompletesOneKilledBetweenItsMoves)
 {
-    // A run of CKilled wrote its record and moved its header, then died.
+    for (const std::string& strStem : {std::string("item"), std::string(249, 'a')})
+    {
+        CTempDir dir;
+        const std::string strH = dir / (strStem + ".h");
+        const std::string strCpp = dir / (strStem + ".cpp");
+        WriteFile(strH, "old header");
+        WriteFile(strCpp, "old cpp");
+        COwnedTemporary temps[2];
+        const std::vector<CIntentEntry> entries = {MakeTemporary(temps[0], strH, "CKilled header"),
+                                                   MakeTemporary(temps[1], strCpp, "CKilled cpp")};
+        WriteCommitIntent(dir / ("." + strStem.substr(0, 200) + ".halvern-intent"), entries, false);
+        ASSERT_EQ(rename(temps[0].Path().c_str(), strH.c_str()), 0);
+        for (COwnedTemporary& temp : temps)
+            temp.Release();
+        // A leftover of another killed run of the same stem.
+        WriteFile(dir / ("." + (strStem + ".cpp").substr(0, 200) + ".old-00beef"), "older cpp");
+
+        CScriptedHost host;
+        CClassSpec spec = m_spec;
+        spec.m_strFileName = dir / strStem;
+        EXPECT_EQ(GenerateClassFiles(spec, m_more, kHTemplate, kCppTemplate, host),
+                  GenerationResult::Declined)
+            << strStem.size();
+        EXPECT_EQ(ReadFile(strH), "CKilled header");
+        EXPECT_EQ(ReadFile(strCpp), "CKilled cpp");
+        EXPECT_EQ(DirectoryNames(dir.Path()),
+                  (std::vector<std::string>{strStem + ".cpp", strStem + ".h"}));
+        EXPECT_TRUE(host.m_messages.empty()) << host.m_messages.front();
+
+        // A run that writes leaves its pair and nothing else.
+        host.m_answers = {true, true};
+        spec.m_strFileName = dir / strStem;
+        EXPECT_EQ(GenerateClassFiles(spec, m_more, kHTemplate, kCppTemplate, host),
+                  GenerationResult::Written)
+            << strStem.size();
+        EXPECT_NE(ReadFile(strH).find("class CItem"), std::string::npos);
+        EXPECT_EQ(DirectoryNames(dir.Path()),
+                  (std::vector<std::string>{strStem + ".cpp", strStem + ".h"}));
+    }
+}
+
+// The stem's lock is free while a question waits for the user; what is at the
+// targets is looked at again after the answers, and a file that changed meanwhile is
+// asked about again.
+TEST_F(GeneratorTest, NoLockWhileAQuestionWaitsAndAChangedFileIsAskedAgain)
+{
+    class CChangingHost : public CScriptedHost
+    {
+    public:
+        std::string m_strLock, m_strChange;
+        bool m_bLockFree = true;
+        bool AskYesNo(const std::string& strText) override
+        {
+            try
+            {
+                const CFileLock lock(m_strLock, {}, [] { return false; });
+            }
+            catch (const CLockWaitCancelled&)
+            {
+                m_bLockFree = false;
+            }
+            // Another program writes the header anew while the first question waits.
+            if (m_questions.empty() && !m_strChange.empty())
+            {
+                WriteFile(m_strChange + ".new", "theirs, later");
+                fs::rename(m_strChange + ".new", m_strChange);
+            }
+            return CScriptedHost::AskYesNo(strText);
+        }
+    };
     const std::string strH = m_dir / "item.h";
     const std::string strCpp = m_dir / "item.cpp";
-    WriteFile(strH, "old header");
-    WriteFile(strCpp, "old cpp");
-    COwnedTemporary temps[2];
-    const std::vector<CIntentEntry> entries = {MakeTemporary(temps[0], strH, "CKilled header"),
-                                               MakeTemporary(temps[1], strCpp, "CKilled cpp")};
-    WriteCommitIntent(m_dir / ".item.halvern-intent", entries, false);
-    ASSERT_EQ(rename(temps[0].Path().c_str(), strH.c_str()), 0);
-    for (COwnedTemporary& temp : temps)
-        temp.Release();
-    // A leftover of another killed run of the same stem.
-    WriteFile(m_dir / ".item.cpp.old-00beef", "older cpp");
+    const std::string strAsk = "\nThis file exist.\nReplace it?";
+    const struct
+    {
+        bool bChange;
+        std::deque<bool> answers;
+        std::vector<std::string> questions;
+        GenerationResult nResult;
+    } cases[] = {
+        {false, {true, true}, {strH + strAsk, strCpp + strAsk}, GenerationResult::Written},
+        {true,
+         {true, true, true},
+         {strH + strAsk, strCpp + strAsk, strH + strAsk},
+         GenerationResult::Written},
+        {true,
+         {true, true, false},
+         {strH + strAsk, strCpp + strAsk, strH + strAsk},
+         GenerationResult::Declined},
+    };
+    for (const auto& c : cases)
+    {
+        WriteFile(strH, "old header");
+        WriteFile(strCpp, "old cpp");
+        CChangingHost host;
+        host.m_strLock = m_dir / ".item.halvern-lock";
+        host.m_strChange = c.bChange ? strH : "";
+        host.m_answers = c.answers;
+        CClassSpec spec = m_spec;
+        EXPECT_EQ(GenerateClassFiles(spec, m_more, kHTemplate, kCppTemplate, host), c.nResult);
+        EXPECT_TRUE(host.m_bLockFree);
+        EXPECT_EQ(host.m_questions, c.questions);
+        if (c.nResult == GenerationResult::Declined)
+        {
+            EXPECT_EQ(ReadFile(strH), "theirs, later");
+            EXPECT_EQ(ReadFile(strCpp), "old cpp");
+        }
+        else
+            EXPECT_NE(ReadFile(strH).find("class CItem"), std::string::npos);
+        EXPECT_EQ(DirectoryNames(m_dir.Path()), (std::vector<std::string>{"item.cpp", "item.h"}));
+    }
+}
 
-    // The next run is declined, yet the killed run's pair is whole and nothing is left.
-    m_host.m_answers = {false};
-    EXPECT_EQ(Run(), GenerationResult::Declined);
-    EXPECT_EQ(ReadFile(strH), "CKilled header");
-    EXPECT_EQ(ReadFile(strCpp), "CKilled cpp");
-    EXPECT_EQ(DirectoryNames(m_dir.Path()), (std::vector<std::string>{"item.cpp", "item.h"}));
+// A record that names other files is told and left alone, and the run goes on as
+// if there were none, writing its own record under the second name; a record of
+// another account fails the run, naming it and its owner.
+TEST_F(GeneratorTest, ARecordNotOfThisRunIsToldAndLeftAlone)
+{
+    const std::string strRecord = m_dir / ".item.halvern-intent";
+    std::string strForged;
+    for (const char* szField : {"halvern-commit-2", "replace", "payload.sh",
+                                ".git/hooks/pre-commit", "0", "0", "4", "0000000000000000", "end"})
+        strForged += std::string(szField) + '\0';
+    WriteFile(strRecord, strForged);
+    m_host.m_answers = {true, true};
+    ASSERT_EQ(Run(), GenerationResult::Written);
+    EXPECT_EQ(m_host.m_messages,
+              std::vector<std::string>{"ignoring " + strRecord +
+                                       ": it names files that are not this run's"});
+    EXPECT_EQ(ReadFile(strRecord), strForged);
+    EXPECT_EQ(DirectoryNames(m_dir.Path()),
+              (std::vector<std::string>{".item.halvern-intent", "item.cpp", "item.h"}));
+    if (geteuid() != 0)
+        return;
+    // Written by another account, which root stands for here.
+    ASSERT_EQ(chown(strRecord.c_str(), 4343, 4343), 0);
+    const std::string strBefore = ReadFile(m_dir / "item.h");
+    CScriptedHost host;
+    host.m_answers = {true, true};
+    CClassSpec spec = m_spec;
+    host.m_tNow += 3600;
+    EXPECT_EQ(GenerateClassFiles(spec, m_more, kHTemplate, kCppTemplate, host),
+              GenerationResult::Failed);
+    EXPECT_EQ(host.m_messages,
+              std::vector<std::string>{strRecord + " belongs to 4343: a run "
+                                                   "cannot put its own file "
+                                                   "there, so nothing was written."});
+    EXPECT_EQ(ReadFile(m_dir / "item.h"), strBefore);
+}
+
+// The project's CMakeLists.txt as the run's third file: written with the two, left
+// alone with them.
+TEST_F(GeneratorTest, TheCMakeListsJoinsTheRun)
+{
+    const std::string strLists = "project(p)\nadd_library(geo STATIC\n    a.cpp\n)\n";
+    WriteFile(m_dir / "CMakeLists.txt", strLists);
+    COutputStyle style;
+    style.m_strCMakeTarget = "geo";
+    ASSERT_EQ(GenerateClassFiles(m_spec, m_more, m_strHTemplate, m_strCppTemplate, m_host, style),
+              GenerationResult::Written)
+        << (m_host.m_messages.empty() ? "" : m_host.m_messages[0]);
+    EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"),
+              "project(p)\nadd_library(geo STATIC\n    a.cpp\n    item.h\n    item.cpp\n)\n");
+    EXPECT_EQ(DirectoryNames(m_dir.Path()),
+              (std::vector<std::string>{"CMakeLists.txt", "item.cpp", "item.h"}));
+
+    // A refusal writes nothing.
+    WriteFile(m_dir / "CMakeLists.txt", strLists);
+    fs::remove(m_dir / "item.cpp");
+    WriteFile(m_dir / "item.h", "old");
+    style.m_strCMakeTarget = "other";
+    m_spec.m_strFileName = m_dir / "Item";
+    EXPECT_EQ(GenerateClassFiles(m_spec, m_more, m_strHTemplate, m_strCppTemplate, m_host, style),
+              GenerationResult::Refused);
+    EXPECT_EQ(m_host.m_messages.back(),
+              m_dir / "CMakeLists.txt" +
+                  ":1: target other is defined neither here nor in a CMakeLists.txt between here "
+                  "and the new files\nNothing was written.");
+    EXPECT_EQ(DirectoryNames(m_dir.Path()), (std::vector<std::string>{"CMakeLists.txt", "item.h"}));
+
+    // Another program edits the list: while the run asks (without the lock), the run
+    // reads it again and keeps the edit; once it has read it under the lock, the
+    // run refuses to replace it.
+    class CEditingHost : public CScriptedHost
+    {
+    public:
+        explicit CEditingHost(std::string strPath) : m_strPath(std::move(strPath)) {}
+        void Edit() { WriteFile(m_strPath, ReadFile(m_strPath) + "# edited meanwhile\n"); }
+        bool AskYesNo(const std::string&) override
+        {
+            Edit();
+            return true;
+        }
+        std::time_t Now() override
+        {
+            if (m_bEditOnNow)
+                Edit();
+            return kTestNow;
+        }
+        std::string m_strPath;
+        bool m_bEditOnNow = false;
+    } host(m_dir / "CMakeLists.txt");
+    style.m_strCMakeTarget = "geo";
+    m_spec.m_strFileName = m_dir / "Item";
+    EXPECT_EQ(GenerateClassFiles(m_spec, m_more, m_strHTemplate, m_strCppTemplate, host, style),
+              GenerationResult::Written);
+    EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"),
+              "project(p)\nadd_library(geo STATIC\n    a.cpp\n    item.h\n    item.cpp\n)\n"
+              "# edited meanwhile\n");
+
+    WriteFile(m_dir / "CMakeLists.txt", strLists);
+    fs::remove(m_dir / "item.cpp");
+    fs::remove(m_dir / "item.h");
+    host.m_bEditOnNow = true;
+    m_spec.m_strFileName = m_dir / "Item";
+    EXPECT_EQ(GenerateClassFiles(m_spec, m_more, m_strHTemplate, m_strCppTemplate, host, style),
+              GenerationResult::Refused);
+    EXPECT_EQ(host.m_messages.back(), m_dir / "CMakeLists.txt" +
+                                          ":2: changed on disk during the run; it is not "
+                                          "replaced.\nNothing was written.");
+    EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"), strLists + "# edited meanwhile\n");
+    EXPECT_EQ(DirectoryNames(m_dir.Path()), std::vector<std::string>{"CMakeLists.txt"});
 }

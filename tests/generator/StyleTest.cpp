@@ -380,3 +380,77 @@ TEST(Style, ModernPairCompilesWithWerror)
             << ReadFile((folder / "compile.log").string());
     }
 }
+
+// With a style, the class and its base may be qualified: the class goes into its
+// namespace, inside the style's, in one block from C++17 on and nested before.
+TEST(Style, QualifiedNamesWithAStyle)
+{
+    const struct
+    {
+        const char* szClass;
+        const char* szBase;
+        const char* szNamespace; // the style's
+        CppStandard nStandard;
+        std::vector<std::string> expected; // in the header, then the implementation
+    } cases[] = {
+        {"geo::Circle",
+         "std::exception",
+         "",
+         CppStandard::Cpp17,
+         {"namespace geo {\n\n// class Circle\nclass Circle : public std::exception\n",
+          "} // namespace geo\n", "namespace geo {\n\n", "Circle::Circle()"}},
+        {"shapes::Circle",
+         "",
+         "lib",
+         CppStandard::Cpp20,
+         {"namespace lib::shapes {\n", "} // namespace lib::shapes\n", "Circle::~Circle()"}},
+        {"a::b::Circle",
+         "a::Shape",
+         "",
+         CppStandard::Cpp14,
+         {"namespace a {\nnamespace b {\n\n// class Circle\nclass Circle : public a::Shape\n",
+          "} // namespace b\n} // namespace a\n", "namespace a {\nnamespace b {\n\n//***"}},
+        {"Circle",
+         "",
+         "geo::shapes",
+         CppStandard::Cpp11,
+         {"namespace geo {\nnamespace shapes {\n",
+          "\n} // namespace shapes\n} // namespace geo\n"}},
+    };
+    for (const auto& c : cases)
+    {
+        COutputStyle style;
+        style.m_strStyleFolder = "/nonexistent";
+        style.m_nLineEnds = LineEnds::Lf;
+        style.m_strNamespace = c.szNamespace;
+        style.m_nStandard = c.nStandard;
+        CClassSpec spec = ShapeSpec();
+        spec.m_strClassName = c.szClass;
+        spec.m_strBaseClassName = c.szBase;
+        const CBuilt built = Build(spec, CMoreOptions(), style);
+        ASSERT_EQ(built.m_strRefusal, "") << c.szClass;
+        const std::string strBoth = built.m_files.m_strHeader + built.m_files.m_strImplementation;
+        for (const std::string& strExpected : c.expected)
+            EXPECT_NE(strBoth.find(strExpected), std::string::npos) << strExpected << strBoth;
+        EXPECT_EQ(strBoth.find("::Circle::"), std::string::npos) << strBoth;
+    }
+
+    // Each component is checked as a class name is; without a style, "::" is refused
+    // as always.
+    for (const char* szName :
+         {"geo::class", "int::Circle", "geo::", "::Circle", "geo:::Circle", "geo::2d"})
+    {
+        COutputStyle style;
+        style.m_strStyleFolder = "/nonexistent";
+        CClassSpec spec = ShapeSpec();
+        spec.m_strClassName = szName;
+        EXPECT_NE(Build(spec, CMoreOptions(), style).m_strRefusal, "") << szName;
+        spec.m_strClassName = "Circle";
+        spec.m_strBaseClassName = szName;
+        EXPECT_NE(Build(spec, CMoreOptions(), style).m_strRefusal, "") << szName;
+    }
+    CClassSpec spec = ShapeSpec();
+    spec.m_strClassName = "geo::Circle";
+    EXPECT_EQ(Build(spec, CMoreOptions(), COutputStyle()).m_strRefusal,
+              "\"geo::Circle\" isn't definitly valid class name.\nThink again!");
+}

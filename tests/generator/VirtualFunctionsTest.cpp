@@ -269,14 +269,18 @@ TEST(OverrideBodyTest, DeclaresUnderEachAccessAndDefinesBodiesThatUseNoParameter
     CVirtualFunction name = Function("name", {}, false, "const QString &");
     const std::vector<CVirtualFunction> overrides = {paint, data, name};
 
-    EXPECT_EQ(OverrideDeclarations(overrides, "public"),
+    const std::vector<COverrideSection> sections = OverrideSections(overrides);
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[0].m_nAccess, MemberAccess::Public);
+    EXPECT_EQ(sections[0].m_strText,
               "// Overrides:\r\n"
               "    QVariant data(const QModelIndex& index, int) const override;\r\n"
-              "    const QString& name() override;\r\n"
-              "protected:\r\n// Overrides:\r\n"
-              "    void paintEvent(QPaintEvent* event) override;\r\n");
+              "    const QString& name() override;\r\n");
+    EXPECT_EQ(sections[1].m_nAccess, MemberAccess::Protected);
+    EXPECT_EQ(sections[1].m_strText,
+              "// Overrides:\r\n    void paintEvent(QPaintEvent* event) override;\r\n");
     EXPECT_EQ(
-        OverrideDefinitions(overrides, "View", "QWidget", OverrideBodyForm::Empty),
+        OverrideDefinitions(overrides, "View", "QWidget", OverrideBody::Empty),
         kStarRule +
             "\r\n// paintEvent\r\nvoid View::paintEvent(QPaintEvent* /*event*/)\r\n{\r\n}\r\n" +
             kStarRule +
@@ -286,7 +290,7 @@ TEST(OverrideBodyTest, DeclaresUnderEachAccessAndDefinesBodiesThatUseNoParameter
             "\r\n// name\r\nconst QString& View::name()\r\n{\r\n    static QString "
             "value{};\r\n    return value;\r\n}\r\n");
     // The base's version is called where it has one; a pure function has none.
-    EXPECT_EQ(OverrideDefinitions({paint, data}, "View", "QWidget", OverrideBodyForm::CallBase),
+    EXPECT_EQ(OverrideDefinitions({paint, data}, "View", "QWidget", OverrideBody::CallBase),
               kStarRule +
                   "\r\n// paintEvent\r\nvoid View::paintEvent(QPaintEvent* event)\r\n{\r\n"
                   "    QWidget::paintEvent(event);\r\n}\r\n" +

@@ -15,7 +15,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/src"
 touch "$work/mine.tpl" "$work/mine.txt" "$work/other.tpl" "$work/src/shape.tpl" \
-    "$work/item.h" "$work/item.cpp" "$work/src/shape.h" "$work/iterate.cpp"
+    "$work/item.h" "$work/item.cpp" "$work/src/shape.h" "$work/iterate.cpp" \
+    "$work/geo.hpp" "$work/gauge.cc" "$work/grid.hxx" "$work/gap.hh" "$work/gate.cxx" \
+    "$work/gone.hp" "$work/nearly.txt" "$work/my item.h" "$work/my items.cpp" "$work/.hpp"
 cd "$work" || exit 1
 
 COMP_WORDBREAKS=$'"\'><=;|&(:'
@@ -80,6 +82,10 @@ cases=(
     "halvern-gen --print s|"
     "halvern-gen --class C|"
     "halvern-gen --print stray|"
+    "halvern-gen -f g|gap gate gauge geo grid"
+    "halvern-gen -f n|"
+    "halvern-gen --style n|nearly.txt none"
+    "halvern-gen --style o|other.tpl"
 )
 for row in "${cases[@]}"; do
     line=${row%%|*}
@@ -91,6 +97,13 @@ for row in "${cases[@]}"; do
         status=1
     fi
 done
+
+# A name with blanks is one answer, whole.
+actual=$(complete_line "halvern-gen -f my" | tr '\n' '|')
+if [[ $actual != "my item|my items|" ]]; then
+    echo "FAIL: 'halvern-gen -f my' completes to '$actual', not 'my item|my items|'" >&2
+    status=1
+fi
 
 # "--" offers every long option of the help text and nothing else.
 help_options=$("$gen" --help | grep -oE '^ +(-[a-zA-Z], +)?--[a-z][a-z-]*' |

@@ -47,12 +47,47 @@ run --versions
 [ "${err#*did you mean --version?}" != "$err" ] || fail "--versions gives no hint: '$err'"
 
 # Anything else is a document or Qt's business: no display, no window.
-for args in "mine.tpl --help" "mine.tpl" "-help" "-- --help" "--platform offscreen"; do
+for args in "mine.tpl --help" "mine.tpl" "-help" "-- --help" "-- -display :0"; do
     # shellcheck disable=SC2086
     run $args
     [ $code -eq 1 ] && [ -z "$out" ] && [ "${err#*no display}" != "$err" ] ||
         fail "'$args': exit $code, out '$out', err '$err'"
 done
+
+# Qt's own options are read before the check for a display: -platform and
+# -display choose one, with one dash or two.
+# starts ARGS...: halvern starts without DISPLAY and runs until SIGTERM ends it.
+starts() {
+    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work" \
+        XDG_CONFIG_HOME="$work" XDG_STATE_HOME="$work" "$halvern" "$@" >"$work/out" 2>"$work/err") &
+    pid=$!
+    sleep 1
+    if ! kill -0 $pid 2>/dev/null; then
+        wait $pid
+        fail "'$*' did not start: exit $?, err '$(cat "$work/err")'"
+        return
+    fi
+    kill -TERM $pid
+    wait $pid || fail "'$*' ended by SIGTERM exits $?"
+}
+starts --platform offscreen
+starts -platform offscreen -style fusion
+run -display :7357 -reverse
+[ $code -ne 0 ] && [ "${err#*no display to show}" = "$err" ] && [ "${err#*:7357}" != "$err" ] ||
+    fail "'-display :7357': exit $code, err '$err'"
+if command -v Xvfb >/dev/null 2>&1; then
+    display=:$((4200 + $$ % 500))
+    Xvfb "$display" -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+        sleep 0.3
+    done
+    starts -display "$display"
+    starts --display "$display"
+    kill $xvfb
+    wait $xvfb 2>/dev/null
+fi
 
 # A help that cannot be written is a failure.
 if [ -w /dev/full ]; then

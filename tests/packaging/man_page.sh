@@ -1,12 +1,14 @@
 #!/bin/sh
-# man_page.sh PAGE PROGRAM: the manual page renders without a groff warning, and
+# man_page.sh PAGE PROGRAM: the manual page renders without a groff warning, also
+# in ASCII, and
 # its OPTIONS section has an entry for every option that PROGRAM --help prints.
 set -u
 page=$1 program=$2
 command -v groff >/dev/null 2>&1 || { echo "groff is missing"; exit 77; }
 status=0
 
-warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1)
+# Also on a terminal of ASCII only (LANG=C): a character it lacks needs a fallback.
+warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1 && groff -man -ww -z -Tascii "$page" 2>&1)
 if [ $? -ne 0 ] || [ -n "$warnings" ]; then
     echo "FAIL: groff warns about $page:" >&2
     echo "$warnings" >&2

@@ -1,13 +1,83 @@
 #include "support/CommitIntent.h"
+#include "Accounts.h"
 #include "TestSupport.h"
+#include "support/Path.h"
+#include "support/ReplacementFile.h"
 #include "support/TemporaryFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+namespace
+{
+
+// A folder with the old pair x.h and x.cpp and a killed run's two temporaries of a new
+// pair, which no process holds any more.
+struct CKilledRun
+{
+    CTempDir dir;
+    std::string strH = dir / "x.h", strCpp = dir / "x.cpp", strRecord = dir / ".x.halvern-intent";
+    COwnedTemporary temps[2];
+    std::vector<CIntentEntry> entries;
+
+    CKilledRun()
+    {
+        WriteFile(strH, "old h");
+        WriteFile(strCpp, "old cpp");
+        entries = {MakeTemporary(temps[0], strH, "new h"),
+                   MakeTemporary(temps[1], strCpp, "new cpp")};
+    }
+    // The process is gone: its locks go, the names stay.
+    void Die()
+    {
+        for (COwnedTemporary& temp : temps)
+            temp.Release();
+    }
+    std::string Pair() const { return ReadFile(strH) + " + " + ReadFile(strCpp); }
+    CRecovery Recover() const { return RecoverInterruptedCommit(strRecord, {strH, strCpp}); }
+    // What the next run does under the lock before anything else.
+    void RecoverAsARun() const
+    {
+        Recover();
+        RemoveAbandonedReplacements(strH);
+        RemoveAbandonedReplacements(strCpp);
+    }
+};
+
+// Record bytes from their fields, each ended by a NUL byte.
+std::string RecordOf(const std::vector<std::string>& fields)
+{
+    std::string str;
+    for (const std::string& strField : fields)
+        str += strField + '\0';
+    return str;
+}
+
+// The fields a run writes for one move.
+std::vector<std::string> MoveFields(const CIntentEntry& entry)
+{
+    return {entry.m_bNoReplace ? "new" : "replace",
+            std::string(FileNameOf(entry.m_strTemporary)),
+            std::string(FileNameOf(entry.m_strTarget)),
+            std::to_string(entry.m_nDevice),
+            std::to_string(entry.m_nInode),
+            std::to_string(entry.m_nSize),
+            [&entry]
+            {
+                char sz[17];
+                std::snprintf(sz, sizeof sz, "%016llx",
+                              static_cast<unsigned long long>(entry.m_nChecksum));
+                return std::string(sz);
+            }()};
+}
+
+} // namespace
 
 // A run that wrote its record and was killed after nMoved of its two moves, and what
 // the next holder of the lock makes of it.
@@ -19,6 +89,7 @@ TEST(CommitIntent, TheNextRunCompletesAKilledOneOrUndoesIt)
         bool bNew;       // the targets did not exist: moves that must not replace
         int nMoved;      // moves done before the kill
         bool bLoseCpp;   // the implementation's temporary vanished since
+        bool bTornCpp;   // its bytes did not reach the disk before a power cut
         bool bCutRecord; // the record was not written to its end
         bool bAlive;     // its writer still runs
         bool bTheirsCpp; // another program made the implementation file meanwhile
@@ -26,14 +97,20 @@ TEST(CommitIntent, TheNextRunCompletesAKilledOneOrUndoesIt)
         const char* szCpp;
         std::size_t nNames; // entries in the folder afterwards
     } cases[] = {
-        {"killed before the moves", false, 0, false, false, false, false, "new h", "new cpp", 2},
-        {"killed between the moves", false, 1, false, false, false, false, "new h", "new cpp", 2},
-        {"killed after the moves", false, 2, false, false, false, false, "new h", "new cpp", 2},
-        {"new files, killed between", true, 1, false, false, false, false, "new h", "new cpp", 2},
-        {"a temporary lost", false, 0, true, false, false, false, "old h", "old cpp", 2},
-        {"record cut short", false, 0, false, true, false, false, "old h", "old cpp", 4},
-        {"writer alive", false, 1, false, false, true, false, "new h", "old cpp", 4},
-        {"new file taken meanwhile", true, 1, false, false, false, true, nullptr, "theirs", 1},
+        {"killed before the moves", false, 0, false, false, false, false, false, "new h", "new cpp",
+         2},
+        {"killed between the moves", false, 1, false, false, false, false, false, "new h",
+         "new cpp", 2},
+        {"killed after the moves", false, 2, false, false, false, false, false, "new h", "new cpp",
+         2},
+        {"new files, killed between", true, 1, false, false, false, false, false, "new h",
+         "new cpp", 2},
+        {"a temporary lost", false, 0, true, false, false, false, false, "old h", "old cpp", 2},
+        {"a temporary torn", false, 0, false, true, false, false, false, "old h", "old cpp", 2},
+        {"record cut short", false, 0, false, false, true, false, false, "old h", "old cpp", 4},
+        {"writer alive", false, 1, false, false, false, true, false, "new h", "old cpp", 4},
+        {"new file taken meanwhile", true, 1, false, false, false, false, true, nullptr, "theirs",
+         1},
     };
     for (const auto& c : cases)
     {
@@ -55,13 +132,15 @@ TEST(CommitIntent, TheNextRunCompletesAKilledOneOrUndoesIt)
             ASSERT_EQ(rename(temps[i].Path().c_str(), entries[i].m_strTarget.c_str()), 0);
         if (c.bLoseCpp)
             fs::remove(temps[1].Path());
+        if (c.bTornCpp)
+            fs::resize_file(temps[1].Path(), 3);
         if (c.bTheirsCpp)
             WriteFile(strCpp, "theirs");
         for (COwnedTemporary& temp : temps)
             if (!c.bAlive)
                 temp.Release(); // the lock goes as the process dies; the names stay
 
-        RecoverInterruptedCommit(strRecord);
+        RecoverInterruptedCommit(strRecord, {strH, strCpp});
 
         EXPECT_EQ(fs::exists(strH) ? ReadFile(strH) : "(none)", c.szH ? c.szH : "(none)")
             << c.szCase;
@@ -70,5 +149,162 @@ TEST(CommitIntent, TheNextRunCompletesAKilledOneOrUndoesIt)
         EXPECT_EQ(fs::exists(strRecord), c.bAlive) << c.szCase;
         if (c.bAlive)
             temps[1].Remove();
+    }
+}
+
+// A run killed while it wrote its record, at every length the record may have had:
+// nothing was moved yet, so the next run leaves the old pair, and only the whole
+// record gives the new one; never a mix, and nothing else is left.
+TEST(CommitIntent, ARecordCutAtAnyLengthLeavesTheOldPair)
+{
+    std::size_t nWhole = 0;
+    {
+        CKilledRun run;
+        WriteCommitIntent(run.strRecord, run.entries, false);
+        nWhole = fs::file_size(run.strRecord);
+    }
+    for (std::size_t nLength = 0; nLength <= nWhole; ++nLength)
+    {
+        CKilledRun run;
+        WriteCommitIntent(run.strRecord, run.entries, false);
+        fs::resize_file(run.strRecord, nLength);
+        run.Die();
+        run.RecoverAsARun();
+        EXPECT_EQ(run.Pair(), nLength == nWhole ? "new h + new cpp" : "old h + old cpp")
+            << nLength << " of " << nWhole << " bytes";
+        EXPECT_EQ(DirectoryNames(run.dir.Path()), (std::vector<std::string>{"x.cpp", "x.h"}))
+            << nLength << " of " << nWhole << " bytes";
+    }
+}
+
+// Records as a repository or another program may hold them: each names something
+// that is not this run's (a git hook, a file elsewhere, another name), or does not
+// prove that the temporaries are the run's. None is acted on: the record, the pair,
+// the temporaries and every file named stay as they are.
+TEST(CommitIntent, ARecordThatNamesOtherFilesIsNotActedOn)
+{
+    const struct
+    {
+        const char* szCase;
+        // The record's fields from the run's true moves (h, cpp).
+        std::function<std::vector<std::string>(std::vector<std::string> h,
+                                               std::vector<std::string> cpp,
+                                               const std::string& strOutside)>
+            fields;
+    } cases[] = {
+        {"a git hook",
+         [](auto, auto, auto&)
+         {
+             return std::vector<std::string>{"replace", "payload.sh", ".git/hooks/pre-commit", "0",
+                                             "0",       "4",          "0000000000000000"};
+         }},
+        {"a file elsewhere", [](auto h, auto, auto& strOutside) { return (h[2] = strOutside, h); }},
+        {"a temporary elsewhere",
+         [](auto h, auto, auto& strOutside) { return (h[1] = strOutside, h); }},
+        {"a path up", [](auto h, auto cpp, auto&)
+         { return (h[2] = "../x.h", h.insert(h.end(), cpp.begin(), cpp.end()), h); }},
+        {"a path down", [](auto h, auto, auto&) { return (h[2] = "sub/x.h", h); }},
+        {"a path with dots", [](auto h, auto, auto&) { return (h[2] = "./x.h", h); }},
+        {"the folder itself", [](auto h, auto, auto&) { return (h[2] = ".", h); }},
+        {"another name in the folder", [](auto h, auto, auto&) { return (h[2] = "y.h", h); }},
+        {"a temporary of another name",
+         [](auto h, auto, auto&) { return (h[1] = "payload.sh", h); }},
+        {"a temporary of the other target", [](auto h, auto cpp, auto&)
+         { return (std::swap(h[1], cpp[1]), h.insert(h.end(), cpp.begin(), cpp.end()), h); }},
+        {"device and inode 0", [](auto h, auto, auto&) { return (h[3] = h[4] = "0", h); }},
+        {"another inode",
+         [](auto h, auto, auto&) { return (h[4] = std::to_string(std::stoull(h[4]) + 1000), h); }},
+        {"an inode not in decimal", [](auto h, auto, auto&) { return (h[4] = "+" + h[4], h); }},
+        {"another kind", [](auto h, auto, auto&) { return (h[0] = "rename", h); }},
+        {"an empty kind", [](auto h, auto, auto&) { return (h[0] = "", h); }},
+        {"one target twice",
+         [](auto h, auto, auto&) { return (h.insert(h.end(), h.begin(), h.end()), h); }},
+    };
+    for (const auto& c : cases)
+    {
+        CKilledRun run;
+        CTempDir elsewhere;
+        const std::string strOutside = elsewhere / "outside.txt";
+        WriteFile(strOutside, "outside");
+        WriteFile(run.dir / "payload.sh", "payload");
+        fs::create_directories(run.dir.Path() / ".git/hooks");
+        fs::create_directories(run.dir.Path() / "sub");
+        std::vector<std::string> fields = {"halvern-commit-2"};
+        const std::vector<std::string> moves =
+            c.fields(MoveFields(run.entries[0]), MoveFields(run.entries[1]), strOutside);
+        fields.insert(fields.end(), moves.begin(), moves.end());
+        fields.push_back("end");
+        WriteFile(run.strRecord, RecordOf(fields));
+        run.Die();
+        const std::vector<std::string> before = DirectoryNames(run.dir.Path());
+
+        EXPECT_EQ(run.Recover().m_nOutcome, CRecovery::Ignored) << c.szCase;
+        EXPECT_EQ(run.Pair(), "old h + old cpp") << c.szCase;
+        EXPECT_EQ(DirectoryNames(run.dir.Path()), before) << c.szCase;
+        EXPECT_EQ(ReadFile(run.strRecord), RecordOf(fields)) << c.szCase;
+        EXPECT_EQ(ReadFile(strOutside), "outside") << c.szCase;
+        EXPECT_EQ(ReadFile(run.dir / "payload.sh"), "payload") << c.szCase;
+        EXPECT_TRUE(fs::is_empty(run.dir.Path() / ".git/hooks")) << c.szCase;
+    }
+    // The same record as a run writes it is acted on.
+    CKilledRun run;
+    std::vector<std::string> fields = {"halvern-commit-2"};
+    for (const CIntentEntry& entry : run.entries)
+        for (const std::string& strField : MoveFields(entry))
+            fields.push_back(strField);
+    fields.push_back("end");
+    WriteFile(run.strRecord, RecordOf(fields));
+    run.Die();
+    EXPECT_EQ(run.Recover().m_nOutcome, CRecovery::Finished);
+    EXPECT_EQ(run.Pair(), "new h + new cpp");
+}
+
+// Seen by an unprivileged account, kUser, in a folder that every account may write
+// to: what another account left there is never acted on, even where kUser could.
+TEST(CommitIntent, AnotherAccountsRecordAndTemporariesAreNeverActedOn)
+{
+    if (!CanUseOtherAccounts())
+        GTEST_SKIP() << "needs root to make files of two other accounts";
+    const struct
+    {
+        const char* szCase;
+        uid_t nRecordOwner;
+        uid_t nTemporaryOwner;
+        CRecovery::Outcome nOutcome;
+    } cases[] = {
+        {"the other account's record", kOther, kOther, CRecovery::Foreign},
+        {"the other account's temporaries", kUser, kOther, CRecovery::InUse},
+        {"all of them the user's", kUser, kUser, CRecovery::Finished},
+    };
+    for (const auto& c : cases)
+    {
+        CKilledRun run;
+        WriteCommitIntent(run.strRecord, run.entries, false);
+        run.Die();
+        ASSERT_EQ(chmod(run.dir.Path().c_str(), 0777), 0);
+        for (const std::string& strPath : {run.strH, run.strCpp})
+            ASSERT_EQ(chown(strPath.c_str(), kUser, kUser), 0);
+        ASSERT_EQ(chown(run.strRecord.c_str(), c.nRecordOwner, c.nRecordOwner), 0);
+        for (const COwnedTemporary& temp : run.temps)
+            ASSERT_EQ(chown(temp.Path().c_str(), c.nTemporaryOwner, c.nTemporaryOwner), 0);
+        const std::vector<std::string> before = DirectoryNames(run.dir.Path());
+
+        const int nOutcome = RunAsUser(
+            [&run]
+            {
+                const int n = run.Recover().m_nOutcome;
+                RemoveAbandonedReplacements(run.strH);
+                RemoveAbandonedReplacements(run.strCpp);
+                return n;
+            });
+        EXPECT_EQ(nOutcome, c.nOutcome) << c.szCase;
+        if (c.nOutcome == CRecovery::Finished)
+        {
+            EXPECT_EQ(run.Pair(), "new h + new cpp") << c.szCase;
+            EXPECT_EQ(DirectoryNames(run.dir.Path()), (std::vector<std::string>{"x.cpp", "x.h"}));
+            continue;
+        }
+        EXPECT_EQ(run.Pair(), "old h + old cpp") << c.szCase;
+        EXPECT_EQ(DirectoryNames(run.dir.Path()), before) << c.szCase;
     }
 }

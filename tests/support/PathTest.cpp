@@ -119,3 +119,22 @@ TEST(PathTest, TypedFileNameBaseLosesDriveDirectoryAndExtension)
     const std::string strWide = std::string(254, 'a') + "\u00E9\u00E9";
     EXPECT_EQ(BaseNameOf(strWide + ".cpp"), std::string(254, 'a') + "\u00E9");
 }
+
+TEST(PathTest, RelativePathFromAFolder)
+{
+    const struct
+    {
+        const char* szPath;
+        const char* szFrom;
+        const char* szRelative;
+    } cases[] = {
+        {"/p/include/geo/circle.hpp", "/p/include", "geo/circle.hpp"},
+        {"/p/include/geo/circle.hpp", "/p/src", "../include/geo/circle.hpp"},
+        {"/p/src/circle.hpp", "/p/src", "circle.hpp"},
+        {"/p/src", "/p/src", "."},
+        {"/p/ab/x.h", "/p/a", "../ab/x.h"},
+        {"/x.h", "/p/q", "../../x.h"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RelativePath(c.szPath, c.szFrom), c.szRelative) << c.szPath << " " << c.szFrom;
+}

@@ -2,6 +2,11 @@
 
 #include "generator/Host.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
+class CWaitBox;
 class QWidget;
 
 // The engine's host on the desktop: its messages and questions are message boxes
@@ -10,14 +15,24 @@ class CDesktopHost : public CHost
 {
 public:
     explicit CDesktopHost(QWidget* pOwner);
+    ~CDesktopHost() override;
 
     void ShowMessage(const std::string& strText) override;
     bool AskYesNo(const std::string& strText) override;
+    // Kept for the status bar, which tells them once the run is over.
+    void ShowNotice(const std::string& strText) override;
     std::time_t Now() override;
-    // A wait cursor, over every window of the program.
-    void WaitBegins() override;
+    // A small modal box "Waiting for another run into STEM..." with Cancel, while
+    // the program's windows keep painting.
+    void WaitBegins(const std::string& strItem) override;
     void WaitEnds() override;
+    bool WaitsInSteps() const override { return true; }
+    bool WaitAMoment() override;
+
+    const std::vector<std::string>& Notices() const { return m_notices; }
 
 private:
     QWidget* m_pOwner;
+    std::vector<std::string> m_notices;
+    std::unique_ptr<CWaitBox> m_pWaitBox;
 };

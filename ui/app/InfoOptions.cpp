@@ -31,27 +31,39 @@ Full documentation: man halvern
 )";
 
 // Qt's own options, which it also takes after two dashes ("--platform NAME").
-constexpr std::string_view kQtOptions[] = {
-    "display",
-    "dograb",
-    "geometry",
-    "name",
-    "nograb",
-    "platform",
-    "platformpluginpath",
-    "platformtheme",
-    "plugin",
-    "qwindowgeometry",
-    "qwindowicon",
-    "qwindowtitle",
-    "reverse",
-    "session",
-    "style",
-    "stylesheet",
-    "sync",
-    "title",
-    "widgetcount",
+constexpr CQtOption kQtOptions[] = {
+    {"platform", true, false},
+    {"platformpluginpath", true, false},
+    {"platformtheme", true, false},
+    {"plugin", true, false},
+    {"qdevel", false, false},
+    {"qmljsdebugger", false, false}, // its value after '=': -qmljsdebugger=port:1234
+    {"qwindowgeometry", true, false},
+    {"qwindowicon", true, false},
+    {"qwindowtitle", true, false},
+    {"reverse", false, false},
+    {"session", true, false},
+    {"style", true, false},
+    {"stylesheet", true, false},
+    {"testability", false, false},
+    {"widgetcount", false, false},
+    {"cmap", false, true},
+    {"display", true, true},
+    {"dograb", false, true},
+    {"geometry", true, true},
+    {"icon", true, true},
+    {"name", true, true},
+    {"nograb", false, true},
+    {"sync", false, true},
+    {"title", true, true},
+    {"visual", true, true},
 };
+
+bool IsQtOption(std::string_view strName)
+{
+    return std::any_of(std::begin(kQtOptions), std::end(kQtOptions),
+                       [&](const CQtOption& option) { return option.m_strName == strName; });
+}
 
 // Our own long options, for the hint after an unknown one.
 constexpr std::string_view kOwnOptions[] = {"help", "version"};
@@ -99,12 +111,35 @@ std::optional<int> AnswerInfoOption(int argc, const char* const* argv)
     else if (strArg.starts_with("--") && strArg != "--")
     {
         const std::string_view strName = strArg.substr(2, strArg.find('=') - 2);
-        if (std::find(std::begin(kQtOptions), std::end(kQtOptions), strName) !=
-            std::end(kQtOptions))
+        if (IsQtOption(strName))
             return std::nullopt;
         return UsageError(strArg);
     }
     else
         return std::nullopt;
     return WriteOut(strText) ? 0 : 1;
+}
+
+std::span<const CQtOption> QtOptions()
+{
+    return kQtOptions;
+}
+
+bool ChoosesADisplay(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string_view strArg = argv[i];
+        if (strArg == "--")
+            return false;
+        if (strArg.starts_with("--"))
+            strArg.remove_prefix(1);
+        if ((strArg == "-platform" || strArg == "-display") && i + 1 < argc)
+            return true;
+        // The value of another option of Qt's is no option of its own.
+        for (const CQtOption& option : kQtOptions)
+            if (option.m_bValue && strArg.starts_with('-') && strArg.substr(1) == option.m_strName)
+                ++i;
+    }
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include "DesktopHost.h"
 #include "document/StyleFile.h"
+#include "document/StyleTexts.h"
 #include "document/TolvaneFileInfo.h"
 #include "framework/CenterWindow.h"
 #include "framework/DataExchange.h"
@@ -176,6 +177,7 @@ bool CNewClassDlg::PeekRun(CRunInputs& inputs, QString& strRefusal)
     }
     inputs.m_strHTemplate = m_pFileInfo->m_strHFileHeader;
     inputs.m_strCppTemplate = m_pFileInfo->m_strCppFileHeader;
+    inputs.m_bUntouchedNew = m_bUntouchedNew;
     return true;
 }
 
@@ -271,7 +273,7 @@ void CNewClassDlg::OnAllOff()
     SetSectionBoxes(false);
 }
 
-void CNewClassDlg::ReportWritten(const CStyleInEffect& style)
+void CNewClassDlg::ReportWritten(const CStyleInEffect& style, const std::vector<std::string>& notes)
 {
     // The run left the record's file name as the paths have it.
     const std::string& strStem = m_classSpec.m_strFileName;
@@ -279,11 +281,15 @@ void CNewClassDlg::ReportWritten(const CStyleInEffect& style)
         std::string(FileNameOf(strStem + style.m_style.m_strHeaderExtension)));
     const QString strSource = QString::fromStdString(
         std::string(FileNameOf(strStem + style.m_style.m_strSourceExtension)));
-    const QString strText =
-        style.m_strFile.empty()
-            ? ResString(IDS_WROTE_CLASS_FILES).arg(strHeader, strSource)
-            : ResString(IDS_WROTE_CLASS_FILES_STYLE)
-                  .arg(strHeader, strSource, QString::fromStdString(style.m_strFile));
+    QString strText = style.m_strFile.empty()
+                          ? ResString(IDS_WROTE_CLASS_FILES).arg(strHeader, strSource)
+                          : ResString(IDS_WROTE_CLASS_FILES_STYLE)
+                                .arg(strHeader, strSource, QString::fromStdString(style.m_strFile));
+    // Style files of other users that the lookup passed over.
+    for (const std::string& strSkipped : style.m_skippedFiles)
+        strText += QStringLiteral("; ") + QString::fromStdString(strSkipped);
+    for (const std::string& strNote : notes)
+        strText += QStringLiteral("; ") + QString::fromStdString(strNote);
     QWidget* pOwner = parentWidget() ? parentWidget()->window() : nullptr;
     if (auto* pFrame = dynamic_cast<CMDIFrameWnd*>(pOwner))
         pFrame->SetMessageText(strText);
@@ -311,20 +317,29 @@ void CNewClassDlg::OnOK()
     CStyleFault fault;
     if (!LookUpStyle(m_classSpec.m_strFileName, style, fault))
     {
+        ShowMessage(this, StyleFaultMessage(fault) + u'\n' + ResString(IDS_NOTHING_WRITTEN));
+        return;
+    }
+    // The document's texts, or the style's for a new document nobody has typed into.
+    CStyleTexts texts;
+    if (!ChooseRunTexts(style, m_bUntouchedNew, m_pFileInfo->m_strHFileHeader,
+                        m_pFileInfo->m_strCppFileHeader, texts, fault))
+    {
         ShowMessage(this, StyleFaultMessage(fault));
         return;
     }
+    style.m_style.m_bTextsEncoded = texts.m_bEncoded;
     CDesktopHost host(this);
     // The overrides ticked in the Preview go with the run, as halvern-gen's --override.
     m_moreDlg.m_options.m_overrides = ChosenOverrides(Cp1252ToUtf8(m_classSpec.m_strBaseClassName));
     const GenerationResult nResult =
-        GenerateClassFiles(m_classSpec, m_moreDlg.m_options, m_pFileInfo->m_strHFileHeader,
-                           m_pFileInfo->m_strCppFileHeader, host, style.m_style);
+        GenerateClassFiles(m_classSpec, m_moreDlg.m_options, texts.m_strHeader,
+                           texts.m_strImplementation, host, style.m_style);
     // The files on disk may have changed.
     NotifyRunChanged();
     if (nResult != GenerationResult::Written)
         return;
-    ReportWritten(style);
+    ReportWritten(style, host.Notices());
     // The generator lower-cased the record's file name; the record keeps it as the
     // box shows it, so that the next dialog starts with what the user typed.
     UpdateData(true);

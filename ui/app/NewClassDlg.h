@@ -6,6 +6,8 @@
 #include "generator/ClassSpec.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 class CTolvaneFileInfo;
 struct CStyleFault;
@@ -34,6 +36,10 @@ public:
     // command route "&Help" takes.
     CNewClassDlg(const CTolvaneFileInfo& fileInfo, const CClassSpec& classSpec, QWidget* pParent);
     ~CNewClassDlg() override;
+
+    // The document is a new one nobody has typed into or saved: a style's own texts
+    // take the place of fileInfo's.
+    void SetUntouchedNewDocument(bool bUntouched) { m_bUntouchedNew = bUntouched; }
 
     // The options as the dialog last took them from its controls.
     const CClassSpec& GetClassSpec() const { return m_classSpec; }
@@ -69,9 +75,9 @@ private:
     // box hold a character.
     void UpdateCreateButton();
     void SetSectionBoxes(bool bChecked);
-    // Tells on the main window's status bar which files were written, and with
-    // which style file.
-    void ReportWritten(const CStyleInEffect& style);
+    // Tells on the main window's status bar which files were written, with which
+    // style file, and the run's notes.
+    void ReportWritten(const CStyleInEffect& style, const std::vector<std::string>& notes);
 
     CClassSpec m_classSpec;
     QLineEdit* m_pFileNameBox;
@@ -79,6 +85,7 @@ private:
     QPushButton* m_pCreateButton;
     QCheckBox* m_pDefaultConstructorBox;
     const CTolvaneFileInfo* m_pFileInfo;
+    bool m_bUntouchedNew = false;
     CMoreDlg m_moreDlg;
     // The section boxes in the order of kSectionFlags, which "On" and "Off" go
     // through.
@@ -88,5 +95,6 @@ private:
 // The control id of the check box of kSectionFlags[nFlag].
 unsigned SectionBoxId(std::size_t nFlag);
 
-// The message of a style file that cannot be used, as Create Files shows it.
+// What is wrong with a style file that cannot be used: Create Files adds that it
+// wrote nothing, the Preview shows it as it is.
 QString StyleFaultMessage(const CStyleFault& fault);

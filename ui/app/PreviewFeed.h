@@ -25,6 +25,9 @@ struct CRunInputs
     CMoreOptions m_more;
     std::string m_strHTemplate;
     std::string m_strCppTemplate;
+    // The document is a new one that nobody has typed into or saved: a style's own
+    // texts take the place of its texts.
+    bool m_bUntouchedNew = false;
 };
 
 // The overrides of the base's virtual functions ticked in the open Preview window, for

@@ -4,11 +4,17 @@
 #include "OverridesPane.h"
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
+#include "WindowPlacement.h"
 #include "document/StyleFile.h"
+#include "document/StyleTexts.h"
+#include "framework/AccessibleFrame.h"
+#include "framework/BesidePlacement.h"
 #include "framework/CodeView.h"
+#include "framework/ControlBars.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/ResourceText.h"
 #include "framework/platform/WindowSystem.h"
+#include "generator/DateBlindLines.h"
 #include "resources/ResourceIds.h"
 #include "support/Clock.h"
 #include "support/CodePage1252.h"
@@ -18,6 +24,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QScreen>
@@ -29,6 +36,13 @@
 
 namespace
 {
+
+// The size the window would like beside the main window, and the least it is of use
+// at, in pixels.
+constexpr int kWantedWidth = 720;
+constexpr int kWantedHeight = 480;
+constexpr int kMinimumWidth = 360;
+constexpr int kMinimumHeight = 200;
 
 // The control picture that stands for a CR that ends no line.
 constexpr char16_t kCrPicture = 0x240D;
@@ -119,6 +133,8 @@ QWidget* MakePane(QLabel* pState, CCodeView* pView)
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(2);
     pState->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The heading is the pane's label for screen readers.
+    pState->setBuddy(pView);
     pLayout->addWidget(pState);
     pLayout->addWidget(pView, 1);
     return pPane;
@@ -127,7 +143,8 @@ QWidget* MakePane(QLabel* pState, CCodeView* pView)
 } // namespace
 
 CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
-    : QWidget(nullptr, Qt::Window), m_pMainFrame(pMainFrame), m_pPages(new QStackedWidget),
+    : QWidget(nullptr, Qt::Window), m_pMainFrame(pMainFrame),
+      m_pPlacement(new CWindowPlacement(this)), m_pPages(new QStackedWidget),
       m_pMessage(new QLabel), m_pHeaderState(new QLabel), m_pImplementationState(new QLabel),
       m_pHeaderView(new CCodeView), m_pImplementationView(new CCodeView), m_pStatus(new QLabel),
       m_pOverrides(new COverridesPane)
@@ -136,6 +153,8 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     setAttribute(Qt::WA_QuitOnClose, false);
     // It opens beside the window the user works in and leaves the keyboard there.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A frame named by its title for screen readers, as the main window is.
+    ShowAsAccessibleFrame(this);
     setWindowTitle(ResString(IDS_PREVIEW_TITLE_NONE));
     setWindowIcon(pMainFrame->windowIcon());
 
@@ -186,8 +205,15 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     SetOverridesSource([this](const std::string& strBase)
                        { return m_pOverrides->Chosen(strBase); });
 
+    // The main window's keys work here too: New, Open, Save, the Little Help (F1),
+    // the keys between the document windows.
+    pMainFrame->ShareKeysWith(this);
+
     Refresh();
-    PlaceBesideMainFrame();
+    if (const std::optional<QRect> stored = pMainFrame->StoredPreviewRect())
+        m_pPlacement->SetNormalFrameRect(WithReachableTitleBar(*stored, *this));
+    else
+        PlaceBesideMainFrame();
     show();
     SetWindowOwner(this, pMainFrame);
 }
@@ -204,15 +230,20 @@ void CPreviewWnd::PlaceBesideMainFrame()
     QScreen* pScreen =
         m_pMainFrame->screen() ? m_pMainFrame->screen() : QGuiApplication::primaryScreen();
     const QRect screen = pScreen ? pScreen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int nWidth = std::min(720, std::max(360, screen.width() / 2));
-    const int nHeight = std::min(screen.height() - 40, std::max(frame.height(), 480));
-    // To the right of the main window when there is room, else over its right part.
-    int nLeft = frame.right() + 1;
-    if (nLeft + nWidth > screen.right())
-        nLeft = std::max(screen.left(), screen.right() - nWidth);
-    const int nTop = std::clamp(frame.top(), screen.top(), screen.bottom() - nHeight);
-    resize(nWidth, nHeight);
-    move(nLeft, nTop);
+    const QSize wanted(std::clamp(screen.width() / 2, kMinimumWidth, kWantedWidth),
+                       std::max(frame.height(), kWantedHeight));
+    // Over the main window it leaves the status bar and the frame below it uncovered.
+    int nKeepBottom = frame.bottom() - m_pMainFrame->geometry().bottom();
+    if (const QStatusBar* pStatusBar = m_pMainFrame->StatusBar();
+        pStatusBar && pStatusBar->isVisible())
+        nKeepBottom += pStatusBar->height();
+    m_pPlacement->SetNormalFrameRect(
+        PlaceBeside(frame, screen, wanted, QSize(kMinimumWidth, kMinimumHeight), nKeepBottom));
+}
+
+QRect CPreviewWnd::NormalFrameRect() const
+{
+    return m_pPlacement->NormalFrameRect();
 }
 
 void CPreviewWnd::RequestRefresh()
@@ -236,6 +267,19 @@ bool CPreviewWnd::GatherInputs(CRunInputs& inputs, QString& strNote) const
     return pView->PeekRun(inputs, strNote);
 }
 
+bool CPreviewWnd::GatherRun(CRunInputs& inputs, QString& strNote) const
+{
+    if (!GatherInputs(inputs, strNote))
+        return false;
+    // Without a class name nothing is named the same yet: the run only waits for one.
+    if (inputs.m_spec.m_strClassName.empty())
+    {
+        strNote = ResString(IDS_PREVIEW_NO_CLASS);
+        return false;
+    }
+    return true;
+}
+
 void CPreviewWnd::Refresh()
 {
     m_refreshTimer.stop();
@@ -243,7 +287,8 @@ void CPreviewWnd::Refresh()
     cost.start();
     CRunInputs inputs;
     QString strNote;
-    if (!GatherInputs(inputs, strNote))
+    m_bStyleTexts = false;
+    if (!GatherRun(inputs, strNote))
     {
         m_preview = CClassPreview();
         m_preview.m_strRefusal = strNote.toStdString();
@@ -254,13 +299,18 @@ void CPreviewWnd::Refresh()
         // style file that cannot be used is what the run would say.
         CStyleInEffect style;
         CStyleFault fault;
-        if (LookUpStyle(inputs.m_spec.m_strFileName, style, fault))
+        CStyleTexts texts;
+        if (LookUpStyle(inputs.m_spec.m_strFileName, style, fault) &&
+            ChooseRunTexts(style, inputs.m_bUntouchedNew, inputs.m_strHTemplate,
+                           inputs.m_strCppTemplate, texts, fault))
         {
+            style.m_style.m_bTextsEncoded = texts.m_bEncoded;
             const std::string strBase = Cp1252ToUtf8(inputs.m_spec.m_strBaseClassName);
             inputs.m_more.m_overrides = m_pOverrides->Chosen(strBase);
-            m_preview = PreviewClassFiles(inputs.m_spec, inputs.m_more, inputs.m_strHTemplate,
-                                          inputs.m_strCppTemplate, CurrentTime(), style);
+            m_preview = PreviewClassFiles(inputs.m_spec, inputs.m_more, texts.m_strHeader,
+                                          texts.m_strImplementation, CurrentTime(), style);
             m_pOverrides->Follow(strBase, m_preview.m_header.m_strPath, style.m_style);
+            m_bStyleTexts = texts.m_bFromStyle;
         }
         else
         {
@@ -292,6 +342,12 @@ void CPreviewWnd::Refresh()
             strStatus +=
                 QStringLiteral(", ") +
                 ResString(IDS_PREVIEW_STYLE).arg(QString::fromStdString(m_preview.m_strStyleFile));
+        if (m_bStyleTexts)
+            strStatus +=
+                QStringLiteral(", ") +
+                ResString(IDS_PREVIEW_TEXTS).arg(QString::fromStdString(m_preview.m_strStyleFile));
+        for (const std::string& strNote : m_preview.m_notes)
+            strStatus += QStringLiteral("; ") + QString::fromStdString(strNote);
         m_pStatus->setText(strStatus);
     }
     m_nLastCostMs = cost.elapsed();
@@ -310,21 +366,33 @@ void CPreviewWnd::ShowFile(const CPreviewFile& file, CCodeView* pView, QLabel* p
     CDisplayText text = ToDisplay(file, m_preview.m_nEncoding);
     pView->SetLines(text.m_lines, std::move(text.m_ranges));
     CLineMarks marks;
-    if (file.m_nDiskState == DiskState::Replaces)
+    // A run at a later minute with the same options: the date lines are no change.
+    const bool bOnlyDates = DiffersOnlyInDates(file);
+    if (bOnlyDates)
+    {
+        const CLineKeys keys = DateBlindKeys(file);
+        marks = MarkLines(file.m_strOnDisk, file.m_strBytes, &keys);
+    }
+    else if (file.m_nDiskState == DiskState::Replaces)
         marks = MarkLines(file.m_strOnDisk, file.m_strBytes);
     pView->SetLineMarks(marks);
-    pState->setText(ResString(IDS_PREVIEW_FILE_STATE)
-                        .arg(FileNameOf(file.m_strPath), DiskStateText(file, marks.m_nDiffering)));
+    // An '&' of a file name shows as itself: the heading is its pane's label.
+    pState->setText(
+        ResString(IDS_PREVIEW_FILE_STATE)
+            .arg(FileNameOf(file.m_strPath), bOnlyDates ? ResString(IDS_PREVIEW_ONLY_DATE)
+                                                        : DiskStateText(file, marks.m_nDiffering))
+            .replace(u'&', QStringLiteral("&&")));
 }
 
 QString CPreviewWnd::HeaderState() const
 {
-    return m_pPages->currentIndex() == 0 ? m_pHeaderState->text() : QString();
+    return m_pPages->currentIndex() == 0 ? WithoutMnemonic(m_pHeaderState->text()) : QString();
 }
 
 QString CPreviewWnd::ImplementationState() const
 {
-    return m_pPages->currentIndex() == 0 ? m_pImplementationState->text() : QString();
+    return m_pPages->currentIndex() == 0 ? WithoutMnemonic(m_pImplementationState->text())
+                                         : QString();
 }
 
 QString CPreviewWnd::StatusText() const
@@ -335,6 +403,17 @@ QString CPreviewWnd::StatusText() const
 QString CPreviewWnd::MessageText() const
 {
     return m_pPages->currentIndex() == 1 ? m_pMessage->text() : QString();
+}
+
+void CPreviewWnd::keyPressEvent(QKeyEvent* pEvent)
+{
+    // Escape closes the window, as the close box does.
+    if (pEvent->key() == Qt::Key_Escape && pEvent->modifiers() == Qt::NoModifier)
+    {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(pEvent);
 }
 
 void CPreviewWnd::closeEvent(QCloseEvent* pEvent)

@@ -20,13 +20,29 @@
 #include "resources/ResourceIds.h"
 #include "support/Path.h"
 
+#include <QElapsedTimer>
 #include <QSessionManager>
+#include <QWindow>
 
 namespace
 {
 // The key of section "window" that tells whether the Preview window was open at the
-// last exit: 1 or 0.
+// last exit: 1 or 0; its rectangle's keys start with it ("previewlft" and so on).
 constexpr const char* kPreviewKey = "preview";
+
+// How long the start waits at most for the window system to show the main window.
+constexpr int kExposureWaitMs = 2000;
+
+// Lets the window system show window (and so frame it), taking no input meanwhile.
+void WaitUntilExposed(QWidget& window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (window.isVisible() && window.windowHandle() && !window.windowHandle()->isExposed() &&
+           waited.elapsed() < kExposureWaitMs)
+        QCoreApplication::processEvents(
+            QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
+}
 } // namespace
 
 CTolvaneApp::CTolvaneApp(int& argc, char** argv) : QApplication(argc, argv)
@@ -134,7 +150,9 @@ bool CTolvaneApp::InitInstance()
 
     // 8. The window.
     m_pMainFrame->show();
-    // The Preview window, when it was open at the last exit.
+    // The Preview window, when it was open at the last exit, where it was then.
+    if (HasWindowRect(Settings(), kPreviewKey))
+        m_pMainFrame->SetPreviewRect(ReadWindowRect(Settings(), QRect(), kPreviewKey));
     if (Settings().GetInt(kWindowPlacementSection, kPreviewKey, 0) != 0)
         m_pMainFrame->OnViewPreview();
     m_pMainFrame->UpdateCommandUI();
@@ -142,7 +160,9 @@ bool CTolvaneApp::InitInstance()
     // What an instance that was killed left unsaved.
     OfferRecovery();
 
-    // 9. The About box, before the program takes input.
+    // 9. The About box, before the program takes input, centred on the main window's
+    // frame: the window manager frames the window before it shows it.
+    WaitUntilExposed(*m_pMainFrame);
     if (!m_bQuitting)
         OnAppAbout();
     return true;
@@ -162,6 +182,8 @@ void CTolvaneApp::KeepWindowRect(const QRect& rect)
     CProfileFile settings = Settings();
     WriteWindowRect(settings, rect);
     settings.WriteInt(kWindowPlacementSection, kPreviewKey, m_pMainFrame->PreviewWnd() ? 1 : 0);
+    if (const std::optional<QRect> preview = m_pMainFrame->PreviewRect())
+        WriteWindowRect(settings, *preview, kPreviewKey);
 }
 
 int CTolvaneApp::ExitInstance(int nExitCode)

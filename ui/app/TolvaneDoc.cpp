@@ -36,6 +36,7 @@ void CTolvaneDoc::SetRecoveryDelay(int nMilliseconds)
 
 void CTolvaneDoc::OnEdited()
 {
+    m_bTouched = true;
     if (m_pRecovery)
         m_pRecoveryTimer->start(s_nRecoveryDelay);
 }
@@ -58,6 +59,7 @@ void CTolvaneDoc::WriteRecoveryCopy()
 
 void CTolvaneDoc::TakeRecoveredTexts(const CTolvaneFileInfo& info)
 {
+    m_bTouched = true;
     m_fileInfo = info;
     for (CView* pView : Views())
         pView->OnInitialUpdate();
@@ -68,7 +70,13 @@ void CTolvaneDoc::TakeRecoveredTexts(const CTolvaneFileInfo& info)
 bool CTolvaneDoc::OnNewDocument()
 {
     m_fileInfo.SetDefaults();
+    m_bTouched = false;
     return CDocument::OnNewDocument();
+}
+
+bool CTolvaneDoc::IsUntouchedNew() const
+{
+    return !m_bTouched && !IsModified() && GetPathName().isEmpty();
 }
 
 bool CTolvaneDoc::OnSaveDocument(const QString& strPath)
@@ -97,6 +105,7 @@ void CTolvaneDoc::OnUpdateFileSave(CCmdUI* pCmdUI)
 
 bool CTolvaneDoc::ReadFromFile(const QString& strPath, QString& strMessage)
 {
+    m_bTouched = true;
     std::string strText;
     if (ReadTemplateDocument(PathToBytes(strPath), m_fileInfo, strText))
         return true;

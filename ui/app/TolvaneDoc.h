@@ -37,6 +37,10 @@ public:
     // then modified, and its own recovery copy written.
     void TakeRecoveredTexts(const CTolvaneFileInfo& info);
 
+    // A new document that nobody has edited and that was never saved or recovered: a
+    // style's own texts stand in for its default ones.
+    bool IsUntouchedNew() const;
+
     // Both texts to their defaults, then the reset of a new document.
     bool OnNewDocument() override;
     // Every view commits its edit boxes into the document, in the order the views
@@ -56,5 +60,6 @@ protected:
 private:
     CRecoveryStore* m_pRecovery;
     int m_nRecoveryKey = 0;
+    bool m_bTouched = false; // edited, recovered or read since it was made new
     std::unique_ptr<QTimer> m_pRecoveryTimer;
 };

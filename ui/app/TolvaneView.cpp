@@ -28,7 +28,8 @@ bool CTolvaneView::PeekRun(CRunInputs& inputs, QString& strRefusal)
     inputs.m_strCppTemplate = fileInfo.m_strCppFileHeader;
     fileInfo = saved;
     inputs.m_spec = m_classSpec;
-    inputs.m_more = CMoreOptions();
+    inputs.m_more = m_moreOptions;
+    inputs.m_bUntouchedNew = GetDocument()->IsUntouchedNew();
     return bRead;
 }
 
@@ -60,8 +61,12 @@ void CTolvaneView::OnNewClass()
     if (!UpdateData(true))
         return;
     CNewClassDlg dlg(*m_pFileInfo, m_classSpec, this);
+    dlg.SetUntouchedNewDocument(GetDocument()->IsUntouchedNew());
     if (dlg.DoModal() == IDOK)
+    {
         m_classSpec = dlg.GetClassSpec();
+        m_moreOptions = dlg.GetMoreOptions();
+    }
     NotifyRunChanged();
 }
 

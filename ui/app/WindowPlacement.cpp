@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -79,6 +80,16 @@ QRect MovedOnto(const QRect& rect, const QRect& screen, int nTitleHeight)
     return QRect(QPoint(static_cast<int>(nLeft), static_cast<int>(nTop)), rect.size());
 }
 
+// rect, which fits on screen, moved onto it as little as it takes to lie wholly there.
+QRect MovedWhollyOnto(const QRect& rect, const QRect& screen)
+{
+    const std::int64_t nLeft =
+        Clamp64(rect.left(), screen.left(), std::int64_t{screen.right()} + 1 - rect.width());
+    const std::int64_t nTop =
+        Clamp64(rect.top(), screen.top(), std::int64_t{screen.bottom()} + 1 - rect.height());
+    return QRect(QPoint(static_cast<int>(nLeft), static_cast<int>(nTop)), rect.size());
+}
+
 std::int64_t Distance(const QRect& a, const QRect& b)
 {
     const auto dx = std::int64_t{a.left()} - b.left();
@@ -88,14 +99,30 @@ std::int64_t Distance(const QRect& a, const QRect& b)
 
 } // namespace
 
-QRect ReadWindowRect(const CProfileFile& settings, const QRect& current)
+namespace
+{
+std::string Key(std::string_view strPrefix, const char* pszEdge)
+{
+    return std::string(strPrefix) + pszEdge;
+}
+} // namespace
+
+bool HasWindowRect(const CProfileFile& settings, std::string_view strPrefix)
+{
+    for (const char* pszEdge : {"lft", "rgt", "top", "btm"})
+        if (!settings.GetString(kSection, Key(strPrefix, pszEdge)).empty())
+            return true;
+    return false;
+}
+
+QRect ReadWindowRect(const CProfileFile& settings, const QRect& current, std::string_view strPrefix)
 {
     // Each edge as stored (the int range already clamps it), then kept within
     // kMaxCoordinate of the origin, so that no rectangle arithmetic can overflow.
     const auto edge = [&](const char* pszKey, std::int64_t nDefault)
     {
         const int nStored =
-            settings.GetInt(kSection, pszKey,
+            settings.GetInt(kSection, Key(strPrefix, pszKey),
                             static_cast<int>(std::clamp<std::int64_t>(nDefault, INT_MIN, INT_MAX)));
         return std::clamp<std::int64_t>(nStored, -kMaxCoordinate, kMaxCoordinate);
     };
@@ -107,24 +134,51 @@ QRect ReadWindowRect(const CProfileFile& settings, const QRect& current)
                  QSize(Extent(nLeft, nRight), Extent(nTop, nBottom)));
 }
 
-void WriteWindowRect(CProfileFile& settings, const QRect& rect)
+void WriteWindowRect(CProfileFile& settings, const QRect& rect, std::string_view strPrefix)
 {
     const auto edge = [](int nStart, int nExtent)
     {
         return static_cast<int>(
             std::clamp<std::int64_t>(std::int64_t{nStart} + nExtent, INT_MIN, INT_MAX));
     };
-    settings.WriteInt(kSection, "lft", rect.left());
-    settings.WriteInt(kSection, "rgt", edge(rect.left(), rect.width()));
-    settings.WriteInt(kSection, "top", rect.top());
-    settings.WriteInt(kSection, "btm", edge(rect.top(), rect.height()));
+    settings.WriteInt(kSection, Key(strPrefix, "lft"), rect.left());
+    settings.WriteInt(kSection, Key(strPrefix, "rgt"), edge(rect.left(), rect.width()));
+    settings.WriteInt(kSection, Key(strPrefix, "top"), rect.top());
+    settings.WriteInt(kSection, Key(strPrefix, "btm"), edge(rect.top(), rect.height()));
 }
 
 QRect WithReachableTitleBar(const QRect& rect, std::span<const QRect> screens, int nTitleHeight)
 {
+    if (screens.empty())
+        return rect;
+    // A window that fits on a screen but shows less than half of itself on the
+    // screens goes wholly onto the screen nearest to it where it fits.
+    const std::int64_t nArea = std::int64_t{std::max(rect.width(), 0)} * std::max(rect.height(), 0);
+    std::int64_t nShown = 0;
+    for (const QRect& screen : screens)
+        nShown += Overlap(rect.left(), rect.width(), screen.left(), screen.width()) *
+                  Overlap(rect.top(), rect.height(), screen.top(), screen.height());
+    if (nArea > 0 && 2 * nShown < nArea)
+    {
+        std::optional<QRect> nearest;
+        std::int64_t nNearest = 0;
+        for (const QRect& screen : screens)
+        {
+            if (rect.width() > screen.width() || rect.height() > screen.height())
+                continue;
+            const QRect moved = MovedWhollyOnto(rect, screen);
+            const std::int64_t nDistance = Distance(moved, rect);
+            if (!nearest || nDistance < nNearest)
+            {
+                nearest = moved;
+                nNearest = nDistance;
+            }
+        }
+        if (nearest)
+            return *nearest;
+    }
     const QRect bar = TitleBar(rect, nTitleHeight);
-    if (screens.empty() ||
-        std::any_of(screens.begin(), screens.end(),
+    if (std::any_of(screens.begin(), screens.end(),
                     [&](const QRect& screen) { return CanBeGripped(bar, screen); }))
         return rect;
     QRect best;

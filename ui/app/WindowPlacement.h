@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 
 class CProfileFile;
 class QWidget;
@@ -17,20 +18,27 @@ class QWidget;
 // The section of the settings file that holds the rectangle.
 inline constexpr const char* kWindowPlacementSection = "window";
 
-// The rectangle the settings hold; a missing key keeps the edge of current. Values
+// The rectangle the settings hold; a missing key keeps the edge of current. Another
+// window's rectangle has its keys with a prefix (strPrefix "preview": "previewlft"
+// and so on). Values
 // beyond what a window system can place are read clamped (edges within 32767 pixels
 // of the origin, sizes at most 32767), and the width and height are worked out
 // without overflow (a right edge left of the left
 // edge gives a negative width, which the window takes as its smallest size).
-QRect ReadWindowRect(const CProfileFile& settings, const QRect& current);
+QRect ReadWindowRect(const CProfileFile& settings, const QRect& current,
+                     std::string_view strPrefix = {});
+// Whether the settings hold any of the four keys with strPrefix.
+bool HasWindowRect(const CProfileFile& settings, std::string_view strPrefix = {});
 // Writes the four keys, in the order "lft", "rgt", "top", "btm".
-void WriteWindowRect(CProfileFile& settings, const QRect& rect);
+void WriteWindowRect(CProfileFile& settings, const QRect& rect, std::string_view strPrefix = {});
 
-// rect, when its title bar (the top nTitleHeight pixels) cannot be reached on any of
-// screens (less than a grip's width of it on one), moved onto the nearest screen so
-// that the title bar shows whole there, or from its left end when the window is
-// wider than the screen. A rectangle whose title bar can be reached already comes
-// back unchanged, even when most of the window is off the screen.
+// rect where the user can see and reach it on screens. A window that would fit on a
+// screen but shows less than half of itself on the screens is moved wholly onto the
+// nearest screen where it fits. Otherwise, when its title bar (the top nTitleHeight
+// pixels) cannot be reached on any screen (less than a grip's width of it on one),
+// it is moved onto the nearest screen so that the title bar shows whole there, or
+// from its left end when the window is wider than the screen. A rectangle mostly on
+// the screens with a title bar that can be reached comes back unchanged.
 QRect WithReachableTitleBar(const QRect& rect, std::span<const QRect> screens, int nTitleHeight);
 // The same on the desktop's screens (their space left free by panels), for window,
 // whose title bar is as high as its frame's top margin, or as the style draws one

@@ -30,7 +30,9 @@ int main(int argc, char** argv)
         return *nStatus;
 
     // Without a display Qt would abort with a long message; say what to do instead.
-    if (!IsSet("QT_QPA_PLATFORM") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
+    // Qt's own options may name one (-display NAME) or a platform that needs none.
+    if (!IsSet("QT_QPA_PLATFORM") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") &&
+        !ChoosesADisplay(argc, argv))
     {
         const std::string_view str = LoadResString(IDS_NO_DISPLAY);
         std::fprintf(stderr, "%.*s\n", static_cast<int>(str.size()), str.data());

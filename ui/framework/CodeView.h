@@ -11,7 +11,10 @@ class CCppHighlighter;
 // A read-only view of C++ source in a fixed-pitch font: coloured, with line numbers
 // and a gutter that marks lines as added or changed and shows where lines were
 // removed. New text is put in as the steps from the old lines to the new ones, so
-// that the lines that stay keep their colouring and the scroll position holds.
+// that the lines that stay keep their colouring and the scroll position holds, unless
+// the first line that changed is out of sight: then it scrolls to show it. Its
+// accessible description lists the lines the gutter marks and those with marked
+// ranges, so that a screen reader can tell which lines change.
 class CCodeView : public QPlainTextEdit
 {
     Q_OBJECT
@@ -25,6 +28,8 @@ public:
     void SetLines(const QStringList& lines,
                   std::vector<std::vector<std::pair<int, int>>> markedRanges = {});
     const QStringList& Lines() const { return m_lines; }
+    // Scrolls line nLine (from 0) into sight, a third down the view, unless it shows.
+    void ShowLine(int nLine);
     // The gutter's marks; empty marks show none.
     void SetLineMarks(const CLineMarks& marks);
     const CLineMarks& LineMarks() const { return m_marks; }
@@ -45,6 +50,9 @@ private:
     int GutterWidth() const;
     void PaintGutter(QPaintEvent* pEvent);
     void UpdateGutterWidth();
+    // Tells screen readers what the gutter and the marks show: the added, changed and
+    // removed lines and the lines with marked ranges, as the view's description.
+    void UpdateAccessibleDescription();
 
     CGutter* m_pGutter;
     CCppHighlighter* m_pHighlighter;

@@ -13,16 +13,19 @@
 #include "framework/ControlBars.h"
 #include "framework/DialogFace.h"
 #include "framework/FrameworkIds.h"
+#include "framework/WaitBox.h"
 #include "resources/ResourceIds.h"
 #include "support/FileLock.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCursor>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMdiArea>
@@ -33,6 +36,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <atomic>
@@ -854,42 +858,79 @@ private slots:
     // In a folder with a style file, Create Files writes what halvern-gen writes there
     // and says on the status bar which files and which style file; a style file that
     // cannot be used is a message box naming it, and nothing is written.
-    // While another run holds the stem (a terminal run at its question), Create Files
-    // waits for its turn under a wait cursor, then writes as ever.
-    void CreateFilesWaitsForItsTurnUnderAWaitCursor()
+    // While another run holds the stem (a terminal run moving its files), Create Files
+    // waits for its turn in a small modal box that keeps the windows painting, then
+    // writes as ever; Cancel in the box gives the run up, and nothing is written.
+    void CreateFilesWaitsForItsTurnInAWaitBox_data()
     {
-        std::atomic<bool> bHeld = false;
-        std::atomic<int> nShape = -1; // the cursor seen during the wait; -1 none
+        QTest::addColumn<bool>("bCancel");
+        QTest::newRow("its turn comes") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void CreateFilesWaitsForItsTurnInAWaitBox()
+    {
+        QFETCH(bool, bCancel);
+        std::atomic<bool> bHeld = false, bRelease = false;
         std::thread holder(
             [&]
             {
                 const CFileLock lock(InDir(".shape.halvern-lock").toStdString());
                 bHeld = true;
-                // Held until Create Files shows that it waits, at most three seconds.
-                for (int i = 0; i < 300 && nShape < 0; ++i)
-                {
+                // Held until the box has been seen, at most five seconds.
+                for (int i = 0; i < 500 && !bRelease; ++i)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                    if (const QCursor* pCursor = QGuiApplication::overrideCursor())
-                        nShape = pCursor->shape();
-                }
             });
         while (!bHeld)
             std::this_thread::yield();
 
+        // Runs while the box is up, as the windows' painting does.
+        QString strBoxText;
+        bool bBoxModal = false;
+        int nTicksWithBox = 0;
+        QTimer look;
+        look.setInterval(10);
+        connect(&look, &QTimer::timeout,
+                [&]
+                {
+                    for (QWidget* pWindow : QApplication::topLevelWidgets())
+                    {
+                        auto* pBox = qobject_cast<CWaitBox*>(pWindow);
+                        if (!pBox || !pBox->isVisible())
+                            continue;
+                        strBoxText = pBox->findChild<QLabel*>()->text();
+                        bBoxModal = pBox->isModal() || pBox->windowModality() != Qt::NonModal;
+                        if (++nTicksWithBox < 3)
+                            continue;
+                        if (bCancel)
+                            ClickThroughWindow(pBox->findChild<QDialogButtonBox*>()->button(
+                                QDialogButtonBox::Cancel));
+                        bRelease = true;
+                    }
+                });
+        look.start();
+
         CNewClassDlg dlg(m_fileInfo, CClassSpec(), m_pFrame);
+        bool bOpenAfterRun = false;
         const int nResult = RunModal(dlg,
                                      [&](CNewClassDlg& d)
                                      {
                                          TypeInto(Box(d, IDC_CLASS_NAME), "CShape");
                                          TypeInto(Box(d, IDC_FILE_NAME), "shape");
                                          ClickThroughWindow(d.GetDlgItem(IDOK));
+                                         bOpenAfterRun = d.isVisible();
                                      });
+        bRelease = true;
         holder.join();
-        QCOMPARE(nResult, IDOK);
-        QCOMPARE(nShape.load(), int(Qt::WaitCursor));
-        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-        QVERIFY(QFile::exists(InDir("shape.h")));
-        QVERIFY(QFile::exists(InDir("shape.cpp")));
+        look.stop();
+        QCOMPARE(strBoxText, QStringLiteral("Waiting for another run into shape..."));
+        QVERIFY(bBoxModal);
+        QVERIFY(nTicksWithBox >= 3);
+        QCOMPARE(nResult, bCancel ? int(IDCANCEL) : int(IDOK));
+        QCOMPARE(bOpenAfterRun, bCancel);
+        QCOMPARE(QFile::exists(InDir("shape.h")), !bCancel);
+        QCOMPARE(QFile::exists(InDir("shape.cpp")), !bCancel);
+        for (QWidget* pWindow : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<CWaitBox*>(pWindow));
     }
 
     void CreateFilesFollowsTheFoldersStyle_data()
@@ -898,25 +939,42 @@ private slots:
         QTest::addColumn<QString>("strHeader");
         QTest::addColumn<QString>("strSource");
         QTest::addColumn<QString>("strFault"); // the message box's text after the path
+        QTest::addColumn<QString>("strBase");
+        QTest::addColumn<QString>("strNote"); // after the status bar's message
         QTest::newRow("styled") << "[style]\nline-ends=lf\nguard=pragma-once\n"
                                    "namespace=geo::shapes\nheader-extension=.hpp\n"
                                    "members=modern\nencoding=utf-8\n"
                                 << "shape.hpp"
                                 << "shape.cpp"
+                                << ""
+                                << ""
                                 << "";
         QTest::newRow("no style file") << ""
                                        << "shape.h"
                                        << "shape.cpp"
+                                       << ""
+                                       << "CSolid"
                                        << "";
         QTest::newRow("as typed, .cc") << "[style]\nfile-names = as-typed\nsource-extension = .cc\n"
                                        << "Shape.h"
                                        << "Shape.cc"
+                                       << ""
+                                       << ""
                                        << "";
+        QTest::newRow("base without header")
+            << "[style]\nline-ends=lf\nmembers=modern\nencoding=utf-8\n"
+            << "shape.h"
+            << "shape.cpp"
+            << ""
+            << "CSolid"
+            << "; no header found for the base class CSolid: add its #include";
         QTest::newRow("bad value") << "[style]\n\nline-ends = cr\n"
                                    << ""
                                    << ""
                                    << " cannot be used:\nline 3: line-ends takes crlf or lf, "
-                                      "not \"cr\"\nNothing was written.";
+                                      "not \"cr\"\nNothing was written."
+                                   << ""
+                                   << "";
     }
     void CreateFilesFollowsTheFoldersStyle()
     {
@@ -924,6 +982,8 @@ private slots:
         QFETCH(QString, strHeader);
         QFETCH(QString, strSource);
         QFETCH(QString, strFault);
+        QFETCH(QString, strBase);
+        QFETCH(QString, strNote);
         // The main window with its bars, for the status bar's message.
         QVERIFY(m_pFrame->OnCreate());
         qputenv("SOURCE_DATE_EPOCH", "1234567890");
@@ -943,6 +1003,8 @@ private slots:
                                      {
                                          TypeInto(Box(d, IDC_CLASS_NAME), "CShape");
                                          TypeInto(Box(d, IDC_FILE_NAME), "styled/desk/Shape");
+                                         if (!strBase.isEmpty())
+                                             TypeInto(Box(d, IDC_BASE_CLASS_NAME), strBase);
                                          AnswerNextMessageBox(
                                              [&](QMessageBox& box)
                                              {
@@ -966,14 +1028,16 @@ private slots:
         QCOMPARE(strShown, QString());
         QCOMPARE(m_pFrame->StatusBar()->MessageText(),
                  "Wrote " + strHeader + " and " + strSource +
-                     (strStyle.isEmpty() ? QString() : " (style: " + strStyleFile + ")"));
+                     (strStyle.isEmpty() ? QString() : " (style: " + strStyleFile + ")") + strNote);
 
         std::string strMessage;
         QVERIFY(WriteTemplateDocument(InDir("doc").toStdString(), m_fileInfo, strMessage));
         QProcess gen;
         gen.setWorkingDirectory(m_pDir->path());
-        gen.start(QStringLiteral(HALVERN_GEN_PATH),
-                  {"-c", "CShape", "-f", "styled/gen/Shape", "-t", "doc"});
+        QStringList args = {"-c", "CShape", "-f", "styled/gen/Shape", "-t", "doc"};
+        if (!strBase.isEmpty())
+            args << "-b" << strBase;
+        gen.start(QStringLiteral(HALVERN_GEN_PATH), args);
         QVERIFY(gen.waitForFinished());
         qunsetenv("SOURCE_DATE_EPOCH");
         QCOMPARE(gen.exitCode(), 0);

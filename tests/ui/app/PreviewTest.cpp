@@ -11,6 +11,7 @@
 #include "app/TolvaneDoc.h"
 #include "app/TolvaneMainFrame.h"
 #include "app/TolvaneView.h"
+#include "document/StylePresets.h"
 #include "framework/CodeView.h"
 #include "framework/CppHighlighter.h"
 #include "framework/FrameworkIds.h"
@@ -18,8 +19,10 @@
 #include "resources/ResourceIds.h"
 #include "support/LineDiff.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QDebug>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -30,6 +33,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -195,30 +200,97 @@ private slots:
         QVERIFY(!Preview());
         QVERIFY(!pPreview->isChecked());
 
-        // The close box ends it too.
+        // The close box ends it too, and so does Escape.
         Frame().RunIfEnabled(ID_VIEW_PREVIEW);
         QVERIFY(Preview()->close());
         QCoreApplication::processEvents();
         Frame().UpdateCommandUI();
         QVERIFY(!Preview());
         QVERIFY(!pPreview->isChecked());
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        Frame().UpdateCommandUI();
+        QVERIFY(pPreview->isChecked());
+        QTest::keyClick(Preview(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        Frame().UpdateCommandUI();
+        QVERIFY(!Preview());
+        QVERIFY(!pPreview->isChecked());
     }
 
+    // Open or closed, and where the user put it.
     void OpenOrClosedIsKeptAcrossRuns()
     {
         Start();
         Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        const QRect moved(QPoint(30, 40), Preview()->frameGeometry().size() - QSize(20, 10));
+        Preview()->resize(Preview()->size() - QSize(20, 10));
+        Preview()->move(moved.topLeft());
+        QCoreApplication::processEvents();
         cleanup();
-        QVERIFY2(ReadAll(SettingsPath()).contains("preview=1\n"), ReadAll(SettingsPath()));
+        QVERIFY2(ReadAll(SettingsPath()).contains("preview=1\npreviewlft=30\n"),
+                 ReadAll(SettingsPath()));
 
         Start();
         QVERIFY(Preview() && Preview()->isVisible());
+        QCOMPARE(Preview()->frameGeometry(), moved);
         Frame().RunIfEnabled(ID_VIEW_PREVIEW);
         cleanup();
         QVERIFY(ReadAll(SettingsPath()).contains("preview=0\n"));
 
         Start();
         QVERIFY(!Preview());
+    }
+
+    // Beside the main window wherever it is on the screen, not over it: to its right,
+    // to its left, or below it when neither side has room.
+    void OpensBesideTheMainWindow_data()
+    {
+        QTest::addColumn<int>("nWhere");
+        QTest::newRow("main window on the left") << 0;
+        QTest::newRow("main window in the centre") << 1;
+        QTest::newRow("main window on the right") << 2;
+    }
+    void OpensBesideTheMainWindow()
+    {
+        QFETCH(int, nWhere);
+        Start();
+        const QRect screen = Frame().screen()->availableGeometry();
+        const QSize size(screen.width() * 45 / 100, screen.height() * 6 / 10);
+        const int nLefts[] = {screen.left(), screen.left() + (screen.width() - size.width()) / 2,
+                              screen.right() + 1 - size.width()};
+        Frame().SetNormalFrameRect(QRect(QPoint(nLefts[nWhere], screen.top()), size));
+        QCoreApplication::processEvents();
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        QVERIFY(Preview());
+        QCoreApplication::processEvents();
+        const QRect main = Frame().frameGeometry();
+        const QRect preview = Preview()->frameGeometry();
+        QVERIFY2(!preview.intersects(main),
+                 qPrintable(QDebug::toString(preview) + QDebug::toString(main)));
+        QVERIFY(screen.contains(preview));
+        if (nWhere == 1)
+            QCOMPARE(preview.top(), main.bottom() + 1);
+    }
+
+    // The main window's keys work while the Preview has the keyboard: New, the Little
+    // Help, the next document window.
+    void MainWindowKeysWorkFromIt()
+    {
+        Start();
+        Frame().RunIfEnabled(ID_FILE_NEW);
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        QVERIFY(Preview());
+        Preview()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Preview()));
+        const std::size_t nWindows = Frame().DocumentWindows().size();
+        CMDIChildWnd* pActive = Frame().MDIGetActive();
+        QTest::keyClick(Preview(), Qt::Key_F6, Qt::ControlModifier);
+        QVERIFY(Frame().MDIGetActive() != pActive);
+        QTest::keyClick(Preview(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(Frame().DocumentWindows().size(), nWindows + 1);
+        QVERIFY(!Frame().UsageDlg());
+        QTest::keyClick(Preview(), Qt::Key_F1);
+        QVERIFY(Frame().UsageDlg());
     }
 
     void ShowsWhatCreateFilesThenWrites_data()
@@ -282,16 +354,9 @@ private slots:
         QCOMPARE(ReadAll(FilePath(QStringLiteral("sub/shape.cpp"))).toStdString(),
                  strShownImplementation);
 
-        // Back with the view's options, which took the dialog's: the same files, now
-        // on disk. The More options start at their defaults with every run, so a run
-        // with a framework kind would now write other files.
+        // Back with the view's options, which took the run's, the More options too: the
+        // files just written, now on disk.
         QVERIFY(Settled());
-        if (set.nKindId == IDC_KIND_SERIAL)
-        {
-            QVERIFY(Preview()->HeaderState().startsWith(
-                QStringLiteral("shape.h: replaces an existing file (")));
-            return;
-        }
         QCOMPARE(HeaderBytes(), strShownHeader);
         QCOMPARE(Preview()->HeaderState(),
                  QStringLiteral("shape.h: identical to the file on disk"));
@@ -347,10 +412,52 @@ private slots:
         QVERIFY(bOperatorGone);
         QVERIFY(bSerialShown);
         QVERIFY(bSerialGoneOnCancel);
-        // Cancel: the view's own options again, with no class name.
+        // Cancel: the view's own options again, with no class name yet.
         QVERIFY(Settled());
         QCOMPARE(Preview()->MessageText(),
-                 QStringLiteral("Names of the class and his father are identical.\nThink again!"));
+                 QStringLiteral("Type a class name in Create Class to see the files."));
+    }
+
+    // A screen reader finds a frame named by its title, each pane labelled by its
+    // heading, and in each pane's description the lines the gutter marks and those
+    // with substituted text.
+    void ScreenReadersFindAFrameWithLabelledPanes()
+    {
+        StartWithShapeWritten();
+        auto* pEdit = ActiveView()->GetDlgItem<QPlainTextEdit>(IDC_H_HEADER);
+        pEdit->setFocus();
+        pEdit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(pEdit, QStringLiteral("// for <ClassName>"));
+        QVERIFY(Settled());
+
+        QAccessibleInterface* pFrame = QAccessible::queryAccessibleInterface(Preview());
+        QVERIFY(pFrame);
+        QCOMPARE(pFrame->role(), QAccessible::Window);
+        QCOMPARE(pFrame->text(QAccessible::Name), Preview()->windowTitle());
+
+        QAccessibleInterface* pPane =
+            QAccessible::queryAccessibleInterface(Preview()->HeaderView());
+        QVERIFY(pPane);
+        const auto labels = pPane->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.front().first->text(QAccessible::Name), Preview()->HeaderState());
+
+        // The line typed is the one that differs from the file on disk.
+        const CLineMarks& marks = Preview()->HeaderView()->LineMarks();
+        const auto nChanged = std::find_if(marks.m_marks.begin(), marks.m_marks.end(),
+                                           [](LineMark n) { return n != LineMark::Same; }) -
+                              marks.m_marks.begin();
+        QVERIFY(nChanged < qsizetype(marks.m_marks.size()));
+        const QString strDescription = pPane->text(QAccessible::Description);
+        QVERIFY2(strDescription.contains(QRegularExpression(
+                     QStringLiteral("(Added|Changed) lines: %1\\.").arg(nChanged + 1))),
+                 qPrintable(strDescription));
+        QVERIFY2(strDescription.contains(QStringLiteral("Substituted text on lines: ")),
+                 qPrintable(strDescription));
+        QCOMPARE(QAccessible::queryAccessibleInterface(Preview()->ImplementationView())
+                     ->text(QAccessible::Description)
+                     .contains(QStringLiteral("lines: ")),
+                 true);
     }
 
     void FollowsTheViewsTextsAsTyped()
@@ -428,6 +535,26 @@ private slots:
         QVERIFY(nRemoved >= 1);
         // Nothing was written by looking.
         QCOMPARE(ReadAll(FilePath(QStringLiteral("shape.h"))), onDisk);
+
+        // A day and a minute later, the same options: only the date lines differ, and
+        // they are no change.
+        qputenv("SOURCE_DATE_EPOCH", "794653560");
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME), QStringLiteral("CShape"));
+                if (!Settled())
+                    return;
+                strState = Preview()->HeaderState();
+                marks = Preview()->HeaderView()->LineMarks();
+                d.reject();
+            });
+        QVERIFY(HeaderBytes() != onDisk.toStdString());
+        QCOMPARE(strState, QStringLiteral(
+                               "shape.h: replaces an existing file that differs only in its date"));
+        QCOMPARE(marks.m_nDiffering, std::size_t(0));
+        for (LineMark nMark : marks.m_marks)
+            QCOMPARE(nMark, LineMark::Same);
     }
 
     void RefusedRunsShowTheirMessageWithoutABox()
@@ -498,7 +625,8 @@ private slots:
                 strShown = HeaderBytes();
                 strTitle = Preview()->windowTitle();
                 strStatus = Preview()->StatusText();
-                // A style file that cannot be used: its message, as Create Files gives it.
+                // A style file that cannot be used: what is wrong with it; nothing was
+                // tried, so it does not say that nothing was written.
                 {
                     QFile file(strStyle);
                     if (!file.open(QIODevice::WriteOnly))
@@ -522,8 +650,58 @@ private slots:
         QCOMPARE(ReadAll(FilePath(QStringLiteral("sub/shape.hpp"))).toStdString(), strShown);
         QVERIFY2(strBroken.startsWith(QStringLiteral("The style file ")), qPrintable(strBroken));
         QVERIFY(strBroken.contains(QStringLiteral("line 2")));
+        QVERIFY2(!strBroken.contains(QStringLiteral("Nothing was written")), qPrintable(strBroken));
         // Only the status bar's report of the run; no message box.
         QCOMPARE(boxes.m_messages, QStringList());
+    }
+
+    // A style with texts of its own: a new document nobody has typed into takes them,
+    // and the status line says so; once the user types, the document's texts count.
+    void TakesTheStyleTextsForAnUntouchedNewDocument()
+    {
+        QVERIFY(QDir().mkpath(FilePath(QStringLiteral("geo"))));
+        const QString strStyle = FilePath(QStringLiteral("geo/.halvern-style"));
+        for (const CStyleFileText& file :
+             NewStyleFiles(StylePreset::Modern, FilePath(QStringLiteral("geo")).toStdString()))
+        {
+            QFile out(FilePath(QStringLiteral("geo/") + QString::fromStdString(file.m_strName)));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file.m_strBytes.data(), static_cast<qint64>(file.m_strBytes.size()));
+        }
+        Start();
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        QVERIFY(ActiveView()->GetDocument()->IsUntouchedNew());
+        std::string strShown;
+        QString strStatus;
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME), QStringLiteral("Circle"));
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_FILE_NAME), QStringLiteral("geo/Circle"));
+                if (!Settled())
+                    return;
+                strShown = HeaderBytes();
+                strStatus = Preview()->StatusText();
+                ClickThroughWindow(d.GetDlgItem(IDOK));
+            });
+        const QString strFile = QDir::cleanPath(strStyle);
+        QCOMPARE(strStatus, QStringLiteral("LF, UTF-8, style: ") + strFile +
+                                QStringLiteral(", texts: ") + strFile);
+        QVERIFY2(strShown.starts_with("// circle.hpp: class Circle\n"), strShown.c_str());
+        QCOMPARE(ReadAll(FilePath(QStringLiteral("geo/circle.hpp"))).toStdString(), strShown);
+        QVERIFY(ReadAll(FilePath(QStringLiteral("geo/circle.cpp")))
+                    .startsWith("// circle.cpp: class Circle\n\n#include \"circle.hpp\"\n"));
+
+        // Typed into, the document's own texts are the run's.
+        auto* pEdit = ActiveView()->GetDlgItem<QPlainTextEdit>(IDC_H_HEADER);
+        pEdit->setFocus();
+        pEdit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(pEdit, QStringLiteral("// mine"));
+        QVERIFY(!ActiveView()->GetDocument()->IsUntouchedNew());
+        QVERIFY(Settled());
+        QCOMPARE(Preview()->StatusText(), QStringLiteral("LF, UTF-8, style: ") + strFile);
+        QVERIFY(HeaderBytes().find("// Header File circle.hpp\n") != std::string::npos);
+        QVERIFY(HeaderBytes().find("// mine\n") != std::string::npos);
     }
 
     void WithoutADocumentWindowItSaysWhatItNeeds()

@@ -1,6 +1,6 @@
 // The main window's stored rectangle: read from the settings clamped and without
-// overflow, written back edge by edge, and moved onto a screen only when nobody could
-// reach its title bar there.
+// overflow, written back edge by edge, and moved onto a screen when it would show
+// mostly off it or nobody could reach its title bar there.
 #include "app/WindowPlacement.h"
 #include "document/ProfileFile.h"
 
@@ -73,6 +73,8 @@ private slots:
         QCOMPARE(file.readAll(), QByteArray("[window]\nlft=100\nrgt=800\ntop=100\nbtm=600\n"));
     }
 
+    // A window that would fit but shows less than half of itself goes wholly onto the
+    // screen; otherwise only an unreachable title bar is mended.
     void TitleBarIsMadeReachable_data()
     {
         QTest::addColumn<QRect>("rect");
@@ -82,8 +84,14 @@ private slots:
         const std::vector<QRect> two = {QRect(0, 0, 1024, 768), QRect(1024, 0, 1280, 1024)};
         QTest::newRow("on the screen")
             << QRect(100, 100, 700, 500) << one << QRect(100, 100, 700, 500);
-        QTest::newRow("mostly off, a grip of the title bar on")
-            << QRect(1024 - 48, 700, 700, 500) << one << QRect(1024 - 48, 700, 700, 500);
+        QTest::newRow("mostly on, partly off: as stored")
+            << QRect(500, 400, 700, 500) << one << QRect(500, 400, 700, 500);
+        QTest::newRow("mostly off, a grip of the title bar on: wholly onto the screen")
+            << QRect(1024 - 48, 700, 700, 500) << one << QRect(1024 - 700, 768 - 500, 700, 500);
+        QTest::newRow("mostly off below and right: wholly onto the screen")
+            << QRect(2000, 1500, 600, 400) << one << QRect(1024 - 600, 768 - 400, 600, 400);
+        QTest::newRow("larger than the screen, mostly off, title bar within reach")
+            << QRect(900, 100, 1200, 500) << one << QRect(900, 100, 1200, 500);
         QTest::newRow("off to the left")
             << QRect(-5000, 100, 700, 500) << one << QRect(0, 100, 700, 500);
         QTest::newRow("off to the right")
@@ -91,15 +99,17 @@ private slots:
         QTest::newRow("title bar above the screen")
             << QRect(100, -30, 700, 500) << one << QRect(100, 0, 700, 500);
         QTest::newRow("below the screen")
-            << QRect(100, 2000, 700, 500) << one << QRect(100, 768 - 20, 700, 500);
+            << QRect(100, 2000, 700, 500) << one << QRect(100, 768 - 500, 700, 500);
+        QTest::newRow("taller than the screen, below it: the title bar onto it")
+            << QRect(100, 2000, 700, 900) << one << QRect(100, 768 - 20, 700, 900);
         QTest::newRow("far off the int range") << QRect(QPoint(-kFar, 10), QSize(kFar, 400)) << one
                                                << QRect(QPoint(0, 10), QSize(kFar, 400));
         QTest::newRow("on the second screen")
             << QRect(1500, 200, 700, 500) << two << QRect(1500, 200, 700, 500);
         QTest::newRow("off the second screen: onto it")
             << QRect(3000, 200, 700, 500) << two << QRect(2304 - 700, 200, 700, 500);
-        QTest::newRow("between the screens' heights")
-            << QRect(200, 900, 700, 500) << two << QRect(200, 768 - 20, 700, 500);
+        QTest::newRow("between the screens' heights: onto the nearer")
+            << QRect(200, 900, 700, 500) << two << QRect(200, 768 - 500, 700, 500);
     }
     void TitleBarIsMadeReachable()
     {

@@ -457,6 +457,31 @@ private slots:
         QCOMPARE(indicators(frame), QStringList({"", ""}));
     }
 
+    // The About box of the start is centred on the main window's frame, as the Help
+    // menu's is: the main window is framed before the box is placed. (A fixed-size
+    // dialog's lower border may be thinner than the main window's sizing border.)
+    void AboutBoxOfTheStartIsCentredOnTheMainWindowsFrame()
+    {
+        if (!g_bWindowManager)
+            QSKIP("openbox is not installed (Debian package openbox)");
+        const std::unique_ptr<QTemporaryDir> pDir = FreshFolder();
+        App().SetCommandLine(QString());
+        QPoint about;
+        QPoint frame;
+        WhileModal([&] { QVERIFY(App().InitInstance()); },
+                   [&](QWidget& modal)
+                   {
+                       CEndIfOpen guard{modal};
+                       QVERIFY(QTest::qWaitForWindowExposed(&modal));
+                       QTest::qWait(200);
+                       about = FrameCenter(modal);
+                       frame = FrameCenter(Frame());
+                   });
+        EndApplication();
+        QVERIFY2((about - frame).manhattanLength() <= 3,
+                 qPrintable(QDebug::toString(about) + QDebug::toString(frame)));
+    }
+
     // A main window half off the screen: the About box is moved back onto it, at the
     // corner the main window hangs over.
     void AboutBoxStaysOnTheScreen_data()

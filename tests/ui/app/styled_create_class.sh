@@ -1,7 +1,9 @@
 #!/bin/sh
 # styled_create_class.sh HALVERN HALVERN_GEN: in a folder with a .halvern-style,
 # the desktop's Create Class, driven by the keyboard on an X server of its own,
-# writes the bytes halvern-gen writes there. Skips (77) without Xvfb or xdotool.
+# writes the bytes halvern-gen writes there: with a template document's texts, and
+# with the texts of a modern style when the document is a new one. Skips (77)
+# without Xvfb or xdotool.
 set -u
 halvern=$1 gen=$2
 for tool in Xvfb xdotool; do
@@ -79,4 +81,42 @@ grep -q '^#pragma once$' desk/shape.hpp || fail "no #pragma once"
 grep -q '^#include "shape.hpp"$' desk/shape.cpp || fail "no #include of shape.hpp"
 if grep -q "$(printf '\r')" desk/shape.hpp desk/shape.cpp; then fail "a CR in LF files"; fi
 grep -q "^// $(printf '\303\251')\$" desk/shape.cpp || fail "the template's é is not UTF-8"
+kill "$hpid" 2>/dev/null
+wait "$hpid" 2>/dev/null
+hpid=""
+
+# A new document in a folder of the modern preset: the style's own texts, as
+# halvern-gen takes them, and the class builds as it is written.
+mkdir -p modern/desk modern/gen config2
+"$gen" --new-style modern --preset modern || fail "no modern style"
+XDG_CONFIG_HOME="$work/config2" "$halvern" >"$work/halvern2.log" 2>&1 &
+hpid=$!
+activate '^About Halvern$'
+xdotool key Return
+activate '^C\+\+ Halvern'
+xdotool key alt+r
+activate '^Create Class$'
+xdotool key alt+c
+xdotool type --delay 20 Circle
+xdotool key alt+l
+xdotool type --delay 20 modern/desk/Circle
+xdotool key Return
+for _ in $(seq 200); do
+    [ -f modern/desk/circle.hpp ] && [ -f modern/desk/circle.cpp ] && break
+    sleep 0.05
+done
+[ -f modern/desk/circle.hpp ] || fail "Create Files wrote nothing: $(ls modern/desk)"
+"$gen" -c Circle -f modern/gen/Circle || fail "halvern-gen failed in the modern folder"
+for name in circle.hpp circle.cpp; do
+    cmp "modern/desk/$name" "modern/gen/$name" || fail "modern $name differs from halvern-gen's"
+done
+head -n 1 modern/desk/circle.hpp | grep -qx '// circle.hpp: class Circle' ||
+    fail "not the style's header text: $(head -n 3 modern/desk/circle.hpp)"
+if grep -q 'stdafx\|Halvern Version' modern/desk/circle.hpp modern/desk/circle.cpp; then
+    fail "a framework line or the banner in the modern files"
+fi
+if command -v c++ >/dev/null 2>&1; then
+    (cd modern/desk && c++ -std=c++17 -Wall -Wextra -Wpedantic -Werror -c circle.cpp -o circle.o) ||
+        fail "the modern class does not build as written"
+fi
 exit 0

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "support/FileStamp.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Adding a run's new files to the source list of a CMake target: the CMakeLists.txt
+// that defines the target is found, read with the CMake lexer (support/CMakeLexer.h)
+// and given the paths in its own layout. What cannot be edited safely (sources given
+// by a variable, a glob or a generator expression, a definition inside if(),
+// foreach(), function() or macro(), a target defined twice) is refused with the line
+// that shows why, and nothing is edited.
+
+// Why a CMakeLists.txt is not edited: "FILE:LINE: REASON".
+struct CCMakeRefusal
+{
+    std::string m_strFile; // as shown to the user
+    std::size_t m_nLine = 0;
+    std::string m_strReason;
+
+    std::string Describe() const;
+};
+
+// The edit of one CMakeLists.txt text.
+struct CSourceListEdit
+{
+    std::string m_strText;             // the edited text; the old one when nothing is added
+    std::vector<std::string> m_added;  // the paths added, as written into the file
+    std::vector<std::string> m_listed; // the paths the target lists already
+    std::size_t m_nAddedLines = 0;     // how many lines the edit adds
+    std::size_t m_nLine = 0;           // the line of the command that was edited
+};
+
+enum class SourceListResult
+{
+    NotHere, // no command of the text defines the target or adds sources to it
+    Edited,  // edit holds the text with the paths added (or all were listed)
+    Refused, // nLine and strReason tell why it cannot be edited
+};
+
+// Adds the paths strPaths (relative to the folder of the CMakeLists.txt, '/'
+// between components) to target strTarget in strText, the text of the
+// CMakeLists.txt in the absolute folder strFolder: into the target's literal source
+// list after its last source, or in sorted position when the list is sorted, one per
+// line in the list's own indentation (a list on one line stays on one line), in the
+// text's line ends; a target without sources gets a target_sources(TARGET PRIVATE
+// ...) after its definition. Paths already listed are not added again.
+SourceListResult AddSourcesToTarget(std::string_view strText, std::string_view strTarget,
+                                    const std::vector<std::string>& strPaths,
+                                    const std::string& strFolder, CSourceListEdit& edit,
+                                    std::size_t& nLine, std::string& strReason);
+
+// The planned edit of a project's CMakeLists.txt for a run.
+struct CCMakeEdit
+{
+    std::string m_strPath;  // the CMakeLists.txt, absolute
+    std::string m_strShown; // its path as messages show it (relative below the current folder)
+    std::string m_strTarget;
+    std::string m_strOld; // its bytes when read
+    CFileStamp m_stamp;   // its stamp when read
+    CSourceListEdit m_edit;
+
+    // True when the edit changes the file.
+    bool Changes() const { return m_edit.m_strText != m_strOld; }
+};
+
+// Plans adding the files strFiles (paths as given, in the order header,
+// implementation) to target strTarget: the CMakeLists.txt that defines the target or
+// holds a target_sources() for it is looked for from the files' folder upwards, up
+// to and including strTopFolder (absolute; the folder of the style in effect) or,
+// when that is empty, not above the files, or no CMakeLists.txt up to it calls
+// project(), up to the nearest folder whose CMakeLists.txt does.
+// False with the refusal when no such file is found or it cannot be edited.
+bool PlanCMakeEdit(std::string_view strTarget, const std::vector<std::string>& strFiles,
+                   const std::string& strTopFolder, CCMakeEdit& edit, CCMakeRefusal& refusal);
+
+// True when the CMakeLists.txt of a plan still holds what the plan read.
+bool CMakeFileUnchanged(const CCMakeEdit& edit);
+
+// "CMakeLists.txt: adds 2 lines to target geo", "... already lists both files".
+std::string DescribeCMakeEdit(const CCMakeEdit& edit);

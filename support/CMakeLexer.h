@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A reader of the CMake language as its reference manual defines it: command
+// invocations with quoted, unquoted and bracket arguments, line and bracket comments,
+// escape sequences, quoted continuations (a backslash before a line break), and line
+// breaks as LF or CR LF. It keeps where each piece is, so that an editor can insert
+// text between the pieces and leave every other byte as it was; it evaluates nothing.
+
+enum class CMakeArgumentKind
+{
+    Unquoted,
+    Quoted,
+    Bracket,
+    // A parenthesis nested inside a command's arguments, as in if((A) OR B): CMake
+    // passes it on as an argument of its own.
+    OpenParen,
+    CloseParen,
+};
+
+struct CCMakeArgument
+{
+    CMakeArgumentKind m_nKind = CMakeArgumentKind::Unquoted;
+    std::size_t m_nBegin = 0; // the first byte, a quote or bracket included
+    std::size_t m_nEnd = 0;   // past the last byte
+    std::size_t m_nLine = 0;  // the line of its first byte, from 1
+    // The value as the command receives it, before variable references are evaluated:
+    // escape sequences and continuations resolved, the quotes or brackets taken off.
+    std::string m_strValue;
+    // True when the argument holds a variable reference or a generator expression
+    // (not in a bracket argument, where nothing is evaluated).
+    bool m_bVariable = false;
+    bool m_bGeneratorExpression = false;
+};
+
+// A comment: "# ..." to the end of its line, or a bracket comment "#[[ ... ]]".
+struct CCMakeComment
+{
+    std::size_t m_nBegin = 0;
+    std::size_t m_nEnd = 0; // a line comment ends before its line break
+    std::size_t m_nLine = 0;
+    bool m_bBracket = false;
+};
+
+struct CCMakeCommand
+{
+    std::string m_strName;    // as written; CMake compares command names ignoring case
+    std::string m_strLowered; // the name in lower case
+    std::size_t m_nBegin = 0; // the name's first byte
+    std::size_t m_nLine = 0;
+    std::size_t m_nOpen = 0;    // the '(' after the name
+    std::size_t m_nClose = 0;   // the ')' that ends the invocation
+    std::size_t m_nEndLine = 0; // the line of that ')'
+    std::vector<CCMakeArgument> m_args;
+};
+
+struct CCMakeFile
+{
+    std::vector<CCMakeCommand> m_commands;
+    std::vector<CCMakeComment> m_comments;
+    bool m_bCrLf = false; // the first line break is CR LF
+};
+
+// Why a text is no CMake file, at a line.
+struct CCMakeSyntaxError
+{
+    std::size_t m_nLine = 0;
+    std::string m_strReason;
+};
+
+// Reads strText. False with the first error (an unterminated argument or comment, a
+// command without its parentheses, a stray character, an invalid escape sequence).
+bool ReadCMakeFile(std::string_view strText, CCMakeFile& file, CCMakeSyntaxError& error);
