@@ -168,9 +168,21 @@ int BaseVirtualsOfRun(CGenCommand& cmd, const CStyleInEffect& style, CTerminalHo
                           " needs an output style (a .halvern-style, see --new-style)");
     if (cmd.m_strBaseClassName.empty())
         return UsageError(std::string(szOption) + " needs the base class (--base)");
+    // Only the header's path is wanted here: the run's own checks say the rest later.
+    class CQuietHost : public CHost
+    {
+    public:
+        explicit CQuietHost(CHost& host) : m_host(host) {}
+        void ShowMessage(const std::string& strText) override { m_host.ShowMessage(strText); }
+        bool AskYesNo(const std::string&) override { return false; }
+        std::time_t Now() override { return m_host.Now(); }
+
+    private:
+        CHost& m_host;
+    } quiet(host);
     CClassSpec spec = cmd.m_spec;
     CClassFiles files;
-    if (!PrepareClassFiles(spec, host, files, style.m_style))
+    if (!PrepareClassFiles(spec, quiet, files, style.m_style))
         return kExitRefused;
     virtuals = FindBaseVirtuals(cmd.m_strBaseClassName, files.m_strHeaderPath, style.m_style,
                                 CacheFolderPath());

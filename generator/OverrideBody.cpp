@@ -68,7 +68,7 @@ std::string Body(const CVirtualFunction& function, std::string_view strBase, boo
                            : strName;
         }
         strCall += ")";
-        return "    " + std::string(bVoid ? "" : "return ") + strCall + ";\r\n";
+        return "\t" + std::string(bVoid ? "" : "return ") + strCall + ";\r\n";
     }
     if (bVoid)
         return {};
@@ -78,9 +78,9 @@ std::string Body(const CVirtualFunction& function, std::string_view strBase, boo
         std::string strValue = strResult.substr(0, strResult.find_last_not_of('&') + 1);
         if (strValue.starts_with("const "))
             strValue.erase(0, 6);
-        return "    static " + strValue + " value{};\r\n    return value;\r\n";
+        return "\tstatic " + strValue + " value{};\r\n\treturn value;\r\n";
     }
-    return "    return {};\r\n";
+    return "\treturn {};\r\n";
 }
 
 } // namespace
@@ -161,7 +161,7 @@ std::vector<COverrideSection> OverrideSections(const std::vector<CVirtualFunctio
             for (const CFunctionParameter& param : function.m_params)
                 strParams +=
                     (strParams.empty() ? "" : ", ") + Parameter(param.m_strType, param.m_strName);
-            strText += "    " + Head(function, function.m_strName) + "(" + strParams + ")" +
+            strText += "\t" + Head(function, function.m_strName) + "(" + strParams + ")" +
                        function.Qualifiers() + " override;\r\n";
         }
         if (!strText.empty())

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <sstream>
+
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -274,27 +278,86 @@ TEST(OverrideBodyTest, DeclaresUnderEachAccessAndDefinesBodiesThatUseNoParameter
     EXPECT_EQ(sections[0].m_nAccess, MemberAccess::Public);
     EXPECT_EQ(sections[0].m_strText,
               "// Overrides:\r\n"
-              "    QVariant data(const QModelIndex& index, int) const override;\r\n"
-              "    const QString& name() override;\r\n");
+              "\tQVariant data(const QModelIndex& index, int) const override;\r\n"
+              "\tconst QString& name() override;\r\n");
     EXPECT_EQ(sections[1].m_nAccess, MemberAccess::Protected);
     EXPECT_EQ(sections[1].m_strText,
-              "// Overrides:\r\n    void paintEvent(QPaintEvent* event) override;\r\n");
+              "// Overrides:\r\n\tvoid paintEvent(QPaintEvent* event) override;\r\n");
     EXPECT_EQ(
         OverrideDefinitions(overrides, "View", "QWidget", OverrideBody::Empty),
         kStarRule +
             "\r\n// paintEvent\r\nvoid View::paintEvent(QPaintEvent* /*event*/)\r\n{\r\n}\r\n" +
             kStarRule +
             "\r\n// data\r\nQVariant View::data(const QModelIndex& /*index*/, int) const\r\n"
-            "{\r\n    return {};\r\n}\r\n" +
+            "{\r\n\treturn {};\r\n}\r\n" +
             kStarRule +
-            "\r\n// name\r\nconst QString& View::name()\r\n{\r\n    static QString "
-            "value{};\r\n    return value;\r\n}\r\n");
+            "\r\n// name\r\nconst QString& View::name()\r\n{\r\n\tstatic QString "
+            "value{};\r\n\treturn value;\r\n}\r\n");
     // The base's version is called where it has one; a pure function has none.
     EXPECT_EQ(OverrideDefinitions({paint, data}, "View", "QWidget", OverrideBody::CallBase),
               kStarRule +
                   "\r\n// paintEvent\r\nvoid View::paintEvent(QPaintEvent* event)\r\n{\r\n"
-                  "    QWidget::paintEvent(event);\r\n}\r\n" +
+                  "\tQWidget::paintEvent(event);\r\n}\r\n" +
                   kStarRule +
                   "\r\n// data\r\nQVariant View::data(const QModelIndex& /*index*/, int) const\r\n"
-                  "{\r\n    return {};\r\n}\r\n");
+                  "{\r\n\treturn {};\r\n}\r\n");
+}
+
+// The functions listed for QWidget, each once, are those of the virtual table clang lays
+// out for a class derived from it, less its destructors and the functions moc writes.
+TEST(VirtualFunctionsQtTest, QWidgetMatchesItsVirtualTable)
+{
+    const std::string strQt = "/usr/include/x86_64-linux-gnu/qt6";
+    if (!HaveLibClang() || std::system("clang++ --version >/dev/null 2>&1") != 0 ||
+        !std::filesystem::exists(strQt + "/QtWidgets/qwidget.h"))
+        GTEST_SKIP() << "needs libclang, clang++ and Qt's development headers";
+    const std::vector<std::string> flags = {"-std=c++17",
+                                            "-fPIC",
+                                            "-I" + strQt,
+                                            "-I" + strQt + "/QtCore",
+                                            "-I" + strQt + "/QtGui",
+                                            "-I" + strQt + "/QtWidgets"};
+    CTempDir dir;
+    WriteFile(dir / "probe.cpp",
+              "#include <QWidget>\nstruct Probe : QWidget { virtual void key(); };\n"
+              "void Probe::key() {}\n");
+    std::string strCommand = "clang++ -Xclang -fdump-vtable-layouts -c -o /dev/null";
+    for (const std::string& strFlag : flags)
+        strCommand += " " + strFlag;
+    strCommand += " " + dir / "probe.cpp" + " > " + dir / "layout.txt" + " 2>/dev/null";
+    ASSERT_EQ(std::system(strCommand.c_str()), 0);
+
+    // "  12 | void QWidget::paintEvent(QPaintEvent *)" in the table of Probe.
+    std::set<std::string> fromTable;
+    std::istringstream layout(ReadFile(dir / "layout.txt"));
+    bool bProbe = false;
+    for (std::string strLine; std::getline(layout, strLine);)
+    {
+        if (strLine.starts_with("Vtable for "))
+            bProbe = strLine.starts_with("Vtable for 'Probe'");
+        const std::size_t nBar = strLine.find(" | ");
+        const std::size_t nOpen = strLine.find('(');
+        if (!bProbe || nBar == std::string::npos || nOpen == std::string::npos ||
+            strLine.find("::~") != std::string::npos ||
+            strLine.find("Probe::key") != std::string::npos)
+            continue;
+        const std::size_t nName = strLine.rfind("::", nOpen);
+        if (nName == std::string::npos || nName < nBar)
+            continue;
+        const std::string strName = strLine.substr(nName + 2, nOpen - nName - 2);
+        if (strName != "metaObject" && strName != "qt_metacast" && strName != "qt_metacall")
+            fromTable.insert(strName);
+    }
+    std::multiset<std::string> listedOnce;
+    std::set<std::string> listed;
+    for (const CVirtualFunction& function :
+         FindVirtualFunctions({strQt + "/QtWidgets/qwidget.h", "QWidget", flags}).m_functions)
+    {
+        listed.insert(function.m_strName);
+        listedOnce.insert(function.m_strName);
+    }
+    // The table holds the functions of QPaintDevice twice, once for each of its parts.
+    EXPECT_GT(listed.size(), 40u);
+    EXPECT_EQ(listed.size(), listedOnce.size());
+    EXPECT_EQ(listed, fromTable);
 }
