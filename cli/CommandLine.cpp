@@ -394,8 +394,8 @@ const COption kOptions[] = {
          return std::string();
      }},
     {.m_strLong = "list-virtuals",
-     .m_strHelp = "write nothing; print the base class's virtual functions\n"
-                  "that --override can choose, one a line",
+     .m_strHelp = "write nothing; print the base class's virtual\n"
+                  "functions that --override can choose, one a line",
      .m_pApply = SetFlag<&CGenCommand::m_bListVirtuals>},
     {.m_cShort = 'y',
      .m_strLong = "yes",

@@ -1624,7 +1624,7 @@ TEST_F(CliTest, OverridesOfAProjectInterfaceAreListedAndCompile)
                                        "use.cpp -o use";
         EXPECT_EQ(std::system(strCompile.c_str()), 0);
     }
-    EXPECT_NE(ReadFile(m_dir / "circle.hpp").find("    double area() const override;\n"),
+    EXPECT_NE(ReadFile(m_dir / "circle.hpp").find("\tdouble area() const override;\n"),
               std::string::npos);
 
     struct
