@@ -20,6 +20,12 @@ namespace
 // A parse that takes longer is stopped.
 constexpr int kParseSeconds = 20;
 
+QString& ParserProgram()
+{
+    static QString strPath;
+    return strPath;
+}
+
 // What a look depends on besides the base's name.
 std::string LookKey(const std::string& strBase, const std::string& strHeaderPath,
                     const COutputStyle& style)
@@ -39,6 +45,11 @@ COverridesPane::COverridesPane(QWidget* pParent)
     auto* pHeading = new QLabel(ResString(IDS_OVERRIDES_HEADING));
     pHeading->setBuddy(m_pList);
     m_pList->setAccessibleName(ResString(IDS_OVERRIDES_PANE));
+    // Beside the two files the pane takes what room is left: its texts wrap or are
+    // cut rather than widen the window.
+    setMinimumWidth(160);
+    m_pList->setMinimumWidth(120);
+    m_pState->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_pState->setWordWrap(true);
     m_pState->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_pBusy->setRange(0, 0); // busy, without a measure of how far
@@ -70,6 +81,11 @@ COverridesPane::~COverridesPane()
         m_pProcess->kill();
         m_pProcess->waitForFinished(1000);
     }
+}
+
+void COverridesPane::SetParserProgram(const QString& strPath)
+{
+    ParserProgram() = strPath;
 }
 
 void COverridesPane::Follow(const std::string& strBase, const std::string& strHeaderPath,
@@ -141,7 +157,8 @@ void COverridesPane::Start()
                 if (nError == QProcess::FailedToStart)
                     OnFinished();
             });
-    m_pProcess->start(QCoreApplication::applicationFilePath(),
+    m_pProcess->start(ParserProgram().isEmpty() ? QCoreApplication::applicationFilePath()
+                                                : ParserProgram(),
                       {QString::fromUtf8(kVirtualsChildArgument.data(),
                                          static_cast<qsizetype>(kVirtualsChildArgument.size()))});
     const std::string strQuery = SerializeQuery(m_query);

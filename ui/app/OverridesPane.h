@@ -37,6 +37,10 @@ public:
     // The ticked functions, when the list is that of strBase; none otherwise.
     std::vector<CVirtualFunction> Chosen(const std::string& strBase) const;
 
+    // The program whose kVirtualsChildArgument parses (this one's by default): tests
+    // name the desktop program.
+    static void SetParserProgram(const QString& strPath);
+
     // What the pane shows, for tests and the accessible tree.
     bool IsBusy() const;
     QString StateText() const;

@@ -188,6 +188,8 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
 
     auto* pStatusBar = new QStatusBar;
     pStatusBar->setSizeGripEnabled(true);
+    // A long status (a style's path, a note) is cut, not a reason to widen the window.
+    m_pStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     pStatusBar->addWidget(m_pStatus, 1);
 
     auto* pLayout = new QVBoxLayout(this);
