@@ -38,22 +38,49 @@ void CMultiDocTemplate::RemoveDocument(CDocument* pDocument)
         m_documents.erase(it);
 }
 
+QString CMultiDocTemplate::UntitledBase() const
+{
+    const QStringList fields = ResString(m_nIdResource).split(u'\n');
+    return fields.size() > 1 ? fields[1] : QString();
+}
+
+CDocument* CMultiDocTemplate::OpenNewDocument(const QString& strTitle)
+{
+    CDocument* pDocument = AddDocument(m_fnDocument());
+    if (!pDocument->OnNewDocument())
+    {
+        RemoveDocument(pDocument);
+        return nullptr;
+    }
+    const bool bTaken =
+        std::any_of(m_documents.begin(), m_documents.end(),
+                    [&](const auto& pOther)
+                    { return pOther.get() != pDocument && pOther->GetTitle() == strTitle; });
+    if (strTitle.isEmpty() || bTaken)
+        pDocument->SetTitle(UntitledBase() + QString::number(++m_nUntitledCount));
+    else
+    {
+        pDocument->SetTitle(strTitle);
+        ReserveUntitledTitle(strTitle);
+    }
+    CreateNewFrame(pDocument);
+    return pDocument;
+}
+
+void CMultiDocTemplate::ReserveUntitledTitle(const QString& strTitle)
+{
+    const QString strBase = UntitledBase();
+    bool bNumber = false;
+    const int nNumber =
+        strTitle.startsWith(strBase) ? strTitle.mid(strBase.size()).toInt(&bNumber) : 0;
+    if (bNumber && nNumber > m_nUntitledCount)
+        m_nUntitledCount = nNumber;
+}
+
 CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& strPath)
 {
     if (strPath.isEmpty())
-    {
-        CDocument* pDocument = AddDocument(m_fnDocument());
-        if (!pDocument->OnNewDocument())
-        {
-            RemoveDocument(pDocument);
-            return nullptr;
-        }
-        const QStringList fields = ResString(m_nIdResource).split(u'\n');
-        const QString strBase = fields.size() > 1 ? fields[1] : QString();
-        pDocument->SetTitle(strBase + QString::number(++m_nUntitledCount));
-        CreateNewFrame(pDocument);
-        return pDocument;
-    }
+        return OpenNewDocument(QString());
 
     const QString strClean = CleanPath(strPath);
     if (CDocument* pOpen = FindOpenDocument(strClean))
