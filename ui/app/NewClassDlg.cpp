@@ -272,7 +272,7 @@ void CNewClassDlg::OnAllOff()
     SetSectionBoxes(false);
 }
 
-void CNewClassDlg::ReportWritten(const CStyleInEffect& style)
+void CNewClassDlg::ReportWritten(const CStyleInEffect& style, const CDesktopHost& host)
 {
     // The run left the record's file name as the paths have it.
     const std::string& strStem = m_classSpec.m_strFileName;
@@ -284,6 +284,14 @@ void CNewClassDlg::ReportWritten(const CStyleInEffect& style)
                           ? ResString(IDS_WROTE_CLASS_FILES).arg(strHeader, strSource)
                           : ResString(IDS_WROTE_CLASS_FILES_STYLE)
                                 .arg(strHeader, strSource, QString::fromStdString(style.m_strFile));
+    // The project's CMakeLists.txt that joined the run, and the files it lists already.
+    if (!host.AlsoWritten().empty())
+        strText +=
+            QStringLiteral("; ") + ResString(IDS_WROTE_CMAKE_LISTS)
+                                       .arg(QString::fromStdString(host.AlsoWritten()),
+                                            QString::fromStdString(style.m_style.m_strCMakeTarget));
+    for (const std::string& strNote : host.Notes())
+        strText += QStringLiteral("; ") + QString::fromStdString(strNote);
     // Style files of other users that the lookup passed over.
     for (const std::string& strSkipped : style.m_skippedFiles)
         strText += QStringLiteral("; ") + QString::fromStdString(strSkipped);
@@ -334,7 +342,7 @@ void CNewClassDlg::OnOK()
     NotifyRunChanged();
     if (nResult != GenerationResult::Written)
         return;
-    ReportWritten(style);
+    ReportWritten(style, host);
     // The generator lower-cased the record's file name; the record keeps it as the
     // box shows it, so that the next dialog starts with what the user typed.
     UpdateData(true);

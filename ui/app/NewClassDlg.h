@@ -7,6 +7,7 @@
 
 #include <array>
 
+class CDesktopHost;
 class CTolvaneFileInfo;
 struct CStyleFault;
 struct CStyleInEffect;
@@ -75,7 +76,7 @@ private:
     void SetSectionBoxes(bool bChecked);
     // Tells on the main window's status bar which files were written, and with
     // which style file.
-    void ReportWritten(const CStyleInEffect& style);
+    void ReportWritten(const CStyleInEffect& style, const CDesktopHost& host);
 
     CClassSpec m_classSpec;
     QLineEdit* m_pFileNameBox;
