@@ -197,7 +197,15 @@ bool PrepareStyleValues(CClassFiles& files, const COutputStyle& style,
     files.m_strLicense.clear();
     if (style.m_strStyleFolder.empty())
         return true;
-    const CAuthorIdentity author = FindAuthorIdentity(style.m_strStyleFolder);
+    // The author is looked up (git asked) only for texts that name it.
+    const auto names = [&](std::string_view strVariable)
+    {
+        return strHTemplate.find(strVariable) != std::string_view::npos ||
+               strCppTemplate.find(strVariable) != std::string_view::npos;
+    };
+    const CAuthorIdentity author = names(kVarAuthor) || names(kVarEmail)
+                                       ? FindAuthorIdentity(style.m_strStyleFolder)
+                                       : CAuthorIdentity();
     const std::string strProject = !style.m_strProject.empty()
                                        ? style.m_strProject
                                        : std::string(FileNameOf(style.m_strStyleFolder));
@@ -227,8 +235,7 @@ bool PrepareStyleValues(CClassFiles& files, const COutputStyle& style,
         catch (const CEncodingError& error)
         {
             // Only a text that names the variable needs its value.
-            if (strHTemplate.find(value.m_strVariable) == std::string_view::npos &&
-                strCppTemplate.find(value.m_strVariable) == std::string_view::npos)
+            if (!names(value.m_strVariable))
                 continue;
             char szByte[8];
             std::snprintf(szByte, sizeof szByte, "0x%02X", static_cast<unsigned>(error.m_nBadByte));

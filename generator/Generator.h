@@ -68,9 +68,10 @@ bool ConfirmReplace(const std::string& strPath, CHost& host);
 // The checks and preparations that come before any question or file: names, the
 // stem and the lower-casing of spec.m_strFileName (unless the style keeps it as
 // typed), the paths with the style's extensions and the <FileName> value, and with a
-// style the values of its own variables. Shows the message of a failed check and
+// style the values of its own variables for the two texts given (the author only
+// when one names <Author> or <Email>). Shows the message of a failed check and
 // returns false; a value that the style's encoding cannot hold fails only when one of
-// the two texts given names its variable.
+// the two texts names its variable.
 bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files,
                        const COutputStyle& style = {}, std::string_view strHTemplate = {},
                        std::string_view strCppTemplate = {});

@@ -322,7 +322,7 @@ void CNewClassDlg::OnOK()
     CStyleFault fault;
     if (!LookUpStyle(m_classSpec.m_strFileName, style, fault))
     {
-        ShowMessage(this, StyleFaultMessage(fault));
+        ShowMessage(this, StyleFaultMessage(fault) + u'\n' + ResString(IDS_NOTHING_WRITTEN));
         return;
     }
     // The document's texts, or the style's for a new document nobody has typed into.

@@ -94,5 +94,6 @@ private:
 // The control id of the check box of kSectionFlags[nFlag].
 unsigned SectionBoxId(std::size_t nFlag);
 
-// The message of a style file that cannot be used, as Create Files shows it.
+// What is wrong with a style file that cannot be used: Create Files adds that it
+// wrote nothing, the Preview shows it as it is.
 QString StyleFaultMessage(const CStyleFault& fault);

@@ -3,9 +3,12 @@
 #include "NewClassDlg.h"
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
+#include "WindowPlacement.h"
 #include "document/StyleFile.h"
 #include "document/StyleTexts.h"
+#include "framework/BesidePlacement.h"
 #include "framework/CodeView.h"
+#include "framework/ControlBars.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/ResourceText.h"
 #include "framework/platform/WindowSystem.h"
@@ -18,6 +21,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QScreen>
@@ -29,6 +33,13 @@
 
 namespace
 {
+
+// The size the window would like beside the main window, and the least it is of use
+// at, in pixels.
+constexpr int kWantedWidth = 720;
+constexpr int kWantedHeight = 480;
+constexpr int kMinimumWidth = 360;
+constexpr int kMinimumHeight = 200;
 
 // The control picture that stands for a CR that ends no line.
 constexpr char16_t kCrPicture = 0x240D;
@@ -127,7 +138,8 @@ QWidget* MakePane(QLabel* pState, CCodeView* pView)
 } // namespace
 
 CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
-    : QWidget(nullptr, Qt::Window), m_pMainFrame(pMainFrame), m_pPages(new QStackedWidget),
+    : QWidget(nullptr, Qt::Window), m_pMainFrame(pMainFrame),
+      m_pPlacement(new CWindowPlacement(this)), m_pPages(new QStackedWidget),
       m_pMessage(new QLabel), m_pHeaderState(new QLabel), m_pImplementationState(new QLabel),
       m_pHeaderView(new CCodeView), m_pImplementationView(new CCodeView), m_pCMakeState(new QLabel),
       m_pCMakeView(new CCodeView), m_pStatus(new QLabel)
@@ -180,8 +192,15 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
             &CPreviewWnd::RequestRefresh);
     SetRunChangedListener([this] { RequestRefresh(); });
 
+    // The main window's keys work here too: New, Open, Save, the Little Help (F1),
+    // the keys between the document windows.
+    pMainFrame->ShareKeysWith(this);
+
     Refresh();
-    PlaceBesideMainFrame();
+    if (const std::optional<QRect> stored = pMainFrame->StoredPreviewRect())
+        m_pPlacement->SetNormalFrameRect(WithReachableTitleBar(*stored, *this));
+    else
+        PlaceBesideMainFrame();
     show();
     SetWindowOwner(this, pMainFrame);
 }
@@ -197,15 +216,20 @@ void CPreviewWnd::PlaceBesideMainFrame()
     QScreen* pScreen =
         m_pMainFrame->screen() ? m_pMainFrame->screen() : QGuiApplication::primaryScreen();
     const QRect screen = pScreen ? pScreen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int nWidth = std::min(720, std::max(360, screen.width() / 2));
-    const int nHeight = std::min(screen.height() - 40, std::max(frame.height(), 480));
-    // To the right of the main window when there is room, else over its right part.
-    int nLeft = frame.right() + 1;
-    if (nLeft + nWidth > screen.right())
-        nLeft = std::max(screen.left(), screen.right() - nWidth);
-    const int nTop = std::clamp(frame.top(), screen.top(), screen.bottom() - nHeight);
-    resize(nWidth, nHeight);
-    move(nLeft, nTop);
+    const QSize wanted(std::clamp(screen.width() / 2, kMinimumWidth, kWantedWidth),
+                       std::max(frame.height(), kWantedHeight));
+    // Over the main window it leaves the status bar and the frame below it uncovered.
+    int nKeepBottom = frame.bottom() - m_pMainFrame->geometry().bottom();
+    if (const QStatusBar* pStatusBar = m_pMainFrame->StatusBar();
+        pStatusBar && pStatusBar->isVisible())
+        nKeepBottom += pStatusBar->height();
+    m_pPlacement->SetNormalFrameRect(
+        PlaceBeside(frame, screen, wanted, QSize(kMinimumWidth, kMinimumHeight), nKeepBottom));
+}
+
+QRect CPreviewWnd::NormalFrameRect() const
+{
+    return m_pPlacement->NormalFrameRect();
 }
 
 void CPreviewWnd::RequestRefresh()
@@ -229,6 +253,19 @@ bool CPreviewWnd::GatherInputs(CRunInputs& inputs, QString& strNote) const
     return pView->PeekRun(inputs, strNote);
 }
 
+bool CPreviewWnd::GatherRun(CRunInputs& inputs, QString& strNote) const
+{
+    if (!GatherInputs(inputs, strNote))
+        return false;
+    // Without a class name nothing is named the same yet: the run only waits for one.
+    if (inputs.m_spec.m_strClassName.empty())
+    {
+        strNote = ResString(IDS_PREVIEW_NO_CLASS);
+        return false;
+    }
+    return true;
+}
+
 void CPreviewWnd::Refresh()
 {
     m_refreshTimer.stop();
@@ -237,7 +274,7 @@ void CPreviewWnd::Refresh()
     CRunInputs inputs;
     QString strNote;
     m_bStyleTexts = false;
-    if (!GatherInputs(inputs, strNote))
+    if (!GatherRun(inputs, strNote))
     {
         m_preview = CClassPreview();
         m_preview.m_strRefusal = strNote.toStdString();
@@ -363,6 +400,17 @@ QString CPreviewWnd::StatusText() const
 QString CPreviewWnd::MessageText() const
 {
     return m_pPages->currentIndex() == 1 ? m_pMessage->text() : QString();
+}
+
+void CPreviewWnd::keyPressEvent(QKeyEvent* pEvent)
+{
+    // Escape closes the window, as the close box does.
+    if (pEvent->key() == Qt::Key_Escape && pEvent->modifiers() == Qt::NoModifier)
+    {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(pEvent);
 }
 
 void CPreviewWnd::closeEvent(QCloseEvent* pEvent)

@@ -9,6 +9,7 @@
 
 class CCodeView;
 class CTolvaneMainFrame;
+class CWindowPlacement;
 class QLabel;
 class QStackedWidget;
 
@@ -18,7 +19,11 @@ class QStackedWidget;
 // that differ from an existing file), each headed by its name and its state against
 // the disk, and a status line with the line ends and the encoding. It follows the
 // open Create Class or More dialog, else the active document window, and shows the
-// message a refused run would give in place of the text.
+// message a refused run would give in place of the text. Escape closes it; the main
+// window's keys work in it too.
+//
+// It opens where it was last, else beside the main window where the screen has
+// room (BesidePlacement.h).
 //
 // Like the Little Help it has no parent widget, so that the window-modal Create
 // Class and More dialogs leave it usable; the main window owns the object. Closing
@@ -53,19 +58,26 @@ public:
     // The refusal or the note shown instead of the files; empty while they show.
     QString MessageText() const;
 
+    // The window's frame as it is when neither maximised nor minimised.
+    QRect NormalFrameRect() const;
+
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
     bool event(QEvent* pEvent) override;
 
 private:
     // Gathers the inputs from the open dialog or the active view; false with strNote
     // set when there is nothing to show or a box holds what a run refuses.
     bool GatherInputs(CRunInputs& inputs, QString& strNote) const;
+    // The same, with the note that a class name is wanted while there is none.
+    bool GatherRun(CRunInputs& inputs, QString& strNote) const;
     void ShowMessage(const QString& strText);
     void ShowFile(const CPreviewFile& file, CCodeView* pView, QLabel* pState);
     void PlaceBesideMainFrame();
 
     CTolvaneMainFrame* m_pMainFrame;
+    CWindowPlacement* m_pPlacement;
     QStackedWidget* m_pPages;
     QLabel* m_pMessage;
     QLabel* m_pHeaderState;

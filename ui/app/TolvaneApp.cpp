@@ -27,7 +27,7 @@
 namespace
 {
 // The key of section "window" that tells whether the Preview window was open at the
-// last exit: 1 or 0.
+// last exit: 1 or 0; its rectangle's keys start with it ("previewlft" and so on).
 constexpr const char* kPreviewKey = "preview";
 
 // How long the start waits at most for the window system to show the main window.
@@ -150,7 +150,9 @@ bool CTolvaneApp::InitInstance()
 
     // 8. The window.
     m_pMainFrame->show();
-    // The Preview window, when it was open at the last exit.
+    // The Preview window, when it was open at the last exit, where it was then.
+    if (HasWindowRect(Settings(), kPreviewKey))
+        m_pMainFrame->SetPreviewRect(ReadWindowRect(Settings(), QRect(), kPreviewKey));
     if (Settings().GetInt(kWindowPlacementSection, kPreviewKey, 0) != 0)
         m_pMainFrame->OnViewPreview();
     m_pMainFrame->UpdateCommandUI();
@@ -180,6 +182,8 @@ void CTolvaneApp::KeepWindowRect(const QRect& rect)
     CProfileFile settings = Settings();
     WriteWindowRect(settings, rect);
     settings.WriteInt(kWindowPlacementSection, kPreviewKey, m_pMainFrame->PreviewWnd() ? 1 : 0);
+    if (const std::optional<QRect> preview = m_pMainFrame->PreviewRect())
+        WriteWindowRect(settings, *preview, kPreviewKey);
 }
 
 int CTolvaneApp::ExitInstance(int nExitCode)

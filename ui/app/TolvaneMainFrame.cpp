@@ -99,15 +99,30 @@ void CTolvaneMainFrame::OnUsageClosed()
 void CTolvaneMainFrame::OnViewPreview()
 {
     if (m_pPreviewWnd)
+        DestroyPreviewWnd(false);
+    else
+        m_pPreviewWnd = new CPreviewWnd(this);
+    RequestCommandUIUpdate();
+}
+
+std::optional<QRect> CTolvaneMainFrame::PreviewRect() const
+{
+    return m_pPreviewWnd ? m_pPreviewWnd->NormalFrameRect() : m_previewRect;
+}
+
+void CTolvaneMainFrame::DestroyPreviewWnd(bool bLater)
+{
+    if (!m_pPreviewWnd)
+        return;
+    m_previewRect = m_pPreviewWnd->NormalFrameRect();
+    if (bLater)
     {
-        delete m_pPreviewWnd;
-        m_pPreviewWnd = nullptr;
+        m_pPreviewWnd->hide();
+        m_pPreviewWnd->deleteLater();
     }
     else
-    {
-        m_pPreviewWnd = new CPreviewWnd(this);
-    }
-    RequestCommandUIUpdate();
+        delete m_pPreviewWnd;
+    m_pPreviewWnd = nullptr;
 }
 
 void CTolvaneMainFrame::OnUpdateViewPreview(CCmdUI* pCmdUI)
@@ -119,9 +134,7 @@ void CTolvaneMainFrame::OnPreviewClosed()
 {
     if (!m_pPreviewWnd)
         return;
-    m_pPreviewWnd->hide();
-    m_pPreviewWnd->deleteLater();
-    m_pPreviewWnd = nullptr;
+    DestroyPreviewWnd(true);
     RequestCommandUIUpdate();
 }
 
@@ -140,8 +153,7 @@ bool CTolvaneMainFrame::OnClose()
         return false;
     // The Little Help and Preview windows go with the main window.
     DestroyUsageDlg();
-    delete m_pPreviewWnd;
-    m_pPreviewWnd = nullptr;
+    DestroyPreviewWnd(false);
     return true;
 }
 

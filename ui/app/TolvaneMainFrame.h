@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include <functional>
+#include <optional>
 
 class CPreviewWnd;
 class CUsageDlg;
@@ -44,6 +45,14 @@ public:
     void OnPreviewClosed();
     // The open Preview window, or nullptr.
     CPreviewWnd* PreviewWnd() const { return m_pPreviewWnd; }
+    // The Preview window's normal frame rectangle: the open window's, else the one it
+    // had when it last closed, else the one given by SetPreviewRect; nullopt when
+    // there is none.
+    std::optional<QRect> PreviewRect() const;
+    // Where the Preview window opens next: a rectangle kept from an earlier run.
+    void SetPreviewRect(const QRect& rect) { m_previewRect = rect; }
+    // The rectangle the Preview window opens at; nullopt opens it beside this window.
+    std::optional<QRect> StoredPreviewRect() const { return m_previewRect; }
 
     // The restored rectangle of the window's frame, in screen pixels: the rectangle
     // it goes back to when maximised or minimised.
@@ -73,10 +82,14 @@ protected:
 
 private:
     void DestroyUsageDlg();
+    // Destroys the Preview window now (bLater: once its event is over), keeping its
+    // rectangle for the next.
+    void DestroyPreviewWnd(bool bLater);
 
     CUsageDlg* m_pUsageDlg = nullptr;
     CWindowPlacement* m_placement;
     CPreviewWnd* m_pPreviewWnd = nullptr;
+    std::optional<QRect> m_previewRect;
     std::function<QStringList()> m_fnRecentFileTexts;
     std::function<void(const QRect&)> m_fnKeepRect;
 };

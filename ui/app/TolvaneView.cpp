@@ -28,7 +28,7 @@ bool CTolvaneView::PeekRun(CRunInputs& inputs, QString& strRefusal)
     inputs.m_strCppTemplate = fileInfo.m_strCppFileHeader;
     fileInfo = saved;
     inputs.m_spec = m_classSpec;
-    inputs.m_more = CMoreOptions();
+    inputs.m_more = m_moreOptions;
     inputs.m_bUntouchedNew = GetDocument()->IsUntouchedNew();
     return bRead;
 }
@@ -63,7 +63,10 @@ void CTolvaneView::OnNewClass()
     CNewClassDlg dlg(*m_pFileInfo, m_classSpec, this);
     dlg.SetUntouchedNewDocument(GetDocument()->IsUntouchedNew());
     if (dlg.DoModal() == IDOK)
+    {
         m_classSpec = dlg.GetClassSpec();
+        m_moreOptions = dlg.GetMoreOptions();
+    }
     NotifyRunChanged();
 }
 

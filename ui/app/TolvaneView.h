@@ -13,7 +13,8 @@ class CTolvaneFileInfo;
 // The form in every document window: the two header templates in multi-line edit
 // boxes, "C&reate Class" and "&Defaults". The view keeps the class options of the
 // last successful Create Class run from this window, so that the next run starts
-// with them.
+// with them, and that run's More options, so that the Preview shows the files the
+// run wrote.
 class CTolvaneView : public CFormView
 {
     Q_OBJECT
@@ -27,10 +28,10 @@ public:
 
     bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
 
-    // What Create Class would start with now: the edit boxes' texts as typed (read
-    // without a word to the user; the document keeps its texts), the class options
-    // this view keeps and the More options' defaults. False with strRefusal set when
-    // a box holds what cannot be taken.
+    // The run this view stands for now: the edit boxes' texts as typed (read without
+    // a word to the user; the document keeps its texts) with the class and More
+    // options of the last run from here (the defaults before the first). False with
+    // strRefusal set when a box holds what cannot be taken.
     bool PeekRun(CRunInputs& inputs, QString& strRefusal);
 
     // "C&reate Class": the edit boxes into the document, then the Create Class dialog
@@ -55,4 +56,7 @@ private:
     CTolvaneFileInfo* m_pFileInfo = nullptr;
     std::unique_ptr<CTextPages> m_pPages;
     CClassSpec m_classSpec;
+    // The More options of the last run from here, which the Preview shows with the
+    // class options (a new Create Class starts them at their defaults).
+    CMoreOptions m_moreOptions;
 };

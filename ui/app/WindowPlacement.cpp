@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -98,14 +99,30 @@ std::int64_t Distance(const QRect& a, const QRect& b)
 
 } // namespace
 
-QRect ReadWindowRect(const CProfileFile& settings, const QRect& current)
+namespace
+{
+std::string Key(std::string_view strPrefix, const char* pszEdge)
+{
+    return std::string(strPrefix) + pszEdge;
+}
+} // namespace
+
+bool HasWindowRect(const CProfileFile& settings, std::string_view strPrefix)
+{
+    for (const char* pszEdge : {"lft", "rgt", "top", "btm"})
+        if (!settings.GetString(kSection, Key(strPrefix, pszEdge)).empty())
+            return true;
+    return false;
+}
+
+QRect ReadWindowRect(const CProfileFile& settings, const QRect& current, std::string_view strPrefix)
 {
     // Each edge as stored (the int range already clamps it), then kept within
     // kMaxCoordinate of the origin, so that no rectangle arithmetic can overflow.
     const auto edge = [&](const char* pszKey, std::int64_t nDefault)
     {
         const int nStored =
-            settings.GetInt(kSection, pszKey,
+            settings.GetInt(kSection, Key(strPrefix, pszKey),
                             static_cast<int>(std::clamp<std::int64_t>(nDefault, INT_MIN, INT_MAX)));
         return std::clamp<std::int64_t>(nStored, -kMaxCoordinate, kMaxCoordinate);
     };
@@ -117,17 +134,17 @@ QRect ReadWindowRect(const CProfileFile& settings, const QRect& current)
                  QSize(Extent(nLeft, nRight), Extent(nTop, nBottom)));
 }
 
-void WriteWindowRect(CProfileFile& settings, const QRect& rect)
+void WriteWindowRect(CProfileFile& settings, const QRect& rect, std::string_view strPrefix)
 {
     const auto edge = [](int nStart, int nExtent)
     {
         return static_cast<int>(
             std::clamp<std::int64_t>(std::int64_t{nStart} + nExtent, INT_MIN, INT_MAX));
     };
-    settings.WriteInt(kSection, "lft", rect.left());
-    settings.WriteInt(kSection, "rgt", edge(rect.left(), rect.width()));
-    settings.WriteInt(kSection, "top", rect.top());
-    settings.WriteInt(kSection, "btm", edge(rect.top(), rect.height()));
+    settings.WriteInt(kSection, Key(strPrefix, "lft"), rect.left());
+    settings.WriteInt(kSection, Key(strPrefix, "rgt"), edge(rect.left(), rect.width()));
+    settings.WriteInt(kSection, Key(strPrefix, "top"), rect.top());
+    settings.WriteInt(kSection, Key(strPrefix, "btm"), edge(rect.top(), rect.height()));
 }
 
 QRect WithReachableTitleBar(const QRect& rect, std::span<const QRect> screens, int nTitleHeight)

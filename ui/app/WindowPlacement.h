@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 
 class CProfileFile;
 class QWidget;
@@ -17,14 +18,19 @@ class QWidget;
 // The section of the settings file that holds the rectangle.
 inline constexpr const char* kWindowPlacementSection = "window";
 
-// The rectangle the settings hold; a missing key keeps the edge of current. Values
+// The rectangle the settings hold; a missing key keeps the edge of current. Another
+// window's rectangle has its keys with a prefix (strPrefix "preview": "previewlft"
+// and so on). Values
 // beyond what a window system can place are read clamped (edges within 32767 pixels
 // of the origin, sizes at most 32767), and the width and height are worked out
 // without overflow (a right edge left of the left
 // edge gives a negative width, which the window takes as its smallest size).
-QRect ReadWindowRect(const CProfileFile& settings, const QRect& current);
+QRect ReadWindowRect(const CProfileFile& settings, const QRect& current,
+                     std::string_view strPrefix = {});
+// Whether the settings hold any of the four keys with strPrefix.
+bool HasWindowRect(const CProfileFile& settings, std::string_view strPrefix = {});
 // Writes the four keys, in the order "lft", "rgt", "top", "btm".
-void WriteWindowRect(CProfileFile& settings, const QRect& rect);
+void WriteWindowRect(CProfileFile& settings, const QRect& rect, std::string_view strPrefix = {});
 
 // rect where the user can see and reach it on screens. A window that would fit on a
 // screen but shows less than half of itself on the screens is moved wholly onto the

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 
 // The strip left of the text: line numbers, then the marks.
@@ -143,6 +144,18 @@ void CCodeView::PaintGutter(QPaintEvent* pEvent)
     }
 }
 
+void CCodeView::ShowLine(int nLine)
+{
+    // Without line wrapping the scroll bar counts lines: its value is the first line
+    // shown.
+    QScrollBar* pBar = verticalScrollBar();
+    const int nLineHeight = std::max(fontMetrics().lineSpacing(), 1);
+    const int nShown = std::max(viewport()->height() / nLineHeight, 1);
+    if (nLine >= pBar->value() && nLine < pBar->value() + nShown)
+        return;
+    pBar->setValue(std::max(nLine - nShown / 3, 0));
+}
+
 void CCodeView::SetLineMarks(const CLineMarks& marks)
 {
     m_marks = marks;
@@ -181,6 +194,7 @@ void CCodeView::SetLines(const QStringList& lines,
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     int nBlock = 0;
+    int nFirstChanged = -1;
     for (std::size_t i = 0; i < steps.size();)
     {
         if (steps[i].m_nKind == CLineStep::Keep)
@@ -189,6 +203,8 @@ void CCodeView::SetLines(const QStringList& lines,
             ++i;
             continue;
         }
+        if (nFirstChanged < 0)
+            nFirstChanged = nBlock;
         int nRemoved = 0;
         QStringList added;
         for (; i < steps.size() && steps[i].m_nKind != CLineStep::Keep; ++i)
@@ -235,6 +251,9 @@ void CCodeView::SetLines(const QStringList& lines,
     }
     cursor.endEditBlock();
     m_lines = lines;
+    // The change the user just made shows, wherever it is.
+    if (nFirstChanged >= 0)
+        ShowLine(std::min(nFirstChanged, static_cast<int>(lines.size()) - 1));
 
     // Lines whose text stayed but whose marked ranges changed.
     for (std::size_t n = 0; n < markedRanges.size(); ++n)

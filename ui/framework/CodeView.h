@@ -11,7 +11,8 @@ class CCppHighlighter;
 // A read-only view of C++ source in a fixed-pitch font: coloured, with line numbers
 // and a gutter that marks lines as added or changed and shows where lines were
 // removed. New text is put in as the steps from the old lines to the new ones, so
-// that the lines that stay keep their colouring and the scroll position holds.
+// that the lines that stay keep their colouring and the scroll position holds, unless
+// the first line that changed is out of sight: then it scrolls to show it.
 class CCodeView : public QPlainTextEdit
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
     void SetLines(const QStringList& lines,
                   std::vector<std::vector<std::pair<int, int>>> markedRanges = {});
     const QStringList& Lines() const { return m_lines; }
+    // Scrolls line nLine (from 0) into sight, a third down the view, unless it shows.
+    void ShowLine(int nLine);
     // The gutter's marks; empty marks show none.
     void SetLineMarks(const CLineMarks& marks);
     const CLineMarks& LineMarks() const { return m_marks; }

@@ -6,6 +6,7 @@
 #include "MDIPlacement.h"
 #include "View.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QShortcut>
 
@@ -26,6 +27,15 @@ std::vector<CMDIChildWnd*> CMDIFrameWnd::DocumentWindows() const
         if (auto* pChild = qobject_cast<CMDIChildWnd*>(pWindow); pChild && !pChild->isHidden())
             windows.push_back(pChild);
     return windows;
+}
+
+void CMDIFrameWnd::ShareKeysWith(QWidget* pWindow)
+{
+    // An action's shortcut works in every window the action is added to.
+    for (const auto& [nId, pAction] : m_actions)
+        if (!pAction->shortcuts().isEmpty())
+            pWindow->addAction(pAction);
+    BindWindowKeys(pWindow);
 }
 
 void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI)
@@ -118,15 +128,16 @@ QRect CMDIFrameWnd::ArrangeIcons()
     return area;
 }
 
-void CMDIFrameWnd::BindWindowKeys()
+void CMDIFrameWnd::BindWindowKeys(QWidget* pWindow)
 {
     // The keys of every multiple-document program: Ctrl+F6 and Ctrl+Tab to the next
-    // document window, Ctrl+Shift+F6 and Ctrl+Shift+Tab back, and Alt+- for the
-    // active document window's window menu. (The client area's own Ctrl+Tab would
-    // go back to the window active before; these shortcuts come first.)
-    const auto bind = [this](QKeySequence key, auto fn)
+    // document window, Ctrl+Shift+F6 and Ctrl+Shift+Tab back, and (in this window)
+    // Alt+- for the active document window's window menu. (The client area's own
+    // Ctrl+Tab would go back to the window active before; these shortcuts come
+    // first.)
+    const auto bind = [this, pWindow](QKeySequence key, auto fn)
     {
-        auto* pShortcut = new QShortcut(key, this);
+        auto* pShortcut = new QShortcut(key, pWindow);
         pShortcut->setContext(Qt::WindowShortcut);
         connect(pShortcut, &QShortcut::activated, this, fn);
     };
@@ -136,6 +147,8 @@ void CMDIFrameWnd::BindWindowKeys()
     for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6),
                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)})
         bind(key, [this] { m_pMdiArea->activatePreviousSubWindow(); });
+    if (pWindow != this)
+        return;
     bind(QKeySequence(Qt::ALT | Qt::Key_Minus),
          [this]
          {

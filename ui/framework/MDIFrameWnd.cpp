@@ -35,7 +35,7 @@ CMDIFrameWnd::CMDIFrameWnd()
             });
     connect(qApp, &QApplication::focusChanged, this, &CMDIFrameWnd::RequestCommandUIUpdate);
     m_nStateCookie = AddCommandStateListener([this] { RequestCommandUIUpdate(); });
-    BindWindowKeys();
+    BindWindowKeys(this);
 }
 
 CMDIFrameWnd::~CMDIFrameWnd()

@@ -72,6 +72,11 @@ public:
     // The same, once the current event is handled; many requests make one update.
     void RequestCommandUIUpdate();
 
+    // Lets this window's keys (the key table's and those between the document
+    // windows) work while pWindow, a window of its own beside this one, is active.
+    // Call it once the keys are bound.
+    void ShareKeysWith(QWidget* pWindow);
+
     // Runs nId along the route if it is enabled at this moment.
     void RunIfEnabled(unsigned nId);
 
@@ -113,7 +118,7 @@ private:
     // keyboard is now when pKey is null.
     void UpdateLockIndicators(const QKeyEvent* pKey = nullptr);
     void OpenMenuBar();
-    void BindWindowKeys();
+    void BindWindowKeys(QWidget* pWindow);
     // Lines up the minimised windows along the bottom of the client area; the
     // part of the client area above them.
     QRect ArrangeIcons();

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDebug>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -198,30 +200,97 @@ private slots:
         QVERIFY(!Preview());
         QVERIFY(!pPreview->isChecked());
 
-        // The close box ends it too.
+        // The close box ends it too, and so does Escape.
         Frame().RunIfEnabled(ID_VIEW_PREVIEW);
         QVERIFY(Preview()->close());
         QCoreApplication::processEvents();
         Frame().UpdateCommandUI();
         QVERIFY(!Preview());
         QVERIFY(!pPreview->isChecked());
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        Frame().UpdateCommandUI();
+        QVERIFY(pPreview->isChecked());
+        QTest::keyClick(Preview(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        Frame().UpdateCommandUI();
+        QVERIFY(!Preview());
+        QVERIFY(!pPreview->isChecked());
     }
 
+    // Open or closed, and where the user put it.
     void OpenOrClosedIsKeptAcrossRuns()
     {
         Start();
         Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        const QRect moved(QPoint(30, 40), Preview()->frameGeometry().size() - QSize(20, 10));
+        Preview()->resize(Preview()->size() - QSize(20, 10));
+        Preview()->move(moved.topLeft());
+        QCoreApplication::processEvents();
         cleanup();
-        QVERIFY2(ReadAll(SettingsPath()).contains("preview=1\n"), ReadAll(SettingsPath()));
+        QVERIFY2(ReadAll(SettingsPath()).contains("preview=1\npreviewlft=30\n"),
+                 ReadAll(SettingsPath()));
 
         Start();
         QVERIFY(Preview() && Preview()->isVisible());
+        QCOMPARE(Preview()->frameGeometry(), moved);
         Frame().RunIfEnabled(ID_VIEW_PREVIEW);
         cleanup();
         QVERIFY(ReadAll(SettingsPath()).contains("preview=0\n"));
 
         Start();
         QVERIFY(!Preview());
+    }
+
+    // Beside the main window wherever it is on the screen, not over it: to its right,
+    // to its left, or below it when neither side has room.
+    void OpensBesideTheMainWindow_data()
+    {
+        QTest::addColumn<int>("nWhere");
+        QTest::newRow("main window on the left") << 0;
+        QTest::newRow("main window in the centre") << 1;
+        QTest::newRow("main window on the right") << 2;
+    }
+    void OpensBesideTheMainWindow()
+    {
+        QFETCH(int, nWhere);
+        Start();
+        const QRect screen = Frame().screen()->availableGeometry();
+        const QSize size(screen.width() * 45 / 100, screen.height() * 6 / 10);
+        const int nLefts[] = {screen.left(), screen.left() + (screen.width() - size.width()) / 2,
+                              screen.right() + 1 - size.width()};
+        Frame().SetNormalFrameRect(QRect(QPoint(nLefts[nWhere], screen.top()), size));
+        QCoreApplication::processEvents();
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        QVERIFY(Preview());
+        QCoreApplication::processEvents();
+        const QRect main = Frame().frameGeometry();
+        const QRect preview = Preview()->frameGeometry();
+        QVERIFY2(!preview.intersects(main),
+                 qPrintable(QDebug::toString(preview) + QDebug::toString(main)));
+        QVERIFY(screen.contains(preview));
+        if (nWhere == 1)
+            QCOMPARE(preview.top(), main.bottom() + 1);
+    }
+
+    // The main window's keys work while the Preview has the keyboard: New, the Little
+    // Help, the next document window.
+    void MainWindowKeysWorkFromIt()
+    {
+        Start();
+        Frame().RunIfEnabled(ID_FILE_NEW);
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        QVERIFY(Preview());
+        Preview()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Preview()));
+        const std::size_t nWindows = Frame().DocumentWindows().size();
+        CMDIChildWnd* pActive = Frame().MDIGetActive();
+        QTest::keyClick(Preview(), Qt::Key_F6, Qt::ControlModifier);
+        QVERIFY(Frame().MDIGetActive() != pActive);
+        QTest::keyClick(Preview(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(Frame().DocumentWindows().size(), nWindows + 1);
+        QVERIFY(!Frame().UsageDlg());
+        QTest::keyClick(Preview(), Qt::Key_F1);
+        QVERIFY(Frame().UsageDlg());
     }
 
     void ShowsWhatCreateFilesThenWrites_data()
@@ -285,16 +354,9 @@ private slots:
         QCOMPARE(ReadAll(FilePath(QStringLiteral("sub/shape.cpp"))).toStdString(),
                  strShownImplementation);
 
-        // Back with the view's options, which took the dialog's: the same files, now
-        // on disk. The More options start at their defaults with every run, so a run
-        // with a framework kind would now write other files.
+        // Back with the view's options, which took the run's, the More options too: the
+        // files just written, now on disk.
         QVERIFY(Settled());
-        if (set.nKindId == IDC_KIND_SERIAL)
-        {
-            QVERIFY(Preview()->HeaderState().startsWith(
-                QStringLiteral("shape.h: replaces an existing file (")));
-            return;
-        }
         QCOMPARE(HeaderBytes(), strShownHeader);
         QCOMPARE(Preview()->HeaderState(),
                  QStringLiteral("shape.h: identical to the file on disk"));
@@ -350,10 +412,10 @@ private slots:
         QVERIFY(bOperatorGone);
         QVERIFY(bSerialShown);
         QVERIFY(bSerialGoneOnCancel);
-        // Cancel: the view's own options again, with no class name.
+        // Cancel: the view's own options again, with no class name yet.
         QVERIFY(Settled());
         QCOMPARE(Preview()->MessageText(),
-                 QStringLiteral("Names of the class and his father are identical.\nThink again!"));
+                 QStringLiteral("Type a class name in Create Class to see the files."));
     }
 
     void FollowsTheViewsTextsAsTyped()
@@ -501,7 +563,8 @@ private slots:
                 strShown = HeaderBytes();
                 strTitle = Preview()->windowTitle();
                 strStatus = Preview()->StatusText();
-                // A style file that cannot be used: its message, as Create Files gives it.
+                // A style file that cannot be used: what is wrong with it; nothing was
+                // tried, so it does not say that nothing was written.
                 {
                     QFile file(strStyle);
                     if (!file.open(QIODevice::WriteOnly))
@@ -525,6 +588,7 @@ private slots:
         QCOMPARE(ReadAll(FilePath(QStringLiteral("sub/shape.hpp"))).toStdString(), strShown);
         QVERIFY2(strBroken.startsWith(QStringLiteral("The style file ")), qPrintable(strBroken));
         QVERIFY(strBroken.contains(QStringLiteral("line 2")));
+        QVERIFY2(!strBroken.contains(QStringLiteral("Nothing was written")), qPrintable(strBroken));
         // Only the status bar's report of the run; no message box.
         QCOMPARE(boxes.m_messages, QStringList());
     }

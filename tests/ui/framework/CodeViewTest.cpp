@@ -4,6 +4,7 @@
 #include "framework/CppHighlighter.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -33,6 +34,42 @@ class CCodeViewTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A change out of sight scrolls into view; a change in sight leaves the scroll
+    // position where the user had it.
+    void ScrollsToTheFirstLineThatChanged_data()
+    {
+        QTest::addColumn<int>("nFirstShown");
+        QTest::addColumn<int>("nChanged");
+        QTest::addColumn<bool>("bScrolls");
+        QTest::newRow("below the view") << 0 << 150 << true;
+        QTest::newRow("above the view") << 150 << 3 << true;
+        QTest::newRow("in the view") << 40 << 42 << false;
+    }
+    void ScrollsToTheFirstLineThatChanged()
+    {
+        QFETCH(int, nFirstShown);
+        QFETCH(int, nChanged);
+        QFETCH(bool, bScrolls);
+        CCodeView view;
+        view.resize(300, 200);
+        view.show();
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        view.SetLines(lines);
+        QCoreApplication::processEvents();
+        view.verticalScrollBar()->setValue(nFirstShown);
+        lines[nChanged] = QStringLiteral("changed");
+        view.SetLines(lines);
+        QCoreApplication::processEvents();
+        // Without line wrapping the scroll bar counts lines.
+        const int nFirst = view.verticalScrollBar()->value();
+        const int nShown = view.viewport()->height() / view.fontMetrics().lineSpacing();
+        QVERIFY2(nChanged >= nFirst && nChanged < nFirst + nShown,
+                 qPrintable(QString::number(nFirst)));
+        QCOMPARE(nFirst != nFirstShown, bScrolls);
+    }
+
     void NewLinesLandWhateverTheSteps_data()
     {
         QTest::addColumn<QString>("strOld");
