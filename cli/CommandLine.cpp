@@ -391,6 +391,10 @@ const COption kOptions[] = {
                   "differs from the one on disk; exit 0 when none does, 1\n"
                   "when one does",
      .m_pApply = SetFlag<&CGenCommand::m_bDiff>},
+    {.m_strLong = "ignore-date",
+     .m_strHelp = "with --diff: lines that differ only in the moment of\n"
+                  "the run (<Today>, <Date>, <Year>) count as the same",
+     .m_pApply = SetFlag<&CGenCommand::m_bIgnoreDate>},
     {.m_cShort = 'v',
      .m_strLong = "verbose",
      .m_strHelp = "name each file written on standard output",
@@ -628,6 +632,8 @@ std::string FinishCommand(CGenCommand& cmd, const std::vector<bool>& given,
         return strError;
     if (cmd.m_bPrint && cmd.m_bDiff)
         return "--print and --diff exclude each other";
+    if (cmd.m_bIgnoreDate && !cmd.m_bDiff)
+        return "--ignore-date needs --diff";
 
     // The rules the two dialogs enforce.
     cmd.m_more.m_bHasBase = !cmd.m_strBaseClassName.empty();

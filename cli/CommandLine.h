@@ -40,6 +40,7 @@ struct CGenCommand
     bool m_bYes = false;
     bool m_bPrint = false;
     bool m_bDiff = false;
+    bool m_bIgnoreDate = false; // --diff: lines differing only in a date count as the same
     bool m_bVerbose = false;
     bool m_bAllTypedefs = false; // --typedef all, resolved once the base class is known
     // What the options do that the user may not expect, said on standard error.

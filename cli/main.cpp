@@ -10,6 +10,7 @@
 #include "TerminalHost.h"
 #include "document/StyleTexts.h"
 #include "generator/ClassPreview.h"
+#include "generator/DateBlindLines.h"
 #include "generator/Generator.h"
 #include "resources/StringTable.h"
 #include "support/Clock.h"
@@ -74,8 +75,9 @@ int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSty
     // An empty diff says enough about files a target lists already.
     host.KeepNotesBack();
     CClassFiles files;
+    const std::time_t tNow = host.Now();
     switch (ComposeClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
-                              host.Now(), host, files, style))
+                              tNow, host, files, style))
     {
     case ComposeResult::Built:
         break;
@@ -91,6 +93,11 @@ int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSty
     CPreviewFile implementation;
     implementation.m_strPath = files.m_strImplementationPath;
     implementation.m_strBytes = std::move(files.m_strImplementation);
+    // --ignore-date: where the dates went, so that lines differing only in them count
+    // as the same.
+    if (cmd.m_bIgnoreDate)
+        FindVariables(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation, tNow,
+                      style, files.m_strHeaderInclude, header, implementation);
     std::string strOut;
     for (CPreviewFile* pFile : {&header, &implementation})
     {
@@ -108,10 +115,13 @@ int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSty
                 UnifiedDiff("", pFile->m_strBytes, "/dev/null\t", DiffName("b/", pFile->m_strPath));
             break;
         case DiskState::Replaces:
-            strOut +=
-                UnifiedDiff(pFile->m_strOnDisk, pFile->m_strBytes, DiffName("a/", pFile->m_strPath),
-                            DiffName("b/", pFile->m_strPath));
+        {
+            const CLineKeys keys = DateBlindKeys(*pFile);
+            strOut += UnifiedDiff(
+                pFile->m_strOnDisk, pFile->m_strBytes, DiffName("a/", pFile->m_strPath),
+                DiffName("b/", pFile->m_strPath), 3, cmd.m_bIgnoreDate ? &keys : nullptr);
             break;
+        }
         }
     }
     // The CMakeLists.txt's hunk after the class files' diffs.

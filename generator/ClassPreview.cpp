@@ -38,6 +38,13 @@ private:
 // the values went.
 constexpr char kOpen = '\x01';
 constexpr char kClose = '\x02';
+// Opens the frame of a date variable instead.
+constexpr char kOpenDate = '\x03';
+
+bool IsDateVariable(std::string_view strVariable)
+{
+    return strVariable == kVarToday || strVariable == kVarDate || strVariable == kVarYear;
+}
 
 // The frames go between "<FileName>" and an extension after it, where a style gives
 // the extension another form; so that the run leaves the extension alone, the
@@ -55,7 +62,7 @@ std::string FramedVariables(std::string_view strTemplate, const COutputStyle& st
     for (std::string_view strVariable : std::span(variables, nVariables))
     {
         std::string strFrame;
-        strFrame += kOpen;
+        strFrame += IsDateVariable(strVariable) ? kOpenDate : kOpen;
         strFrame += strVariable;
         strFrame += kClose;
         ReplaceVariable(strFramed, strVariable, strFrame);
@@ -63,33 +70,36 @@ std::string FramedVariables(std::string_view strTemplate, const COutputStyle& st
     return strFramed;
 }
 
-// Takes the frames out of strFramed; true, with the spans between them, when what is
-// left is exactly strBytes.
-bool UnframeInto(std::string_view strFramed, std::string_view strBytes,
-                 std::vector<CByteSpan>& spans)
+// Takes the frames out of strFramed; true, with the spans between them (and those of
+// the date variables apart), when what is left is exactly file's bytes.
+bool UnframeInto(std::string_view strFramed, CPreviewFile& file)
 {
     std::string strPlain;
     strPlain.reserve(strFramed.size());
     std::size_t nOpen = std::string_view::npos;
+    bool bDate = false;
     for (char c : strFramed)
     {
-        if (c == kOpen)
+        if (c == kOpen || c == kOpenDate)
         {
             if (nOpen != std::string_view::npos)
                 return false;
             nOpen = strPlain.size();
+            bDate = c == kOpenDate;
         }
         else if (c == kClose)
         {
             if (nOpen == std::string_view::npos)
                 return false;
-            spans.push_back({nOpen, strPlain.size() - nOpen});
+            file.m_variables.push_back({nOpen, strPlain.size() - nOpen});
+            if (bDate)
+                file.m_dateSpans.push_back(file.m_variables.back());
             nOpen = std::string_view::npos;
         }
         else
             strPlain += c;
     }
-    return nOpen == std::string_view::npos && strPlain == strBytes;
+    return nOpen == std::string_view::npos && strPlain == file.m_strBytes;
 }
 
 } // namespace
@@ -140,25 +150,6 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
     }
     preview.m_header.m_strPath = files.m_strHeaderPath;
     preview.m_implementation.m_strPath = files.m_strImplementationPath;
-
-    // The same run once more with the variables framed. Should a frame change what
-    // the run makes of the text (a template holding the frame bytes itself), the
-    // preview shows no variables rather than wrong ones.
-    CClassFiles framed;
-    if (ComposeClassFiles(
-            spec, more, FramedVariables(strHTemplate, style.m_style),
-            FramedVariables(
-                RewriteHeaderInclude(strCppTemplate, files.m_strHeaderInclude, style.m_style),
-                style.m_style),
-            tNow, host, framed, style.m_style) == ComposeResult::Built)
-    {
-        if (!UnframeInto(framed.m_strHeader, files.m_strHeader, preview.m_header.m_variables))
-            preview.m_header.m_variables.clear();
-        if (!UnframeInto(framed.m_strImplementation, files.m_strImplementation,
-                         preview.m_implementation.m_variables))
-            preview.m_implementation.m_variables.clear();
-    }
-
     if (files.m_cmake)
     {
         preview.m_bHasCMake = true;
@@ -171,6 +162,8 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
     }
     preview.m_header.m_strBytes = std::move(files.m_strHeader);
     preview.m_implementation.m_strBytes = std::move(files.m_strImplementation);
+    FindVariables(spec, more, strHTemplate, strCppTemplate, tNow, style.m_style,
+                  files.m_strHeaderInclude, preview.m_header, preview.m_implementation);
     CompareWithDisk(preview.m_header);
     CompareWithDisk(preview.m_implementation);
     // The run makes the folders of a style's layout that are missing.
@@ -182,6 +175,30 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
             pFile->m_nDiskState == DiskState::NoFolder)
             pFile->m_nDiskState = DiskState::New;
     return preview;
+}
+
+void FindVariables(const CClassSpec& spec, const CMoreOptions& more, std::string_view strHTemplate,
+                   std::string_view strCppTemplate, std::time_t tNow, const COutputStyle& style,
+                   const std::string& strHeaderInclude, CPreviewFile& header,
+                   CPreviewFile& implementation)
+{
+    // The same run once more with the variables framed. Should a frame change what
+    // the run makes of the text (a template holding the frame bytes itself), the
+    // preview shows no variables rather than wrong ones.
+    CQuietHost host(tNow);
+    CClassFiles framed;
+    if (ComposeClassFiles(
+            spec, more, FramedVariables(strHTemplate, style),
+            FramedVariables(RewriteHeaderInclude(strCppTemplate, strHeaderInclude, style), style),
+            tNow, host, framed, style) != ComposeResult::Built)
+        return;
+    for (auto [pFile, pFramed] : {std::pair{&header, &framed.m_strHeader},
+                                  std::pair{&implementation, &framed.m_strImplementation}})
+        if (!UnframeInto(*pFramed, *pFile))
+        {
+            pFile->m_variables.clear();
+            pFile->m_dateSpans.clear();
+        }
 }
 
 void CompareWithDisk(CPreviewFile& file, std::size_t nMaxBytes)

@@ -58,6 +58,8 @@ struct CPreviewFile
     std::string m_strBytes;
     // Where a template text's variable was replaced by its value, in order.
     std::vector<CByteSpan> m_variables;
+    // Those of them that hold the moment of the run (<Today>, <Date>, <Year>).
+    std::vector<CByteSpan> m_dateSpans;
     DiskState m_nDiskState = DiskState::New;
     // The file on disk while m_nDiskState is Identical or Replaces.
     std::string m_strOnDisk;
@@ -86,6 +88,14 @@ struct CClassPreview
 CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                                 std::string_view strHTemplate, std::string_view strCppTemplate,
                                 std::time_t tNow, const CStyleInEffect& style = {});
+
+// Sets m_variables and m_dateSpans of the two files that ComposeClassFiles built
+// from these arguments (m_strBytes holds each file's bytes; strHeaderInclude is the
+// one the run gave).
+void FindVariables(const CClassSpec& spec, const CMoreOptions& more, std::string_view strHTemplate,
+                   std::string_view strCppTemplate, std::time_t tNow, const COutputStyle& style,
+                   const std::string& strHeaderInclude, CPreviewFile& header,
+                   CPreviewFile& implementation);
 
 // Reads what is at strPath and sets file's disk state from it. Files larger than
 // nMaxBytes count as unreadable.

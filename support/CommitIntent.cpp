@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,11 +17,11 @@
 namespace
 {
 
-// Fields end with a NUL byte, which no path holds: the signature, five fields for each
-// move (kind, temporary, target, device, inode), then the end mark.
-constexpr std::string_view kSignature = "halvern-commit-1";
+// Fields end with a NUL byte, which no path holds: the signature, seven fields for
+// each move (kind, temporary, target, device, inode, size, checksum), then the end mark.
+constexpr std::string_view kSignature = "halvern-commit-2";
 constexpr std::string_view kEndMark = "end";
-constexpr std::size_t kFieldsPerEntry = 5;
+constexpr std::size_t kFieldsPerEntry = 7;
 constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 
 // A path in the record's own folder is kept as its name, so that the record still
@@ -81,6 +82,56 @@ bool ParseIdentity(const std::string& strField, unsigned long long& nValue)
     errno = 0;
     nValue = std::strtoull(strField.c_str(), nullptr, 10);
     return errno == 0 && nValue != 0;
+}
+
+// A size: decimal digits only.
+bool ParseSize(const std::string& strField, std::uint64_t& nValue)
+{
+    if (strField.empty() || strField.size() > 19 ||
+        strField.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    nValue = std::strtoull(strField.c_str(), nullptr, 10);
+    return true;
+}
+
+// A checksum: 16 lower-case hexadecimal digits.
+bool ParseChecksum(const std::string& strField, std::uint64_t& nValue)
+{
+    if (strField.size() != 16 ||
+        strField.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return false;
+    nValue = std::strtoull(strField.c_str(), nullptr, 16);
+    return true;
+}
+
+std::string ChecksumText(std::uint64_t nChecksum)
+{
+    char sz[17];
+    std::snprintf(sz, sizeof sz, "%016llx", static_cast<unsigned long long>(nChecksum));
+    return sz;
+}
+
+// True when the temporary open at fd holds the bytes the record says it does.
+bool HoldsRecordedBytes(int fd, const CIntentEntry& entry)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != entry.m_nSize)
+        return false;
+    std::uint64_t nChecksum = kChecksumStart, nRead = 0;
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(nRead));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        nChecksum = ContentChecksum({buffer, static_cast<std::size_t>(n)}, nChecksum);
+        nRead += static_cast<std::uint64_t>(n);
+    }
+    return nRead == entry.m_nSize && nChecksum == entry.m_nChecksum;
 }
 
 // What a record's bytes say: a whole record of the run's own files, one cut short
@@ -162,7 +213,9 @@ RecordForm ParseRecord(const std::string& strBytes, const std::string& strRecord
                                "new") ||
             std::find(targetsSeen.begin(), targetsSeen.end(), entry.m_strTarget) !=
                 targetsSeen.end() ||
-            !ParseIdentity(fields[i + 3], nDevice) || !ParseIdentity(fields[i + 4], nInode))
+            !ParseIdentity(fields[i + 3], nDevice) || !ParseIdentity(fields[i + 4], nInode) ||
+            !ParseSize(fields[i + 5], entry.m_nSize) ||
+            !ParseChecksum(fields[i + 6], entry.m_nChecksum))
             return RecordForm::Foreign;
         entry.m_nDevice = static_cast<dev_t>(nDevice);
         entry.m_nInode = static_cast<ino_t>(nInode);
@@ -184,13 +237,13 @@ RecordForm ParseRecord(const std::string& strBytes, const std::string& strRecord
         if ((nField == 1 || nField == 2) && fields[j].find('/') != std::string::npos &&
             LoadedPath(fields[j], strRecord).empty())
             return RecordForm::Foreign;
-        if (nField >= 3 && fields[j].find_first_not_of("0123456789") != std::string::npos)
+        if (nField >= 3 && fields[j].find_first_not_of("0123456789abcdef") != std::string::npos)
             return RecordForm::Foreign;
     }
     const std::size_t nPartial = fields.size() - i;
     if (nPartial == 0 && !Begins("new") && !Begins("replace") && !Begins(kEndMark))
         return RecordForm::Foreign;
-    if (nPartial >= 3 && strPartial.find_first_not_of("0123456789") != std::string::npos)
+    if (nPartial >= 3 && strPartial.find_first_not_of("0123456789abcdef") != std::string::npos)
         return RecordForm::Foreign;
     return RecordForm::Cut;
 }
@@ -203,6 +256,16 @@ bool IsFile(const std::string& strPath, const CIntentEntry& entry)
 }
 
 } // namespace
+
+std::uint64_t ContentChecksum(std::string_view strBytes, std::uint64_t nSoFar)
+{
+    for (const char c : strBytes)
+    {
+        nSoFar ^= static_cast<unsigned char>(c);
+        nSoFar *= 1099511628211ull;
+    }
+    return nSoFar;
+}
 
 void WriteCommitIntent(const std::string& strPath, const std::vector<CIntentEntry>& entries,
                        bool bSync)
@@ -221,6 +284,8 @@ void WriteCommitIntent(const std::string& strPath, const std::vector<CIntentEntr
         Add(StoredPath(entry.m_strTarget, strPath));
         Add(std::to_string(entry.m_nDevice));
         Add(std::to_string(entry.m_nInode));
+        Add(std::to_string(entry.m_nSize));
+        Add(ChecksumText(entry.m_nChecksum));
     }
     Add(kEndMark);
 
@@ -311,6 +376,10 @@ CRecovery RecoverInterruptedCommit(const std::string& strPath,
         if (states[i].fd >= 0)
         {
             bProven = true;
+            // A power cut before the sync may have kept the record whole and a
+            // temporary not; then no move was made yet.
+            if (!HoldsRecordedBytes(states[i].fd, entry))
+                bComplete = false;
             continue;
         }
         if (IsFile(entry.m_strTemporary, entry))

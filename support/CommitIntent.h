@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -10,14 +12,20 @@
 // targets always hold the files of one run.
 //
 // The format: fields that each end with a NUL byte (which no path holds), namely
-//     halvern-commit-1
+//     halvern-commit-2
 //     then for each move, in the order of the moves:
 //         KIND       "new" (the target must not exist) or "replace"
 //         TEMPORARY  the temporary moved, ".NAME.new-XXXXXX" (TemporaryFile.h)
 //         TARGET     the file it becomes, NAME
 //         DEVICE     the temporary's device and inode, decimal, not 0
 //         INODE
+//         SIZE       the temporary's size in bytes, decimal
+//         CHECKSUM   ContentChecksum of its bytes, 16 lower-case hexadecimal digits
 //     end
+// The record and the temporaries are flushed to the disk together, by one sync of
+// their file system, before the first move: after a power cut a record may be
+// whole while a temporary is not, and then the size and checksum tell, and the moves
+// (none of which was made) are undone instead.
 // A path in the record's own folder is stored as its bare name; any other (a target
 // reached through a symbolic link, or a file of the run in another folder) as a clean
 // absolute path. A temporary is always in its target's folder. A record comes from
@@ -34,11 +42,19 @@ struct CIntentEntry
     dev_t m_nDevice = 0;
     ino_t m_nInode = 0;
     bool m_bNoReplace = false;
+    std::uint64_t m_nSize = 0;
+    std::uint64_t m_nChecksum = 0;
 };
 
-// Writes the record to strPath, in the order of the moves, flushed to the disk when
-// bSync. The record is a new file: one that is there already is left alone and the
-// write fails (EEXIST). Throws CFileError naming strPath when it cannot.
+// The checksum of a temporary's bytes in the record (64-bit FNV-1a), taken over
+// pieces one after the other: the checksum so far is the start of the next piece's.
+inline constexpr std::uint64_t kChecksumStart = 14695981039346656037ull;
+std::uint64_t ContentChecksum(std::string_view strBytes, std::uint64_t nSoFar = kChecksumStart);
+
+// Writes the record to strPath, in the order of the moves, flushed to the disk on its
+// own when bSync (CommitTogether flushes it with the temporaries instead). The record is a new
+// file: one that is there already is left alone and the write fails (EEXIST). Throws CFileError
+// naming strPath when it cannot.
 void WriteCommitIntent(const std::string& strPath, const std::vector<CIntentEntry>& entries,
                        bool bSync);
 

@@ -76,15 +76,26 @@ std::vector<std::string_view> SplitLines(std::string_view strText)
     return lines;
 }
 
-CLineMarks MarkLines(std::string_view strOld, std::string_view strNew)
+namespace
 {
-    const std::vector<std::string_view> oldLines = SplitLines(strOld);
-    const std::vector<std::string_view> newLines = SplitLines(strNew);
-    CLineMarks marks;
-    marks.m_marks.assign(newLines.size(), LineMark::Same);
-    marks.m_removedBefore.assign(newLines.size() + 1, 0);
 
-    const std::vector<CLineStep> edits = LineEditScript(oldLines, newLines);
+// The lines compared by their keys where there are keys, else by themselves.
+std::vector<CLineStep> EditsOf(const std::vector<std::string_view>& oldLines,
+                               const std::vector<std::string_view>& newLines,
+                               const CLineKeys* pKeys)
+{
+    if (pKeys == nullptr)
+        return LineEditScript(oldLines, newLines);
+    const std::vector<std::string_view> oldKeys(pKeys->m_old.begin(), pKeys->m_old.end());
+    const std::vector<std::string_view> newKeys(pKeys->m_new.begin(), pKeys->m_new.end());
+    return LineEditScript(oldKeys, newKeys);
+}
+
+CLineMarks MarksOf(const std::vector<CLineStep>& edits, std::size_t nNewLines)
+{
+    CLineMarks marks;
+    marks.m_marks.assign(nNewLines, LineMark::Same);
+    marks.m_removedBefore.assign(nNewLines + 1, 0);
     std::size_t nNewLine = 0;
     for (std::size_t i = 0; i < edits.size();)
     {
@@ -110,15 +121,26 @@ CLineMarks MarkLines(std::string_view strOld, std::string_view strNew)
     return marks;
 }
 
+} // namespace
+
+CLineMarks MarkLines(std::string_view strOld, std::string_view strNew, const CLineKeys* pKeys)
+{
+    const std::vector<std::string_view> newLines = SplitLines(strNew);
+    return MarksOf(EditsOf(SplitLines(strOld), newLines, pKeys), newLines.size());
+}
+
 std::string UnifiedDiff(std::string_view strOld, std::string_view strNew,
                         std::string_view strOldName, std::string_view strNewName,
-                        std::size_t nContext)
+                        std::size_t nContext, const CLineKeys* pKeys)
 {
     if (strOld == strNew)
         return {};
     const std::vector<std::string_view> oldLines = SplitLines(strOld);
     const std::vector<std::string_view> newLines = SplitLines(strNew);
-    const std::vector<CLineStep> edits = LineEditScript(oldLines, newLines);
+    const std::vector<CLineStep> edits = EditsOf(oldLines, newLines, pKeys);
+    if (std::all_of(edits.begin(), edits.end(),
+                    [](const CLineStep& step) { return step.m_nKind == CLineStep::Keep; }))
+        return {};
 
     std::string strOut =
         "--- " + std::string(strOldName) + "\n+++ " + std::string(strNewName) + "\n";

@@ -52,12 +52,24 @@ struct CLineStep
 std::vector<CLineStep> LineEditScript(const std::vector<std::string_view>& oldLines,
                                       const std::vector<std::string_view>& newLines);
 
-CLineMarks MarkLines(std::string_view strOld, std::string_view strNew);
+// Keys to compare the lines of two texts by, one for each line of each: lines with
+// equal keys count as the same, such as lines that differ only in a date.
+struct CLineKeys
+{
+    std::vector<std::string> m_old;
+    std::vector<std::string> m_new;
+};
+
+// With pKeys, the lines are compared by their keys.
+CLineMarks MarkLines(std::string_view strOld, std::string_view strNew,
+                     const CLineKeys* pKeys = nullptr);
 
 // A unified diff of strOld against strNew with nContext lines of context around each
 // change: the lines "--- strOldName" and "+++ strNewName", then the hunks, each
 // headed "@@ -l,n +l,n @@". A line without a line end is followed by
-// "\ No newline at end of file". Empty when the texts are equal.
+// "\ No newline at end of file". Empty when the texts are equal. With pKeys, the
+// lines are compared by their keys, and a line kept is shown as the old text has it
+// (so that the diff still applies to the old text).
 std::string UnifiedDiff(std::string_view strOld, std::string_view strNew,
                         std::string_view strOldName, std::string_view strNewName,
-                        std::size_t nContext = 3);
+                        std::size_t nContext = 3, const CLineKeys* pKeys = nullptr);

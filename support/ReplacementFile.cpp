@@ -80,12 +80,12 @@ void CReplacementFile::AllowReplacing()
     CheckTarget(st);
     TakeOverMode(st);
     m_bReplaces = true;
-    if (fsync(m_temp.Descriptor()) != 0)
-        throw CFileError(CFileError::Write, errno, m_strGiven);
 }
 
 void CReplacementFile::Write(std::string_view strBytes)
 {
+    m_nSize += strBytes.size();
+    m_nChecksum = ContentChecksum(strBytes, m_nChecksum);
     while (!strBytes.empty())
     {
         const ssize_t n = write(m_fd, strBytes.data(), strBytes.size());
@@ -99,13 +99,13 @@ void CReplacementFile::Write(std::string_view strBytes)
     }
 }
 
-void CReplacementFile::Finish()
+void CReplacementFile::Finish(bool bSync)
 {
     if (m_fd < 0)
         return;
     // A file that replaces older content must be on the disk before the rename,
     // or a crash could leave neither version.
-    if (m_bReplaces && fsync(m_fd) != 0)
+    if (bSync && m_bReplaces && fsync(m_fd) != 0)
         throw CFileError(CFileError::Write, errno, m_strGiven);
     const int fd = m_fd;
     m_fd = -1;
@@ -123,6 +123,48 @@ bool CReplacementFile::Place(bool bNoReplace)
     if (bNoReplace && errno == EEXIST)
         return false;
     throw CFileError(CFileError::Commit, errno, m_strGiven);
+}
+
+void CReplacementFile::SyncTogether(const std::vector<CReplacementFile*>& files,
+                                    const std::string& strIntentPath)
+{
+    // One syncfs for each file system the temporaries and the record are on: as few
+    // syncs as there are file systems, one for the usual pair in one folder.
+    std::vector<dev_t> synced;
+    const auto Sync = [&synced](int fd, dev_t nDevice, const std::string& strGiven)
+    {
+        if (std::find(synced.begin(), synced.end(), nDevice) != synced.end())
+            return;
+        if (syncfs(fd) != 0)
+        {
+            // Where syncfs is not to be had, a file at a time.
+            if (errno != ENOSYS || fsync(fd) != 0)
+                throw CFileError(CFileError::Write, errno, strGiven);
+            return;
+        }
+        synced.push_back(nDevice);
+    };
+    for (const CReplacementFile* pFile : files)
+        Sync(pFile->m_temp.Descriptor(), pFile->m_temp.Device(), pFile->m_strGiven);
+    const int fd = open(strIntentPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0)
+    {
+        const int nErr = errno;
+        if (fd >= 0)
+            close(fd);
+        throw CFileError(CFileError::Write, nErr, strIntentPath);
+    }
+    try
+    {
+        Sync(fd, st.st_dev, strIntentPath);
+    }
+    catch (const CFileError&)
+    {
+        close(fd);
+        throw;
+    }
+    close(fd);
 }
 
 void CReplacementFile::Unplace()
@@ -185,8 +227,9 @@ std::size_t CReplacementFile::MoveTogether(const std::vector<CReplacementFile*>&
 bool CommitTogether(const std::vector<CReplacementFile*>& files, const std::string& strIntentPath,
                     const std::function<bool(const std::string&)>& mayReplace)
 {
+    // With a record, the content is flushed together with it, below.
     for (CReplacementFile* pFile : files)
-        pFile->Finish();
+        pFile->Finish(strIntentPath.empty());
 
     for (;;)
     {
@@ -200,10 +243,23 @@ bool CommitTogether(const std::vector<CReplacementFile*>& files, const std::stri
             for (const CReplacementFile* pFile : order)
             {
                 entries.push_back({pFile->m_temp.Path(), pFile->m_strTarget, pFile->m_temp.Device(),
-                                   pFile->m_temp.Inode(), !pFile->m_bMayReplace});
+                                   pFile->m_temp.Inode(), !pFile->m_bMayReplace, pFile->m_nSize,
+                                   pFile->m_nChecksum});
                 bSync = bSync || pFile->m_bReplaces;
             }
-            WriteCommitIntent(strIntentPath, entries, bSync);
+            WriteCommitIntent(strIntentPath, entries, false);
+            // An old file is about to be replaced: the new content and the record must
+            // be on the disk before the first move.
+            if (bSync)
+                try
+                {
+                    CReplacementFile::SyncTogether(order, strIntentPath);
+                }
+                catch (const CFileError&)
+                {
+                    unlink(strIntentPath.c_str());
+                    throw;
+                }
         }
 
         std::size_t nTaken;
@@ -230,6 +286,9 @@ bool CommitTogether(const std::vector<CReplacementFile*>& files, const std::stri
         if (!mayReplace || !mayReplace(taken.m_strGiven))
             return false;
         taken.AllowReplacing();
+        // Without a record it is flushed on its own, as every replacing file is.
+        if (strIntentPath.empty() && fsync(taken.m_temp.Descriptor()) != 0)
+            throw CFileError(CFileError::Write, errno, taken.m_strGiven);
     }
 }
 

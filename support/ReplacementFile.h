@@ -1,7 +1,9 @@
 #pragma once
 
+#include "CommitIntent.h"
 #include "TemporaryFile.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,8 +32,9 @@ public:
     CReplacementFile& operator=(const CReplacementFile&) = delete;
 
     void Write(std::string_view strBytes);
-    // Flushes the content to the disk (when an old file is to be replaced) and closes.
-    void Finish();
+    // Flushes the content to the disk (when an old file is to be replaced and bSync)
+    // and closes.
+    void Finish(bool bSync = true);
     // Moves the finished file over its target; for a new file whose target has
     // appeared meanwhile, a CFileError (Commit, EEXIST).
     void Commit();
@@ -49,6 +52,9 @@ private:
     void AllowReplacing();
     // Renames the temporary onto the target; false when bNoReplace found it taken.
     bool Place(bool bNoReplace);
+    // Makes the finished temporaries and the record at strIntentPath durable.
+    static void SyncTogether(const std::vector<CReplacementFile*>& files,
+                             const std::string& strIntentPath);
     // Puts a placed file's content back into its temporary.
     void Unplace();
     // Moves the files in their order, keeping the old content of each replaced one but
@@ -59,7 +65,9 @@ private:
     std::string m_strGiven;  // the path as the caller named it, for messages
     std::string m_strTarget; // the path that is replaced, after following links
     COwnedTemporary m_temp;
-    int m_fd = -1; // the temporary, open for writing until Finish
+    int m_fd = -1;             // the temporary, open for writing until Finish
+    std::uint64_t m_nSize = 0; // the bytes written, and their checksum (CommitIntent.h)
+    std::uint64_t m_nChecksum = kChecksumStart;
     bool m_bReplaces = false;
     bool m_bMayReplace = true;
     bool m_bPlaced = false;
@@ -71,10 +79,11 @@ private:
 //
 // With strIntentPath, which temporary goes where is recorded there before the first
 // move (see CommitIntent.h) and removed after the last; the caller holds a lock that
-// covers the record. A new file (bMayReplace false) whose target exists by now is
-// moved only if mayReplace(the target as given) says so; otherwise nothing is moved
-// and the result is false. New files are moved first, so no question comes after
-// something was replaced.
+// covers the record. When an old file is replaced, the record and the temporaries are
+// made durable by one sync of their file system (syncfs), not by one each. A new file (bMayReplace
+// false) whose target exists by now is moved only if mayReplace(the target as given) says so;
+// otherwise nothing is moved and the result is false. New files are moved first, so no question
+// comes after something was replaced.
 bool CommitTogether(const std::vector<CReplacementFile*>& files,
                     const std::string& strIntentPath = {},
                     const std::function<bool(const std::string&)>& mayReplace = {});

@@ -137,6 +137,7 @@ TEST_F(CliTest, UsageErrors)
         {"-c", "CItem", "-f", "item", "--base", ""},
         {"-c", "CItem", "-f", "item", "--template", ""},
         {"-c", "CItem", "-f", "item", "--kind", ""},
+        {"-c", "CItem", "-f", "item", "--ignore-date"},
     };
     for (const auto& args : cases)
     {
@@ -851,6 +852,54 @@ TEST_F(CliTest, DiffShowsWhatARunWouldChangeAndWritesNothing)
     EXPECT_NE(strCpp.find("\n-// class CShape\r\n"), std::string::npos) << strCpp;
     EXPECT_NE(strCpp.find("\n+// class CShape\n"), std::string::npos) << strCpp;
     EXPECT_FALSE(fs::exists(m_dir / "sub/shape.hpp"));
+}
+
+TEST_F(CliTest, DiffIgnoreDateLeavesOutTheMomentOfTheRun)
+{
+    ASSERT_EQ(Gen({"-c", "CItem", "-f", "item"}).nStatus, 0);
+    const std::string strHeader = ReadFile(m_dir / "item.h");
+    // A run a day and a minute later, by its own moment.
+    auto later = [&](const std::string& strArgs)
+    {
+        const std::string strCommand = "cd '" + m_dir.string() +
+                                       "' && SOURCE_DATE_EPOCH=794653560 " + HALVERN_GEN +
+                                       " -c CItem -f item --diff " + strArgs + " >.out 2>.err";
+        const int nStatus = std::system(strCommand.c_str());
+        CRun run;
+        run.nStatus = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+        run.strOut = ReadFile(m_dir / ".out");
+        run.strErr = ReadFile(m_dir / ".err");
+        return run;
+    };
+    const std::string strOldDate = "\n-// 07/03/1995 09:05 ";
+    const std::string strNewDate = "\n+// 08/03/1995 09:06 ";
+
+    // Plain --diff stays exact; --ignore-date finds nothing else.
+    CRun run = later("");
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strOut.find(strOldDate), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find(strNewDate), std::string::npos);
+    run = later("--ignore-date");
+    EXPECT_EQ(run.nStatus, 0) << run.strOut;
+    EXPECT_EQ(run.strOut, "");
+
+    // Another change is shown without the date lines, and its context is the file's.
+    run = later("--ignore-date --without operator=");
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strOut.find("\n-\tCItem& operator= (const CItem& T);\r\n"), std::string::npos)
+        << run.strOut;
+    EXPECT_EQ(run.strOut.find(strOldDate), std::string::npos) << run.strOut;
+    EXPECT_EQ(run.strOut.find(strNewDate), std::string::npos);
+
+    // A date line that is not a date any more is a change.
+    std::string strEdited = strHeader;
+    strEdited.replace(strEdited.find("07/03/1995 09:05"), 16, "07/03/1995 09:0x");
+    WriteFile(m_dir / "item.h", strEdited);
+    run = later("--ignore-date");
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strOut.find("\n-// 07/03/1995 09:0x "), std::string::npos) << run.strOut;
+    EXPECT_EQ(run.strOut.find("item.cpp"), std::string::npos);
+    EXPECT_EQ(ReadFile(m_dir / "item.h"), strEdited);
 }
 
 TEST_F(CliTest, DiffHeadersAreTakenByPatchAndGitApply)

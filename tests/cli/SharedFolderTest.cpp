@@ -105,8 +105,8 @@ TEST(SharedFolder, PlantedRecordsAndLocksChangeNothingAndAreTold)
              WriteFile(dir / "payload.sh", "echo owned");
              fs::create_directories(dir.Path() / ".git/hooks");
              WriteFile(dir / ".widget.halvern-intent",
-                       Record({"halvern-commit-1", "replace", "payload.sh", ".git/hooks/pre-commit",
-                               "0", "0", "end"}));
+                       Record({"halvern-commit-2", "replace", "payload.sh", ".git/hooks/pre-commit",
+                               "0", "0", "10", "0000000000000000", "end"}));
          },
          {"-c", "CWidget", "-f", "widget"},
          0,
@@ -116,9 +116,9 @@ TEST(SharedFolder, PlantedRecordsAndLocksChangeNothingAndAreTold)
          [&strOutside](const CTempDir& dir)
          {
              WriteFile(dir / "widget.h", "mine");
-             WriteFile(
-                 dir / ".widget.halvern-intent",
-                 Record({"halvern-commit-1", "replace", strOutside, "widget.h", "1", "2", "end"}));
+             WriteFile(dir / ".widget.halvern-intent",
+                       Record({"halvern-commit-2", "replace", strOutside, "widget.h", "1", "2", "7",
+                               "0123456789abcdef", "end"}));
          },
          {"-c", "CWidget", "-f", "widget"},
          1,
@@ -127,7 +127,7 @@ TEST(SharedFolder, PlantedRecordsAndLocksChangeNothingAndAreTold)
         {"another account's record",
          [](const CTempDir& dir)
          {
-             WriteFile(dir / ".widget.halvern-intent", Record({"halvern-commit-1", "end"}));
+             WriteFile(dir / ".widget.halvern-intent", Record({"halvern-commit-2", "end"}));
              chown((dir / ".widget.halvern-intent").c_str(), kOther, kOther);
          },
          {"-y", "-c", "CWidget", "-f", "widget"},

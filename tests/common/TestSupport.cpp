@@ -37,5 +37,11 @@ CIntentEntry MakeTemporary(COwnedTemporary& temp, const std::string& strTarget,
         write(temp.Descriptor(), strContent.data(), strContent.size()) !=
             static_cast<ssize_t>(strContent.size()))
         throw std::runtime_error("cannot make a temporary beside " + strTarget);
-    return {temp.Path(), strTarget, temp.Device(), temp.Inode(), bNoReplace};
+    return {temp.Path(),
+            strTarget,
+            temp.Device(),
+            temp.Inode(),
+            bNoReplace,
+            strContent.size(),
+            ContentChecksum(strContent)};
 }

@@ -570,8 +570,10 @@ TEST_F(GeneratorTest, NoLockWhileAQuestionWaitsAndAChangedFileIsAskedAgain)
 TEST_F(GeneratorTest, ARecordNotOfThisRunIsToldAndLeftAlone)
 {
     const std::string strRecord = m_dir / ".item.halvern-intent";
-    const std::string strForged = std::string(
-        "halvern-commit-1\0replace\0payload.sh\0.git/hooks/pre-commit\0000\0000\0end\0", 69);
+    std::string strForged;
+    for (const char* szField : {"halvern-commit-2", "replace", "payload.sh",
+                                ".git/hooks/pre-commit", "0", "0", "4", "0000000000000000", "end"})
+        strForged += std::string(szField) + '\0';
     WriteFile(strRecord, strForged);
     m_host.m_answers = {true, true};
     ASSERT_EQ(Run(), GenerationResult::Written);

@@ -62,9 +62,19 @@ std::string RecordOf(const std::vector<std::string>& fields)
 // The fields a run writes for one move.
 std::vector<std::string> MoveFields(const CIntentEntry& entry)
 {
-    return {entry.m_bNoReplace ? "new" : "replace", std::string(FileNameOf(entry.m_strTemporary)),
-            std::string(FileNameOf(entry.m_strTarget)), std::to_string(entry.m_nDevice),
-            std::to_string(entry.m_nInode)};
+    return {entry.m_bNoReplace ? "new" : "replace",
+            std::string(FileNameOf(entry.m_strTemporary)),
+            std::string(FileNameOf(entry.m_strTarget)),
+            std::to_string(entry.m_nDevice),
+            std::to_string(entry.m_nInode),
+            std::to_string(entry.m_nSize),
+            [&entry]
+            {
+                char sz[17];
+                std::snprintf(sz, sizeof sz, "%016llx",
+                              static_cast<unsigned long long>(entry.m_nChecksum));
+                return std::string(sz);
+            }()};
 }
 
 } // namespace
@@ -79,6 +89,7 @@ TEST(CommitIntent, TheNextRunCompletesAKilledOneOrUndoesIt)
         bool bNew;       // the targets did not exist: moves that must not replace
         int nMoved;      // moves done before the kill
         bool bLoseCpp;   // the implementation's temporary vanished since
+        bool bTornCpp;   // its bytes did not reach the disk before a power cut
         bool bCutRecord; // the record was not written to its end
         bool bAlive;     // its writer still runs
         bool bTheirsCpp; // another program made the implementation file meanwhile
@@ -86,14 +97,20 @@ TEST(CommitIntent, TheNextRunCompletesAKilledOneOrUndoesIt)
         const char* szCpp;
         std::size_t nNames; // entries in the folder afterwards
     } cases[] = {
-        {"killed before the moves", false, 0, false, false, false, false, "new h", "new cpp", 2},
-        {"killed between the moves", false, 1, false, false, false, false, "new h", "new cpp", 2},
-        {"killed after the moves", false, 2, false, false, false, false, "new h", "new cpp", 2},
-        {"new files, killed between", true, 1, false, false, false, false, "new h", "new cpp", 2},
-        {"a temporary lost", false, 0, true, false, false, false, "old h", "old cpp", 2},
-        {"record cut short", false, 0, false, true, false, false, "old h", "old cpp", 4},
-        {"writer alive", false, 1, false, false, true, false, "new h", "old cpp", 4},
-        {"new file taken meanwhile", true, 1, false, false, false, true, nullptr, "theirs", 1},
+        {"killed before the moves", false, 0, false, false, false, false, false, "new h", "new cpp",
+         2},
+        {"killed between the moves", false, 1, false, false, false, false, false, "new h",
+         "new cpp", 2},
+        {"killed after the moves", false, 2, false, false, false, false, false, "new h", "new cpp",
+         2},
+        {"new files, killed between", true, 1, false, false, false, false, false, "new h",
+         "new cpp", 2},
+        {"a temporary lost", false, 0, true, false, false, false, false, "old h", "old cpp", 2},
+        {"a temporary torn", false, 0, false, true, false, false, false, "old h", "old cpp", 2},
+        {"record cut short", false, 0, false, false, true, false, false, "old h", "old cpp", 4},
+        {"writer alive", false, 1, false, false, false, true, false, "new h", "old cpp", 4},
+        {"new file taken meanwhile", true, 1, false, false, false, false, true, nullptr, "theirs",
+         1},
     };
     for (const auto& c : cases)
     {
@@ -115,6 +132,8 @@ TEST(CommitIntent, TheNextRunCompletesAKilledOneOrUndoesIt)
             ASSERT_EQ(rename(temps[i].Path().c_str(), entries[i].m_strTarget.c_str()), 0);
         if (c.bLoseCpp)
             fs::remove(temps[1].Path());
+        if (c.bTornCpp)
+            fs::resize_file(temps[1].Path(), 3);
         if (c.bTheirsCpp)
             WriteFile(strCpp, "theirs");
         for (COwnedTemporary& temp : temps)
@@ -174,9 +193,10 @@ TEST(CommitIntent, ARecordThatNamesOtherFilesIsNotActedOn)
             fields;
     } cases[] = {
         {"a git hook",
-         [](auto, auto, auto&) {
+         [](auto, auto, auto&)
+         {
              return std::vector<std::string>{"replace", "payload.sh", ".git/hooks/pre-commit", "0",
-                                             "0"};
+                                             "0",       "4",          "0000000000000000"};
          }},
         {"a file elsewhere", [](auto h, auto, auto& strOutside) { return (h[2] = strOutside, h); }},
         {"a temporary elsewhere",
@@ -209,7 +229,7 @@ TEST(CommitIntent, ARecordThatNamesOtherFilesIsNotActedOn)
         WriteFile(run.dir / "payload.sh", "payload");
         fs::create_directories(run.dir.Path() / ".git/hooks");
         fs::create_directories(run.dir.Path() / "sub");
-        std::vector<std::string> fields = {"halvern-commit-1"};
+        std::vector<std::string> fields = {"halvern-commit-2"};
         const std::vector<std::string> moves =
             c.fields(MoveFields(run.entries[0]), MoveFields(run.entries[1]), strOutside);
         fields.insert(fields.end(), moves.begin(), moves.end());
@@ -228,7 +248,7 @@ TEST(CommitIntent, ARecordThatNamesOtherFilesIsNotActedOn)
     }
     // The same record as a run writes it is acted on.
     CKilledRun run;
-    std::vector<std::string> fields = {"halvern-commit-1"};
+    std::vector<std::string> fields = {"halvern-commit-2"};
     for (const CIntentEntry& entry : run.entries)
         for (const std::string& strField : MoveFields(entry))
             fields.push_back(strField);

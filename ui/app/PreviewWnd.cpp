@@ -12,6 +12,7 @@
 #include "framework/MDIChildWnd.h"
 #include "framework/ResourceText.h"
 #include "framework/platform/WindowSystem.h"
+#include "generator/DateBlindLines.h"
 #include "resources/ResourceIds.h"
 #include "support/Clock.h"
 #include "support/CodePage1252.h"
@@ -365,11 +366,20 @@ void CPreviewWnd::ShowFile(const CPreviewFile& file, CCodeView* pView, QLabel* p
     CDisplayText text = ToDisplay(file, m_preview.m_nEncoding);
     pView->SetLines(text.m_lines, std::move(text.m_ranges));
     CLineMarks marks;
-    if (file.m_nDiskState == DiskState::Replaces)
+    // A run at a later minute with the same options: the date lines are no change.
+    const bool bOnlyDates = DiffersOnlyInDates(file);
+    if (bOnlyDates)
+    {
+        const CLineKeys keys = DateBlindKeys(file);
+        marks = MarkLines(file.m_strOnDisk, file.m_strBytes, &keys);
+    }
+    else if (file.m_nDiskState == DiskState::Replaces)
         marks = MarkLines(file.m_strOnDisk, file.m_strBytes);
     pView->SetLineMarks(marks);
-    pState->setText(ResString(IDS_PREVIEW_FILE_STATE)
-                        .arg(FileNameOf(file.m_strPath), DiskStateText(file, marks.m_nDiffering)));
+    pState->setText(
+        ResString(IDS_PREVIEW_FILE_STATE)
+            .arg(FileNameOf(file.m_strPath), bOnlyDates ? ResString(IDS_PREVIEW_ONLY_DATE)
+                                                        : DiskStateText(file, marks.m_nDiffering)));
 }
 
 QString CPreviewWnd::HeaderState() const

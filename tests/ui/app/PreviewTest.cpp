@@ -493,6 +493,26 @@ private slots:
         QVERIFY(nRemoved >= 1);
         // Nothing was written by looking.
         QCOMPARE(ReadAll(FilePath(QStringLiteral("shape.h"))), onDisk);
+
+        // A day and a minute later, the same options: only the date lines differ, and
+        // they are no change.
+        qputenv("SOURCE_DATE_EPOCH", "794653560");
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME), QStringLiteral("CShape"));
+                if (!Settled())
+                    return;
+                strState = Preview()->HeaderState();
+                marks = Preview()->HeaderView()->LineMarks();
+                d.reject();
+            });
+        QVERIFY(HeaderBytes() != onDisk.toStdString());
+        QCOMPARE(strState, QStringLiteral(
+                               "shape.h: replaces an existing file that differs only in its date"));
+        QCOMPARE(marks.m_nDiffering, std::size_t(0));
+        for (LineMark nMark : marks.m_marks)
+            QCOMPARE(nMark, LineMark::Same);
     }
 
     void RefusedRunsShowTheirMessageWithoutABox()
