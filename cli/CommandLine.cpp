@@ -318,6 +318,8 @@ const COption kOptions[] = {
     StyleKeyOption<6>("EXT", "extension of the implementation file", true),
     StyleKeyOption<7>("CASE", "case of the stem's last component", true),
     StyleKeyOption<8>("FORM", "form of the special members", true),
+    StyleKeyOption<KeyNumber("base-include")>(
+        "HOW", "whether a derived class includes its base's header", true),
     StyleKeyOption<KeyNumber("format")>("TOOL", "formatting of both files", true),
     {.m_strLong = "add-to",
      .m_strValue = "TARGET",

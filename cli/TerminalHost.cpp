@@ -91,16 +91,15 @@ void CTerminalHost::ShowMessage(const std::string& strText)
     PrintMessage(strText);
 }
 
-void CTerminalHost::ShowNote(const std::string& strText)
-{
-    if (!m_bQuietNotes)
-        PrintMessage(strText);
-}
-
 void CTerminalHost::ShowFileFailure(const std::string& strText, const CFileError& error)
 {
     PrintMessage(strText);
     PrintMessage(FailureText(error));
+}
+
+void CTerminalHost::ShowNotice(const std::string& strText)
+{
+    PrintMessage(strText);
 }
 
 bool CTerminalHost::AskYesNo(const std::string& strText)

@@ -25,9 +25,11 @@ public:
             m_strMessage = strText;
     }
     bool AskYesNo(const std::string&) override { return false; }
+    void ShowNotice(const std::string& strText) override { m_notes.push_back(strText); }
     std::time_t Now() override { return m_tNow; }
 
     std::string m_strMessage;
+    std::vector<std::string> m_notes;
 
 private:
     std::time_t m_tNow;
@@ -148,6 +150,7 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
         preview.m_bFormatFailed = nResult == ComposeResult::FormatFailed;
         return preview;
     }
+    preview.m_notes = host.m_notes;
     preview.m_header.m_strPath = files.m_strHeaderPath;
     preview.m_implementation.m_strPath = files.m_strImplementationPath;
     if (files.m_cmake)

@@ -81,6 +81,8 @@ struct CClassPreview
     TextEncoding m_nEncoding = TextEncoding::CodePage1252;
     // The style file in effect; empty for the classic output.
     std::string m_strStyleFile;
+    // The notes the run would give (UTF-8), such as a base class header not found.
+    std::vector<std::string> m_notes;
 };
 
 // The whole preview: ComposeClassFiles with the messages kept instead of shown, the

@@ -1,5 +1,6 @@
 #include "Generator.h"
 
+#include "BaseHeader.h"
 #include "ClassRules.h"
 #include "CodeFormatter.h"
 #include "CppNames.h"
@@ -156,20 +157,6 @@ std::string RecoverStem(const std::string& strStem, const std::vector<std::strin
     return strFree;
 }
 
-// Passes everything to another host but its notes: for a second look whose notes
-// were told by the first.
-class CQuietNotes : public CHost
-{
-public:
-    explicit CQuietNotes(CHost& host) : m_host(host) {}
-    void ShowMessage(const std::string& strText) override { m_host.ShowMessage(strText); }
-    bool AskYesNo(const std::string& strText) override { return m_host.AskYesNo(strText); }
-    std::time_t Now() override { return m_host.Now(); }
-
-private:
-    CHost& m_host;
-};
-
 bool AskReplace(const std::string& strPath, CHost& host)
 {
     return host.AskYesNo(strPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS)));
@@ -305,6 +292,40 @@ void MakeLayoutFolders(const CClassFiles& files, const COutputStyle& style)
     }
 }
 
+// The base class's header and traits, with the notes a run gives about them.
+void LookUpBaseClass(const CClassSpec& spec, const COutputStyle& style, CClassFiles& files,
+                     CHost& host)
+{
+    files.m_base = CBaseClassInfo();
+    const std::string& strBase = spec.m_strBaseClassName;
+    if (strBase.empty())
+        return;
+    const bool bInclude =
+        style.m_nBaseInclude == BaseInclude::Auto && !style.m_strStyleFolder.empty();
+    if (!bInclude && style.m_nMembers != MemberStyle::Modern)
+        return;
+    const CBaseHeaderSearch search =
+        BaseHeaderSearchFor(style, files.m_strHeaderPath, style.m_strStyleFolder);
+    CBaseHeader header = FindBaseHeader(strBase, search);
+    if (bInclude && !header.Found())
+        host.ShowNotice("no header found for the base class " + strBase + ": add its #include");
+    if (style.m_nMembers == MemberStyle::Modern)
+    {
+        files.m_base.m_traits = BaseClassTraits(strBase, header);
+        const bool bCopyBoxes = spec.m_bCopyConstructor || spec.m_bOperatorAssign;
+        if (files.m_base.m_traits.m_nQtParent != QtParent::None && bCopyBoxes)
+            host.ShowNotice(strBase + " is a QObject class: " + spec.m_strClassName +
+                            " gets no copy or move members, its copy constructor and "
+                            "operator= are left out");
+        else if (files.m_base.m_traits.m_bCopyDeleted && bCopyBoxes)
+            host.ShowNotice("the base class " + strBase +
+                            " cannot be copied: " + spec.m_strClassName +
+                            "'s copy constructor and operator= are written = delete");
+    }
+    if (bInclude)
+        files.m_base.m_header = std::move(header);
+}
+
 } // namespace
 
 std::string LayoutStem(std::string_view strStem, const std::string& strFolder,
@@ -414,6 +435,7 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
     if (style.m_nEncoding == TextEncoding::Utf8)
     {
         files.m_strFileName = strBaseName;
+        LookUpBaseClass(spec, style, files, host);
         return true;
     }
     try
@@ -430,6 +452,7 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
                 : FormatResString(IDS_FILE_NAME_CHARSET, {strBaseName, error.Describe()}));
         return false;
     }
+    LookUpBaseClass(spec, style, files, host);
     return true;
 }
 
@@ -516,20 +539,24 @@ void BuildUnformatted(const CClassSpec& specGiven, const CMoreOptions& more,
         }
         // The implementation body goes on the template's last line, unless it opens a
         // namespace, which a comment on that line would swallow.
-        if (bHeader || (!style.m_strNamespace.empty() && !file.Bytes().ends_with('\n')))
+        // Nor in the modern style, whose body may start with code (a Qt class's
+        // constructor) or be empty, leaving the file's last line whole.
+        const bool bOwnLine =
+            !style.m_strNamespace.empty() || style.m_nMembers == MemberStyle::Modern;
+        if (bHeader || (bOwnLine && !file.Bytes().ends_with('\n')))
             file.Write("\r\n");
         file.WriteEncoded(body.Bytes());
         return file.TakeBytes();
     };
 
     CStyledText headerBody(style.m_nLineEnds, style.m_nEncoding);
-    WriteHeaderBody(headerBody, spec, more, style, FileNameOf(files.m_strHeaderPath));
+    WriteHeaderBody(headerBody, spec, more, style, FileNameOf(files.m_strHeaderPath), files.m_base);
     files.m_strHeader = build(strHTemplate, true, headerBody);
 
     const std::string strCppIncluding =
         RewriteHeaderInclude(strCppTemplate, files.m_strHeaderInclude, style);
     CStyledText implementationBody(style.m_nLineEnds, style.m_nEncoding);
-    WriteImplementationBody(implementationBody, spec, more, style);
+    WriteImplementationBody(implementationBody, spec, more, style, files.m_base);
     files.m_strImplementation = build(strCppIncluding, false, implementationBody);
 }
 
@@ -593,7 +620,7 @@ std::string FormatFailureMessage(const CFormatFailure& failure)
            "unformatted. Nothing was written.";
 }
 
-bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host)
+bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host, bool bTellListed)
 {
     files.m_cmake.reset();
     if (style.m_strCMakeTarget.empty())
@@ -607,9 +634,10 @@ bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host)
         host.ShowMessage(refusal.Describe() + "\nNothing was written.");
         return false;
     }
-    for (const std::string& strListed : edit.m_edit.m_listed)
-        host.ShowNote(edit.m_strShown + ": target " + edit.m_strTarget + " lists " + strListed +
-                      " already; it is not added again");
+    for (const std::string& strListed :
+         bTellListed ? edit.m_edit.m_listed : std::vector<std::string>())
+        host.ShowNotice(edit.m_strShown + ": target " + edit.m_strTarget + " lists " + strListed +
+                        " already; it is not added again");
     files.m_cmake = std::move(edit);
     return true;
 }
@@ -626,7 +654,7 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
 
     // With a style's cmake-target, the project's CMakeLists.txt is the run's third
     // file: found first, so that a record naming it counts as the run's own.
-    if (!PlanCMakeFiles(files, style, host))
+    if (!PlanCMakeFiles(files, style, host, true))
         return GenerationResult::Refused;
     std::vector<std::string> targets = {files.m_strHeaderPath, files.m_strImplementationPath};
     if (files.m_cmake)
@@ -682,8 +710,7 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                     listLock.emplace(StemSidePath(files.m_cmake->m_strPath, kListLockSuffix),
                                      [&wait] { wait.Begin(); });
                     RemoveAbandonedReplacements(files.m_cmake->m_strPath);
-                    CQuietNotes quiet(host);
-                    if (!PlanCMakeFiles(files, style, quiet))
+                    if (!PlanCMakeFiles(files, style, host))
                     {
                         ShowNotices();
                         return GenerationResult::Refused;

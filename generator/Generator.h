@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BaseClassTraits.h"
 #include "CMakeSources.h"
 #include "ClassSpec.h"
 #include "Host.h"
@@ -31,6 +32,8 @@ struct CClassFiles
     // apart ("geo/circle.hpp"), in the texts' encoding; empty when it is the header's
     // file name.
     std::string m_strHeaderInclude;
+    // The base class's header and what it tells of the base (PrepareClassFiles).
+    CBaseClassInfo m_base;
     // With a style's cmake-target: the planned edit of the project's CMakeLists.txt.
     std::optional<CCMakeEdit> m_cmake;
 };
@@ -67,11 +70,13 @@ bool ConfirmReplace(const std::string& strPath, CHost& host);
 
 // The checks and preparations that come before any question or file: names, the
 // stem and the lower-casing of spec.m_strFileName (unless the style keeps it as
-// typed), the paths with the style's extensions and the <FileName> value, and with a
+// typed), the paths with the style's extensions and the <FileName> value, with a
 // style the values of its own variables for the two texts given (the author only
-// when one names <Author> or <Email>). Shows the message of a failed check and
-// returns false; a value that the style's encoding cannot hold fails only when one of
-// the two texts names its variable.
+// when one names <Author> or <Email>), and the base class's header (while a style
+// file is in effect) and traits. Shows the message of a failed check and returns
+// false; a value that the style's encoding cannot hold fails only when one of the two
+// texts names its variable. Tells the notes about the base class (no header found,
+// copy members left out) through host.
 bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files,
                        const COutputStyle& style = {}, std::string_view strHTemplate = {},
                        std::string_view strCppTemplate = {});
@@ -89,9 +94,11 @@ void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                      std::time_t tNow, CClassFiles& files, const COutputStyle& style = {});
 
 // For a prepared run whose style names a CMake target: plans the edit of the
-// CMakeLists.txt that defines it into files.m_cmake, and tells (host.ShowNote) the
-// files it lists already. False after showing the refusal ("FILE:LINE: REASON").
-bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host);
+// CMakeLists.txt that defines it into files.m_cmake, and with bTellListed tells
+// (host.ShowNotice) the files it lists already. False after showing the refusal
+// ("FILE:LINE: REASON").
+bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host,
+                    bool bTellListed = false);
 
 // The message of a file that could not be formatted, saying that format = none
 // (--format none) writes the files unformatted.

@@ -1,5 +1,6 @@
 #include "HeaderBody.h"
 
+#include "BaseHeader.h"
 #include "NamespaceBlock.h"
 #include "ReplaceVariable.h"
 
@@ -10,7 +11,6 @@ namespace
 
 constexpr std::string_view kSlashRule =
     "/////////////////////////////////////////////////////////////////////////////\r\n";
-constexpr std::string_view kProtected = "protected:\r\n";
 constexpr std::string_view kParameters = " (const <ClassName>& T);\r\n";
 constexpr std::string_view kOperatorHead = "<ClassName>& operator=";
 
@@ -22,7 +22,7 @@ constexpr std::string_view kDeclarations[] = {
     "\tvirtual void Serialize( CArchive& ar );\r\n",
 };
 
-constexpr std::string_view kMessageMap = "protected:\r\n\t// Generated message map functions\r\n"
+constexpr std::string_view kMessageMap = "\t// Generated message map functions\r\n"
                                          "\t//{{AFX_MSG(<ClassName>)\r\n\t//}}AFX_MSG\r\n"
                                          "\tDECLARE_MESSAGE_MAP()\r\n";
 
@@ -37,28 +37,75 @@ std::string Substituted(std::string_view strFragment, std::string_view strClassN
     return str;
 }
 
+// The access lines of the class. The classic output writes each section's own, as
+// it always did; the modern one writes a line only where the access changes.
+class CAccess
+{
+public:
+    CAccess(CTextWriter& file, bool bOnce) : m_file(file), m_bOnce(bOnce) {}
+
+    void Enter(std::string_view strAccess)
+    {
+        if (m_bOnce && strAccess == m_strCurrent)
+            return;
+        m_strCurrent = strAccess;
+        m_file.Write(std::string(strAccess) + ":\r\n");
+    }
+    // After a macro that sets an access of its own (the framework's declarations).
+    void Forget() { m_strCurrent.clear(); }
+
+private:
+    CTextWriter& m_file;
+    bool m_bOnce;
+    std::string m_strCurrent;
+};
+
 // Piece 4 as modern C++ writes it: no blank before the parentheses, named
-// parameters, and the move counterparts of the copy members.
-std::string ModernSpecialMembers(const CClassSpec& spec)
+// parameters, trailing return types, the move counterparts of the copy members,
+// declared = default in the class (the run-time kinds' copy and move members have
+// bodies), and = delete for a member whose box is not ticked, so that the class can
+// do what the boxes say and no more.
+void WriteModernSpecialMembers(CTextWriter& file, CAccess& access, const CClassSpec& spec,
+                               const CModernMembers& members)
 {
     const std::string& strClass = spec.m_strClassName;
-    std::string str = "public:\r\n";
-    if (spec.m_bDefaultConstructor || spec.m_bCopyConstructor)
-        str += "// Constructors:\r\n";
-    if (spec.m_bDefaultConstructor)
-        str += "\t" + strClass + "();\r\n";
-    if (spec.m_bCopyConstructor)
-        str += "\t" + strClass + "(const " + strClass + "& other);\r\n\t" + strClass + "(" +
-               strClass + "&& other) noexcept;\r\n";
+    const std::string strDefaulted = members.m_bBodies ? ";\r\n" : " = default;\r\n";
+    access.Enter("public");
+    std::string str = "// Constructors:\r\n";
+    if (members.m_bQt)
+        str += "\texplicit " + strClass + "(" + members.m_strParentType + "* parent" +
+               (members.m_bDefaultConstructor ? " = nullptr" : "") + ");\r\n";
+    else if (members.m_bInheritConstructors)
+        str += "\tusing " + spec.m_strBaseClassName +
+               "::" + std::string(UnqualifiedName(spec.m_strBaseClassName)) + ";\r\n";
+    else if (members.m_bDefaultConstructor)
+        str += "\t" + strClass + "() = default;\r\n";
+    if (!members.m_bQt)
+    {
+        if (members.m_bCopy)
+            str += "\t" + strClass + "(const " + strClass + "& other)" + strDefaulted + "\t" +
+                   strClass + "(" + strClass + "&& other) noexcept" + strDefaulted;
+        else
+            str += "\t" + strClass + "(const " + strClass + "&) = delete;\r\n\t" + strClass + "(" +
+                   strClass + "&&) = delete;\r\n";
+    }
     str += "// Destructor:\r\n\t";
-    if (spec.m_bVirtualDestructor)
+    if (members.m_nDestructor == CModernMembers::Virtual)
         str += "virtual ";
-    str += "~" + strClass + "();\r\n";
-    str += "public:\r\n";
-    if (spec.m_bOperatorAssign)
-        str += "\t" + strClass + "& operator=(const " + strClass + "& other);\r\n\t" + strClass +
-               "& operator=(" + strClass + "&& other) noexcept;\r\n";
-    return str;
+    str += "~" + strClass + "()";
+    if (members.m_nDestructor == CModernMembers::Override)
+        str += " override";
+    str += " = default;\r\n";
+    if (members.m_bQt)
+        str += "\tQ_DISABLE_COPY_MOVE(" + strClass + ")\r\n";
+    else if (members.m_bAssign)
+        str += "\tauto operator=(const " + strClass + "& other) -> " + strClass + "&" +
+               strDefaulted + "\tauto operator=(" + strClass + "&& other) noexcept -> " + strClass +
+               "&" + strDefaulted;
+    else
+        str += "\tauto operator=(const " + strClass + "&) -> " + strClass + "& = delete;\r\n" +
+               "\tauto operator=(" + strClass + "&&) -> " + strClass + "& = delete;\r\n";
+    file.Write(str);
 }
 
 void WriteClassicSpecialMembers(CTextWriter& file, const CClassSpec& spec)
@@ -115,23 +162,60 @@ std::string MacroGuard(std::string_view strPrefix, std::string_view strHeaderFil
     return strGuard;
 }
 
+CModernMembers ModernMembersOf(const CClassSpec& spec, const CMoreOptions& more,
+                               const CBaseClassTraits& traits)
+{
+    CModernMembers members;
+    const bool bBase = !spec.m_strBaseClassName.empty();
+    members.m_bQt = bBase && traits.m_nQtParent != QtParent::None;
+    members.m_strParentType = traits.m_nQtParent == QtParent::QWidget ? "QWidget" : "QObject";
+    members.m_bDefaultConstructor = spec.m_bDefaultConstructor;
+    members.m_bInheritConstructors =
+        bBase && spec.m_bDefaultConstructor && traits.m_bNoDefaultConstructor;
+    members.m_bCopy = spec.m_bCopyConstructor && !traits.m_bCopyDeleted;
+    members.m_bAssign = spec.m_bOperatorAssign && !traits.m_bCopyDeleted;
+    members.m_bBodies = more.m_nMfcKind != MfcKind::None;
+    // A derived class's destructor overrides the base's where that is virtual or may
+    // be; the box asks for a virtual one where the base has none.
+    if (!bBase)
+        members.m_nDestructor =
+            spec.m_bVirtualDestructor ? CModernMembers::Virtual : CModernMembers::Plain;
+    else if (members.m_bQt || traits.m_nVirtualDestructor == Knowledge::Yes)
+        members.m_nDestructor = CModernMembers::Override;
+    else if (traits.m_nVirtualDestructor == Knowledge::No)
+        members.m_nDestructor =
+            spec.m_bVirtualDestructor ? CModernMembers::Virtual : CModernMembers::Plain;
+    else
+        members.m_nDestructor =
+            spec.m_bVirtualDestructor ? CModernMembers::Override : CModernMembers::Plain;
+    return members;
+}
+
 void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more,
-                     const COutputStyle& style, std::string_view strHeaderFileName)
+                     const COutputStyle& style, std::string_view strHeaderFileName,
+                     const CBaseClassInfo& base)
 {
     const std::string& strClass = spec.m_strClassName;
     const bool bModern = style.m_nMembers == MemberStyle::Modern;
+    const CModernMembers members = ModernMembersOf(spec, more, base.m_traits);
     const std::string strGuard =
         (style.m_nGuard == GuardStyle::Macro ? MacroGuard(style.m_strGuardPrefix, strHeaderFileName)
                                              : "__" + strClass + "_H") +
         "\r\n";
 
-    // 1-3: guard, namespace, class comment, class head.
+    // 1-3: guard, the base's header, namespace, class comment, class head.
     std::string strOpening = style.m_nGuard == GuardStyle::PragmaOnce
                                  ? std::string("#pragma once\r\n")
                                  : "#ifndef " + strGuard + "#define " + strGuard;
     strOpening += "\r\n";
+    // The base's header and the export macro's, in one block.
+    std::string strIncludes;
+    if (base.m_header.Found())
+        strIncludes += "#include " + base.m_header.m_strInclude + "\r\n";
     if (!style.m_strExportHeader.empty())
-        strOpening += "#include " + IncludeOf(style.m_strExportHeader) + "\r\n\r\n";
+        strIncludes += "#include " + IncludeOf(style.m_strExportHeader) + "\r\n";
+    if (!strIncludes.empty())
+        strOpening += strIncludes + "\r\n";
     strOpening += kSlashRule;
     strOpening += NamespaceOpening(style);
     file.Write(strOpening);
@@ -143,10 +227,14 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
     if (!spec.m_strBaseClassName.empty())
         strHead += " : public " + spec.m_strBaseClassName;
     file.Write(strHead + "\r\n{\r\n");
+    // Q_OBJECT leaves the access private: the public line comes after it.
+    CAccess access(file, bModern);
+    if (bModern && members.m_bQt)
+        file.Write("\tQ_OBJECT\r\n");
 
     // 4: constructors, destructor and assignment; the destructor is always declared.
     if (bModern)
-        file.Write(ModernSpecialMembers(spec));
+        WriteModernSpecialMembers(file, access, spec, members);
     else
         WriteClassicSpecialMembers(file, spec);
 
@@ -156,11 +244,14 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
     if (spec.m_bVirtualPublicFunctions)
         file.Write("// Virtual operations:\r\n");
     if (spec.m_bPublicData)
-        file.Write("public:\r\n// Public Members:\r\n");
+    {
+        access.Enter("public");
+        file.Write("// Public Members:\r\n");
+    }
     const bool bImplementation =
         spec.m_bImplementationFunctions || spec.m_bVirtualImplementationFunctions;
     if (bImplementation)
-        file.Write(kProtected);
+        access.Enter("protected");
     if (spec.m_bImplementationFunctions)
         file.Write("// Implementation:\r\n");
     if (spec.m_bVirtualImplementationFunctions)
@@ -171,43 +262,62 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
     const bool bFramework = more.m_nMfcKind != MfcKind::None;
     if (bFramework)
     {
-        std::string strDeclaration(bImplementation ? "" : kProtected);
-        strDeclaration += bModern && more.m_nMfcKind == MfcKind::Serial
-                              ? kModernSerialize
-                              : kDeclarations[more.m_nMfcKind];
+        if (!bImplementation)
+            access.Enter("protected");
+        std::string strDeclaration(bModern && more.m_nMfcKind == MfcKind::Serial
+                                       ? kModernSerialize
+                                       : kDeclarations[more.m_nMfcKind]);
         ReplaceVariable(strDeclaration, kVarClassName, strClass);
         ReplaceVariable(strDeclaration, kVarSchema, more.m_strSchema);
         file.Write(strDeclaration);
+        access.Forget();
     }
 
     // 12-13: data sections.
     if (spec.m_bProtectedData)
     {
-        file.Write(kProtected);
+        access.Enter("protected");
         file.Write("// Members:\r\n");
     }
     if (spec.m_bPrivateData)
     {
-        file.Write("private:\r\n");
+        access.Enter("private");
         file.Write("// Members:\r\n");
     }
 
-    // 14: nested typedefs.
+    // 14: nested typedefs, as alias declarations in the modern style.
     const bool bParent = more.m_bParentTypedef && more.m_bHasBase;
     if (bParent || more.m_bLocalConstPtr || more.m_bLocalConstRef || more.m_bLocalPtr ||
         more.m_bLocalRef)
     {
-        std::string strTypedefs = "private:\r\n";
-        if (bParent)
-            strTypedefs += "\ttypedef <ParentClassName> PARENT;\r\n";
-        if (more.m_bLocalConstPtr)
-            strTypedefs += "\ttypedef const <ClassName>* \tPCTHIS;\r\n";
-        if (more.m_bLocalConstRef)
-            strTypedefs += "\ttypedef const <ClassName>& \tRCTHIS;\r\n";
-        if (more.m_bLocalPtr)
-            strTypedefs += "\ttypedef <ClassName>*       \tPTHIS;\r\n";
-        if (more.m_bLocalRef)
-            strTypedefs += "\ttypedef <ClassName>&       \tRTHIS;\r\n";
+        access.Enter("private");
+        std::string strTypedefs;
+        if (bModern)
+        {
+            if (bParent)
+                strTypedefs += "\tusing PARENT = <ParentClassName>;\r\n";
+            if (more.m_bLocalConstPtr)
+                strTypedefs += "\tusing PCTHIS = const <ClassName>*;\r\n";
+            if (more.m_bLocalConstRef)
+                strTypedefs += "\tusing RCTHIS = const <ClassName>&;\r\n";
+            if (more.m_bLocalPtr)
+                strTypedefs += "\tusing PTHIS = <ClassName>*;\r\n";
+            if (more.m_bLocalRef)
+                strTypedefs += "\tusing RTHIS = <ClassName>&;\r\n";
+        }
+        else
+        {
+            if (bParent)
+                strTypedefs += "\ttypedef <ParentClassName> PARENT;\r\n";
+            if (more.m_bLocalConstPtr)
+                strTypedefs += "\ttypedef const <ClassName>* \tPCTHIS;\r\n";
+            if (more.m_bLocalConstRef)
+                strTypedefs += "\ttypedef const <ClassName>& \tRCTHIS;\r\n";
+            if (more.m_bLocalPtr)
+                strTypedefs += "\ttypedef <ClassName>*       \tPTHIS;\r\n";
+            if (more.m_bLocalRef)
+                strTypedefs += "\ttypedef <ClassName>&       \tRTHIS;\r\n";
+        }
         ReplaceVariable(strTypedefs, kVarClassName, strClass);
         ReplaceVariable(strTypedefs, kVarParentClassName, spec.m_strBaseClassName);
         file.Write(strTypedefs);
@@ -215,20 +325,37 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
 
     // 15: message-map declaration.
     if (bFramework && more.m_bMessageMap)
+    {
+        access.Enter("protected");
         file.Write(Substituted(kMessageMap, strClass));
+    }
 
     // 16: end of the class, global typedefs, closing guard.
     std::string strClosing = "\r\n};\r\n\r\n";
     if (more.m_bGlobalConstPtr || more.m_bGlobalConstRef || more.m_bGlobalPtr || more.m_bGlobalRef)
     {
-        if (more.m_bGlobalConstPtr)
-            strClosing += "typedef const <ClassName>* \tPC<ClassName>;\r\n";
-        if (more.m_bGlobalConstRef)
-            strClosing += "typedef const <ClassName>& \tRC<ClassName>;\r\n";
-        if (more.m_bGlobalPtr)
-            strClosing += "typedef <ClassName>*       \tP<ClassName>;\r\n";
-        if (more.m_bGlobalRef)
-            strClosing += "typedef <ClassName>&       \tR<ClassName>;\r\n";
+        if (bModern)
+        {
+            if (more.m_bGlobalConstPtr)
+                strClosing += "using PC<ClassName> = const <ClassName>*;\r\n";
+            if (more.m_bGlobalConstRef)
+                strClosing += "using RC<ClassName> = const <ClassName>&;\r\n";
+            if (more.m_bGlobalPtr)
+                strClosing += "using P<ClassName> = <ClassName>*;\r\n";
+            if (more.m_bGlobalRef)
+                strClosing += "using R<ClassName> = <ClassName>&;\r\n";
+        }
+        else
+        {
+            if (more.m_bGlobalConstPtr)
+                strClosing += "typedef const <ClassName>* \tPC<ClassName>;\r\n";
+            if (more.m_bGlobalConstRef)
+                strClosing += "typedef const <ClassName>& \tRC<ClassName>;\r\n";
+            if (more.m_bGlobalPtr)
+                strClosing += "typedef <ClassName>*       \tP<ClassName>;\r\n";
+            if (more.m_bGlobalRef)
+                strClosing += "typedef <ClassName>&       \tR<ClassName>;\r\n";
+        }
         ReplaceVariable(strClosing, kVarClassName, strClass);
     }
     strClosing += NamespaceClosing(style);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BaseClassTraits.h"
 #include "ClassSpec.h"
 #include "TextWriter.h"
 #include "support/OutputStyle.h"
@@ -11,9 +12,37 @@
 // class declaration with the chosen sections, the framework declaration, the
 // typedefs and the closing guard line. The style chooses the guard, the namespace
 // around the code and the form of the special members; strHeaderFileName, the final
-// component of the header's path, makes a macro guard.
+// component of the header's path, makes a macro guard. The base class's header is
+// included after the guard; the modern members follow what base tells of the base.
 void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more,
-                     const COutputStyle& style = {}, std::string_view strHeaderFileName = {});
+                     const COutputStyle& style = {}, std::string_view strHeaderFileName = {},
+                     const CBaseClassInfo& base = {});
+
+// The form of a modern class's special members, decided from the boxes and the base
+// class, for both files.
+struct CModernMembers
+{
+    enum Destructor
+    {
+        Plain,    // ~Circle()
+        Virtual,  // virtual ~Circle()
+        Override, // ~Circle() override
+    };
+    // A QObject class: Q_OBJECT and a constructor taking the parent (of type
+    // m_strParentType), no copy or move members.
+    bool m_bQt = false;
+    std::string m_strParentType;
+    bool m_bDefaultConstructor = false;
+    // The base is made from arguments only: its constructors are inherited instead.
+    bool m_bInheritConstructors = false;
+    bool m_bCopy = false;   // copy and move constructor, else both = delete
+    bool m_bAssign = false; // copy and move operator=, else both = delete
+    // The run-time kinds: the copy and move members have bodies in the implementation.
+    bool m_bBodies = false;
+    Destructor m_nDestructor = Plain;
+};
+CModernMembers ModernMembersOf(const CClassSpec& spec, const CMoreOptions& more,
+                               const CBaseClassTraits& traits);
 
 // The macro guard for a header: the prefix, '_' and the file name, upper-cased, every
 // character other than a letter, a digit or '_' as '_'; then each run of '_' as one,

@@ -20,13 +20,14 @@ public:
     {
         ShowMessage(strText);
     }
-    // A remark that needs no answer, such as files a target lists already: halvern-gen
-    // prints it, the desktop shows it in its status bar.
-    virtual void ShowNote(const std::string&) {}
     // The run wrote strPath besides its two files: the project's CMakeLists.txt.
     virtual void AlsoWrote(const std::string&) {}
     // A question with Yes (the default) and No; true for Yes.
     virtual bool AskYesNo(const std::string& strText) = 0;
+    // A note about what the run writes that it does not stop for, such as a base
+    // class header it could not find: halvern-gen prints it, the desktop shows it
+    // in the status bar.
+    virtual void ShowNotice(const std::string&) {}
     // False when AskYesNo answers at once without waiting for anyone (every
     // replacement allowed beforehand, nobody to ask): a run then keeps its lock across
     // the questions, which otherwise it never holds while one waits for the user.

@@ -1,5 +1,6 @@
 #include "ImplementationBody.h"
 
+#include "HeaderBody.h"
 #include "NamespaceBlock.h"
 #include "ReplaceVariable.h"
 
@@ -33,38 +34,24 @@ constexpr std::string_view kImplementations[] = {
     "\t\t{\r\n\t\t}\r\n\telse\r\n\t\t{\r\n\t\t}\r\n}\r\n",
 };
 
-// The modern members: defaulted where the class has no framework support, else with
-// the classic empty bodies; named parameters, and the move counterparts noexcept.
-struct CModernMember
-{
-    std::string_view m_strDefaulted;
-    std::string_view m_strWithBody;
-};
-
-constexpr CModernMember kModernConstructor = {
-    HALVERN_STAR_RULE "// Constructor\r\n<ClassName>::<ClassName>() = default;\r\n",
-    HALVERN_STAR_RULE "// Constructor\r\n<ClassName>::<ClassName>()\r\n{\r\n}\r\n"};
-constexpr CModernMember kModernCopyConstructor = {
-    HALVERN_STAR_RULE "// Copy Constructor\r\n<ClassName>::<ClassName>(const <ClassName>& other) "
-                      "= default;\r\n" HALVERN_STAR_RULE
-                      "// Move Constructor\r\n<ClassName>::<ClassName>(<ClassName>&& other) "
-                      "noexcept = default;\r\n",
-    HALVERN_STAR_RULE
-    "// Copy Constructor\r\n<ClassName>::<ClassName>(const <ClassName>& "
-    "other)\r\n{\r\n}\r\n" HALVERN_STAR_RULE
-    "// Move Constructor\r\n<ClassName>::<ClassName>(<ClassName>&& other) noexcept\r\n{\r\n}\r\n"};
-constexpr CModernMember kModernDestructor = {
-    HALVERN_STAR_RULE "// Destructor\r\n<ClassName>::~<ClassName>() = default;\r\n",
-    HALVERN_STAR_RULE "// Destructor\r\n<ClassName>::~<ClassName>()\r\n{\r\n}\r\n"};
-constexpr CModernMember kModernOperatorAssign = {
-    HALVERN_STAR_RULE "// operator=\r\n<ClassName>& <ClassName>::operator=(const <ClassName>& "
-                      "other) = default;\r\n" HALVERN_STAR_RULE
-                      "// Move operator=\r\n<ClassName>& <ClassName>::operator=(<ClassName>&& "
-                      "other) noexcept = default;\r\n",
-    HALVERN_STAR_RULE "// operator=\r\n<ClassName>& <ClassName>::operator=(const <ClassName>& "
-                      "other)\r\n{\r\n       return *this;\r\n}\r\n" HALVERN_STAR_RULE
-                      "// Move operator=\r\n<ClassName>& <ClassName>::operator=(<ClassName>&& "
-                      "other) noexcept\r\n{\r\n       return *this;\r\n}\r\n"};
+// The modern members with bodies: the Qt class's constructor, and the copy and move
+// members of the run-time kinds, which initialise and assign the base from the other
+// object. The framework's classes have no move members of their own, so the move
+// members give the base the other object as the copy members do.
+constexpr std::string_view kModernParentConstructor =
+    HALVERN_STAR_RULE "// Constructor\r\n<ClassName>::<ClassName>(<ParentType>* parent)\r\n"
+                      "\t: <ParentClassName>(parent)\r\n{\r\n}\r\n";
+constexpr std::string_view kModernCopyConstructor = HALVERN_STAR_RULE
+    "// Copy Constructor\r\n<ClassName>::<ClassName>(const <ClassName>& other)\r\n"
+    "\t: <ParentClassName>(other)\r\n{\r\n}\r\n" HALVERN_STAR_RULE
+    "// Move Constructor\r\n<ClassName>::<ClassName>(<ClassName>&& other) noexcept\r\n"
+    "\t: <ParentClassName>(other)\r\n{\r\n}\r\n";
+constexpr std::string_view kModernOperatorAssign = HALVERN_STAR_RULE
+    "// operator=\r\nauto <ClassName>::operator=(const <ClassName>& other) -> <ClassName>&\r\n"
+    "{\r\n\t<ParentClassName>::operator=(other);\r\n\treturn *this;\r\n}\r\n" HALVERN_STAR_RULE
+    "// Move operator=\r\nauto <ClassName>::operator=(<ClassName>&& other) noexcept "
+    "-> <ClassName>&\r\n{\r\n\t<ParentClassName>::operator=(other);\r\n"
+    "\treturn *this;\r\n}\r\n";
 
 #undef HALVERN_STAR_RULE
 
@@ -80,26 +67,63 @@ void SubstituteNames(std::string& strText, const CClassSpec& spec)
 
 } // namespace
 
-void WriteImplementationBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more,
-                             const COutputStyle& style)
+namespace
+{
+
+// The implementation as modern C++ has it: only what has a body, nothing at all when
+// no member has one.
+void WriteModernImplementation(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more,
+                               const COutputStyle& style, const CModernMembers& members)
 {
     const bool bFramework = more.m_nMfcKind != MfcKind::None;
-    const bool bModern = style.m_nMembers == MemberStyle::Modern;
-    auto member = [&](std::string_view strClassic, const CModernMember& modern)
-    {
-        if (!bModern)
-            return strClassic;
-        return bFramework ? modern.m_strWithBody : modern.m_strDefaulted;
-    };
+    std::string strMembers;
+    if (members.m_bQt)
+        strMembers += kModernParentConstructor;
+    if (members.m_bBodies && members.m_bCopy)
+        strMembers += kModernCopyConstructor;
+    if (members.m_bBodies && members.m_bAssign)
+        strMembers += kModernOperatorAssign;
+    if (bFramework)
+        strMembers += kImplementations[more.m_nMfcKind];
+    if (strMembers.empty())
+        return;
+    strMembers += kStarRule;
+    SubstituteNames(strMembers, spec);
+    ReplaceVariable(strMembers, "<ParentType>", members.m_strParentType);
 
+    std::string strOpening;
+    strOpening += NamespaceOpening(style);
+    file.Write(strOpening + strMembers);
+    if (bFramework && more.m_bMessageMap)
+    {
+        std::string strMap(kMessageMap);
+        SubstituteNames(strMap, spec);
+        file.Write(strMap);
+    }
+    if (!style.m_strNamespace.empty())
+        file.Write("\r\n" + NamespaceClosing(style));
+}
+
+} // namespace
+
+void WriteImplementationBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more,
+                             const COutputStyle& style, const CBaseClassInfo& base)
+{
+    if (style.m_nMembers == MemberStyle::Modern)
+    {
+        WriteModernImplementation(file, spec, more, style,
+                                  ModernMembersOf(spec, more, base.m_traits));
+        return;
+    }
+    const bool bFramework = more.m_nMfcKind != MfcKind::None;
     std::string strMembers = NamespaceOpening(style);
     if (spec.m_bDefaultConstructor)
-        strMembers += member(kConstructor, kModernConstructor);
+        strMembers += kConstructor;
     if (spec.m_bCopyConstructor)
-        strMembers += member(kCopyConstructor, kModernCopyConstructor);
-    strMembers += member(kDestructor, kModernDestructor);
+        strMembers += kCopyConstructor;
+    strMembers += kDestructor;
     if (spec.m_bOperatorAssign)
-        strMembers += member(kOperatorAssign, kModernOperatorAssign);
+        strMembers += kOperatorAssign;
     if (bFramework)
         strMembers += kImplementations[more.m_nMfcKind];
     strMembers += kStarRule;

@@ -35,6 +35,7 @@ enum KeyIndex : std::size_t
     kLicense,
     kFormat,
     kCMakeTarget,
+    kBaseInclude,
 };
 
 // The standards in the order of the key's values, the default first.
@@ -283,6 +284,9 @@ const std::array<CStyleKey, kStyleKeyCount>& StyleKeys()
         {kStyleKeyNames[22],
          {},
          "CMake target whose source list gets both files, such as geo; empty: none"},
+        {kStyleKeyNames[23],
+         {"auto", "none"},
+         "a derived class's header includes its base's: auto (the header found) or none"},
     }};
     return keys;
 }
@@ -363,6 +367,9 @@ std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_vie
     case kFormat:
         style.m_nFormat = static_cast<FormatTool>(nChoice);
         break;
+    case kBaseInclude:
+        style.m_nBaseInclude = static_cast<BaseInclude>(nChoice);
+        break;
     default:
         break;
     }
@@ -401,6 +408,8 @@ std::string StyleValue(const COutputStyle& style, std::size_t nKey)
         return {};
     case kFormat:
         return std::string(values[static_cast<std::size_t>(style.m_nFormat)]);
+    case kBaseInclude:
+        return std::string(values[static_cast<std::size_t>(style.m_nBaseInclude)]);
     default:
         if (const std::string* pText = FreeText(style, nKey))
             return *pText;

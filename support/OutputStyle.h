@@ -42,6 +42,13 @@ enum class MemberStyle
     Modern, // named parameters, move members noexcept, = default, override
 };
 
+// Whether the header of a derived class includes its base class's header.
+enum class BaseInclude
+{
+    Auto, // the header found as generator/BaseHeader.h says, while a style file is in effect
+    None,
+};
+
 // Whether the generated banner lines stand above the template texts.
 enum class BannerStyle
 {
@@ -99,10 +106,11 @@ struct COutputStyle
     std::string m_strLicense;
     FormatTool m_nFormat = FormatTool::None;
     std::string m_strCMakeTarget; // the CMake target the new files join; empty for none
+    BaseInclude m_nBaseInclude = BaseInclude::Auto;
 
     // Not a key: the folder of the style file in effect (absolute; empty when none
-    // is), which the paths above are relative to and which turns on the variables
-    // and the checks that only a style has.
+    // is), which the paths above are relative to and which turns on the variables,
+    // the base class's include and the checks that only a style has.
     std::string m_strStyleFolder;
     // Not a key: the template texts a run is given are in the output's encoding
     // already (a UTF-8 style's own texts), not in code page 1252.
@@ -121,13 +129,13 @@ struct CStyleKey
     std::string_view m_strPurpose;
 };
 
-inline constexpr std::size_t kStyleKeyCount = 23;
+inline constexpr std::size_t kStyleKeyCount = 24;
 inline constexpr std::string_view kStyleKeyNames[kStyleKeyCount] = {
     "line-ends",        "encoding",         "guard",        "guard-prefix",  "namespace",
     "header-extension", "source-extension", "file-names",   "members",       "header-text",
     "source-text",      "template",         "banner",       "standard",      "header-folder",
     "source-folder",    "include-root",     "export-macro", "export-header", "project",
-    "license",          "format",           "cmake-target",
+    "license",          "format",           "cmake-target", "base-include",
 };
 const std::array<CStyleKey, kStyleKeyCount>& StyleKeys();
 

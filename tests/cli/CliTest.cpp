@@ -1029,17 +1029,18 @@ TEST_F(CliTest, StyledFolderWritesTheStylesBytes)
     const std::string strHeader = ReadFile(m_dir / "styled/sub/shape.hpp");
     const std::string strSource = ReadFile(m_dir / "styled/sub/shape.cpp");
     for (const std::string* pFile : {&strHeader, &strSource})
-    {
         EXPECT_EQ(pFile->find('\r'), std::string::npos);
-        EXPECT_NE(pFile->find("\nnamespace geo::shapes {\n"), std::string::npos);
-        EXPECT_NE(pFile->find("\n} // namespace geo::shapes\n"), std::string::npos);
-    }
+    EXPECT_NE(strHeader.find("\nnamespace geo::shapes {\n"), std::string::npos);
+    EXPECT_NE(strHeader.find("\n} // namespace geo::shapes\n"), std::string::npos);
     EXPECT_NE(strHeader.find("\n#pragma once\n"), std::string::npos);
     EXPECT_NE(strHeader.find("// caf\u00E9\n"), std::string::npos);
-    EXPECT_NE(strHeader.find("\tCShape(CShape&& other) noexcept;\n"), std::string::npos);
-    EXPECT_NE(strSource.find("\n#include \"shape.hpp\"\n"), std::string::npos);
-    EXPECT_NE(strSource.find("CShape& CShape::operator=(CShape&& other) noexcept = default;\n"),
+    EXPECT_NE(strHeader.find("\tCShape(CShape&& other) noexcept = default;\n"), std::string::npos);
+    EXPECT_NE(strHeader.find("\tauto operator=(CShape&& other) noexcept -> CShape& = default;\n"),
               std::string::npos);
+    // The members are defined in the class: the implementation has nothing to add to
+    // its text, not even an empty namespace.
+    EXPECT_TRUE(strSource.ends_with("\n// Implementation File shape.cpp\n#include \"shape.hpp\"\n"))
+        << strSource;
     const std::string strCompile = "cd '" + (m_dir / "styled/sub").string() +
                                    "' && g++ -std=c++20 -Wall -Wextra -Werror -pedantic -c "
                                    "shape.cpp -o /dev/null 2>/dev/null";
@@ -1092,7 +1093,8 @@ TEST_F(CliTest, StyleFileOptionsAndShowStyle)
                               "project           \"\"       classic\n"
                               "license           \"\"       classic\n"
                               "format            none     classic\n"
-                              "cmake-target      \"\"       classic\n");
+                              "cmake-target      \"\"       classic\n"
+                              "base-include      auto     classic\n");
 
     // --style FILE in place of the file found; an option over the file's value.
     run = Gen(
@@ -1136,7 +1138,8 @@ TEST_F(CliTest, BadStyleFileWritesNothing)
                       "guard-prefix, namespace, header-extension, source-extension, "
                       "file-names, members, header-text, source-text, template, "
                       "banner, standard, header-folder, source-folder, include-root, "
-                      "export-macro, export-header, project, license, format, cmake-target)\n"
+                      "export-macro, export-header, project, license, format, cmake-target, "
+                      "base-include)\n"
                       "Nothing was written.\n");
     }
     EXPECT_EQ(Names(), std::vector<std::string>{".halvern-style"});

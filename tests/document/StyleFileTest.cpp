@@ -137,7 +137,8 @@ TEST(StyleFile, EveryKeyWithTheLineItCameFrom)
                                       "export-macro = GEO_API\r\n"
                                       "export-header = geo/export.hpp\r\n"
                                       "project = Geometry\r\n"
-                                      "license = BSD-3-Clause\r\n");
+                                      "license = BSD-3-Clause\r\n"
+                                      "base-include = none");
     const CStyleInEffect style = Read(dir / ".halvern-style");
     COutputStyle expected;
     expected.m_nLineEnds = LineEnds::Lf;
@@ -162,12 +163,15 @@ TEST(StyleFile, EveryKeyWithTheLineItCameFrom)
     expected.m_strProject = "Geometry";
     expected.m_strLicense = "BSD-3-Clause";
     // The paths of the style are relative to its folder.
+    expected.m_nBaseInclude = BaseInclude::None;
     expected.m_strStyleFolder = dir.Path();
     EXPECT_EQ(style.m_style, expected);
     const std::size_t lines[] = {5,  6,  9,  10, 11, 12, 13, 14, 15, 16, 17,
                                  18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
     for (std::size_t i = 0; i < std::size(lines); ++i)
         EXPECT_EQ(style.m_origins[i], (CStyleOrigin{CStyleOrigin::File, lines[i]})) << i;
+    EXPECT_EQ(style.m_origins[FindStyleKey("base-include")],
+              (CStyleOrigin{CStyleOrigin::File, 28}));
 }
 
 TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
@@ -180,7 +184,7 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
         "line-ends, encoding, guard, guard-prefix, namespace, header-extension, "
         "source-extension, file-names, members, header-text, source-text, template, banner, "
         "standard, header-folder, source-folder, include-root, export-macro, export-header, "
-        "project, license, format, cmake-target";
+        "project, license, format, cmake-target, base-include";
     const struct
     {
         std::string strText;

@@ -21,6 +21,11 @@ bool CDesktopHost::AskYesNo(const std::string& strText)
     return ::AskYesNo(m_pOwner, QString::fromStdString(strText));
 }
 
+void CDesktopHost::ShowNotice(const std::string& strText)
+{
+    m_notices.push_back(strText);
+}
+
 std::time_t CDesktopHost::Now()
 {
     return CurrentTime();

@@ -19,11 +19,11 @@ public:
 
     void ShowMessage(const std::string& strText) override;
     bool AskYesNo(const std::string& strText) override;
+    // Kept for the status bar, which tells them once the run is over.
+    void ShowNotice(const std::string& strText) override;
     std::time_t Now() override;
-    // Notes and the project's CMakeLists.txt a run wrote go to the status bar's report.
-    void ShowNote(const std::string& strText) override { m_notes.push_back(strText); }
+    // The project's CMakeLists.txt a run wrote, for the status bar's report.
     void AlsoWrote(const std::string& strPath) override { m_strAlsoWrote = strPath; }
-    const std::vector<std::string>& Notes() const { return m_notes; }
     const std::string& AlsoWritten() const { return m_strAlsoWrote; }
     // A small modal box "Waiting for another run into STEM..." with Cancel, while
     // the program's windows keep painting.
@@ -32,9 +32,11 @@ public:
     bool WaitsInSteps() const override { return true; }
     bool WaitAMoment() override;
 
+    const std::vector<std::string>& Notices() const { return m_notices; }
+
 private:
     QWidget* m_pOwner;
-    std::vector<std::string> m_notes;
+    std::vector<std::string> m_notices;
     std::string m_strAlsoWrote;
     std::unique_ptr<CWaitBox> m_pWaitBox;
 };

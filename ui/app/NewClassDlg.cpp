@@ -272,7 +272,8 @@ void CNewClassDlg::OnAllOff()
     SetSectionBoxes(false);
 }
 
-void CNewClassDlg::ReportWritten(const CStyleInEffect& style, const CDesktopHost& host)
+void CNewClassDlg::ReportWritten(const CStyleInEffect& style, const std::vector<std::string>& notes,
+                                 const std::string& strCMakeLists)
 {
     // The run left the record's file name as the paths have it.
     const std::string& strStem = m_classSpec.m_strFileName;
@@ -284,17 +285,16 @@ void CNewClassDlg::ReportWritten(const CStyleInEffect& style, const CDesktopHost
                           ? ResString(IDS_WROTE_CLASS_FILES).arg(strHeader, strSource)
                           : ResString(IDS_WROTE_CLASS_FILES_STYLE)
                                 .arg(strHeader, strSource, QString::fromStdString(style.m_strFile));
-    // The project's CMakeLists.txt that joined the run, and the files it lists already.
-    if (!host.AlsoWritten().empty())
+    if (!strCMakeLists.empty())
         strText +=
             QStringLiteral("; ") + ResString(IDS_WROTE_CMAKE_LISTS)
-                                       .arg(QString::fromStdString(host.AlsoWritten()),
+                                       .arg(QString::fromStdString(strCMakeLists),
                                             QString::fromStdString(style.m_style.m_strCMakeTarget));
-    for (const std::string& strNote : host.Notes())
-        strText += QStringLiteral("; ") + QString::fromStdString(strNote);
     // Style files of other users that the lookup passed over.
     for (const std::string& strSkipped : style.m_skippedFiles)
         strText += QStringLiteral("; ") + QString::fromStdString(strSkipped);
+    for (const std::string& strNote : notes)
+        strText += QStringLiteral("; ") + QString::fromStdString(strNote);
     QWidget* pOwner = parentWidget() ? parentWidget()->window() : nullptr;
     if (auto* pFrame = dynamic_cast<CMDIFrameWnd*>(pOwner))
         pFrame->SetMessageText(strText);
@@ -342,7 +342,7 @@ void CNewClassDlg::OnOK()
     NotifyRunChanged();
     if (nResult != GenerationResult::Written)
         return;
-    ReportWritten(style, host);
+    ReportWritten(style, host.Notices(), host.AlsoWritten());
     // The generator lower-cased the record's file name; the record keeps it as the
     // box shows it, so that the next dialog starts with what the user typed.
     UpdateData(true);

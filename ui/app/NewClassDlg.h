@@ -6,8 +6,9 @@
 #include "generator/ClassSpec.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
-class CDesktopHost;
 class CTolvaneFileInfo;
 struct CStyleFault;
 struct CStyleInEffect;
@@ -74,9 +75,10 @@ private:
     // box hold a character.
     void UpdateCreateButton();
     void SetSectionBoxes(bool bChecked);
-    // Tells on the main window's status bar which files were written, and with
-    // which style file.
-    void ReportWritten(const CStyleInEffect& style, const CDesktopHost& host);
+    // Tells on the main window's status bar which files were written, with which
+    // style file, the project's CMakeLists.txt the run wrote, and the run's notes.
+    void ReportWritten(const CStyleInEffect& style, const std::vector<std::string>& notes,
+                       const std::string& strCMakeLists);
 
     CClassSpec m_classSpec;
     QLineEdit* m_pFileNameBox;

@@ -348,6 +348,8 @@ void CPreviewWnd::Refresh()
                 ResString(IDS_PREVIEW_TEXTS).arg(QString::fromStdString(m_preview.m_strStyleFile));
         if (m_preview.m_bHasCMake)
             strStatus += QStringLiteral(", ") + QString::fromStdString(m_preview.m_strCMakeSummary);
+        for (const std::string& strNote : m_preview.m_notes)
+            strStatus += QStringLiteral("; ") + QString::fromStdString(strNote);
         m_pStatus->setText(strStatus);
     }
     m_nLastCostMs = cost.elapsed();

@@ -1,0 +1,272 @@
+#include "BaseHeader.h"
+
+#include "support/Path.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace
+{
+
+struct CStandardClass
+{
+    std::string_view m_strName;
+    std::string_view m_strHeader;
+};
+
+// The standard library's classes a class is derived from, by their qualified names;
+// sorted by name for the binary search.
+constexpr CStandardClass kStandardClasses[] = {
+    {"std::bad_alloc", "new"},
+    {"std::bad_any_access", "any"},
+    {"std::bad_array_new_length", "new"},
+    {"std::bad_cast", "typeinfo"},
+    {"std::bad_exception", "exception"},
+    {"std::bad_function_call", "functional"},
+    {"std::bad_optional_access", "optional"},
+    {"std::bad_typeid", "typeinfo"},
+    {"std::bad_variant_access", "variant"},
+    {"std::bad_weak_ptr", "memory"},
+    {"std::domain_error", "stdexcept"},
+    {"std::error_category", "system_error"},
+    {"std::exception", "exception"},
+    {"std::filebuf", "fstream"},
+    {"std::filesystem::filesystem_error", "filesystem"},
+    {"std::format_error", "format"},
+    {"std::fstream", "fstream"},
+    {"std::future_error", "future"},
+    {"std::ifstream", "fstream"},
+    {"std::invalid_argument", "stdexcept"},
+    {"std::ios_base::failure", "ios"},
+    {"std::iostream", "istream"},
+    {"std::istream", "istream"},
+    {"std::istringstream", "sstream"},
+    {"std::length_error", "stdexcept"},
+    {"std::logic_error", "stdexcept"},
+    {"std::mutex", "mutex"},
+    {"std::nested_exception", "exception"},
+    {"std::ofstream", "fstream"},
+    {"std::ostream", "ostream"},
+    {"std::ostringstream", "sstream"},
+    {"std::out_of_range", "stdexcept"},
+    {"std::overflow_error", "stdexcept"},
+    {"std::pmr::memory_resource", "memory_resource"},
+    {"std::range_error", "stdexcept"},
+    {"std::recursive_mutex", "mutex"},
+    {"std::regex_error", "regex"},
+    {"std::runtime_error", "stdexcept"},
+    {"std::shared_mutex", "shared_mutex"},
+    {"std::streambuf", "streambuf"},
+    {"std::string", "string"},
+    {"std::stringbuf", "sstream"},
+    {"std::stringstream", "sstream"},
+    {"std::system_error", "system_error"},
+    {"std::thread", "thread"},
+    {"std::underflow_error", "stdexcept"},
+    {"std::wstring", "string"},
+};
+
+constexpr std::string_view kHeaderExtensions[] = {".h", ".hpp", ".hh", ".hxx"};
+
+// A search below a project folder visits at most this many folder entries and goes
+// this deep, so that a run in a huge tree stays quick.
+constexpr std::size_t kMaxEntries = 20000;
+constexpr int kMaxDepth = 8;
+
+bool IsRegularFile(const std::string& strPath)
+{
+    struct stat st;
+    return lstat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsFolder(const std::string& strPath)
+{
+    struct stat st;
+    return lstat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string Joined(const std::string& strFolder, std::string_view strName)
+{
+    return (strFolder == "/" ? std::string() : strFolder) + "/" + std::string(strName);
+}
+
+// True when strPath lies below strFolder; strRest is the path from it.
+bool IsBelow(const std::string& strPath, const std::string& strFolder, std::string& strRest)
+{
+    const std::string strPrefix = strFolder == "/" ? "/" : strFolder + "/";
+    if (!strPath.starts_with(strPrefix))
+        return false;
+    strRest = strPath.substr(strPrefix.size());
+    return true;
+}
+
+// The names a header of the class may have, the style's extension first.
+std::vector<std::string> HeaderNames(std::string_view strClass, const CBaseHeaderSearch& search)
+{
+    std::string strStem(strClass);
+    if (search.m_nFileNames == FileNameCase::Lower)
+        LowerCaseFileName(strStem);
+    std::vector<std::string> names{strStem + search.m_strHeaderExtension};
+    for (std::string_view strExtension : kHeaderExtensions)
+        if (strExtension != search.m_strHeaderExtension)
+            names.push_back(strStem + std::string(strExtension));
+    return names;
+}
+
+// The first of names in the folders below strRoot, shallower folders first and, at
+// one depth, in the order of their names. Hidden folders and build trees are left out.
+std::string FindBelow(const std::string& strRoot, const std::vector<std::string>& names)
+{
+    std::vector<std::string> level{strRoot};
+    std::size_t nEntries = 0;
+    for (int nDepth = 0; nDepth <= kMaxDepth && !level.empty(); ++nDepth)
+    {
+        std::vector<std::string> next;
+        for (const std::string& strFolder : level)
+        {
+            for (const std::string& strName : names)
+                if (const std::string strPath = Joined(strFolder, strName); IsRegularFile(strPath))
+                    return strPath;
+            DIR* pDir = opendir(strFolder.c_str());
+            if (!pDir)
+                continue;
+            std::vector<std::string> subFolders;
+            while (const dirent* pEntry = readdir(pDir))
+            {
+                if (++nEntries > kMaxEntries)
+                    break;
+                const std::string_view strName = pEntry->d_name;
+                if (strName.starts_with('.'))
+                    continue;
+                if (pEntry->d_type != DT_DIR && pEntry->d_type != DT_UNKNOWN)
+                    continue;
+                const std::string strPath = Joined(strFolder, strName);
+                if (IsFolder(strPath) && !IsRegularFile(strPath + "/CMakeCache.txt"))
+                    subFolders.push_back(strPath);
+            }
+            closedir(pDir);
+            std::sort(subFolders.begin(), subFolders.end());
+            next.insert(next.end(), subFolders.begin(), subFolders.end());
+            if (nEntries > kMaxEntries)
+                return {};
+        }
+        level = std::move(next);
+    }
+    return {};
+}
+
+// How the new header includes the project header strPath: relative to the deepest
+// include folder that holds it, else to the new header's own folder.
+std::string ProjectInclude(const std::string& strPath, const CBaseHeaderSearch& search)
+{
+    std::string strBest;
+    bool bFound = false;
+    for (const CIncludeFolder& folder : search.m_includeFolders)
+    {
+        std::string strRest;
+        if (IsBelow(strPath, folder.m_strPath, strRest) &&
+            (!bFound || strRest.size() < strBest.size()))
+        {
+            strBest = strRest;
+            bFound = true;
+        }
+    }
+    if (!bFound)
+        strBest = RelativePath(strPath, search.m_strHeaderFolder);
+    return "\"" + strBest + "\"";
+}
+
+} // namespace
+
+std::string_view UnqualifiedName(std::string_view strName)
+{
+    const std::size_t nColons = strName.rfind("::");
+    return nColons == std::string_view::npos ? strName : strName.substr(nColons + 2);
+}
+
+std::string_view StandardHeaderOf(std::string_view strQualifiedName)
+{
+    if (strQualifiedName.starts_with("::"))
+        strQualifiedName.remove_prefix(2);
+    const auto* p = std::lower_bound(
+        std::begin(kStandardClasses), std::end(kStandardClasses), strQualifiedName,
+        [](const CStandardClass& entry, std::string_view str) { return entry.m_strName < str; });
+    return p != std::end(kStandardClasses) && p->m_strName == strQualifiedName ? p->m_strHeader
+                                                                               : std::string_view();
+}
+
+CBaseHeaderSearch BaseHeaderSearchFor(const COutputStyle& style, std::string_view strHeaderPath,
+                                      std::string_view strStyleFolder)
+{
+    CBaseHeaderSearch search;
+    search.m_strProjectFolder = std::string(strStyleFolder);
+    search.m_strHeaderFolder = std::string(DirectoryOf(CleanPath(strHeaderPath)));
+    if (!search.m_strProjectFolder.empty())
+        search.m_includeFolders = ProjectIncludeFolders(search.m_strProjectFolder);
+    search.m_nFileNames = style.m_nFileNames;
+    search.m_strHeaderExtension = style.m_strHeaderExtension;
+    return search;
+}
+
+CBaseHeader FindBaseHeader(std::string_view strBase, const CBaseHeaderSearch& search)
+{
+    CBaseHeader header;
+    if (const std::string_view strStandard = StandardHeaderOf(strBase); !strStandard.empty())
+    {
+        header.m_nSource = BaseHeaderSource::Standard;
+        header.m_strInclude = "<" + std::string(strStandard) + ">";
+        return header;
+    }
+    if (strBase.starts_with("std::"))
+        return header;
+
+    // Qt's classes have headers of their own names, without extension, in the module
+    // folders a Qt project's include folders name.
+    const std::string_view strClass = UnqualifiedName(strBase);
+    if (strClass == strBase && strClass.size() > 1 && strClass[0] == 'Q')
+        for (const CIncludeFolder& folder : search.m_includeFolders)
+            if (const std::string strPath = Joined(folder.m_strPath, strClass);
+                IsRegularFile(strPath))
+            {
+                header.m_nSource = BaseHeaderSource::Qt;
+                header.m_strPath = strPath;
+                header.m_strInclude = "<" + std::string(strClass) + ">";
+                return header;
+            }
+
+    const std::vector<std::string> names = HeaderNames(strClass, search);
+    std::string strFound;
+    for (const std::string& strName : names)
+        if (const std::string strPath = Joined(search.m_strHeaderFolder, strName);
+            !search.m_strHeaderFolder.empty() && IsRegularFile(strPath))
+        {
+            strFound = strPath;
+            break;
+        }
+    if (strFound.empty() && !search.m_strProjectFolder.empty())
+        strFound = FindBelow(search.m_strProjectFolder, names);
+    // The project's own include folders outside its folder; the system's hold other
+    // libraries' headers, whose names say nothing about the project's classes.
+    for (const CIncludeFolder& folder : search.m_includeFolders)
+    {
+        if (!strFound.empty())
+            break;
+        if (folder.m_bSystem)
+            continue;
+        for (const std::string& strName : names)
+            if (const std::string strPath = Joined(folder.m_strPath, strName);
+                IsRegularFile(strPath))
+            {
+                strFound = strPath;
+                break;
+            }
+    }
+    if (strFound.empty())
+        return header;
+    header.m_nSource = BaseHeaderSource::Project;
+    header.m_strPath = strFound;
+    header.m_strInclude = ProjectInclude(strFound, search);
+    return header;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "CompileCommands.h"
+#include "support/OutputStyle.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The header that declares a class's base class, and how the class's header includes
+// it. It is looked for in this order: the standard library's class names
+// (std::runtime_error is in <stdexcept>); a Qt class, when a file of the class's exact
+// name is in one of the project's include folders (QObject is <QObject>); a header of
+// the project named after the class (its final component, in the style's file-name
+// case, with a header extension), in the folder of the new header, below the project
+// folder and in the project's own include folders.
+
+enum class BaseHeaderSource
+{
+    None, // not found
+    Standard,
+    Qt,
+    Project,
+};
+
+struct CBaseHeader
+{
+    BaseHeaderSource m_nSource = BaseHeaderSource::None;
+    // The file found, absolute and clean; empty for a standard header.
+    std::string m_strPath;
+    // What follows "#include ": <stdexcept>, <QObject>, "geo/shape.hpp".
+    std::string m_strInclude;
+
+    bool Found() const { return m_nSource != BaseHeaderSource::None; }
+    bool operator==(const CBaseHeader&) const = default;
+};
+
+// Where to look.
+struct CBaseHeaderSearch
+{
+    // The project's folder (the style file's), absolute; its files are searched below
+    // it, leaving out hidden folders and build trees (a folder with a CMakeCache.txt).
+    std::string m_strProjectFolder;
+    // The folder of the header that will include the base's, absolute: a header found
+    // in no include folder is included relative to it.
+    std::string m_strHeaderFolder;
+    // The project's include folders, as ProjectIncludeFolders gives them.
+    std::vector<CIncludeFolder> m_includeFolders;
+    FileNameCase m_nFileNames = FileNameCase::Lower;
+    // The style's header extension, tried before the others.
+    std::string m_strHeaderExtension = ".h";
+};
+
+// The search for a class whose header will be strHeaderPath (as the run has it,
+// relative to the current folder or absolute) under the style in effect: the project
+// folder is the style file's, with the include folders of its compilation database.
+CBaseHeaderSearch BaseHeaderSearchFor(const COutputStyle& style, std::string_view strHeaderPath,
+                                      std::string_view strStyleFolder);
+
+// The standard header of a class of the standard library, "std::exception" gives
+// "exception"; empty for a name that is none.
+std::string_view StandardHeaderOf(std::string_view strQualifiedName);
+
+// The header of the base class strBase (as typed, qualified or not).
+CBaseHeader FindBaseHeader(std::string_view strBase, const CBaseHeaderSearch& search);
+
+// The final component of a qualified name: "geo::Shape" gives "Shape".
+std::string_view UnqualifiedName(std::string_view strName);
