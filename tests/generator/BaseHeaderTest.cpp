@@ -1,6 +1,7 @@
 #include "generator/BaseHeader.h"
 #include "TestSupport.h"
 #include "generator/BaseClassTraits.h"
+#include "generator/ClassPreview.h"
 #include "generator/CompileCommands.h"
 #include "generator/Generator.h"
 
@@ -239,8 +240,15 @@ TEST(BaseHeader, RunIncludesItOrSaysItFoundNone)
                   std::string::npos)
             << c.szBase << "\n"
             << files.m_strHeader;
-        EXPECT_EQ(host.m_notes,
-                  *c.szNote ? std::vector<std::string>{c.szNote} : std::vector<std::string>{})
+        const std::vector<std::string> notes =
+            *c.szNote ? std::vector<std::string>{c.szNote} : std::vector<std::string>{};
+        EXPECT_EQ(host.m_notes, notes) << c.szBase;
+        // The Preview tells the same, once.
+        CStyleInEffect inEffect;
+        inEffect.m_style = style;
+        CClassSpec typed = spec;
+        typed.m_strFileName = dir / "src/circle";
+        EXPECT_EQ(PreviewClassFiles(typed, more, "", "", kTestNow, inEffect).m_notes, notes)
             << c.szBase;
     }
 }

@@ -6,6 +6,7 @@
 #include "WindowPlacement.h"
 #include "document/StyleFile.h"
 #include "document/StyleTexts.h"
+#include "framework/AccessibleFrame.h"
 #include "framework/BesidePlacement.h"
 #include "framework/CodeView.h"
 #include "framework/ControlBars.h"
@@ -131,6 +132,8 @@ QWidget* MakePane(QLabel* pState, CCodeView* pView)
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(2);
     pState->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The heading is the pane's label for screen readers.
+    pState->setBuddy(pView);
     pLayout->addWidget(pState);
     pLayout->addWidget(pView, 1);
     return pPane;
@@ -149,6 +152,8 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     setAttribute(Qt::WA_QuitOnClose, false);
     // It opens beside the window the user works in and leaves the keyboard there.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A frame named by its title for screen readers, as the main window is.
+    ShowAsAccessibleFrame(this);
     setWindowTitle(ResString(IDS_PREVIEW_TITLE_NONE));
     setWindowIcon(pMainFrame->windowIcon());
 
@@ -378,20 +383,23 @@ void CPreviewWnd::ShowFile(const CPreviewFile& file, CCodeView* pView, QLabel* p
     else if (file.m_nDiskState == DiskState::Replaces)
         marks = MarkLines(file.m_strOnDisk, file.m_strBytes);
     pView->SetLineMarks(marks);
+    // An '&' of a file name shows as itself: the heading is its pane's label.
     pState->setText(
         ResString(IDS_PREVIEW_FILE_STATE)
             .arg(FileNameOf(file.m_strPath), bOnlyDates ? ResString(IDS_PREVIEW_ONLY_DATE)
-                                                        : DiskStateText(file, marks.m_nDiffering)));
+                                                        : DiskStateText(file, marks.m_nDiffering))
+            .replace(u'&', QStringLiteral("&&")));
 }
 
 QString CPreviewWnd::HeaderState() const
 {
-    return m_pPages->currentIndex() == 0 ? m_pHeaderState->text() : QString();
+    return m_pPages->currentIndex() == 0 ? WithoutMnemonic(m_pHeaderState->text()) : QString();
 }
 
 QString CPreviewWnd::ImplementationState() const
 {
-    return m_pPages->currentIndex() == 0 ? m_pImplementationState->text() : QString();
+    return m_pPages->currentIndex() == 0 ? WithoutMnemonic(m_pImplementationState->text())
+                                         : QString();
 }
 
 bool CPreviewWnd::ShowsCMakeLists() const

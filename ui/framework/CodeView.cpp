@@ -1,6 +1,8 @@
 #include "CodeView.h"
 
 #include "CppHighlighter.h"
+#include "FrameworkIds.h"
+#include "ResourceText.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -160,6 +162,52 @@ void CCodeView::SetLineMarks(const CLineMarks& marks)
 {
     m_marks = marks;
     m_pGutter->update();
+    UpdateAccessibleDescription();
+}
+
+void CCodeView::UpdateAccessibleDescription()
+{
+    // Numbers from 1, runs of consecutive lines as "5-7".
+    const auto list = [](const std::vector<int>& lines)
+    {
+        QStringList parts;
+        for (std::size_t i = 0; i < lines.size();)
+        {
+            std::size_t j = i;
+            while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1)
+                ++j;
+            parts << (j == i ? QString::number(lines[i] + 1)
+                             : QStringLiteral("%1-%2").arg(lines[i] + 1).arg(lines[j] + 1));
+            i = j + 1;
+        }
+        return parts.join(QStringLiteral(", "));
+    };
+    std::vector<int> added;
+    std::vector<int> changed;
+    std::vector<int> removed;
+    std::vector<int> marked;
+    for (std::size_t n = 0; n < m_marks.m_marks.size(); ++n)
+        if (m_marks.m_marks[n] == LineMark::Added)
+            added.push_back(static_cast<int>(n));
+        else if (m_marks.m_marks[n] == LineMark::Changed)
+            changed.push_back(static_cast<int>(n));
+    for (std::size_t n = 0; n < m_marks.m_removedBefore.size(); ++n)
+        if (m_marks.m_removedBefore[n] > 0)
+            removed.push_back(static_cast<int>(n));
+    const std::vector<std::vector<std::pair<int, int>>>& ranges = m_pHighlighter->MarkedRanges();
+    for (std::size_t n = 0; n < ranges.size() && n < static_cast<std::size_t>(m_lines.size()); ++n)
+        if (!ranges[n].empty())
+            marked.push_back(static_cast<int>(n));
+    QStringList parts;
+    if (!added.empty())
+        parts << ResString(IDS_CODE_LINES_ADDED).arg(list(added));
+    if (!changed.empty())
+        parts << ResString(IDS_CODE_LINES_CHANGED).arg(list(changed));
+    if (!removed.empty())
+        parts << ResString(IDS_CODE_LINES_REMOVED).arg(list(removed));
+    if (!marked.empty())
+        parts << ResString(IDS_CODE_LINES_MARKED).arg(list(marked));
+    setAccessibleDescription(parts.join(u' '));
 }
 
 void CCodeView::SetLines(const QStringList& lines,
@@ -174,6 +222,7 @@ void CCodeView::SetLines(const QStringList& lines,
         // Against nothing there are no steps worth taking one by one.
         m_lines = lines;
         setPlainText(lines.join(u'\n'));
+        UpdateAccessibleDescription();
         return;
     }
 
@@ -263,4 +312,5 @@ void CCodeView::SetLines(const QStringList& lines,
             (n >= oldRanges.size() || oldRanges[n] != markedRanges[n]))
             m_pHighlighter->rehighlightBlock(document()->findBlockByNumber(static_cast<int>(n)));
     }
+    UpdateAccessibleDescription();
 }

@@ -12,7 +12,9 @@ class CCppHighlighter;
 // and a gutter that marks lines as added or changed and shows where lines were
 // removed. New text is put in as the steps from the old lines to the new ones, so
 // that the lines that stay keep their colouring and the scroll position holds, unless
-// the first line that changed is out of sight: then it scrolls to show it.
+// the first line that changed is out of sight: then it scrolls to show it. Its
+// accessible description lists the lines the gutter marks and those with marked
+// ranges, so that a screen reader can tell which lines change.
 class CCodeView : public QPlainTextEdit
 {
     Q_OBJECT
@@ -48,6 +50,9 @@ private:
     int GutterWidth() const;
     void PaintGutter(QPaintEvent* pEvent);
     void UpdateGutterWidth();
+    // Tells screen readers what the gutter and the marks show: the added, changed and
+    // removed lines and the lines with marked ranges, as the view's description.
+    void UpdateAccessibleDescription();
 
     CGutter* m_pGutter;
     CCppHighlighter* m_pHighlighter;

@@ -939,25 +939,42 @@ private slots:
         QTest::addColumn<QString>("strHeader");
         QTest::addColumn<QString>("strSource");
         QTest::addColumn<QString>("strFault"); // the message box's text after the path
+        QTest::addColumn<QString>("strBase");
+        QTest::addColumn<QString>("strNote"); // after the status bar's message
         QTest::newRow("styled") << "[style]\nline-ends=lf\nguard=pragma-once\n"
                                    "namespace=geo::shapes\nheader-extension=.hpp\n"
                                    "members=modern\nencoding=utf-8\n"
                                 << "shape.hpp"
                                 << "shape.cpp"
+                                << ""
+                                << ""
                                 << "";
         QTest::newRow("no style file") << ""
                                        << "shape.h"
                                        << "shape.cpp"
+                                       << ""
+                                       << "CSolid"
                                        << "";
         QTest::newRow("as typed, .cc") << "[style]\nfile-names = as-typed\nsource-extension = .cc\n"
                                        << "Shape.h"
                                        << "Shape.cc"
+                                       << ""
+                                       << ""
                                        << "";
+        QTest::newRow("base without header")
+            << "[style]\nline-ends=lf\nmembers=modern\nencoding=utf-8\n"
+            << "shape.h"
+            << "shape.cpp"
+            << ""
+            << "CSolid"
+            << "; no header found for the base class CSolid: add its #include";
         QTest::newRow("bad value") << "[style]\n\nline-ends = cr\n"
                                    << ""
                                    << ""
                                    << " cannot be used:\nline 3: line-ends takes crlf or lf, "
-                                      "not \"cr\"\nNothing was written.";
+                                      "not \"cr\"\nNothing was written."
+                                   << ""
+                                   << "";
     }
     void CreateFilesFollowsTheFoldersStyle()
     {
@@ -965,6 +982,8 @@ private slots:
         QFETCH(QString, strHeader);
         QFETCH(QString, strSource);
         QFETCH(QString, strFault);
+        QFETCH(QString, strBase);
+        QFETCH(QString, strNote);
         // The main window with its bars, for the status bar's message.
         QVERIFY(m_pFrame->OnCreate());
         qputenv("SOURCE_DATE_EPOCH", "1234567890");
@@ -984,6 +1003,8 @@ private slots:
                                      {
                                          TypeInto(Box(d, IDC_CLASS_NAME), "CShape");
                                          TypeInto(Box(d, IDC_FILE_NAME), "styled/desk/Shape");
+                                         if (!strBase.isEmpty())
+                                             TypeInto(Box(d, IDC_BASE_CLASS_NAME), strBase);
                                          AnswerNextMessageBox(
                                              [&](QMessageBox& box)
                                              {
@@ -1007,14 +1028,16 @@ private slots:
         QCOMPARE(strShown, QString());
         QCOMPARE(m_pFrame->StatusBar()->MessageText(),
                  "Wrote " + strHeader + " and " + strSource +
-                     (strStyle.isEmpty() ? QString() : " (style: " + strStyleFile + ")"));
+                     (strStyle.isEmpty() ? QString() : " (style: " + strStyleFile + ")") + strNote);
 
         std::string strMessage;
         QVERIFY(WriteTemplateDocument(InDir("doc").toStdString(), m_fileInfo, strMessage));
         QProcess gen;
         gen.setWorkingDirectory(m_pDir->path());
-        gen.start(QStringLiteral(HALVERN_GEN_PATH),
-                  {"-c", "CShape", "-f", "styled/gen/Shape", "-t", "doc"});
+        QStringList args = {"-c", "CShape", "-f", "styled/gen/Shape", "-t", "doc"};
+        if (!strBase.isEmpty())
+            args << "-b" << strBase;
+        gen.start(QStringLiteral(HALVERN_GEN_PATH), args);
         QVERIFY(gen.waitForFinished());
         qunsetenv("SOURCE_DATE_EPOCH");
         QCOMPARE(gen.exitCode(), 0);

@@ -20,6 +20,7 @@
 #include "resources/ResourceIds.h"
 #include "support/LineDiff.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QDebug>
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -416,6 +418,48 @@ private slots:
         QVERIFY(Settled());
         QCOMPARE(Preview()->MessageText(),
                  QStringLiteral("Type a class name in Create Class to see the files."));
+    }
+
+    // A screen reader finds a frame named by its title, each pane labelled by its
+    // heading, and in each pane's description the lines the gutter marks and those
+    // with substituted text.
+    void ScreenReadersFindAFrameWithLabelledPanes()
+    {
+        StartWithShapeWritten();
+        auto* pEdit = ActiveView()->GetDlgItem<QPlainTextEdit>(IDC_H_HEADER);
+        pEdit->setFocus();
+        pEdit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(pEdit, QStringLiteral("// for <ClassName>"));
+        QVERIFY(Settled());
+
+        QAccessibleInterface* pFrame = QAccessible::queryAccessibleInterface(Preview());
+        QVERIFY(pFrame);
+        QCOMPARE(pFrame->role(), QAccessible::Window);
+        QCOMPARE(pFrame->text(QAccessible::Name), Preview()->windowTitle());
+
+        QAccessibleInterface* pPane =
+            QAccessible::queryAccessibleInterface(Preview()->HeaderView());
+        QVERIFY(pPane);
+        const auto labels = pPane->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.front().first->text(QAccessible::Name), Preview()->HeaderState());
+
+        // The line typed is the one that differs from the file on disk.
+        const CLineMarks& marks = Preview()->HeaderView()->LineMarks();
+        const auto nChanged = std::find_if(marks.m_marks.begin(), marks.m_marks.end(),
+                                           [](LineMark n) { return n != LineMark::Same; }) -
+                              marks.m_marks.begin();
+        QVERIFY(nChanged < qsizetype(marks.m_marks.size()));
+        const QString strDescription = pPane->text(QAccessible::Description);
+        QVERIFY2(strDescription.contains(QRegularExpression(
+                     QStringLiteral("(Added|Changed) lines: %1\\.").arg(nChanged + 1))),
+                 qPrintable(strDescription));
+        QVERIFY2(strDescription.contains(QStringLiteral("Substituted text on lines: ")),
+                 qPrintable(strDescription));
+        QCOMPARE(QAccessible::queryAccessibleInterface(Preview()->ImplementationView())
+                     ->text(QAccessible::Description)
+                     .contains(QStringLiteral("lines: ")),
+                 true);
     }
 
     void FollowsTheViewsTextsAsTyped()
