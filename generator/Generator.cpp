@@ -631,7 +631,7 @@ bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host, 
     CCMakeRefusal refusal;
     if (!PlanCMakeEdit(style.m_strCMakeTarget,
                        {files.m_strHeaderPath, files.m_strImplementationPath},
-                       style.m_strStyleFolder, edit, refusal))
+                       style.m_strStyleFolder, edit, refusal, bTellListed))
     {
         host.ShowMessage(refusal.Describe() + "\nNothing was written.");
         return false;
