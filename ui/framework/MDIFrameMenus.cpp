@@ -5,6 +5,7 @@
 #include "MDIChildWnd.h"
 #include "ResourceArt.h"
 #include "ResourceText.h"
+#include "SelectWindowDlg.h"
 #include "resources/MenuTemplate.h"
 
 #include <QAction>
@@ -26,6 +27,9 @@ bool Contains(const CMenuPopup& popup, unsigned nId)
             return true;
     return false;
 }
+
+// The Window menu lists this many document windows; More Windows offers them all.
+constexpr int kListedWindows = 9;
 
 // An '&' of a window title shows as itself in a menu item.
 QString MenuEscaped(QString str)
@@ -93,6 +97,8 @@ std::vector<QMenu*> CMDIFrameWnd::BuildMenus(const CMenuBar& bar)
         }
         const bool bRecentFiles = Contains(popup, m_nFirstRecentFile);
         const bool bWindowList = Contains(popup, ID_WINDOW_CASCADE);
+        if (bWindowList)
+            m_pWindowListMenu = pMenu;
         connect(pMenu, &QMenu::aboutToShow, this,
                 [this, pMenu, bRecentFiles, bWindowList]
                 {
@@ -153,6 +159,22 @@ void CMDIFrameWnd::UpdateRecentFileItems()
     }
 }
 
+void CMDIFrameWnd::UpdateWindowListIfChanged()
+{
+    // Kept up to date while closed too, so that a screen reader finds the windows
+    // in the menu without opening it.
+    if (!m_pWindowListMenu)
+        return;
+    QString strKey;
+    CMDIChildWnd* pActive = MDIGetActive();
+    for (CMDIChildWnd* pWindow : DocumentWindows())
+        strKey += QStringLiteral("%1%2\n")
+                      .arg(pWindow == pActive ? u'*' : u' ')
+                      .arg(pWindow->windowTitle());
+    if (strKey != m_strWindowListKey)
+        UpdateWindowList(m_pWindowListMenu);
+}
+
 void CMDIFrameWnd::UpdateWindowList(QMenu* pMenu)
 {
     for (QAction* pAction : m_windowListActions)
@@ -161,7 +183,12 @@ void CMDIFrameWnd::UpdateWindowList(QMenu* pMenu)
         pAction->deleteLater();
     }
     m_windowListActions.clear();
+    m_strWindowListKey.clear();
     const std::vector<CMDIChildWnd*> windows = DocumentWindows();
+    for (CMDIChildWnd* pWindow : windows)
+        m_strWindowListKey += QStringLiteral("%1%2\n")
+                                  .arg(pWindow == MDIGetActive() ? u'*' : u' ')
+                                  .arg(pWindow->windowTitle());
     if (windows.empty())
         return;
     m_windowListActions.push_back(pMenu->addSeparator());
@@ -170,6 +197,15 @@ void CMDIFrameWnd::UpdateWindowList(QMenu* pMenu)
     int nNumber = 0;
     for (CMDIChildWnd* pWindow : windows)
     {
+        // Nine with their digit as access key; the others through More Windows.
+        if (nNumber == kListedWindows)
+        {
+            QAction* pMore = pMenu->addAction(ResString(IDS_MORE_WINDOWS));
+            pMore->setStatusTip(ResString(IDS_PROMPT_MORE_WINDOWS));
+            connect(pMore, &QAction::triggered, this, &CMDIFrameWnd::OnMoreWindows);
+            m_windowListActions.push_back(pMore);
+            break;
+        }
         QAction* pAction = pMenu->addAction(
             QStringLiteral("&%1 %2").arg(++nNumber).arg(MenuEscaped(pWindow->windowTitle())));
         // Only the active window's item carries a mark, as a check.
@@ -180,14 +216,37 @@ void CMDIFrameWnd::UpdateWindowList(QMenu* pMenu)
         connect(pAction, &QAction::triggered, this,
                 [this, pTarget]
                 {
-                    if (!pTarget)
-                        return;
-                    if (pTarget->isMinimized())
-                        pTarget->showNormal();
-                    m_pMdiArea->setActiveSubWindow(pTarget);
+                    if (pTarget)
+                        ActivateFromList(pTarget);
                 });
         m_windowListActions.push_back(pAction);
     }
+}
+
+void CMDIFrameWnd::ActivateFromList(CMDIChildWnd* pWindow)
+{
+    if (pWindow->isMinimized())
+        pWindow->showNormal();
+    m_pMdiArea->setActiveSubWindow(pWindow);
+}
+
+void CMDIFrameWnd::OnMoreWindows()
+{
+    std::vector<QPointer<CMDIChildWnd>> windows;
+    QStringList titles;
+    int nActive = -1;
+    for (CMDIChildWnd* pWindow : DocumentWindows())
+    {
+        if (pWindow == MDIGetActive())
+            nActive = static_cast<int>(windows.size());
+        windows.emplace_back(pWindow);
+        titles << pWindow->windowTitle();
+    }
+    CSelectWindowDlg dlg(titles, nActive, this);
+    if (dlg.exec() != QDialog::Accepted || dlg.Chosen() < 0)
+        return;
+    if (CMDIChildWnd* pChosen = windows[static_cast<std::size_t>(dlg.Chosen())])
+        ActivateFromList(pChosen);
 }
 
 QStringList CMDIFrameWnd::RecentFileMenuTexts() const

@@ -89,6 +89,8 @@ public:
     void OnWindowCascade();
     void OnWindowTileHorz();
     void OnWindowArrange();
+    // The Window menu's More Windows: every document window in a list to choose from.
+    void OnMoreWindows();
     void OnUpdateMDIWindowCmd(CCmdUI* pCmdUI);
     void OnBarCheck(unsigned nId);
     void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
@@ -112,6 +114,12 @@ private:
     void SwitchMenuBar();
     void UpdateRecentFileItems();
     void UpdateWindowList(QMenu* pMenu);
+    // The Window menu's list again when the windows, their titles or the active one
+    // changed since it was made.
+    void UpdateWindowListIfChanged();
+    // A window chosen from the Window menu's list or from More Windows: restored from
+    // an icon, and made active.
+    void ActivateFromList(CMDIChildWnd* pWindow);
     void UpdateTitle();
     void UpdateAction(unsigned nId, QAction* pAction);
     // The lock keys' panes after pKey, a key event that has just arrived, or as the
@@ -131,6 +139,9 @@ private:
     std::vector<QMenu*> m_menus[2];
     int m_nMenuBar = -1;
     std::vector<QAction*> m_windowListActions;
+    QMenu* m_pWindowListMenu = nullptr;
+    // The windows the list was made for: each title, the active one starred.
+    QString m_strWindowListKey;
     QString m_strBaseTitle;
     unsigned m_nFirstRecentFile = 0;
     unsigned m_nLastRecentFile = 0;
