@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # compile_as_written.sh HALVERN_GEN: the classes a modern style writes build as they
-# stand. Each row of the table below is written by halvern-gen into a project whose
-# style file is the fixture's, then:
+# stand. Each row of the table below is written by halvern-gen into a project of the
+# modern preset, then:
 #   - its header compiles on its own (a file that includes nothing else), and its
 #     implementation compiles and links with a main program, with g++ and clang++,
 #     -std=c++17 and -std=c++20 and -Wall -Wextra -Wpedantic -Werror
@@ -12,14 +12,19 @@
 #   - standard error holds exactly the row's notes.
 # A compiler or clang-tidy that is not installed is left out (g++ must be there);
 # the Qt rows are left out without Qt 6's development files. A Qt class is compiled,
-# not linked: it needs moc, which qt_automoc.sh runs through CMake.
+# not linked: it needs moc, which qt_automoc.sh runs through CMake. Then a library
+# with the style's layout (include/ and src/) and export macro is built and used.
 set -u
 gen=$1
 command -v g++ >/dev/null 2>&1 || { echo "g++ is missing"; exit 77; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; }
+# Every failure is told and counted, the rows' from their own processes too.
+fail() {
+    echo "FAIL: $*" >&2
+    echo x >>"$work/failed"
+}
 
 compilers="g++"
 command -v clang++ >/dev/null 2>&1 && compilers="$compilers clang++"
@@ -71,7 +76,12 @@ namespace geo {
 class Solid
 {
 public:
+    Solid() = default;
+    Solid(const Solid&) = default;
+    Solid(Solid&&) noexcept = default;
     virtual ~Solid() = default;
+    auto operator=(const Solid&) -> Solid& = default;
+    auto operator=(Solid&&) noexcept -> Solid& = default;
 };
 } // namespace geo
 EOF
@@ -151,8 +161,8 @@ check_row() {
     done
     if [ -n "$tidy" ]; then
         # shellcheck disable=SC2086
-        $tidy --quiet "--checks=$checks" "--warnings-as-errors=*" "--header-filter=/src/" \
-            "src/$stem.cpp" -- -std=c++17 $flags >"$scratch/log" 2>&1 ||
+        $tidy --quiet "--checks=$checks" "--warnings-as-errors=*" "--header-filter=src/" \
+            "$PWD/src/$stem.cpp" -- -std=c++17 $flags >"$scratch/log" 2>&1 ||
             fail "$name: clang-tidy: $(cat "$scratch/log")"
     fi
 }
@@ -169,6 +179,79 @@ for n in "${!rows[@]}"; do
 done
 wait
 cat "$work"/failures-* >&2
-failures=$(cat "$work"/failures-* | grep -c '^FAIL')
+# A library with include/ and src/: the style's layout and export macro, a base class
+# of the library found through the compilation database's include folder. Its
+# classes are built into a shared library with hidden symbols but the exported ones,
+# and a program links against it.
+library=$work/library
+mkdir -p "$library/include/geo"
+cd "$library" || exit 1
+"$gen" --new-style . --preset modern >/dev/null || { echo "FAIL: --new-style"; exit 1; }
+sed -i -e 's|^header-folder =.*|header-folder = include/geo|' -e 's|^source-folder =.*|source-folder = src|' \
+    -e 's|^include-root =.*|include-root = include|' -e 's|^export-macro =.*|export-macro = GEO_API|' \
+    -e 's|^export-header =.*|export-header = geo/export.hpp|' .halvern-style
+cat >include/geo/export.hpp <<'EOF'
+#pragma once
+#define GEO_API __attribute__((visibility("default")))
+EOF
+cat >include/geo/shape.hpp <<'EOF'
+#pragma once
+#include "geo/export.hpp"
+namespace geo {
+class GEO_API Shape
+{
+public:
+    Shape() = default;
+    Shape(const Shape&) = default;
+    Shape(Shape&&) noexcept = default;
+    virtual ~Shape();
+    auto operator=(const Shape&) -> Shape& = default;
+    auto operator=(Shape&&) noexcept -> Shape& = default;
+};
+} // namespace geo
+EOF
+mkdir -p src
+printf '#include "geo/shape.hpp"\ngeo::Shape::~Shape() = default;\n' >src/shape.cpp
+printf '[{"directory": "%s", "file": "src/shape.cpp",\n  "command": "c++ -Iinclude -c src/shape.cpp"}]\n' \
+    "$library" >compile_commands.json
+for args in "-c geo::Circle -b geo::Shape -f circle" "-c geo::Square -b geo::Shape -f square --without copy-ctor,operator= --typedef all" \
+    "-c geo::Grid -f grid --without virtual-dtor"; do
+    # shellcheck disable=SC2086
+    "$gen" $args 2>"$work/err" || fail "library: $args: $(cat "$work/err")"
+    [ -s "$work/err" ] && fail "library: $args: $(cat "$work/err")"
+done
+grep -q '^#include "geo/shape.hpp"$' include/geo/circle.hpp ||
+    fail "library: circle.hpp does not include geo/shape.hpp: $(cat include/geo/circle.hpp)"
+printf '#include "geo/circle.hpp"\n#include "geo/square.hpp"\n#include "geo/grid.hpp"\n' >"$work/use.cpp"
+printf 'auto main() -> int\n{\n    geo::Circle circle;\n    geo::Square square;\n' >>"$work/use.cpp"
+printf '    const geo::Shape& shape = circle;\n    const geo::Grid grid;\n    static_cast<void>(grid);\n    return &shape == &square ? 1 : 0;\n}\n' >>"$work/use.cpp"
+for cxx in $compilers; do
+    for std in c++17 c++20; do
+        what="library ($cxx -std=$std)"
+        for header in include/geo/circle.hpp include/geo/square.hpp include/geo/grid.hpp; do
+            printf '#include "%s"\n' "${header#include/}" >"$work/alone.cpp"
+            # shellcheck disable=SC2086
+            $cxx -std=$std $warnings -Iinclude -c "$work/alone.cpp" -o "$work/alone.o" 2>"$work/log" ||
+                fail "$what: $header alone: $(cat "$work/log")"
+        done
+        # shellcheck disable=SC2086
+        $cxx -std=$std $warnings -Iinclude -fPIC -fvisibility=hidden -shared src/*.cpp \
+            -o "$work/libgeo.so" 2>"$work/log" || { fail "$what: the library: $(cat "$work/log")"; continue; }
+        # shellcheck disable=SC2086
+        $cxx -std=$std $warnings -Iinclude "$work/use.cpp" "$work/libgeo.so" -o "$work/use" \
+            2>"$work/log" || { fail "$what: linking: $(cat "$work/log")"; continue; }
+        "$work/use" || fail "$what: the program failed"
+    done
+done
+if [ -n "$tidy" ]; then
+    for source in src/circle.cpp src/square.cpp src/grid.cpp; do
+        $tidy --quiet "--checks=$checks" "--warnings-as-errors=*" "--header-filter=include/geo/" \
+            "$PWD/$source" -- -std=c++17 -Iinclude >"$work/log" 2>&1 ||
+            fail "library: clang-tidy $source: $(cat "$work/log")"
+    done
+fi
+failures=0
+[ -f "$work/failed" ] && failures=$(wc -l <"$work/failed")
+
 [ "$failures" = 0 ] || { echo "$failures failures" >&2; exit 1; }
 echo "every class builds as written (compilers: $compilers${tidy:+, $tidy})"
