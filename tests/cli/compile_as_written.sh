@@ -10,6 +10,9 @@
 #     cppcoreguidelines-special-member-functions and
 #     readability-redundant-access-specifiers;
 #   - standard error holds exactly the row's notes.
+# The rows of a library (layout, export macro, namespace) and of a C++11 project
+# (namespaces as nested blocks, compiled from -std=c++11 on, clang-tidy at C++11)
+# run in projects of their own.
 # A compiler or clang-tidy that is not installed is left out (g++ must be there);
 # the Qt rows are left out without Qt 6's development files. A Qt class is compiled,
 # not linked: it needs moc, which qt_automoc.sh runs through CMake.
@@ -81,6 +84,36 @@ EOF
     printf '  "command": "c++ %s -c src/x.cpp"}]\n' "$qt_flags"
 } >compile_commands.json
 
+# A library with include/ and src/, an export macro and a namespace; and a project
+# written for C++11, whose namespaces of two names are nested blocks.
+library=$work/library
+mkdir -p "$library/include/geo"
+(cd "$library" && "$gen" --new-style . --preset modern >/dev/null) || { echo "FAIL: library style"; exit 1; }
+sed -i -e 's/^namespace =.*/namespace = geo/' -e 's/^header-folder =.*/header-folder = include\/geo/' \
+    -e 's/^source-folder =.*/source-folder = src/' -e 's/^include-root =.*/include-root = include/' \
+    -e 's/^export-macro =.*/export-macro = GEO_API/' \
+    -e 's/^export-header =.*/export-header = geo\/export.hpp/' "$library/.halvern-style"
+cat >"$library/include/geo/export.hpp" <<'EOF'
+#pragma once
+#define GEO_API __attribute__((visibility("default")))
+EOF
+cat >"$library/include/geo/shape.hpp" <<'EOF'
+#pragma once
+#include "geo/export.hpp"
+namespace geo {
+class GEO_API Shape
+{
+public:
+    virtual ~Shape() = default;
+};
+} // namespace geo
+EOF
+older=$work/older
+mkdir -p "$older/src"
+(cd "$older" && "$gen" --new-style . --preset modern >/dev/null) || { echo "FAIL: older style"; exit 1; }
+sed -i -e 's/^namespace =.*/namespace = geo::shapes/' -e 's/^standard =.*/standard = c++11/' \
+    "$older/.halvern-style"
+
 # NAME | the options after -c NAME -f src/STEM (STEM: the last component of NAME,
 # lower-cased) | the notes expected on standard error, "/" between two ("" for none)
 # | qt for a Qt class.
@@ -109,10 +142,17 @@ rows=(
     "Dialog|-b QDialog --without copy-ctor,operator= --with private-data|qt"
 )
 
+# check_row ROW N [FOLDER INCLUDE STANDARDS]: the row run in FOLDER (the project by
+# default), compiled with -I FOLDER/INCLUDE (src) at each of STANDARDS ("c++17
+# c++20"), the first of which clang-tidy takes.
 check_row() {
-    local row=$1 name options notes qt stem status expected flags header what cxx std
-    local scratch=$work/row-$2
+    local row=$1 name options notes qt stem status expected flags header source what cxx std
+    local scratch=$work/row-$2 folder=${3:-$project} include=${4:-src} standards=${5:-c++17 c++20}
     mkdir -p "$scratch"
+    cd "$folder" || { fail "no folder $folder"; return; }
+    # The project's own headers; in another folder, the row's header alone (not the
+    # fixture's base classes beside it).
+    local filter=/src/
     IFS='|' read -r name options notes qt <<<"$row"
     [ "$notes" = qt ] && { qt=qt; notes=""; }
     if [ "$qt" = qt ] && [ -z "$qt_flags" ]; then
@@ -121,27 +161,31 @@ check_row() {
     fi
     stem=$(echo "${name##*::}" | tr 'A-Z' 'a-z')
     # shellcheck disable=SC2086
-    "$gen" -c "$name" -f "src/$stem" $options 2>"$scratch/err"
+    "$gen" -c "$name" -f "src/$stem" $options -v >"$scratch/out" 2>"$scratch/err"
     status=$?
+    # Where the run put them, which a style's layout decides.
+    header=$(sed -n 's/^halvern-gen: wrote //p' "$scratch/out" | sed -n 1p)
+    source=$(sed -n 's/^halvern-gen: wrote //p' "$scratch/out" | sed -n 2p)
     expected=""
     [ -n "$notes" ] && expected=$(printf '%s\n' "$notes" | tr '/' '\n')
     [ "$status" = 0 ] || { fail "$name: halvern-gen exit $status: $(cat "$scratch/err")"; return; }
     [ "$(cat "$scratch/err")" = "$expected" ] ||
         fail "$name: standard error is \"$(cat "$scratch/err")\", not \"$expected\""
-    flags="-Isrc"
+    flags="-I$include"
     [ "$qt" = qt ] && flags="$flags $qt_flags"
-    header=$(cd src && ls "$stem".h* 2>/dev/null | head -n 1)
-    [ -n "$header" ] || { fail "$name: no header"; return; }
-    printf '#include "%s"\n' "$header" >"$scratch/alone.cpp"
-    printf '#include "%s"\nauto main() -> int\n{\n    return 0;\n}\n' "$header" >"$scratch/main.cpp"
+    [ -f "$header" ] && [ -f "$source" ] || { fail "$name: no files ($(cat "$scratch/out"))"; return; }
+    [ "$folder" = "$project" ] || filter="/${header##*/}\$"
+    printf '#include "%s"\n' "$folder/$header" >"$scratch/alone.cpp"
+    printf '#include "%s"\nauto main() -> int\n{\n    return 0;\n}\n' "$folder/$header" \
+        >"$scratch/main.cpp"
     for cxx in $compilers; do
-        for std in c++17 c++20; do
+        for std in $standards; do
             what="$name ($cxx -std=$std)"
             # shellcheck disable=SC2086
             $cxx -std=$std $warnings $flags -c "$scratch/alone.cpp" -o "$scratch/alone.o" 2>"$scratch/log" ||
                 { fail "$what: the header alone: $(cat "$scratch/log")"; return; }
             # shellcheck disable=SC2086
-            $cxx -std=$std $warnings $flags -c "src/$stem.cpp" -o "$scratch/class.o" 2>"$scratch/log" ||
+            $cxx -std=$std $warnings $flags -c "$source" -o "$scratch/class.o" 2>"$scratch/log" ||
                 { fail "$what: the implementation: $(cat "$scratch/log")"; return; }
             [ "$qt" = qt ] && continue
             # shellcheck disable=SC2086
@@ -151,16 +195,34 @@ check_row() {
     done
     if [ -n "$tidy" ]; then
         # shellcheck disable=SC2086
-        $tidy --quiet "--checks=$checks" "--warnings-as-errors=*" "--header-filter=/src/" \
-            "src/$stem.cpp" -- -std=c++17 $flags >"$scratch/log" 2>&1 ||
+        $tidy --quiet "--checks=$checks" "--warnings-as-errors=*" "--header-filter=$filter" \
+            "$source" -- "-std=${standards%% *}" $flags >"$scratch/log" 2>&1 ||
             fail "$name: clang-tidy: $(cat "$scratch/log")"
     fi
 }
 
+# The library's rows (the files go to include/geo and src) and the C++11 project's.
+library_rows=(
+    "Circle|--typedef all|"
+    "shapes::Square|-b std::exception --without copy-ctor|"
+    "Disc|-b Shape|"
+)
+older_rows=(
+    "Plain||"
+    "deep::Ring|-b std::runtime_error --typedef father|"
+)
+for row in "${library_rows[@]}"; do rows+=("$row|@library"); done
+for row in "${older_rows[@]}"; do rows+=("$row|@older"); done
+
 # The rows run a few at a time; each tells its failures in a file of its own.
 jobs=0
 for n in "${!rows[@]}"; do
-    check_row "${rows[$n]}" "$n" 2>"$work/failures-$n" &
+    case ${rows[$n]} in
+    *"|@library") set -- "${rows[$n]%|@library}" "$n" "$library" include "c++17 c++20" ;;
+    *"|@older") set -- "${rows[$n]%|@older}" "$n" "$older" src "c++11 c++14 c++17 c++20" ;;
+    *) set -- "${rows[$n]}" "$n" ;;
+    esac
+    check_row "$@" 2>"$work/failures-$n" &
     jobs=$((jobs + 1))
     if [ "$jobs" -ge 3 ]; then
         wait -n
