@@ -68,6 +68,30 @@ bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
     return false;
 }
 
+bool ParseTemplateDocument(std::string strBytes, CTolvaneFileInfo& info)
+{
+    try
+    {
+        CArchive ar(CArchive::Load, std::move(strBytes));
+        CTolvaneFileInfo read;
+        read.Serialize(ar);
+        info = std::move(read);
+        return true;
+    }
+    catch (const CArchiveException&)
+    {
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    return false;
+}
+
+std::size_t MaxTemplateDocumentBytes()
+{
+    return kMaxDocumentBytes;
+}
+
 bool WriteTemplateDocument(const std::string& strPath, const CTolvaneFileInfo& info,
                            std::string& strMessage)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,13 @@ bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
                           std::string& strMessage);
 bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
                           CDocumentFailure& failure);
+
+// Reads a document from the bytes of its file, as ReadTemplateDocument reads them;
+// false (info unchanged) when they are no document.
+bool ParseTemplateDocument(std::string strBytes, CTolvaneFileInfo& info);
+
+// The most bytes a document file can have; the rest of a longer file is ignored.
+std::size_t MaxTemplateDocumentBytes();
 
 // Saves info to strPath through a temporary file beside it that replaces the old file
 // only once complete; a failed save leaves the old file as it was and no other file

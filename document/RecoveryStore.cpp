@@ -1,26 +1,35 @@
 #include "RecoveryStore.h"
 
 #include "DocumentFile.h"
+#include "support/ControlEscapes.h"
+#include "support/FileErrors.h"
 #include "support/ReplacementFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
+#include <pwd.h>
 #include <string_view>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 
+// A companion holds a path, a title and a stamp: far less than this.
+constexpr std::size_t kMaxCompanionBytes = 64 * 1024;
+
+// The first field of a companion of this version; an older one held the path alone.
+constexpr std::string_view kCompanionMagic = "halvern-recovery-2";
+
 // Creates strFolder and the folders above it (mode 0700: the copies hold the
-// user's texts).
-bool MakeFolders(const std::string& strFolder)
+// user's texts). Returns 0 or the errno.
+int MakeFolders(const std::string& strFolder)
 {
     for (std::size_t nPos = 1; nPos <= strFolder.size(); ++nPos)
     {
@@ -28,10 +37,12 @@ bool MakeFolders(const std::string& strFolder)
             continue;
         const std::string strPart = strFolder.substr(0, nPos);
         if (::mkdir(strPart.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
+            return errno;
     }
     struct stat st;
-    return ::stat(strFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(strFolder.c_str(), &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
 // "<pid>-<n>" gives pid and n; false for any other name.
@@ -46,13 +57,228 @@ bool ParseCopyName(const std::string& strName, long& nPid, long& nKey)
     return pEnd != pKey && *pEnd == '\0' && nPid > 0 && nKey > 0;
 }
 
-std::string ReadWhole(const std::string& strPath)
+std::string LockPathOf(const std::string& strFolder, long nPid)
 {
-    std::ifstream file(strPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return strFolder + "/" + std::to_string(nPid) + ".lock";
+}
+
+// Failures that say nothing about the file itself: it may be read at another start.
+bool IsPassing(int nErr)
+{
+    return nErr == EMFILE || nErr == ENFILE || nErr == EACCES || nErr == EPERM || nErr == EIO ||
+           nErr == ENOMEM || nErr == EAGAIN || nErr == EINTR;
+}
+
+std::string UserName(uid_t nUid)
+{
+    if (const passwd* pEntry = ::getpwuid(nUid); pEntry && pEntry->pw_name)
+        return pEntry->pw_name;
+    return "uid " + std::to_string(nUid);
+}
+
+// Why a file that is there is no file of ours to read, or empty.
+std::string NotOurFile(const struct stat& st)
+{
+    if (S_ISLNK(st.st_mode))
+        return "a symbolic link, not a file of its own";
+    if (S_ISDIR(st.st_mode))
+        return "a folder, not a file";
+    if (S_ISFIFO(st.st_mode))
+        return "a named pipe, not a file";
+    if (S_ISSOCK(st.st_mode))
+        return "a socket, not a file";
+    if (!S_ISREG(st.st_mode))
+        return "a device, not a file";
+    if (st.st_uid != ::geteuid())
+        return "owned by " + UserName(st.st_uid);
+    return {};
+}
+
+std::string PassingNote(int nErr)
+{
+    return "cannot be read now (" + std::string(std::strerror(nErr)) +
+           "); it is kept for the next start";
+}
+
+enum class StoreRead
+{
+    Read,    // strBytes holds the file
+    Gone,    // nothing is there (any more)
+    Skipped, // strWhy says why it is not read
+    Later,   // strWhy says why it cannot be read now
+};
+
+// Reads a file of the store: a regular file of the user's, opened without following
+// a link or blocking, of at most nMax bytes.
+StoreRead ReadStoreFile(const std::string& strPath, std::size_t nMax, std::string& strBytes,
+                        std::string& strWhy)
+{
+    struct stat st;
+    if (::lstat(strPath.c_str(), &st) != 0)
+    {
+        if (errno == ENOENT)
+            return StoreRead::Gone;
+        strWhy = IsPassing(errno) ? PassingNote(errno) : std::strerror(errno);
+        return IsPassing(errno) ? StoreRead::Later : StoreRead::Skipped;
+    }
+    if (strWhy = NotOurFile(st); !strWhy.empty())
+        return StoreRead::Skipped;
+    if (static_cast<std::uint64_t>(st.st_size) > nMax)
+    {
+        strWhy = "larger than a recovery file can be";
+        return StoreRead::Skipped;
+    }
+    const int fd =
+        ::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        const int nErr = errno;
+        if (nErr == ENOENT)
+            return StoreRead::Gone;
+        strWhy = nErr == ELOOP     ? "a symbolic link, not a file of its own"
+                 : IsPassing(nErr) ? PassingNote(nErr)
+                                   : std::string(std::strerror(nErr));
+        return IsPassing(nErr) ? StoreRead::Later : StoreRead::Skipped;
+    }
+    // The file opened must be the one looked at, not one put in its place since.
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
+    {
+        ::close(fd);
+        strWhy = "was replaced while it was read";
+        return StoreRead::Skipped;
+    }
+    strBytes.assign(nMax + 1, '\0');
+    std::size_t nHave = 0;
+    int nErr = 0;
+    while (nHave < strBytes.size())
+    {
+        const ssize_t n = ::read(fd, strBytes.data() + nHave, strBytes.size() - nHave);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            nErr = errno;
+        if (n <= 0)
+            break;
+        nHave += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    strBytes.resize(nHave);
+    if (nErr != 0)
+    {
+        strWhy = PassingNote(nErr);
+        return StoreRead::Later;
+    }
+    if (nHave > nMax)
+    {
+        strWhy = "larger than a recovery file can be";
+        return StoreRead::Skipped;
+    }
+    return StoreRead::Read;
+}
+
+// Opens (with bCreate, makes) a lock file of the store: a regular file of the user's,
+// never through a link. Returns the descriptor, or -1 with strWhy set (empty when
+// there is no such file) and nErr the errno (EEXIST for a file that is not ours).
+int OpenLockFile(const std::string& strPath, bool bCreate, std::string& strWhy, int& nErr)
+{
+    nErr = 0;
+    constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(strPath.c_str(), O_RDWR | kFlags | (bCreate ? O_CREAT : 0), 0600);
+    // A store that cannot be written: a lock taken for reading locks all the same.
+    if (fd < 0 && (errno == EROFS || errno == EACCES))
+        fd = ::open(strPath.c_str(), O_RDONLY | kFlags);
+    if (fd < 0)
+    {
+        nErr = errno;
+        strWhy = nErr == ELOOP     ? "a symbolic link, not a file of its own"
+                 : nErr == ENOENT  ? std::string()
+                 : IsPassing(nErr) ? PassingNote(nErr)
+                                   : std::string(std::strerror(nErr));
+        if (nErr == EISDIR)
+            strWhy = "a folder, not a file";
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !(strWhy = NotOurFile(st)).empty())
+    {
+        nErr = EEXIST;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Removes strPath when it is a regular file of the user's; anything else stays.
+void RemoveOurFile(const std::string& strPath)
+{
+    struct stat st;
+    if (::lstat(strPath.c_str(), &st) == 0 && NotOurFile(st).empty())
+        ::unlink(strPath.c_str());
+}
+
+// How many other instances' locks may be held at once: half the descriptors this
+// process may open, so that the windows and the saves still have theirs.
+std::size_t MaxTakenLocks()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 4096;
+    return std::max<std::size_t>(8, static_cast<std::size_t>(limit.rlim_cur) / 2);
+}
+
+std::string Field(std::string_view& strRest)
+{
+    const std::size_t nEnd = strRest.find('\0');
+    const std::string str(strRest.substr(0, nEnd));
+    strRest.remove_prefix(nEnd == std::string_view::npos ? strRest.size() : nEnd + 1);
+    return str;
 }
 
 } // namespace
+
+std::string CompanionBytes(const CRecoveryStore::COrigin& origin)
+{
+    // NUL between the fields: a path may hold any other byte.
+    std::string str(kCompanionMagic);
+    const auto add = [&str](const std::string& strField) { (str += '\0') += strField; };
+    add(origin.m_strDocumentPath);
+    add(origin.m_strTitle);
+    const CFileStamp& stamp = origin.m_stamp;
+    add(stamp.m_bExists ? "1" : "0");
+    add(std::to_string(stamp.m_nDevice));
+    add(std::to_string(stamp.m_nInode));
+    add(std::to_string(stamp.m_nSize));
+    add(std::to_string(stamp.m_nModifiedSeconds));
+    add(std::to_string(stamp.m_nModifiedNanoseconds));
+    return str;
+}
+
+CRecoveryStore::COrigin OriginOfCompanion(const std::string& strBytes)
+{
+    CRecoveryStore::COrigin origin;
+    std::string_view strRest = strBytes;
+    if (Field(strRest) != kCompanionMagic)
+    {
+        origin.m_strDocumentPath = strBytes;
+        return origin;
+    }
+    origin.m_strDocumentPath = Field(strRest);
+    origin.m_strTitle = Field(strRest);
+    CFileStamp& stamp = origin.m_stamp;
+    stamp.m_bExists = Field(strRest) == "1";
+    const auto number = [&strRest]
+    {
+        const std::string str = Field(strRest);
+        return std::strtoll(str.c_str(), nullptr, 10);
+    };
+    stamp.m_nDevice = static_cast<std::uint64_t>(number());
+    stamp.m_nInode = static_cast<std::uint64_t>(number());
+    stamp.m_nSize = number();
+    stamp.m_nModifiedSeconds = number();
+    stamp.m_nModifiedNanoseconds = static_cast<long>(number());
+    return origin;
+}
 
 CRecoveryStore::CRecoveryStore(std::string strFolder) : m_strFolder(std::move(strFolder)) {}
 
@@ -64,7 +290,7 @@ CRecoveryStore::~CRecoveryStore()
         // Copies kept for the next start stay with the lock file; otherwise the lock
         // file goes with this instance.
         if (!m_bKeep)
-            ::unlink((m_strFolder + "/" + std::to_string(::getpid()) + ".lock").c_str());
+            ::unlink(LockPathOf(m_strFolder, ::getpid()).c_str());
         ::close(m_nOwnLock);
     }
 }
@@ -72,11 +298,12 @@ CRecoveryStore::~CRecoveryStore()
 int CRecoveryStore::NewKey()
 {
     // A copy that an earlier process of the same id left may still be waiting to be
-    // offered under a key.
+    // offered under a key; a name taken by anything is passed over.
     struct stat st;
     do
         ++m_nLastKey;
-    while (::lstat(CopyPath(::getpid(), m_nLastKey).c_str(), &st) == 0);
+    while (::lstat(CopyPath(::getpid(), m_nLastKey).c_str(), &st) == 0 ||
+           ::lstat((CopyPath(::getpid(), m_nLastKey) + ".path").c_str(), &st) == 0);
     return m_nLastKey;
 }
 
@@ -85,13 +312,15 @@ std::string CRecoveryStore::CopyPath(long nPid, int nKey) const
     return m_strFolder + "/" + std::to_string(nPid) + "-" + std::to_string(nKey);
 }
 
-bool CRecoveryStore::TakeOwnLock()
+int CRecoveryStore::TakeOwnLock()
 {
     if (m_nOwnLock >= 0)
-        return true;
-    if (m_strFolder.empty() || !MakeFolders(m_strFolder))
-        return false;
-    const std::string strLock = m_strFolder + "/" + std::to_string(::getpid()) + ".lock";
+        return 0;
+    if (m_strFolder.empty())
+        return ENOENT;
+    if (const int nErr = MakeFolders(m_strFolder))
+        return nErr;
+    const std::string strLock = LockPathOf(m_strFolder, ::getpid());
     // An earlier process of the same id left copies that are being offered: their
     // lock, held already, becomes this instance's own.
     for (auto it = m_takenLocks.begin(); it != m_takenLocks.end(); ++it)
@@ -100,38 +329,47 @@ bool CRecoveryStore::TakeOwnLock()
         {
             m_nOwnLock = it->m_fd;
             m_takenLocks.erase(it);
-            return true;
+            return 0;
         }
     }
-    const int fd = ::open(strLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    std::string strWhy;
+    int nErr = 0;
+    const int fd = OpenLockFile(strLock, true, strWhy, nErr);
     if (fd < 0)
-        return false;
+        return nErr;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
     {
+        const int nErr = errno;
         ::close(fd);
-        return false;
+        return nErr;
     }
     m_nOwnLock = fd;
-    return true;
+    return 0;
 }
 
-bool CRecoveryStore::Write(int nKey, const std::string& strDocumentPath,
-                           const CTolvaneFileInfo& info)
+int CRecoveryStore::Write(int nKey, const COrigin& origin, const CTolvaneFileInfo& info)
 {
-    if (!TakeOwnLock())
-        return false;
+    if (const int nErr = TakeOwnLock())
+        return nErr;
     const std::string strCopy = CopyPath(::getpid(), nKey);
     try
     {
-        // The path first: a copy is never without it.
-        ReplaceFileContent(strCopy + ".path", strDocumentPath);
+        // The companion first: a copy is never without it.
+        ReplaceFileContent(strCopy + ".path", CompanionBytes(origin));
+    }
+    catch (const CFileError& error)
+    {
+        return error.m_nErrno != 0 ? error.m_nErrno : EIO;
     }
     catch (const std::exception&)
     {
-        return false;
+        return ENOMEM;
     }
-    std::string strMessage;
-    return WriteTemplateDocument(strCopy, info, strMessage);
+    CDocumentFailure failure;
+    if (WriteTemplateDocument(strCopy, info, failure))
+        return 0;
+    // A text too long for a document file has no errno of its own.
+    return failure.m_nErrno != 0 ? failure.m_nErrno : EFBIG;
 }
 
 void CRecoveryStore::Remove(int nKey)
@@ -139,20 +377,27 @@ void CRecoveryStore::Remove(int nKey)
     if (m_bKeep || m_nOwnLock < 0)
         return;
     const std::string strCopy = CopyPath(::getpid(), nKey);
-    ::unlink(strCopy.c_str());
-    ::unlink((strCopy + ".path").c_str());
+    RemoveOurFile(strCopy);
+    RemoveOurFile(strCopy + ".path");
 }
 
-std::vector<CRecoveryStore::CLeftCopy> CRecoveryStore::LeftCopies()
+std::vector<CRecoveryStore::CLeftCopy>
+CRecoveryStore::LeftCopies(std::vector<std::string>* pSkipped)
 {
     std::vector<CLeftCopy> copies;
+    std::vector<std::string> notes;
+    const auto skip = [&notes](const std::string& strPath, const std::string& strWhy)
+    { notes.push_back(EscapeControls(strPath) + ": " + strWhy); };
     DIR* pDir = ::opendir(m_strFolder.c_str());
     if (!pDir)
+    {
+        if (errno != ENOENT && pSkipped)
+            pSkipped->push_back(EscapeControls(m_strFolder) + ": " + std::strerror(errno));
         return copies;
+    }
     struct CFound
     {
         long m_nPid;
-        long m_nKey;
         std::string m_strName;
         std::int64_t m_nTime;
     };
@@ -169,9 +414,9 @@ std::vector<CRecoveryStore::CLeftCopy> CRecoveryStore::LeftCopies()
         if (!ParseCopyName(strName, nPid, nKey) || (nPid == ::getpid() && m_nOwnLock >= 0))
             continue;
         struct stat st;
-        if (::stat((m_strFolder + "/" + strName).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (::lstat((m_strFolder + "/" + strName).c_str(), &st) != 0)
             continue;
-        found.push_back({nPid, nKey, strName, static_cast<std::int64_t>(st.st_mtime)});
+        found.push_back({nPid, strName, static_cast<std::int64_t>(st.st_mtime)});
     }
     ::closedir(pDir);
     std::sort(found.begin(), found.end(),
@@ -179,58 +424,103 @@ std::vector<CRecoveryStore::CLeftCopy> CRecoveryStore::LeftCopies()
                   return a.m_nTime != b.m_nTime ? a.m_nTime < b.m_nTime : a.m_strName < b.m_strName;
               });
 
+    const std::size_t nMaxLocks = MaxTakenLocks();
+    std::vector<std::string> failedLocks;
     for (const CFound& f : found)
     {
+        const std::string strCopy = m_strFolder + "/" + f.m_strName;
         // The owner's lock: held by a live instance, else taken by this one.
-        const std::string strLock = m_strFolder + "/" + std::to_string(f.m_nPid) + ".lock";
+        const std::string strLock = LockPathOf(m_strFolder, f.m_nPid);
+        if (std::find(failedLocks.begin(), failedLocks.end(), strLock) != failedLocks.end())
+            continue;
         auto itTaken = std::find_if(m_takenLocks.begin(), m_takenLocks.end(),
                                     [&](const CTakenLock& l) { return l.m_strPath == strLock; });
         if (itTaken == m_takenLocks.end())
         {
-            const int fd = ::open(strLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-            if (fd < 0)
+            if (m_takenLocks.size() >= nMaxLocks)
+            {
+                skip(strCopy, "not offered at this start, as " + std::to_string(nMaxLocks) +
+                                  " ended instances' copies are offered already; it is kept "
+                                  "for the next start");
                 continue;
+            }
+            std::string strWhy;
+            int nErr = 0;
+            const int fd = OpenLockFile(strLock, true, strWhy, nErr);
+            if (fd < 0)
+            {
+                // Named once; the copies of that instance stay as they are.
+                failedLocks.push_back(strLock);
+                skip(strLock, strWhy.empty() ? std::string("cannot be made") : strWhy);
+                continue;
+            }
             if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
             {
                 ::close(fd); // its instance is running
+                failedLocks.push_back(strLock);
                 continue;
             }
             m_takenLocks.push_back({strLock, fd, 0});
             itTaken = m_takenLocks.end() - 1;
         }
+        std::string strWhy;
+        std::string strBytes;
         CLeftCopy copy;
-        copy.m_strCopy = m_strFolder + "/" + f.m_strName;
-        std::string strMessage;
-        if (!ReadTemplateDocument(copy.m_strCopy, copy.m_info, strMessage))
+        copy.m_strCopy = strCopy;
+        copy.m_nTime = f.m_nTime;
+        const StoreRead nCopy =
+            ReadStoreFile(strCopy, MaxTemplateDocumentBytes(), strBytes, strWhy);
+        if (nCopy == StoreRead::Gone)
+            continue;
+        if (nCopy != StoreRead::Read)
         {
-            ::unlink(copy.m_strCopy.c_str());
-            ::unlink((copy.m_strCopy + ".path").c_str());
+            skip(strCopy, strWhy);
             continue;
         }
-        copy.m_strDocumentPath = ReadWhole(copy.m_strCopy + ".path");
+        if (!ParseTemplateDocument(std::move(strBytes), copy.m_info))
+        {
+            skip(strCopy, "no recovery copy (its content is no document)");
+            continue;
+        }
+        const StoreRead nCompanion =
+            ReadStoreFile(strCopy + ".path", kMaxCompanionBytes, strBytes, strWhy);
+        if (nCompanion == StoreRead::Gone)
+        {
+            skip(strCopy, "its companion " + EscapeControls(strCopy) + ".path is missing");
+            continue;
+        }
+        if (nCompanion != StoreRead::Read)
+        {
+            skip(strCopy + ".path", strWhy);
+            continue;
+        }
+        copy.m_origin = OriginOfCompanion(strBytes);
         ++itTaken->m_nCopiesLeft;
         copies.push_back(std::move(copy));
     }
     RemoveStaleFiles(names);
-    // Locks whose instance left nothing readable go at once.
+    // Locks whose instance left nothing that can be offered are let go; their files
+    // stay while anything of that instance is left.
     for (auto it = m_takenLocks.begin(); it != m_takenLocks.end();)
     {
         if (it->m_nCopiesLeft == 0)
         {
-            ::unlink(it->m_strPath.c_str());
             ::close(it->m_fd);
             it = m_takenLocks.erase(it);
         }
         else
             ++it;
     }
+    if (pSkipped)
+        pSkipped->insert(pSkipped->end(), notes.begin(), notes.end());
     return copies;
 }
 
 void CRecoveryStore::RemoveStaleFiles(const std::vector<std::string>& names)
 {
-    // A killed instance may leave its lock file without copies, or a path file whose
-    // copy it never wrote; once nobody holds that lock, they go.
+    // A killed instance may leave its lock file without copies, or a companion whose
+    // copy it never wrote; once nobody holds that lock, they go (when they are
+    // regular files of the user's).
     const auto has = [&](const std::string& str)
     { return std::find(names.begin(), names.end(), str) != names.end(); };
     for (const std::string& strName : names)
@@ -256,42 +546,68 @@ void CRecoveryStore::RemoveStaleFiles(const std::vector<std::string>& names)
         }
         if (strStale.empty() || (nPid == ::getpid() && m_nOwnLock >= 0))
             continue;
-        const std::string strLock = m_strFolder + "/" + std::to_string(nPid) + ".lock";
+        const std::string strLock = LockPathOf(m_strFolder, nPid);
         if (std::any_of(m_takenLocks.begin(), m_takenLocks.end(),
                         [&](const CTakenLock& l) { return l.m_strPath == strLock; }))
             continue;
-        const int fd = ::open(strLock.c_str(), O_RDWR | O_CLOEXEC);
+        std::string strWhy;
+        int nErr = 0;
+        const int fd = OpenLockFile(strLock, false, strWhy, nErr);
+        if (fd < 0 && !strWhy.empty())
+            continue; // a lock that is no file of ours proves nothing
         if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
         {
             ::close(fd); // its instance is running
             continue;
         }
-        ::unlink((m_strFolder + "/" + strStale).c_str());
+        RemoveOurFile(m_strFolder + "/" + strStale);
         if (fd >= 0)
             ::close(fd);
     }
 }
 
-void CRecoveryStore::ForgetLeftCopy(const CLeftCopy& copy)
+void CRecoveryStore::ForgetLeftCopy(const std::string& strCopy)
 {
-    ::unlink(copy.m_strCopy.c_str());
-    ::unlink((copy.m_strCopy + ".path").c_str());
+    ReleaseTakenLock(strCopy, true);
+}
+
+void CRecoveryStore::KeepLeftCopy(const std::string& strCopy)
+{
+    ReleaseTakenLock(strCopy, false);
+}
+
+void CRecoveryStore::ReleaseTakenLock(const std::string& strCopy, bool bRemoveCopy)
+{
+    if (bRemoveCopy)
+    {
+        RemoveOurFile(strCopy);
+        RemoveOurFile(strCopy + ".path");
+    }
     long nPid = 0;
     long nKey = 0;
-    const std::string strName = copy.m_strCopy.substr(copy.m_strCopy.find_last_of('/') + 1);
+    const std::string strName = strCopy.substr(strCopy.find_last_of('/') + 1);
     if (!ParseCopyName(strName, nPid, nKey))
         return;
-    const std::string strLock = m_strFolder + "/" + std::to_string(nPid) + ".lock";
+    const std::string strLock = LockPathOf(m_strFolder, nPid);
     for (auto it = m_takenLocks.begin(); it != m_takenLocks.end(); ++it)
     {
-        if (it->m_strPath == strLock && --it->m_nCopiesLeft == 0)
+        if (it->m_strPath != strLock || --it->m_nCopiesLeft > 0)
+            continue;
+        // The last copy of that instance offered here: its lock file goes too, unless
+        // something of that instance is left.
+        bool bLeft = false;
+        if (DIR* pDir = ::opendir(m_strFolder.c_str()))
         {
-            // The last copy of that instance: its lock file goes too.
-            ::unlink(it->m_strPath.c_str());
-            ::close(it->m_fd);
-            m_takenLocks.erase(it);
-            return;
+            const std::string strPrefix = std::to_string(nPid) + "-";
+            while (const dirent* pEntry = ::readdir(pDir))
+                bLeft = bLeft || std::string_view(pEntry->d_name).starts_with(strPrefix);
+            ::closedir(pDir);
         }
+        if (!bLeft)
+            RemoveOurFile(it->m_strPath);
+        ::close(it->m_fd);
+        m_takenLocks.erase(it);
+        return;
     }
 }
 

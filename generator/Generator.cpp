@@ -140,7 +140,9 @@ std::string RecoverStem(const std::string& strStem, const std::vector<std::strin
     {
         const std::string strPath = StemSidePath(strStem, strSuffix);
         const CRecovery recovery = RecoverInterruptedCommit(strPath, targets);
-        if (recovery.m_nOutcome == CRecovery::Foreign)
+        // Another account's record where the run's own goes first is in the way, and
+        // so is one under the second name when the first is taken too.
+        if (recovery.m_nOutcome == CRecovery::Foreign && strFree.empty())
             throw CForeignFileError(strPath, recovery.m_nOwner);
         if (recovery.m_nOutcome == CRecovery::Ignored &&
             std::find(told.begin(), told.end(), strPath) == told.end())
@@ -720,8 +722,12 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                 if (files.m_cmake)
                 {
                     CWaitNotice wait(host, files.m_cmake->m_strShown);
-                    listLock.emplace(StemSidePath(files.m_cmake->m_strPath, kListLockSuffix),
-                                     [&wait] { wait.Begin(); });
+                    std::function<bool()> keepWaiting;
+                    if (host.WaitsInSteps())
+                        keepWaiting = [&host] { return host.WaitAMoment(); };
+                    listLock.emplace(
+                        StemSidePath(files.m_cmake->m_strPath, kListLockSuffix),
+                        [&wait] { wait.Begin(); }, keepWaiting);
                     RemoveAbandonedReplacements(files.m_cmake->m_strPath);
                     CQuietNotes quiet(host);
                     if (!PlanCMakeFiles(files, style, quiet))

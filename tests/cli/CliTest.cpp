@@ -333,6 +333,15 @@ TEST_F(CliTest, FileFailureIsStatusThree)
          {"-c", "CItem", "-f", "item", "-y"},
          "item.h: Permission denied",
          true},
+        {"read-only folder",
+         [](const fs::path& dir)
+         {
+             fs::create_directory(dir / "ro");
+             chmod((dir / "ro").c_str(), 0555);
+         },
+         {"-c", "CItem", "-f", "ro/item"},
+         "ro/item.h: Permission denied",
+         true},
         {"named pipe",
          [](const fs::path& dir) { mkfifo((dir / "item.h").c_str(), 0644); },
          {"-c", "CItem", "-f", "item", "-y"},

@@ -1,12 +1,11 @@
 #include "document/StyleFile.h"
 #include "TestSupport.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -14,55 +13,9 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// Two accounts without a name: the user running the lookup and another one.
-constexpr uid_t kUser = 4242;
-constexpr uid_t kOther = 4243;
-
-// What fn returns when run in a child process as the user nUid (the tests run as root).
-std::string InChildAs(uid_t nUid, const std::function<std::string()>& fn)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "no pipe";
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        close(fds[0]);
-        if (setgroups(0, nullptr) != 0 || setresgid(nUid, nUid, nUid) != 0 ||
-            setresuid(nUid, nUid, nUid) != 0)
-            _exit(1);
-        const std::string str = fn();
-        const bool bWritten = write(fds[1], str.data(), str.size()) == ssize_t(str.size());
-        _exit(bWritten ? 0 : 1);
-    }
-    close(fds[1]);
-    std::string str;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        str.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int nStatus = 0;
-    waitpid(pid, &nStatus, 0);
-    return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0 ? str : "child failed";
-}
-
-// The lookup from strFolder as the user sees it: the file in effect or the fault, and
-// the files passed over.
-std::string LookUpAs(uid_t nUid, const std::string& strFolder)
-{
-    return InChildAs(nUid,
-                     [&]
-                     {
-                         CStyleInEffect style;
-                         CStyleFault fault;
-                         std::string str = LookUpStyle(strFolder + "/Shape", style, fault)
-                                               ? "style " + style.m_strFile
-                                               : "fault " + fault.Describe();
-                         for (const std::string& strSkipped : style.m_skippedFiles)
-                             str += "\n" + strSkipped;
-                         return str;
-                     });
-}
+// An account without a name in the account database, the owner of the files another
+// user put in a shared folder.
+constexpr uid_t kOtherUser = 4243;
 
 CStyleInEffect Read(const std::string& strPath, CStyleFault* pFault = nullptr)
 {
@@ -262,8 +215,9 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
 // passed over, whatever it is; the same things of the user's own are faults.
 TEST(StyleFile, OtherAccountsFilesArePassedOver)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to act as two accounts";
+    CUnprivileged user;
+    if (!user.Available() || !user.DropsRoot())
+        GTEST_SKIP() << "needs root to make files of two accounts";
     CTempDir dir;
     const std::string strRoot = dir.Path().string();
     const std::string strShared = strRoot + "/shared";
@@ -272,11 +226,31 @@ TEST(StyleFile, OtherAccountsFilesArePassedOver)
     fs::create_directories(strProject);
     ASSERT_EQ(chmod(strRoot.c_str(), 0755), 0);
     ASSERT_EQ(chmod(strShared.c_str(), 01777), 0);
-    ASSERT_EQ(chown(strProject.c_str(), kUser, kUser), 0);
+    user.Give(strProject);
     WriteFile(strRoot + "/.halvern-style", "[style]\nline-ends = lf\n");
     const std::string strRootStyle = "style " + strRoot + "/.halvern-style";
     const std::string strSkipped =
-        "\nskipped " + strPlanted + ": owned by uid " + std::to_string(kOther);
+        "\nskipped " + strPlanted + ": owned by uid " + std::to_string(kOtherUser);
+    // The lookup from the project's folder as the user sees it: the file in effect or
+    // the fault, and the files passed over.
+    const auto lookUp = [&]
+    {
+        std::string strSeen;
+        user.Run(
+            [&]
+            {
+                CStyleInEffect style;
+                CStyleFault fault;
+                strSeen = LookUpStyle(strProject + "/Shape", style, fault)
+                              ? "style " + style.m_strFile
+                              : "fault " + fault.Describe();
+                for (const std::string& strNote : style.m_skippedFiles)
+                    strSeen += "\n" + strNote;
+                // Handed back through the exit of the child: a file the parent reads.
+                WriteFile(strProject + "/seen", strSeen);
+            });
+        return ReadFile(strProject + "/seen");
+    };
 
     const struct
     {
@@ -299,12 +273,13 @@ TEST(StyleFile, OtherAccountsFilesArePassedOver)
     };
     for (const auto& c : cases)
     {
-        for (const uid_t nOwner : {kOther, kUser})
+        for (const bool bOther : {true, false})
         {
             c.make(strPlanted);
+            const uid_t nOwner = bOther ? kOtherUser : user.Uid();
             ASSERT_EQ(lchown(strPlanted.c_str(), nOwner, nOwner), 0) << c.szWhat;
-            const std::string strSeen = LookUpAs(kUser, strProject);
-            if (nOwner == kOther)
+            const std::string strSeen = lookUp();
+            if (bOther)
                 EXPECT_EQ(strSeen, strRootStyle + strSkipped) << c.szWhat;
             else if (!c.strFault.empty())
                 EXPECT_EQ(strSeen, "fault " + strPlanted + c.strFault) << c.szWhat;
@@ -313,9 +288,8 @@ TEST(StyleFile, OtherAccountsFilesArePassedOver)
             fs::remove_all(strPlanted);
         }
     }
-    // Root's own files are in effect for every user; another account's link to one is
-    // passed over all the same.
-    EXPECT_EQ(LookUpAs(kUser, strProject), strRootStyle);
+    // Root's own files are in effect for every user.
+    EXPECT_EQ(lookUp(), strRootStyle);
 }
 
 TEST(StyleFile, NewStyleFileReadsAsTheClassicStyle)

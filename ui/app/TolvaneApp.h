@@ -13,6 +13,7 @@ class CDocument;
 class CMultiDocTemplate;
 class CQuitSignals;
 class CRecoveryStore;
+class CTolvaneDoc;
 class CTolvaneMainFrame;
 class QSessionManager;
 
@@ -82,11 +83,20 @@ public:
     bool HasQuit() const { return m_bQuitDone; }
 
 private:
-    // For each recovery copy that an instance no longer running left behind, asks
-    // whether to recover it: Yes opens the document with the recovered texts,
-    // modified; No removes the copy.
+    // The recovery copies that instances no longer running left behind: one question
+    // (Yes or No for one copy, a check box each for several) after a message naming
+    // what the store holds that is no copy of ours. A recovered copy opens its
+    // document's file when that is still the file it came from, else a new document,
+    // with a message saying why; a declined one is removed; a question closed
+    // unanswered keeps them all for the next start.
     void OfferRecovery();
+    // Writes every modified document's recovery copy; the program is ending, so the
+    // texts of a document whose copy cannot be written go to WriteElsewhere.
     void WriteRecoveryCopies();
+    // Writes the document to halvern-recovery-PID.tlv in the home folder (else the
+    // folder for temporaries) and says where on standard error; nNumber tells the
+    // documents of one run apart.
+    void WriteElsewhere(CTolvaneDoc& document, int nNumber);
     // The second half of OnQuitSignal, once no dialog runs any more.
     void FinishQuit(int nTries);
     // The application object goes: the exit handler must not reach it any more.

@@ -4,12 +4,16 @@
 #include "document/DocumentNames.h"
 #include "document/RecoveryStore.h"
 #include "framework/FrameworkIds.h"
+#include "framework/MDIFrameWnd.h"
 #include "framework/PathBytes.h"
+#include "framework/ResourceText.h"
 #include "framework/View.h"
 #include "resources/ResourceIds.h"
 #include "support/Path.h"
 
 #include <QTimer>
+
+#include <cstring>
 
 namespace
 {
@@ -25,8 +29,34 @@ CTolvaneDoc::CTolvaneDoc(CRecoveryStore* pRecovery)
 
 CTolvaneDoc::~CTolvaneDoc()
 {
-    if (m_pRecovery && m_nRecoveryKey)
+    if (!m_pRecovery)
+        return;
+    if (m_nRecoveryKey)
         m_pRecovery->Remove(m_nRecoveryKey);
+    // Closed: its changes were saved or discarded, unless the program ends without
+    // asking, when the copy waits for the next start.
+    if (!m_strLeftCopy.empty())
+    {
+        if (m_pRecovery->KeepsCopies())
+            m_pRecovery->KeepLeftCopy(m_strLeftCopy);
+        else
+            m_pRecovery->ForgetLeftCopy(m_strLeftCopy);
+    }
+}
+
+void CTolvaneDoc::ForgetLeftCopy()
+{
+    if (m_pRecovery && !m_strLeftCopy.empty())
+        m_pRecovery->ForgetLeftCopy(m_strLeftCopy);
+    m_strLeftCopy.clear();
+}
+
+QString CTolvaneDoc::RecoveryFailureText() const
+{
+    if (m_nRecoveryErrno == 0 || !IsModified())
+        return QString();
+    return ResString(IDS_RECOVERY_WRITE_FAILED)
+        .arg(GetTitle(), QString::fromLocal8Bit(std::strerror(m_nRecoveryErrno)));
 }
 
 void CTolvaneDoc::SetRecoveryDelay(int nMilliseconds)
@@ -54,11 +84,22 @@ void CTolvaneDoc::WriteRecoveryCopy()
     m_fileInfo = kept;
     if (!m_nRecoveryKey)
         m_nRecoveryKey = m_pRecovery->NewKey();
-    m_pRecovery->Write(m_nRecoveryKey, PathToBytes(GetPathName()), typed);
+    const CRecoveryStore::COrigin origin{PathToBytes(GetPathName()), GetTitle().toStdString(),
+                                         FileStamp()};
+    const int nErr = m_pRecovery->Write(m_nRecoveryKey, origin, typed);
+    // A copy that cannot be written is told at once, once for each reason.
+    const bool bNewFailure = nErr != 0 && nErr != m_nRecoveryErrno;
+    m_nRecoveryErrno = nErr;
+    if (bNewFailure)
+        if (auto* pFrame = dynamic_cast<CMDIFrameWnd*>(MessageOwner()))
+            pFrame->SetMessageText(RecoveryFailureText());
+    if (nErr == 0)
+        ForgetLeftCopy(); // the texts it held are in this copy now
 }
 
-void CTolvaneDoc::TakeRecoveredTexts(const CTolvaneFileInfo& info)
+void CTolvaneDoc::TakeRecoveredTexts(const CTolvaneFileInfo& info, const std::string& strLeftCopy)
 {
+    m_strLeftCopy = strLeftCopy;
     m_bTouched = true;
     m_fileInfo = info;
     for (CView* pView : Views())
@@ -86,6 +127,8 @@ bool CTolvaneDoc::OnSaveDocument(const QString& strPath)
     m_pRecoveryTimer->stop();
     if (m_pRecovery && m_nRecoveryKey)
         m_pRecovery->Remove(m_nRecoveryKey);
+    m_nRecoveryErrno = 0;
+    ForgetLeftCopy();
     return true;
 }
 
@@ -124,7 +167,11 @@ bool CTolvaneDoc::WriteToFile(const QString& strPath, QString& strMessage)
 
 QString CTolvaneDoc::SaveChangesPrompt() const
 {
-    return QString::fromStdString(::SaveChangesPrompt(PathToBytes(GetPathName())));
+    const QString strPrompt =
+        QString::fromStdString(::SaveChangesPrompt(PathToBytes(GetPathName())));
+    const QString strFailure = RecoveryFailureText();
+    return strFailure.isEmpty() ? strPrompt
+                                : strPrompt + QStringLiteral("\n\n") + strFailure + u'.';
 }
 
 QString CTolvaneDoc::ProposedSaveAsName() const

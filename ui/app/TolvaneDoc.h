@@ -4,6 +4,7 @@
 #include "framework/Document.h"
 
 #include <memory>
+#include <string>
 
 class CRecoveryStore;
 class QTimer;
@@ -34,8 +35,16 @@ public:
     // own texts as they are. Nothing for a document without unsaved changes.
     void WriteRecoveryCopy();
     // The texts of a recovery copy into the document and its views; the document is
-    // then modified, and its own recovery copy written.
-    void TakeRecoveredTexts(const CTolvaneFileInfo& info);
+    // then modified, and its own recovery copy written. The copy strLeftCopy that an
+    // ended instance left goes once the texts are safe: in this document's own copy,
+    // or saved; it also goes when the document is closed without saving, and stays
+    // when the program ends without asking.
+    void TakeRecoveredTexts(const CTolvaneFileInfo& info, const std::string& strLeftCopy);
+    // The errno of the last recovery copy that could not be written, or 0.
+    int RecoveryError() const { return m_nRecoveryErrno; }
+    // Why the unsaved changes have no recovery copy ("Unsaved changes to Tolvan1
+    // cannot be kept for recovery: No space left on device"); empty while they have.
+    QString RecoveryFailureText() const;
 
     // A new document that nobody has edited and that was never saved or recovered: a
     // style's own texts stand in for its default ones.
@@ -58,8 +67,12 @@ protected:
     QString TitleOfPath(const QString& strPath) const override;
 
 private:
+    void ForgetLeftCopy();
+
     CRecoveryStore* m_pRecovery;
     int m_nRecoveryKey = 0;
+    int m_nRecoveryErrno = 0;
+    std::string m_strLeftCopy;
     bool m_bTouched = false; // edited, recovered or read since it was made new
     std::unique_ptr<QTimer> m_pRecoveryTimer;
 };

@@ -38,6 +38,28 @@ void CMultiDocTemplate::RemoveDocument(CDocument* pDocument)
         m_documents.erase(it);
 }
 
+QString CMultiDocTemplate::UntitledBase() const
+{
+    const QStringList fields = ResString(m_nIdResource).split(u'\n');
+    return fields.size() > 1 ? fields[1] : QString();
+}
+
+void CMultiDocTemplate::TakeUntitledTitle(CDocument* pDocument, const QString& strTitle)
+{
+    if (strTitle.isEmpty())
+        return;
+    for (const auto& pOther : m_documents)
+        if (pOther.get() != pDocument && pOther->GetTitle() == strTitle)
+            return;
+    pDocument->SetTitle(strTitle);
+    const QString strBase = UntitledBase();
+    bool bNumber = false;
+    const int nNumber =
+        strTitle.startsWith(strBase) ? strTitle.mid(strBase.size()).toInt(&bNumber) : 0;
+    if (bNumber && nNumber > m_nUntitledCount)
+        m_nUntitledCount = nNumber;
+}
+
 CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& strPath)
 {
     if (strPath.isEmpty())
@@ -48,9 +70,7 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& strPath)
             RemoveDocument(pDocument);
             return nullptr;
         }
-        const QStringList fields = ResString(m_nIdResource).split(u'\n');
-        const QString strBase = fields.size() > 1 ? fields[1] : QString();
-        pDocument->SetTitle(strBase + QString::number(++m_nUntitledCount));
+        pDocument->SetTitle(UntitledBase() + QString::number(++m_nUntitledCount));
         CreateNewFrame(pDocument);
         return pDocument;
     }

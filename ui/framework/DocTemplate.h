@@ -43,6 +43,10 @@ public:
     // document already open under that path. Returns the document, or nullptr when
     // making or reading it failed (the user has been told why).
     CDocument* OpenDocumentFile(const QString& strPath);
+    // Gives the untitled document pDocument the title strTitle, one an untitled
+    // window had before (a recovered document's); a new document made later is
+    // numbered after it. A title that an open document has already is not taken.
+    void TakeUntitledTitle(CDocument* pDocument, const QString& strTitle);
     // One more window with its own view of pDocument, shown and active.
     CMDIChildWnd* CreateNewFrame(CDocument* pDocument);
 
@@ -62,6 +66,8 @@ private:
     CDocument* AddDocument(std::unique_ptr<CDocument> pDocument);
     // Deletes pDocument.
     void RemoveDocument(CDocument* pDocument);
+    // The base name of untitled documents ("Tolvan").
+    QString UntitledBase() const;
 
     unsigned m_nIdResource;
     DocumentFactory m_fnDocument;

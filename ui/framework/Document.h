@@ -69,6 +69,9 @@ public:
     // saved to: another program replaced or wrote it (a file that is gone does not
     // count).
     bool IsFileChangedOnDisk() const;
+    // The document's file as it was opened or last saved; m_bExists false while the
+    // document has no file.
+    const CFileStamp& FileStamp() const { return m_fileStamp; }
 
     // Save: to its path, or as in Save As when it has none. True when saved.
     bool DoFileSave();

@@ -8,6 +8,7 @@
 #include "app/TolvaneMainFrame.h"
 #include "app/TolvaneView.h"
 #include "document/DocumentFile.h"
+#include "document/RecoveryStore.h"
 #include "document/TolvaneFileInfo.h"
 #include "framework/ControlBars.h"
 #include "framework/Dialog.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,8 +42,11 @@
 #include <QToolButton>
 
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace
@@ -145,8 +151,10 @@ private:
                 copies << strName;
         return copies;
     }
-    // A copy as a killed instance (of a process id no longer in use) leaves it.
-    void LeaveRecoveryCopy(const char* szName, const QByteArray& path, const std::string& strH)
+    // A copy as a killed instance (of a process id no longer in use) leaves it, with
+    // its companion's bytes.
+    void LeaveRecoveryCopy(const char* szName, const std::string& strCompanion,
+                           const std::string& strH)
     {
         CTolvaneFileInfo info;
         info.m_strHFileHeader = strH;
@@ -155,7 +163,23 @@ private:
         QVERIFY(QDir().mkpath(RecoveryFolder()));
         const QString strCopy = RecoveryFolder() + "/" + szName;
         QVERIFY(WriteTemplateDocument(strCopy.toStdString(), info, strMessage));
-        WriteAll(strCopy + ".path", path);
+        WriteAll(strCopy + ".path", QByteArray::fromStdString(strCompanion));
+    }
+    // The companion of a copy of the document at strPath as it is now, titled strTitle.
+    static std::string CompanionOf(const QString& strPath, const char* szTitle)
+    {
+        return CompanionBytes(
+            {strPath.toStdString(), szTitle,
+             strPath.isEmpty() ? CFileStamp() : FileStampOf(strPath.toStdString())});
+    }
+    // The lines of the question for several copies, as the user reads them.
+    static QStringList ListLines(QMessageBox& box)
+    {
+        QStringList lines;
+        if (auto* pList = box.findChild<QListWidget*>())
+            for (int i = 0; i < pList->count(); ++i)
+                lines << pList->item(i)->text();
+        return lines;
     }
 
     QString SettingsPath() const
@@ -957,7 +981,12 @@ private slots:
             },
             5000));
         QCOMPARE(copy.m_strCppFileHeader, std::string("c"));
-        QCOMPARE(ReadAll(strCopy + ".path"), FilePath("doc").toUtf8());
+        // Its companion names the document, its window's title and its file.
+        const CRecoveryStore::COrigin origin =
+            OriginOfCompanion(ReadAll(strCopy + ".path").toStdString());
+        QCOMPARE(origin.m_strDocumentPath, FilePath("doc").toStdString());
+        QCOMPARE(origin.m_strTitle, std::string("doc"));
+        QVERIFY(origin.m_stamp == FileStampOf(FilePath("doc").toStdString()));
         QCOMPARE(ActiveDocument()->m_fileInfo.m_strHFileHeader, std::string("h"));
 
         Command(ID_FILE_SAVE);
@@ -995,6 +1024,95 @@ private slots:
         QVERIFY(answers.m_messages.front().contains("U+0108"));
     }
 
+    // A store where no copy can be written: the status bar says so as soon as the copy
+    // fails, the close question says it again, and a quit signal puts the texts in a
+    // file of their own in the home folder and says where on standard error.
+    void CopyThatCannotBeWrittenIsToldAndTheTextsKeptElsewhere()
+    {
+        WriteAll(m_pDir->filePath("state/halvern"), "a file where the store's folder would go");
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", m_pDir->path().toUtf8());
+        Start();
+        TypeInto(IDC_H_HEADER, QStringLiteral("kept "));
+        const QString strTold = QStringLiteral(
+            "Unsaved changes to Tolvan1 cannot be kept for recovery: Not a directory");
+        QVERIFY(
+            QTest::qWaitFor([&] { return Frame().StatusBar()->MessageText() == strTold; }, 5000));
+        QString strQuestion;
+        AnswerNextMessageBox(
+            [&](QMessageBox& box)
+            {
+                strQuestion = box.text();
+                box.button(QMessageBox::Cancel)->click();
+            });
+        Frame().RunIfEnabled(ID_FILE_CLOSE);
+        QCOMPARE(strQuestion, "Save Changes to Untitled?\n\n" + strTold + ".");
+
+        // Standard error into a file while the signal is handled.
+        const QString strErr = m_pDir->filePath("stderr");
+        const int nSaved = ::dup(2);
+        const int fd = ::open(strErr.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::raise(SIGTERM);
+        QVERIFY(QTest::qWaitFor([&] { return !Frame().isVisible(); }, 5000));
+        ::dup2(nSaved, 2);
+        ::close(fd);
+        ::close(nSaved);
+        qputenv("HOME", home);
+        const QString strElsewhere = m_pDir->filePath(
+            QStringLiteral("halvern-recovery-%1.tlv").arg(QCoreApplication::applicationPid()));
+        QCOMPARE(ReadAll(strErr),
+                 "halvern: the unsaved changes to Tolvan1 could not be kept for recovery (Not a "
+                 "directory); they were written to " +
+                     strElsewhere.toUtf8() + "\n");
+        CTolvaneFileInfo kept;
+        std::string strMessage;
+        QVERIFY(ReadTemplateDocument(strElsewhere.toStdString(), kept, strMessage));
+        QVERIFY(kept.m_strHFileHeader.starts_with("kept "));
+    }
+
+    // Several copies, and files in the store that are no copies: the files are named in
+    // one message, then one question lists the copies; an unchecked one is removed,
+    // the others are recovered.
+    void SeveralCopiesAreOneQuestion()
+    {
+        LeaveRecoveryCopy("2147480001-1", CompanionOf(QString(), "Tolvan1"), "first");
+        LeaveRecoveryCopy("2147480001-2", CompanionOf(QString(), "Tolvan2"), "second");
+        LeaveRecoveryCopy("2147480002-1", CompanionOf(QString(), "Tolvan1"), "third");
+        const QString strPipe = RecoveryFolder() + "/2147480003-1";
+        QCOMPARE(::mkfifo(strPipe.toLocal8Bit().constData(), 0600), 0);
+        App().SetCommandLine(QString());
+        CModalAnswers answers;
+        QStringList lines;
+        answers.m_fnAnswerMessage = [&](QMessageBox& box)
+        {
+            auto* pList = box.findChild<QListWidget*>();
+            if (!pList)
+                return box.defaultButton()->click();
+            lines = ListLines(box);
+            pList->item(1)->setCheckState(Qt::Unchecked);
+            QCOMPARE(box.defaultButton()->text(), QStringLiteral("&Recover Checked"));
+            box.defaultButton()->click();
+        };
+        answers.Run([&] { QVERIFY(App().InitInstance()); });
+        QCOMPARE(answers.m_messages.size(), 2);
+        QCOMPARE(answers.m_messages[0], "These files in the recovery folder " + RecoveryFolder() +
+                                            " were left as they are:\n" + strPipe +
+                                            ": a named pipe, not a file");
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[1].startsWith("Tolvan2  -  never saved  -  "));
+        QStringList recovered;
+        for (const auto& pDocument : App().DocTemplate()->Documents())
+            recovered << QString::fromStdString(static_cast<CTolvaneDoc*>(pDocument.get())
+                                                    ->m_fileInfo.m_strHFileHeader) +
+                             " " + pDocument->GetTitle();
+        recovered.sort();
+        // Two copies titled Tolvan1 from two instances: the second takes a new number.
+        QCOMPARE(recovered, (QStringList{"first Tolvan1", "third Tolvan3"}));
+        QCOMPARE(RecoveryCopies().size(), 2); // the recovered ones' own copies
+        QVERIFY(QFileInfo(strPipe).exists());
+    }
+
     // SIGTERM or SIGHUP, also while a dialog runs: the typed texts are kept in
     // recovery copies, the program ends as File > Exit ends it without asking, and the
     // next start offers the copies; Yes opens the documents with the typed texts.
@@ -1030,11 +1148,27 @@ private slots:
         QVERIFY2(settings.contains("lft="), settings.constData());
         QVERIFY(settings.contains("File1=" + FilePath("doc").toUtf8()));
 
-        const CModalAnswers answers = Start();
-        QCOMPARE(answers.m_messages.filter("Recover").size(), 2);
-        QVERIFY(
-            answers.m_messages.contains("Recover the unsaved changes to " + FilePath("doc") + "?"));
-        QVERIFY(answers.m_messages.contains("Recover the unsaved changes to Untitled?"));
+        // One question for both, each copy named as its window was, Recover All first.
+        App().SetCommandLine(QString());
+        CModalAnswers answers;
+        QStringList lines;
+        answers.m_fnAnswerMessage = [&](QMessageBox& box)
+        {
+            lines << ListLines(box);
+            box.defaultButton()->click();
+        };
+        answers.Run([&] { QVERIFY(App().InitInstance()); });
+        QCOMPARE(answers.m_messages,
+                 QStringList{"Recover the unsaved changes to these 2 documents?\nThe copies of "
+                             "those you uncheck are removed."});
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines
+                     .filter(QRegularExpression("^doc  -  " +
+                                                QRegularExpression::escape(FilePath("doc")) +
+                                                "  -  \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"))
+                     .size(),
+                 1);
+        QCOMPARE(lines.filter(QRegularExpression("^Tolvan1  -  never saved  -  ")).size(), 1);
         QCOMPARE(answers.m_nAboutBoxes, 1);
         CTolvaneDoc* pOpened = nullptr;
         CTolvaneDoc* pUntitled = nullptr;
@@ -1050,6 +1184,10 @@ private slots:
         QVERIFY(pOpened->IsModified() && pUntitled->IsModified());
         QCOMPARE(pOpened->m_fileInfo.m_strHFileHeader, std::string("typed h"));
         QVERIFY(pUntitled->GetPathName().isEmpty());
+        // The untitled one keeps the title its window had; the next new one follows it.
+        QCOMPARE(pUntitled->GetTitle(), QStringLiteral("Tolvan1"));
+        Command(ID_FILE_NEW);
+        QCOMPARE(ActiveDocument()->GetTitle(), QStringLiteral("Tolvan2"));
         // The recovered documents keep copies of their own; the old ones are gone.
         QCOMPARE(RecoveryCopies().size(), 2);
         for (const QString& strCopy : RecoveryCopies())
@@ -1117,61 +1255,114 @@ private slots:
     }
 
     // The answers to the recovery question: No removes the copy; Yes takes the
-    // document's file when it is still there, else a new document under its path.
+    // document's file when it is still the one the copy came from, else opens the
+    // texts as a new document and says why, so that Save asks for a name and nothing
+    // is written over the file that is there now.
     void RecoveryQuestionAtStartUp_data()
     {
         QTest::addColumn<bool>("bYes");
-        QTest::addColumn<bool>("bFileExists");
-        QTest::newRow("No") << false << true;
-        QTest::newRow("Yes, the file is there") << true << true;
-        QTest::newRow("Yes, the file is gone") << true << false;
+        QTest::addColumn<QString>("strNow"); // what is at the document's path by then
+        QTest::addColumn<QString>("strWhy"); // the reason told, empty for the file itself
+        QTest::newRow("No") << false << "same"
+                            << "";
+        QTest::newRow("Yes, the same file") << true << "same"
+                                            << "";
+        QTest::newRow("Yes, the file is gone") << true << "gone"
+                                               << "%1 no longer exists.";
+        QTest::newRow("Yes, another file")
+            << true << "replaced"
+            << "%1 has been changed or replaced since the copy was made.";
+        QTest::newRow("Yes, a folder") << true << "folder"
+                                       << "%1 cannot be opened as a template document.";
+        QTest::newRow("Yes, a named pipe") << true << "pipe"
+                                           << "%1 cannot be opened as a template document.";
+        QTest::newRow("Yes, a companion that names no file")
+            << true << "older"
+            << "it cannot be told whether %1 is still the file they came from.";
     }
     void RecoveryQuestionAtStartUp()
     {
         QFETCH(bool, bYes);
-        QFETCH(bool, bFileExists);
-        if (bFileExists)
-            WriteDocument(FilePath("doc"), "on disk", "c");
-        LeaveRecoveryCopy("2147480001-1", FilePath("doc").toUtf8(), "recovered");
+        QFETCH(QString, strNow);
+        QFETCH(QString, strWhy);
+        const QString strDoc = FilePath("doc");
+        WriteDocument(strDoc, "on disk", "c");
+        LeaveRecoveryCopy("2147480001-1",
+                          strNow == "older" ? strDoc.toStdString() : CompanionOf(strDoc, "doc"),
+                          "recovered");
+        if (strNow != "same" && strNow != "older")
+            QFile::remove(strDoc);
+        if (strNow == "replaced")
+            WriteDocument(strDoc, "another", "file");
+        else if (strNow == "folder")
+            QVERIFY(QDir().mkpath(strDoc));
+        else if (strNow == "pipe")
+            QCOMPARE(::mkfifo(strDoc.toLocal8Bit().constData(), 0600), 0);
+        const QByteArray before = QFileInfo(strDoc).isFile() ? ReadAll(strDoc) : QByteArray();
+
         App().SetCommandLine(QString());
         CModalAnswers answers;
         bool bYesIsDefault = false;
         answers.m_fnAnswerMessage = [&](QMessageBox& box)
         {
+            if (!box.button(QMessageBox::Yes))
+                return box.button(QMessageBox::Ok)->click();
             bYesIsDefault = box.defaultButton() == box.button(QMessageBox::Yes);
             box.button(bYes ? QMessageBox::Yes : QMessageBox::No)->click();
         };
         bool bStarted = false;
         answers.Run([&] { bStarted = App().InitInstance(); });
         QVERIFY(bStarted);
-        QCOMPARE(answers.m_messages,
-                 QStringList{"Recover the unsaved changes to " + FilePath("doc") + "?"});
         QVERIFY(bYesIsDefault);
         QCOMPARE(answers.m_nAboutBoxes, 1);
+        QCOMPARE(answers.m_messages.value(0),
+                 "Recover the unsaved changes to " +
+                     (strNow == "older" ? strDoc : "doc (" + strDoc + ")") + "?");
         QVERIFY(!QFile::exists(RecoveryFolder() + "/2147480001-1"));
         QVERIFY(!QFile::exists(RecoveryFolder() + "/2147480001.lock"));
         CTolvaneDoc* pRecovered = nullptr;
         for (const auto& pDocument : App().DocTemplate()->Documents())
-            if (pDocument->GetPathName() == FilePath("doc"))
+            if (static_cast<CTolvaneDoc*>(pDocument.get())->m_fileInfo.m_strHFileHeader ==
+                "recovered")
                 pRecovered = static_cast<CTolvaneDoc*>(pDocument.get());
         if (!bYes)
         {
             QVERIFY(!pRecovered);
+            QCOMPARE(answers.m_messages.size(), 1);
             QCOMPARE(RecoveryCopies(), QStringList());
             return;
         }
         QVERIFY(pRecovered);
         QVERIFY(pRecovered->IsModified());
-        QCOMPARE(pRecovered->m_fileInfo.m_strHFileHeader, std::string("recovered"));
-        QCOMPARE(pRecovered->GetTitle(), QStringLiteral("doc"));
         auto* pView = static_cast<CTolvaneView*>(pRecovered->Views().front());
         QCOMPARE(pView->GetDlgItem<QPlainTextEdit>(IDC_H_HEADER)->toPlainText(),
                  QStringLiteral("recovered"));
-        QVERIFY(pRecovered->DoFileSave());
-        CTolvaneFileInfo saved;
-        std::string strMessage;
-        QVERIFY(ReadTemplateDocument(FilePath("doc").toStdString(), saved, strMessage));
-        QCOMPARE(saved.m_strHFileHeader, std::string("recovered"));
+        // The new document made at start-up, untouched, gave way.
+        QCOMPARE(App().DocTemplate()->Documents().size(), std::size_t(1));
+        if (strWhy.isEmpty())
+        {
+            QCOMPARE(answers.m_messages.mid(1), QStringList());
+            QCOMPARE(pRecovered->GetPathName(), strDoc);
+            QCOMPARE(pRecovered->GetTitle(), QStringLiteral("doc"));
+            QVERIFY(pRecovered->DoFileSave());
+            CTolvaneFileInfo saved;
+            std::string strMessage;
+            QVERIFY(ReadTemplateDocument(strDoc.toStdString(), saved, strMessage));
+            QCOMPARE(saved.m_strHFileHeader, std::string("recovered"));
+            return;
+        }
+        const QString strName = strNow == "older" ? strDoc : "doc (" + strDoc + ")";
+        QCOMPARE(answers.m_messages.mid(1),
+                 QStringList{"The recovered changes to " + strName + " are in the new document " +
+                             pRecovered->GetTitle() + ", as " + strWhy.arg(strDoc) +
+                             "\nSave it under a name of your choice."});
+        QVERIFY(pRecovered->GetPathName().isEmpty());
+        // Save asks for a name (answered with Cancel): what is at the path stays.
+        const CModalAnswers saving = Command(ID_FILE_SAVE);
+        QVERIFY(pRecovered->IsModified());
+        if (QFileInfo(strDoc).isFile())
+            QCOMPARE(ReadAll(strDoc), before);
+        QCOMPARE(QFileInfo(strDoc).isDir(), strNow == "folder");
     }
 
     void EditingInTheViewMarksModifiedButFillingDoesNot()
