@@ -72,23 +72,26 @@ void WriteModernSpecialMembers(CTextWriter& file, CAccess& access, const CClassS
     const std::string strDefaulted = members.m_bBodies ? ";\r\n" : " = default;\r\n";
     access.Enter("public");
     std::string str = "// Constructors:\r\n";
+    // A Qt object has the constructor that takes its parent and no other special
+    // member: QObject's destructor is virtual and its copy and move members are
+    // deleted, and a class that declares one of the five would have to declare all.
     if (members.m_bQt)
-        str += "\texplicit " + strClass + "(" + members.m_strParentType + "* parent" +
-               (members.m_bDefaultConstructor ? " = nullptr" : "") + ");\r\n";
-    else if (members.m_bInheritConstructors)
+    {
+        file.Write(str + "\texplicit " + strClass + "(" + members.m_strParentType + "* parent" +
+                   (members.m_bDefaultConstructor ? " = nullptr" : "") + ");\r\n");
+        return;
+    }
+    if (members.m_bInheritConstructors)
         str += "\tusing " + spec.m_strBaseClassName +
                "::" + std::string(UnqualifiedName(spec.m_strBaseClassName)) + ";\r\n";
     else if (members.m_bDefaultConstructor)
         str += "\t" + strClass + "() = default;\r\n";
-    if (!members.m_bQt)
-    {
-        if (members.m_bCopy)
-            str += "\t" + strClass + "(const " + strClass + "& other)" + strDefaulted + "\t" +
-                   strClass + "(" + strClass + "&& other) noexcept" + strDefaulted;
-        else
-            str += "\t" + strClass + "(const " + strClass + "&) = delete;\r\n\t" + strClass + "(" +
-                   strClass + "&&) = delete;\r\n";
-    }
+    if (members.m_bCopy)
+        str += "\t" + strClass + "(const " + strClass + "& other)" + strDefaulted + "\t" +
+               strClass + "(" + strClass + "&& other) noexcept" + strDefaulted;
+    else
+        str += "\t" + strClass + "(const " + strClass + "&) = delete;\r\n\t" + strClass + "(" +
+               strClass + "&&) = delete;\r\n";
     str += "// Destructor:\r\n\t";
     if (members.m_nDestructor == CModernMembers::Virtual)
         str += "virtual ";
@@ -96,9 +99,7 @@ void WriteModernSpecialMembers(CTextWriter& file, CAccess& access, const CClassS
     if (members.m_nDestructor == CModernMembers::Override)
         str += " override";
     str += " = default;\r\n";
-    if (members.m_bQt)
-        str += "\tQ_DISABLE_COPY_MOVE(" + strClass + ")\r\n";
-    else if (members.m_bAssign)
+    if (members.m_bAssign)
         str += "\tauto operator=(const " + strClass + "& other) -> " + strClass + "&" +
                strDefaulted + "\tauto operator=(" + strClass + "&& other) noexcept -> " + strClass +
                "&" + strDefaulted;
@@ -229,8 +230,10 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
     file.Write(strHead + "\r\n{\r\n");
     // Q_OBJECT leaves the access private: the public line comes after it.
     CAccess access(file, bModern);
+    // The functions Q_OBJECT declares have no trailing return type; the comment keeps
+    // clang-tidy's modernize checks from asking for one in moc's macro.
     if (bModern && members.m_bQt)
-        file.Write("\tQ_OBJECT\r\n");
+        file.Write("\tQ_OBJECT // NOLINT(modernize-use-trailing-return-type)\r\n");
 
     // 4: constructors, destructor and assignment; the destructor is always declared.
     if (bModern)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # compile_as_written.sh HALVERN_GEN: the classes a modern style writes build as they
-# stand. Each row of the table below is written by halvern-gen into a project whose
-# style file is the fixture's, then:
+# stand. Each row of the table below is written by halvern-gen into a project of the
+# modern preset, then:
 #   - its header compiles on its own (a file that includes nothing else), and its
 #     implementation compiles and links with a main program, with g++ and clang++,
 #     -std=c++17 and -std=c++20 and -Wall -Wextra -Wpedantic -Werror
@@ -10,19 +10,23 @@
 #     cppcoreguidelines-special-member-functions and
 #     readability-redundant-access-specifiers;
 #   - standard error holds exactly the row's notes.
-# The rows of a library (layout, export macro, namespace) and of a C++11 project
-# (namespaces as nested blocks, compiled from -std=c++11 on, clang-tidy at C++11)
-# run in projects of their own.
+# The rows of a project written for C++11 (namespaces of two names as nested blocks)
+# are compiled from -std=c++11 on, and clang-tidy reads them as C++11.
 # A compiler or clang-tidy that is not installed is left out (g++ must be there);
 # the Qt rows are left out without Qt 6's development files. A Qt class is compiled,
-# not linked: it needs moc, which qt_automoc.sh runs through CMake.
+# not linked: it needs moc, which qt_automoc.sh runs through CMake. Then a library
+# with the style's layout (include/ and src/) and export macro is built and used.
 set -u
 gen=$1
 command -v g++ >/dev/null 2>&1 || { echo "g++ is missing"; exit 77; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; }
+# Every failure is told and counted, the rows' from their own processes too.
+fail() {
+    echo "FAIL: $*" >&2
+    echo x >>"$work/failed"
+}
 
 compilers="g++"
 command -v clang++ >/dev/null 2>&1 && compilers="$compilers clang++"
@@ -74,7 +78,12 @@ namespace geo {
 class Solid
 {
 public:
+    Solid() = default;
+    Solid(const Solid&) = default;
+    Solid(Solid&&) noexcept = default;
     virtual ~Solid() = default;
+    auto operator=(const Solid&) -> Solid& = default;
+    auto operator=(Solid&&) noexcept -> Solid& = default;
 };
 } // namespace geo
 EOF
@@ -83,36 +92,6 @@ EOF
     printf '[{"directory": "%s", "file": "src/x.cpp",\n' "$project"
     printf '  "command": "c++ %s -c src/x.cpp"}]\n' "$qt_flags"
 } >compile_commands.json
-
-# A library with include/ and src/, an export macro and a namespace; and a project
-# written for C++11, whose namespaces of two names are nested blocks.
-library=$work/library
-mkdir -p "$library/include/geo"
-(cd "$library" && "$gen" --new-style . --preset modern >/dev/null) || { echo "FAIL: library style"; exit 1; }
-sed -i -e 's/^namespace =.*/namespace = geo/' -e 's/^header-folder =.*/header-folder = include\/geo/' \
-    -e 's/^source-folder =.*/source-folder = src/' -e 's/^include-root =.*/include-root = include/' \
-    -e 's/^export-macro =.*/export-macro = GEO_API/' \
-    -e 's/^export-header =.*/export-header = geo\/export.hpp/' "$library/.halvern-style"
-cat >"$library/include/geo/export.hpp" <<'EOF'
-#pragma once
-#define GEO_API __attribute__((visibility("default")))
-EOF
-cat >"$library/include/geo/shape.hpp" <<'EOF'
-#pragma once
-#include "geo/export.hpp"
-namespace geo {
-class GEO_API Shape
-{
-public:
-    virtual ~Shape() = default;
-};
-} // namespace geo
-EOF
-older=$work/older
-mkdir -p "$older/src"
-(cd "$older" && "$gen" --new-style . --preset modern >/dev/null) || { echo "FAIL: older style"; exit 1; }
-sed -i -e 's/^namespace =.*/namespace = geo::shapes/' -e 's/^standard =.*/standard = c++11/' \
-    "$older/.halvern-style"
 
 # NAME | the options after -c NAME -f src/STEM (STEM: the last component of NAME,
 # lower-cased) | the notes expected on standard error, "/" between two ("" for none)
@@ -142,17 +121,14 @@ rows=(
     "Dialog|-b QDialog --without copy-ctor,operator= --with private-data|qt"
 )
 
-# check_row ROW N [FOLDER INCLUDE STANDARDS]: the row run in FOLDER (the project by
-# default), compiled with -I FOLDER/INCLUDE (src) at each of STANDARDS ("c++17
-# c++20"), the first of which clang-tidy takes.
+# check_row ROW N [FOLDER STANDARDS]: the row run in FOLDER (the project by default)
+# and compiled at each of STANDARDS ("c++17 c++20"), the first of which clang-tidy
+# takes.
 check_row() {
-    local row=$1 name options notes qt stem status expected flags header source what cxx std
-    local scratch=$work/row-$2 folder=${3:-$project} include=${4:-src} standards=${5:-c++17 c++20}
+    local row=$1 name options notes qt stem status expected flags header what cxx std
+    local scratch=$work/row-$2 folder=${3:-$project} standards=${4:-c++17 c++20}
     mkdir -p "$scratch"
     cd "$folder" || { fail "no folder $folder"; return; }
-    # The project's own headers; in another folder, the row's header alone (not the
-    # fixture's base classes beside it).
-    local filter=/src/
     IFS='|' read -r name options notes qt <<<"$row"
     [ "$notes" = qt ] && { qt=qt; notes=""; }
     if [ "$qt" = qt ] && [ -z "$qt_flags" ]; then
@@ -161,23 +137,19 @@ check_row() {
     fi
     stem=$(echo "${name##*::}" | tr 'A-Z' 'a-z')
     # shellcheck disable=SC2086
-    "$gen" -c "$name" -f "src/$stem" $options -v >"$scratch/out" 2>"$scratch/err"
+    "$gen" -c "$name" -f "src/$stem" $options 2>"$scratch/err"
     status=$?
-    # Where the run put them, which a style's layout decides.
-    header=$(sed -n 's/^halvern-gen: wrote //p' "$scratch/out" | sed -n 1p)
-    source=$(sed -n 's/^halvern-gen: wrote //p' "$scratch/out" | sed -n 2p)
     expected=""
     [ -n "$notes" ] && expected=$(printf '%s\n' "$notes" | tr '/' '\n')
     [ "$status" = 0 ] || { fail "$name: halvern-gen exit $status: $(cat "$scratch/err")"; return; }
     [ "$(cat "$scratch/err")" = "$expected" ] ||
         fail "$name: standard error is \"$(cat "$scratch/err")\", not \"$expected\""
-    flags="-I$include"
+    flags="-Isrc"
     [ "$qt" = qt ] && flags="$flags $qt_flags"
-    [ -f "$header" ] && [ -f "$source" ] || { fail "$name: no files ($(cat "$scratch/out"))"; return; }
-    [ "$folder" = "$project" ] || filter="/${header##*/}\$"
-    printf '#include "%s"\n' "$folder/$header" >"$scratch/alone.cpp"
-    printf '#include "%s"\nauto main() -> int\n{\n    return 0;\n}\n' "$folder/$header" \
-        >"$scratch/main.cpp"
+    header=$(cd src && ls "$stem".h* 2>/dev/null | head -n 1)
+    [ -n "$header" ] || { fail "$name: no header"; return; }
+    printf '#include "%s"\n' "$header" >"$scratch/alone.cpp"
+    printf '#include "%s"\nauto main() -> int\n{\n    return 0;\n}\n' "$header" >"$scratch/main.cpp"
     for cxx in $compilers; do
         for std in $standards; do
             what="$name ($cxx -std=$std)"
@@ -185,7 +157,7 @@ check_row() {
             $cxx -std=$std $warnings $flags -c "$scratch/alone.cpp" -o "$scratch/alone.o" 2>"$scratch/log" ||
                 { fail "$what: the header alone: $(cat "$scratch/log")"; return; }
             # shellcheck disable=SC2086
-            $cxx -std=$std $warnings $flags -c "$source" -o "$scratch/class.o" 2>"$scratch/log" ||
+            $cxx -std=$std $warnings $flags -c "src/$stem.cpp" -o "$scratch/class.o" 2>"$scratch/log" ||
                 { fail "$what: the implementation: $(cat "$scratch/log")"; return; }
             [ "$qt" = qt ] && continue
             # shellcheck disable=SC2086
@@ -195,31 +167,28 @@ check_row() {
     done
     if [ -n "$tidy" ]; then
         # shellcheck disable=SC2086
-        $tidy --quiet "--checks=$checks" "--warnings-as-errors=*" "--header-filter=$filter" \
-            "$source" -- "-std=${standards%% *}" $flags >"$scratch/log" 2>&1 ||
+        $tidy --quiet "--checks=$checks" "--warnings-as-errors=*" "--header-filter=src/" \
+            "$PWD/src/$stem.cpp" -- "-std=${standards%% *}" $flags >"$scratch/log" 2>&1 ||
             fail "$name: clang-tidy: $(cat "$scratch/log")"
     fi
 }
 
-# The library's rows (the files go to include/geo and src) and the C++11 project's.
-library_rows=(
-    "Circle|--typedef all|"
-    "shapes::Square|-b std::exception --without copy-ctor|"
-    "Disc|-b Shape|"
+# A project written for C++11, in the namespace geo::shapes: its rows end in "|@older".
+older=$work/older
+mkdir -p "$older/src"
+(cd "$older" && "$gen" --new-style . --preset modern >/dev/null) || { echo "FAIL: older style"; exit 1; }
+sed -i -e 's/^namespace =.*/namespace = geo::shapes/' -e 's/^standard =.*/standard = c++11/' \
+    "$older/.halvern-style"
+rows+=(
+    "Plain|||@older"
+    "deep::Ring|-b std::runtime_error --typedef father||@older"
 )
-older_rows=(
-    "Plain||"
-    "deep::Ring|-b std::runtime_error --typedef father|"
-)
-for row in "${library_rows[@]}"; do rows+=("$row|@library"); done
-for row in "${older_rows[@]}"; do rows+=("$row|@older"); done
 
 # The rows run a few at a time; each tells its failures in a file of its own.
 jobs=0
 for n in "${!rows[@]}"; do
     case ${rows[$n]} in
-    *"|@library") set -- "${rows[$n]%|@library}" "$n" "$library" include "c++17 c++20" ;;
-    *"|@older") set -- "${rows[$n]%|@older}" "$n" "$older" src "c++11 c++14 c++17 c++20" ;;
+    *"|@older") set -- "${rows[$n]%|@older}" "$n" "$older" "c++11 c++14 c++17 c++20" ;;
     *) set -- "${rows[$n]}" "$n" ;;
     esac
     check_row "$@" 2>"$work/failures-$n" &
@@ -231,6 +200,79 @@ for n in "${!rows[@]}"; do
 done
 wait
 cat "$work"/failures-* >&2
-failures=$(cat "$work"/failures-* | grep -c '^FAIL')
+# A library with include/ and src/: the style's layout and export macro, a base class
+# of the library found through the compilation database's include folder. Its
+# classes are built into a shared library with hidden symbols but the exported ones,
+# and a program links against it.
+library=$work/library
+mkdir -p "$library/include/geo"
+cd "$library" || exit 1
+"$gen" --new-style . --preset modern >/dev/null || { echo "FAIL: --new-style"; exit 1; }
+sed -i -e 's|^header-folder =.*|header-folder = include/geo|' -e 's|^source-folder =.*|source-folder = src|' \
+    -e 's|^include-root =.*|include-root = include|' -e 's|^export-macro =.*|export-macro = GEO_API|' \
+    -e 's|^export-header =.*|export-header = geo/export.hpp|' .halvern-style
+cat >include/geo/export.hpp <<'EOF'
+#pragma once
+#define GEO_API __attribute__((visibility("default")))
+EOF
+cat >include/geo/shape.hpp <<'EOF'
+#pragma once
+#include "geo/export.hpp"
+namespace geo {
+class GEO_API Shape
+{
+public:
+    Shape() = default;
+    Shape(const Shape&) = default;
+    Shape(Shape&&) noexcept = default;
+    virtual ~Shape();
+    auto operator=(const Shape&) -> Shape& = default;
+    auto operator=(Shape&&) noexcept -> Shape& = default;
+};
+} // namespace geo
+EOF
+mkdir -p src
+printf '#include "geo/shape.hpp"\ngeo::Shape::~Shape() = default;\n' >src/shape.cpp
+printf '[{"directory": "%s", "file": "src/shape.cpp",\n  "command": "c++ -Iinclude -c src/shape.cpp"}]\n' \
+    "$library" >compile_commands.json
+for args in "-c geo::Circle -b geo::Shape -f circle" "-c geo::Square -b geo::Shape -f square --without copy-ctor,operator= --typedef all" \
+    "-c geo::Grid -f grid --without virtual-dtor"; do
+    # shellcheck disable=SC2086
+    "$gen" $args 2>"$work/err" || fail "library: $args: $(cat "$work/err")"
+    [ -s "$work/err" ] && fail "library: $args: $(cat "$work/err")"
+done
+grep -q '^#include "geo/shape.hpp"$' include/geo/circle.hpp ||
+    fail "library: circle.hpp does not include geo/shape.hpp: $(cat include/geo/circle.hpp)"
+printf '#include "geo/circle.hpp"\n#include "geo/square.hpp"\n#include "geo/grid.hpp"\n' >"$work/use.cpp"
+printf 'auto main() -> int\n{\n    geo::Circle circle;\n    geo::Square square;\n' >>"$work/use.cpp"
+printf '    const geo::Shape& shape = circle;\n    const geo::Grid grid;\n    static_cast<void>(grid);\n    return &shape == &square ? 1 : 0;\n}\n' >>"$work/use.cpp"
+for cxx in $compilers; do
+    for std in c++17 c++20; do
+        what="library ($cxx -std=$std)"
+        for header in include/geo/circle.hpp include/geo/square.hpp include/geo/grid.hpp; do
+            printf '#include "%s"\n' "${header#include/}" >"$work/alone.cpp"
+            # shellcheck disable=SC2086
+            $cxx -std=$std $warnings -Iinclude -c "$work/alone.cpp" -o "$work/alone.o" 2>"$work/log" ||
+                fail "$what: $header alone: $(cat "$work/log")"
+        done
+        # shellcheck disable=SC2086
+        $cxx -std=$std $warnings -Iinclude -fPIC -fvisibility=hidden -shared src/*.cpp \
+            -o "$work/libgeo.so" 2>"$work/log" || { fail "$what: the library: $(cat "$work/log")"; continue; }
+        # shellcheck disable=SC2086
+        $cxx -std=$std $warnings -Iinclude "$work/use.cpp" "$work/libgeo.so" -o "$work/use" \
+            2>"$work/log" || { fail "$what: linking: $(cat "$work/log")"; continue; }
+        "$work/use" || fail "$what: the program failed"
+    done
+done
+if [ -n "$tidy" ]; then
+    for source in src/circle.cpp src/square.cpp src/grid.cpp; do
+        $tidy --quiet "--checks=$checks" "--warnings-as-errors=*" "--header-filter=include/geo/" \
+            "$PWD/$source" -- -std=c++17 -Iinclude >"$work/log" 2>&1 ||
+            fail "library: clang-tidy $source: $(cat "$work/log")"
+    done
+fi
+failures=0
+[ -f "$work/failed" ] && failures=$(wc -l <"$work/failed")
+
 [ "$failures" = 0 ] || { echo "$failures failures" >&2; exit 1; }
 echo "every class builds as written (compilers: $compilers${tidy:+, $tidy})"

@@ -85,18 +85,29 @@ void CTolvaneView::OnChangeHeader()
     GetDocument()->OnEdited();
 }
 
-void CTolvaneView::OnBeginPrinting(QPainter&, QPrinter& printer, CPrintInfo& info)
+std::unique_ptr<CTextPages> CTolvaneView::MakePages(QPrinter& printer, QSize drawSize)
 {
     // What the edit boxes show, as a save would take it.
     UpdateData(true);
-    m_pPages = std::make_unique<CTextPages>(printer, info.m_rectDraw.size());
-    m_pPages->AddLine(GetDocument()->GetTitle());
-    m_pPages->AddLine(QString());
-    m_pPages->AddLine(ResString(IDS_PRINT_H_HEADER));
-    m_pPages->AddText(FromCp1252(m_pFileInfo->m_strHFileHeader));
-    m_pPages->AddLine(QString());
-    m_pPages->AddLine(ResString(IDS_PRINT_CPP_HEADER));
-    m_pPages->AddText(FromCp1252(m_pFileInfo->m_strCppFileHeader));
+    auto pPages = std::make_unique<CTextPages>(printer, drawSize);
+    pPages->AddLine(GetDocument()->GetTitle());
+    pPages->AddLine(QString());
+    pPages->AddLine(ResString(IDS_PRINT_H_HEADER));
+    pPages->AddText(FromCp1252(m_pFileInfo->m_strHFileHeader));
+    pPages->AddLine(QString());
+    pPages->AddLine(ResString(IDS_PRINT_CPP_HEADER));
+    pPages->AddText(FromCp1252(m_pFileInfo->m_strCppFileHeader));
+    return pPages;
+}
+
+int CTolvaneView::CountPages(QPrinter& printer, QSize drawSize)
+{
+    return MakePages(printer, drawSize)->PageCount();
+}
+
+void CTolvaneView::OnBeginPrinting(QPainter&, QPrinter& printer, CPrintInfo& info)
+{
+    m_pPages = MakePages(printer, info.m_rectDraw.size());
     info.m_nMaxPage = m_pPages->PageCount();
 }
 

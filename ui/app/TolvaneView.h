@@ -48,11 +48,15 @@ protected:
     // Printing: the document's title, then "H-file Header:" and the header text,
     // then "CPP-file Header:" and the implementation text, as the edit boxes show
     // them, in a fixed-pitch font with the page number at the foot of each page.
+    int CountPages(QPrinter& printer, QSize drawSize) override;
     void OnBeginPrinting(QPainter& painter, QPrinter& printer, CPrintInfo& info) override;
     void OnPrint(QPainter& painter, CPrintInfo& info) override;
     void OnEndPrinting(QPainter& painter, CPrintInfo& info) override;
 
 private:
+    // The printed pages of the texts as the edit boxes show them.
+    std::unique_ptr<CTextPages> MakePages(QPrinter& printer, QSize drawSize);
+
     CTolvaneFileInfo* m_pFileInfo = nullptr;
     std::unique_ptr<CTextPages> m_pPages;
     CClassSpec m_classSpec;

@@ -5,6 +5,7 @@
 #include "MDIChildWnd.h"
 #include "ResourceArt.h"
 #include "ResourceText.h"
+#include "SelectWindowDlg.h"
 #include "resources/MenuTemplate.h"
 
 #include <QAction>
@@ -26,6 +27,9 @@ bool Contains(const CMenuPopup& popup, unsigned nId)
             return true;
     return false;
 }
+
+// The Window menu lists this many document windows; More Windows offers them all.
+constexpr int kListedWindows = 9;
 
 // An '&' of a window title shows as itself in a menu item.
 QString MenuEscaped(QString str)
@@ -170,6 +174,15 @@ void CMDIFrameWnd::UpdateWindowList(QMenu* pMenu)
     int nNumber = 0;
     for (CMDIChildWnd* pWindow : windows)
     {
+        // Nine with their digit as access key; the others through More Windows.
+        if (nNumber == kListedWindows)
+        {
+            QAction* pMore = pMenu->addAction(ResString(IDS_MORE_WINDOWS));
+            pMore->setStatusTip(ResString(IDS_PROMPT_MORE_WINDOWS));
+            connect(pMore, &QAction::triggered, this, &CMDIFrameWnd::OnMoreWindows);
+            m_windowListActions.push_back(pMore);
+            break;
+        }
         QAction* pAction = pMenu->addAction(
             QStringLiteral("&%1 %2").arg(++nNumber).arg(MenuEscaped(pWindow->windowTitle())));
         // Only the active window's item carries a mark, as a check.
@@ -180,14 +193,37 @@ void CMDIFrameWnd::UpdateWindowList(QMenu* pMenu)
         connect(pAction, &QAction::triggered, this,
                 [this, pTarget]
                 {
-                    if (!pTarget)
-                        return;
-                    if (pTarget->isMinimized())
-                        pTarget->showNormal();
-                    m_pMdiArea->setActiveSubWindow(pTarget);
+                    if (pTarget)
+                        ActivateFromList(pTarget);
                 });
         m_windowListActions.push_back(pAction);
     }
+}
+
+void CMDIFrameWnd::ActivateFromList(CMDIChildWnd* pWindow)
+{
+    if (pWindow->isMinimized())
+        pWindow->showNormal();
+    m_pMdiArea->setActiveSubWindow(pWindow);
+}
+
+void CMDIFrameWnd::OnMoreWindows()
+{
+    std::vector<QPointer<CMDIChildWnd>> windows;
+    QStringList titles;
+    int nActive = -1;
+    for (CMDIChildWnd* pWindow : DocumentWindows())
+    {
+        if (pWindow == MDIGetActive())
+            nActive = static_cast<int>(windows.size());
+        windows.emplace_back(pWindow);
+        titles << pWindow->windowTitle();
+    }
+    CSelectWindowDlg dlg(titles, nActive, this);
+    if (dlg.exec() != QDialog::Accepted || dlg.Chosen() < 0)
+        return;
+    if (CMDIChildWnd* pChosen = windows[static_cast<std::size_t>(dlg.Chosen())])
+        ActivateFromList(pChosen);
 }
 
 QStringList CMDIFrameWnd::RecentFileMenuTexts() const

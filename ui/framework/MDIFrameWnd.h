@@ -89,6 +89,8 @@ public:
     void OnWindowCascade();
     void OnWindowTileHorz();
     void OnWindowArrange();
+    // The Window menu's More Windows: every document window in a list to choose from.
+    void OnMoreWindows();
     void OnUpdateMDIWindowCmd(CCmdUI* pCmdUI);
     void OnBarCheck(unsigned nId);
     void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
@@ -112,6 +114,9 @@ private:
     void SwitchMenuBar();
     void UpdateRecentFileItems();
     void UpdateWindowList(QMenu* pMenu);
+    // A window chosen from the Window menu's list or from More Windows: restored from
+    // an icon, and made active.
+    void ActivateFromList(CMDIChildWnd* pWindow);
     void UpdateTitle();
     void UpdateAction(unsigned nId, QAction* pAction);
     // The lock keys' panes after pKey, a key event that has just arrived, or as the

@@ -53,11 +53,37 @@ bool CView::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
     return nCode == CN_COMMAND && m_pDocument && m_pDocument->OnCmdMsg(nId, nCode, pUpdate);
 }
 
+namespace
+{
+// The least margin of a printed page, in millimetres: text closer to the edge may be
+// cut off by the printer.
+constexpr double kMinimumMarginMm = 10;
+
+void KeepMinimumMargins(QPrinter& printer)
+{
+    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+    printer.setPageMargins(QMarginsF(std::max(margins.left(), kMinimumMarginMm),
+                                     std::max(margins.top(), kMinimumMarginMm),
+                                     std::max(margins.right(), kMinimumMarginMm),
+                                     std::max(margins.bottom(), kMinimumMarginMm)),
+                           QPageLayout::Millimeter);
+}
+
+QSize DrawSize(const QPrinter& printer)
+{
+    return printer.pageLayout().paintRectPixels(printer.resolution()).size();
+}
+} // namespace
+
 void CView::OnFilePrint()
 {
     QPrinter printer;
-    if (!OnPreparePrinting(printer))
+    KeepMinimumMargins(printer);
+    const int nPages = std::max(CountPages(printer, DrawSize(printer)), 1);
+    if (!OnPreparePrinting(printer, nPages))
         return;
+    // The printer chosen may have brought margins of its own.
+    KeepMinimumMargins(printer);
     QPainter painter;
     if (!painter.begin(&printer))
     {
@@ -65,8 +91,7 @@ void CView::OnFilePrint()
         return;
     }
     CPrintInfo info;
-    info.m_rectDraw =
-        QRect(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    info.m_rectDraw = QRect(QPoint(0, 0), DrawSize(printer));
     OnBeginPrinting(painter, printer, info);
     int nFirst = 1;
     int nLast = info.m_nMaxPage;
@@ -91,9 +116,14 @@ void CView::OnFilePrint()
     painter.end();
 }
 
-bool CView::OnPreparePrinting(QPrinter& printer)
+int CView::CountPages(QPrinter&, QSize)
 {
-    return DoPreparePrinting(printer);
+    return 1;
+}
+
+bool CView::OnPreparePrinting(QPrinter& printer, int nMaxPage)
+{
+    return DoPreparePrinting(printer, nMaxPage);
 }
 
 void CView::OnBeginPrinting(QPainter&, QPrinter&, CPrintInfo&) {}
@@ -102,8 +132,11 @@ void CView::OnPrint(QPainter&, CPrintInfo&) {}
 
 void CView::OnEndPrinting(QPainter&, CPrintInfo&) {}
 
-bool CView::DoPreparePrinting(QPrinter& printer)
+bool CView::DoPreparePrinting(QPrinter& printer, int nMaxPage)
 {
     QPrintDialog dlg(&printer, window());
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dlg.setMinMax(1, nMaxPage);
+    printer.setFromTo(1, nMaxPage);
     return dlg.exec() == QDialog::Accepted;
 }

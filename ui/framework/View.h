@@ -24,10 +24,12 @@ struct CPrintInfo
 // scrolling when the frame is smaller than what it shows. Commands reach the view
 // first, then its document.
 //
-// Printing is the usual sequence: OnPreparePrinting (the base shows the Print
-// dialog), OnBeginPrinting (which says how many pages there are), OnPrint for each
-// page of the chosen range and copy, OnEndPrinting; the base's one page is blank.
-// A printer or file that cannot be opened is reported in a message box.
+// Printing is the usual sequence: CountPages (so that the Print dialog offers the
+// real page range), OnPreparePrinting (the base shows the Print dialog),
+// OnBeginPrinting (which says how many pages there are on the printer chosen),
+// OnPrint for each page of the chosen range and copy, OnEndPrinting; the base's one
+// page is blank. Every margin of the page is at least 10 mm. A printer or file that
+// cannot be opened is reported in a message box.
 class CView : public QScrollArea, public CCmdTarget
 {
     Q_OBJECT
@@ -55,12 +57,17 @@ public:
     void OnFilePrint();
 
 protected:
-    virtual bool OnPreparePrinting(QPrinter& printer);
+    // How many pages printing on printer would make, drawing within drawSize pixels;
+    // the base makes one.
+    virtual int CountPages(QPrinter& printer, QSize drawSize);
+    // nMaxPage is CountPages's answer.
+    virtual bool OnPreparePrinting(QPrinter& printer, int nMaxPage);
     virtual void OnBeginPrinting(QPainter& painter, QPrinter& printer, CPrintInfo& info);
     virtual void OnPrint(QPainter& painter, CPrintInfo& info);
     virtual void OnEndPrinting(QPainter& painter, CPrintInfo& info);
-    // The standard Print dialog; true when the user chose to print.
-    bool DoPreparePrinting(QPrinter& printer);
+    // The standard Print dialog, offering pages 1 to nMaxPage; true when the user
+    // chose to print.
+    bool DoPreparePrinting(QPrinter& printer, int nMaxPage);
 
 private:
     friend class CDocument;

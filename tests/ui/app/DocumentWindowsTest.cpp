@@ -9,12 +9,14 @@
 #include "framework/FormView.h"
 #include "framework/FrameworkIds.h"
 #include "framework/MDIChildWnd.h"
+#include "framework/SelectWindowDlg.h"
 #include "framework/View.h"
 #include "resources/ResourceIds.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -255,6 +257,43 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!pFirst->isMinimized());
         QCOMPARE(Frame().MDIGetActive(), pFirst);
+    }
+
+    // Thirteen windows: the Window menu lists nine, each with its digit, and then More
+    // Windows, whose list holds all thirteen and makes the one chosen active.
+    void MoreWindowsListsThemAll()
+    {
+        StartWithRestoredWindows(13);
+        QStringList items;
+        for (QMenu* pMenu : Frame().CurrentMenus())
+            if (pMenu->title() == QLatin1String("&Window"))
+            {
+                emit pMenu->aboutToShow();
+                for (QAction* pAction : pMenu->actions())
+                    if (!pAction->isSeparator())
+                        items << pAction->text().section(u' ', 0, 0);
+            }
+        QCOMPARE(items, (QStringList{"&New", "&Cascade", "&Tile", "&Arrange", "&1", "&2", "&3",
+                                     "&4", "&5", "&6", "&7", "&8", "&9", "&More"}));
+        QAction* pMore = WindowMenuItem(QStringLiteral("&More Windows..."));
+        QVERIFY(pMore);
+        CMDIChildWnd* pTwelfth = Windows()[11];
+        pTwelfth->showMinimized();
+        QStringList listed;
+        WhileModal([&] { pMore->trigger(); },
+                   [&](QWidget& modal)
+                   {
+                       CEndIfOpen guard{modal};
+                       auto& dlg = static_cast<CSelectWindowDlg&>(modal);
+                       for (int i = 0; i < dlg.List()->count(); ++i)
+                           listed << dlg.List()->item(i)->text();
+                       dlg.List()->setCurrentRow(11);
+                       QTest::keyClick(dlg.List(), Qt::Key_Return);
+                   });
+        QCOMPARE(listed.size(), 13);
+        QCOMPARE(listed[11], pTwelfth->windowTitle());
+        QCOMPARE(Frame().MDIGetActive(), pTwelfth);
+        QVERIFY(!pTwelfth->isMinimized());
     }
 
     // Both keys go to the next window, round to the first; Ctrl+Shift+F6 goes back.

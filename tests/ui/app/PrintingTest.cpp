@@ -18,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,6 +165,53 @@ private slots:
         QString strJoined = strText;
         strJoined.remove(u'\n').remove(u' ').remove(u'\f');
         QVERIFY(strJoined.contains(strWide));
+    }
+
+    // The Print dialog offers the pages the job has, 1 to the last, and every margin
+    // of the printed page is at least 10 mm: no text closer to the edge.
+    void TheDialogOffersTheRealPagesAndTheMarginsHold()
+    {
+        QString strLong;
+        for (int i = 1; i <= 400; ++i)
+            strLong += QStringLiteral("line %1\n").arg(i);
+        Edit(IDC_CPP_HEADER)->setPlainText(strLong);
+        const QString strPdf = FilePath(QStringLiteral("range.pdf"));
+        int nMin = 0;
+        int nMax = 0;
+        QPair<int, int> range;
+        QMarginsF margins;
+        PressCtrlP(
+            [&](QPrintDialog& dlg)
+            {
+                nMin = dlg.minPage();
+                nMax = dlg.maxPage();
+                range = {dlg.printer()->fromPage(), dlg.printer()->toPage()};
+                margins = dlg.printer()->pageLayout().margins(QPageLayout::Millimeter);
+                PrintTo(strPdf)(dlg);
+            });
+        const int nPrinted = int(PdfText(strPdf).split(u'\f', Qt::SkipEmptyParts).size());
+        QVERIFY(nPrinted >= 5);
+        QCOMPARE(nMin, 1);
+        QCOMPARE(nMax, nPrinted);
+        QCOMPARE(range, qMakePair(1, nPrinted));
+        for (double dMargin : {margins.left(), margins.top(), margins.right(), margins.bottom()})
+            QVERIFY2(dMargin >= 10 - 0.01, qPrintable(QString::number(dMargin)));
+        // Where the words are on the first page, in points: 10 mm is 28.35 points, and
+        // a glyph's box may reach a little beyond the point its line starts at.
+        const QString strBoxes =
+            PdfTool(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                     QStringLiteral("-l"), QStringLiteral("1"), strPdf, "-"});
+        const QRegularExpression word(
+            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\""));
+        int nWords = 0;
+        for (const QRegularExpressionMatch& match : word.globalMatch(strBoxes))
+        {
+            ++nWords;
+            QVERIFY2(match.captured(1).toDouble() >= 27 && match.captured(2).toDouble() >= 27,
+                     qPrintable(match.captured(0)));
+        }
+        QVERIFY(nWords > 0);
     }
 
     void CancelPrintsNothing()
