@@ -425,6 +425,7 @@ CRecoveryStore::LeftCopies(std::vector<std::string>* pSkipped)
               });
 
     const std::size_t nMaxLocks = MaxTakenLocks();
+    std::size_t nPutOff = 0; // copies left for the next start, beyond nMaxLocks instances
     std::vector<std::string> failedLocks;
     for (const CFound& f : found)
     {
@@ -439,9 +440,7 @@ CRecoveryStore::LeftCopies(std::vector<std::string>* pSkipped)
         {
             if (m_takenLocks.size() >= nMaxLocks)
             {
-                skip(strCopy, "not offered at this start, as " + std::to_string(nMaxLocks) +
-                                  " ended instances' copies are offered already; it is kept "
-                                  "for the next start");
+                ++nPutOff;
                 continue;
             }
             std::string strWhy;
@@ -498,6 +497,12 @@ CRecoveryStore::LeftCopies(std::vector<std::string>* pSkipped)
         ++itTaken->m_nCopiesLeft;
         copies.push_back(std::move(copy));
     }
+    if (nPutOff > 0)
+        skip(m_strFolder, std::to_string(nPutOff) +
+                              " more copies are not offered at this start, as the copies of " +
+                              std::to_string(nMaxLocks) +
+                              " ended instances are offered at most at once; they are kept for "
+                              "the next start");
     RemoveStaleFiles(names);
     // Locks whose instance left nothing that can be offered are let go; their files
     // stay while anything of that instance is left.

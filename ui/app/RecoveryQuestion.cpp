@@ -4,10 +4,13 @@
 #include "framework/ResourceText.h"
 #include "resources/ResourceIds.h"
 
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 std::optional<std::vector<bool>> AskWhichToRecover(QWidget* pOwner, const QStringList& lines)
 {
@@ -23,10 +26,27 @@ std::optional<std::vector<bool>> AskWhichToRecover(QWidget* pOwner, const QStrin
         pItem->setFlags(pItem->flags() | Qt::ItemIsUserCheckable);
         pItem->setCheckState(Qt::Checked);
     }
-    // Below the text, beside nothing: the message box's grid has the icon in its
-    // first column and the text in its second.
+    // Tall enough for a dozen lines; a longer list scrolls.
+    pList->setMinimumHeight(pList->sizeHintForRow(0) * std::min<int>(12, lines.size()) +
+                            2 * pList->frameWidth() + 4);
+    pList->setMinimumWidth(pList->sizeHintForColumn(0) + 40);
+    // Between the text and the buttons: the message box's grid has the icon in its
+    // first column, the text in its second, the buttons in the last row.
     if (auto* pGrid = qobject_cast<QGridLayout*>(box.layout()))
-        pGrid->addWidget(pList, pGrid->rowCount(), 0, 1, pGrid->columnCount());
+    {
+        auto* pButtons = box.findChild<QDialogButtonBox*>();
+        int nRow = pGrid->rowCount();
+        if (const int nIndex = pButtons ? pGrid->indexOf(pButtons) : -1; nIndex >= 0)
+        {
+            int nSpan = 0;
+            int nColumn = 0;
+            int nColumnSpan = 0;
+            pGrid->getItemPosition(nIndex, &nRow, &nColumn, &nSpan, &nColumnSpan);
+            pGrid->removeWidget(pButtons);
+            pGrid->addWidget(pButtons, nRow + 1, nColumn, nSpan, nColumnSpan);
+        }
+        pGrid->addWidget(pList, nRow, 1, 1, pGrid->columnCount() - 1);
+    }
     QPushButton* pAll = box.addButton(ResString(IDS_RECOVER_ALL), QMessageBox::AcceptRole);
     QPushButton* pNone = box.addButton(ResString(IDS_RECOVER_NONE), QMessageBox::DestructiveRole);
     box.setDefaultButton(pAll);

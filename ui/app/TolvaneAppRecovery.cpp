@@ -13,6 +13,7 @@
 #include "framework/PathBytes.h"
 #include "framework/ResourceText.h"
 #include "resources/ResourceIds.h"
+#include "support/Path.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -68,7 +69,7 @@ namespace
 {
 
 // The most files of the store one message names; the rest are counted.
-constexpr int kMaxSkippedShown = 20;
+constexpr std::size_t kMaxSkippedShown = 10;
 
 // How a copy names its document in the questions: the window's title, and the path
 // of a document that has one.
@@ -86,9 +87,13 @@ QString CopyName(const CRecoveryStore::COrigin& origin)
 QString CopyLine(const CRecoveryStore::CLeftCopy& copy)
 {
     const QString strPath = PathForDisplay(PathFromBytes(copy.m_origin.m_strDocumentPath));
+    // A companion of an older version names no title: a saved document's window had
+    // its file's name.
     QString strTitle = QString::fromStdString(copy.m_origin.m_strTitle);
     if (strTitle.isEmpty())
-        strTitle = ResString(IDS_DOC_UNTITLED);
+        strTitle = strPath.isEmpty()
+                       ? ResString(IDS_DOC_UNTITLED)
+                       : PathFromBytes(std::string(FileNameOf(copy.m_origin.m_strDocumentPath)));
     return ResString(IDS_RECOVER_ITEM)
         .arg(strTitle, strPath.isEmpty() ? ResString(IDS_RECOVER_NEVER_SAVED) : strPath,
              QDateTime::fromSecsSinceEpoch(copy.m_nTime)
@@ -167,6 +172,12 @@ void CTolvaneApp::OfferRecovery()
         for (CDocument* pDocument : pristine)
             pDocument->OnCloseDocument();
 
+    // The untitled ones keep their windows' titles: the documents made new on the way
+    // are numbered after them.
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        if ((*chosen)[i] && copies[i].m_origin.m_strDocumentPath.empty())
+            m_pDocTemplate->ReserveUntitledTitle(
+                QString::fromStdString(copies[i].m_origin.m_strTitle));
     QStringList notes;
     for (std::size_t i = 0; i < copies.size(); ++i)
     {
@@ -201,10 +212,8 @@ void CTolvaneApp::OfferRecovery()
         }
         if (!pDocument)
         {
-            pDocument = m_pDocTemplate->OpenDocumentFile(QString());
-            if (pDocument && strPath.isEmpty())
-                m_pDocTemplate->TakeUntitledTitle(pDocument,
-                                                  QString::fromStdString(copy.m_origin.m_strTitle));
+            pDocument = m_pDocTemplate->OpenNewDocument(
+                strPath.isEmpty() ? QString::fromStdString(copy.m_origin.m_strTitle) : QString());
             if (pDocument && !strWhy.isEmpty())
                 notes << ResString(IDS_RECOVERED_UNTITLED)
                              .arg(CopyName(copy.m_origin), pDocument->GetTitle(), strWhy);

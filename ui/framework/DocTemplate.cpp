@@ -44,14 +44,31 @@ QString CMultiDocTemplate::UntitledBase() const
     return fields.size() > 1 ? fields[1] : QString();
 }
 
-void CMultiDocTemplate::TakeUntitledTitle(CDocument* pDocument, const QString& strTitle)
+CDocument* CMultiDocTemplate::OpenNewDocument(const QString& strTitle)
 {
-    if (strTitle.isEmpty())
-        return;
-    for (const auto& pOther : m_documents)
-        if (pOther.get() != pDocument && pOther->GetTitle() == strTitle)
-            return;
-    pDocument->SetTitle(strTitle);
+    CDocument* pDocument = AddDocument(m_fnDocument());
+    if (!pDocument->OnNewDocument())
+    {
+        RemoveDocument(pDocument);
+        return nullptr;
+    }
+    const bool bTaken =
+        std::any_of(m_documents.begin(), m_documents.end(),
+                    [&](const auto& pOther)
+                    { return pOther.get() != pDocument && pOther->GetTitle() == strTitle; });
+    if (strTitle.isEmpty() || bTaken)
+        pDocument->SetTitle(UntitledBase() + QString::number(++m_nUntitledCount));
+    else
+    {
+        pDocument->SetTitle(strTitle);
+        ReserveUntitledTitle(strTitle);
+    }
+    CreateNewFrame(pDocument);
+    return pDocument;
+}
+
+void CMultiDocTemplate::ReserveUntitledTitle(const QString& strTitle)
+{
     const QString strBase = UntitledBase();
     bool bNumber = false;
     const int nNumber =
@@ -63,17 +80,7 @@ void CMultiDocTemplate::TakeUntitledTitle(CDocument* pDocument, const QString& s
 CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& strPath)
 {
     if (strPath.isEmpty())
-    {
-        CDocument* pDocument = AddDocument(m_fnDocument());
-        if (!pDocument->OnNewDocument())
-        {
-            RemoveDocument(pDocument);
-            return nullptr;
-        }
-        pDocument->SetTitle(UntitledBase() + QString::number(++m_nUntitledCount));
-        CreateNewFrame(pDocument);
-        return pDocument;
-    }
+        return OpenNewDocument(QString());
 
     const QString strClean = CleanPath(strPath);
     if (CDocument* pOpen = FindOpenDocument(strClean))

@@ -43,10 +43,13 @@ public:
     // document already open under that path. Returns the document, or nullptr when
     // making or reading it failed (the user has been told why).
     CDocument* OpenDocumentFile(const QString& strPath);
-    // Gives the untitled document pDocument the title strTitle, one an untitled
-    // window had before (a recovered document's); a new document made later is
-    // numbered after it. A title that an open document has already is not taken.
-    void TakeUntitledTitle(CDocument* pDocument, const QString& strTitle);
+    // A new document titled strTitle, one an untitled window had before (a recovered
+    // document's); a new document made later is numbered after it. An empty title, or
+    // one that an open document has already, gives the next number instead.
+    CDocument* OpenNewDocument(const QString& strTitle);
+    // A title that an untitled document will take: new documents made from now on are
+    // numbered after it.
+    void ReserveUntitledTitle(const QString& strTitle);
     // One more window with its own view of pDocument, shown and active.
     CMDIChildWnd* CreateNewFrame(CDocument* pDocument);
 

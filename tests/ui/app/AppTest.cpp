@@ -1108,7 +1108,7 @@ private slots:
                              " " + pDocument->GetTitle();
         recovered.sort();
         // Two copies titled Tolvan1 from two instances: the second takes a new number.
-        QCOMPARE(recovered, (QStringList{"first Tolvan1", "third Tolvan3"}));
+        QCOMPARE(recovered, (QStringList{"first Tolvan1", "third Tolvan2"}));
         QCOMPARE(RecoveryCopies().size(), 2); // the recovered ones' own copies
         QVERIFY(QFileInfo(strPipe).exists());
     }
