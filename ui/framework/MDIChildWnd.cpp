@@ -7,6 +7,7 @@
 #include "FrameworkIds.h"
 #include "ResourceText.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,10 +35,61 @@ constexpr CSystemMenuPrompt kSystemMenuPrompts[] = {
 // Qt's item that keeps a document window above the others, which no document
 // window's menu offers.
 constexpr char kStayOnTopText[] = "Stay on &Top";
+// A document window for screen readers: a frame named by its title whose children
+// include its window menu (Alt+-), which Qt leaves out of the tree as a popup of its
+// own, and which says so when it is shown as an icon.
+class CAccessibleDocumentWindow : public QAccessibleWidget
+{
+public:
+    explicit CAccessibleDocumentWindow(QMdiSubWindow* pWindow)
+        : QAccessibleWidget(pWindow, QAccessible::Window)
+    {
+    }
+
+    QString text(QAccessible::Text nText) const override
+    {
+        if (nText == QAccessible::Name)
+            return Window()->windowTitle();
+        if (nText == QAccessible::Description && Window()->isMinimized())
+            return ResString(IDS_MINIMIZED_WINDOW);
+        return QAccessibleWidget::text(nText);
+    }
+    int childCount() const override { return QAccessibleWidget::childCount() + (Menu() ? 1 : 0); }
+    QAccessibleInterface* child(int nIndex) const override
+    {
+        if (Menu() && nIndex == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(Menu());
+        return QAccessibleWidget::child(nIndex);
+    }
+    int indexOfChild(const QAccessibleInterface* pChild) const override
+    {
+        if (Menu() && pChild && pChild->object() == Menu())
+            return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(pChild);
+    }
+
+private:
+    QMdiSubWindow* Window() const { return static_cast<QMdiSubWindow*>(widget()); }
+    QMenu* Menu() const { return Window()->systemMenu(); }
+};
+
+// Asked for each document window as soon as Qt makes it, which may be while its
+// base part is being built: any window of the client area is one.
+QAccessibleInterface* DocumentWindowFactory(const QString&, QObject* pObject)
+{
+    if (auto* pWindow = qobject_cast<QMdiSubWindow*>(pObject))
+        return new CAccessibleDocumentWindow(pWindow);
+    return nullptr;
+}
+
+// Installed before the first window is made.
+const bool kFactoryInstalled = (QAccessible::installFactory(DocumentWindowFactory), true);
+
 } // namespace
 
 CMDIChildWnd::CMDIChildWnd(CView* pView) : m_pView(pView)
 {
+    static_cast<void>(kFactoryInstalled);
     setAttribute(Qt::WA_DeleteOnClose);
     pView->m_pFrame = this;
     setWidget(pView);

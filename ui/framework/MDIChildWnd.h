@@ -12,7 +12,8 @@ class CView;
 // several windows). Commands go to its view (and so to the document) first.
 // Closing the last window of a modified document asks whether to save it first.
 // Its window menu (Restore, Move, Size, Minimize, Maximize, Close, Next) shows
-// each item's prompt in the main window's status bar.
+// each item's prompt in the main window's status bar; screen readers find it among
+// the window's children, and are told when the window is minimised.
 //
 // It keeps the control the user last focused in it and gives it back whenever it
 // becomes the active window again, maximised or not: Qt hands the focus on to the

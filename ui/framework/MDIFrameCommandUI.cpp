@@ -26,6 +26,7 @@ void CMDIFrameWnd::UpdateCommandUI()
     for (const auto& [nId, pAction] : m_actions)
         UpdateAction(nId, pAction);
     UpdateTitle();
+    UpdateWindowListIfChanged();
 }
 
 void CMDIFrameWnd::RequestCommandUIUpdate()

@@ -97,6 +97,8 @@ std::vector<QMenu*> CMDIFrameWnd::BuildMenus(const CMenuBar& bar)
         }
         const bool bRecentFiles = Contains(popup, m_nFirstRecentFile);
         const bool bWindowList = Contains(popup, ID_WINDOW_CASCADE);
+        if (bWindowList)
+            m_pWindowListMenu = pMenu;
         connect(pMenu, &QMenu::aboutToShow, this,
                 [this, pMenu, bRecentFiles, bWindowList]
                 {
@@ -157,6 +159,22 @@ void CMDIFrameWnd::UpdateRecentFileItems()
     }
 }
 
+void CMDIFrameWnd::UpdateWindowListIfChanged()
+{
+    // Kept up to date while closed too, so that a screen reader finds the windows
+    // in the menu without opening it.
+    if (!m_pWindowListMenu)
+        return;
+    QString strKey;
+    CMDIChildWnd* pActive = MDIGetActive();
+    for (CMDIChildWnd* pWindow : DocumentWindows())
+        strKey += QStringLiteral("%1%2\n")
+                      .arg(pWindow == pActive ? u'*' : u' ')
+                      .arg(pWindow->windowTitle());
+    if (strKey != m_strWindowListKey)
+        UpdateWindowList(m_pWindowListMenu);
+}
+
 void CMDIFrameWnd::UpdateWindowList(QMenu* pMenu)
 {
     for (QAction* pAction : m_windowListActions)
@@ -165,7 +183,12 @@ void CMDIFrameWnd::UpdateWindowList(QMenu* pMenu)
         pAction->deleteLater();
     }
     m_windowListActions.clear();
+    m_strWindowListKey.clear();
     const std::vector<CMDIChildWnd*> windows = DocumentWindows();
+    for (CMDIChildWnd* pWindow : windows)
+        m_strWindowListKey += QStringLiteral("%1%2\n")
+                                  .arg(pWindow == MDIGetActive() ? u'*' : u' ')
+                                  .arg(pWindow->windowTitle());
     if (windows.empty())
         return;
     m_windowListActions.push_back(pMenu->addSeparator());

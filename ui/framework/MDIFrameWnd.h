@@ -114,6 +114,9 @@ private:
     void SwitchMenuBar();
     void UpdateRecentFileItems();
     void UpdateWindowList(QMenu* pMenu);
+    // The Window menu's list again when the windows, their titles or the active one
+    // changed since it was made.
+    void UpdateWindowListIfChanged();
     // A window chosen from the Window menu's list or from More Windows: restored from
     // an icon, and made active.
     void ActivateFromList(CMDIChildWnd* pWindow);
@@ -136,6 +139,9 @@ private:
     std::vector<QMenu*> m_menus[2];
     int m_nMenuBar = -1;
     std::vector<QAction*> m_windowListActions;
+    QMenu* m_pWindowListMenu = nullptr;
+    // The windows the list was made for: each title, the active one starred.
+    QString m_strWindowListKey;
     QString m_strBaseTitle;
     unsigned m_nFirstRecentFile = 0;
     unsigned m_nLastRecentFile = 0;

@@ -13,6 +13,7 @@
 #include "framework/View.h"
 #include "resources/ResourceIds.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -294,6 +295,32 @@ private slots:
         QCOMPARE(listed[11], pTwelfth->windowTitle());
         QCOMPARE(Frame().MDIGetActive(), pTwelfth);
         QVERIFY(!pTwelfth->isMinimized());
+    }
+
+    // A screen reader finds each document window's window menu among its children, and
+    // is told which windows are icons.
+    void ScreenReadersFindTheWindowMenuAndTheIcons()
+    {
+        StartWithRestoredWindows(2);
+        CMDIChildWnd* pWindow = Windows().front();
+        QAccessibleInterface* pNode = QAccessible::queryAccessibleInterface(pWindow);
+        QVERIFY(pNode);
+        QCOMPARE(pNode->text(QAccessible::Name), pWindow->windowTitle());
+        bool bFound = false;
+        for (int i = 0; i < pNode->childCount(); ++i)
+            if (QAccessibleInterface* pChild = pNode->child(i);
+                pChild && pChild->object() == pWindow->systemMenu())
+            {
+                bFound = pNode->indexOfChild(pChild) == i;
+                QStringList items;
+                for (int j = 0; j < pChild->childCount(); ++j)
+                    items << pChild->child(j)->text(QAccessible::Name);
+                QVERIFY2(items.contains(QStringLiteral("Minimize")), qPrintable(items.join(u',')));
+            }
+        QVERIFY(bFound);
+        QCOMPARE(pNode->text(QAccessible::Description), QString());
+        pWindow->showMinimized();
+        QCOMPARE(pNode->text(QAccessible::Description), QStringLiteral("Minimized"));
     }
 
     // Both keys go to the next window, round to the first; Ctrl+Shift+F6 goes back.
