@@ -104,7 +104,7 @@ rows=(
     "NoAssign|--without operator=|"
     "NoCopyNoAssign|--without copy-ctor,operator=,virtual-dtor|"
     "NoDefault|--without default-ctor --typedef global-ref,local-const-ref|"
-    "Few|--without implementation-functions,virtual-implementation-functions,protected-data|"
+    "Few|--without public-functions,virtual-public-functions,implementation-functions,virtual-implementation-functions,protected-data|"
     "Circle|-b Shape --typedef all|"
     "Square|-b Shape --without virtual-dtor,copy-ctor --typedef father|"
     "Lock|-b Handle|halvern-gen: the base class Handle cannot be copied: Lock's copy constructor and operator= are written = delete"
