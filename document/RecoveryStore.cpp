@@ -186,8 +186,14 @@ int OpenLockFile(const std::string& strPath, bool bCreate, std::string& strWhy, 
     constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
     int fd = ::open(strPath.c_str(), O_RDWR | kFlags | (bCreate ? O_CREAT : 0), 0600);
     // A store that cannot be written: a lock taken for reading locks all the same.
+    // When that fails too, the first failure is the one to tell.
     if (fd < 0 && (errno == EROFS || errno == EACCES))
+    {
+        const int nFirst = errno;
         fd = ::open(strPath.c_str(), O_RDONLY | kFlags);
+        if (fd < 0)
+            errno = nFirst;
+    }
     if (fd < 0)
     {
         nErr = errno;
@@ -503,7 +509,7 @@ CRecoveryStore::LeftCopies(std::vector<std::string>* pSkipped)
                               std::to_string(nMaxLocks) +
                               " ended instances are offered at most at once; they are kept for "
                               "the next start");
-    RemoveStaleFiles(names);
+    RemoveStaleFiles(names, notes);
     // Locks whose instance left nothing that can be offered are let go; their files
     // stay while anything of that instance is left.
     for (auto it = m_takenLocks.begin(); it != m_takenLocks.end();)
@@ -521,7 +527,8 @@ CRecoveryStore::LeftCopies(std::vector<std::string>* pSkipped)
     return copies;
 }
 
-void CRecoveryStore::RemoveStaleFiles(const std::vector<std::string>& names)
+void CRecoveryStore::RemoveStaleFiles(const std::vector<std::string>& names,
+                                      std::vector<std::string>& notes)
 {
     // A killed instance may leave its lock file without copies, or a companion whose
     // copy it never wrote; once nobody holds that lock, they go (when they are
@@ -565,7 +572,15 @@ void CRecoveryStore::RemoveStaleFiles(const std::vector<std::string>& names)
             ::close(fd); // its instance is running
             continue;
         }
-        RemoveOurFile(m_strFolder + "/" + strStale);
+        const std::string strPath = m_strFolder + "/" + strStale;
+        struct stat st;
+        if (::lstat(strPath.c_str(), &st) == 0)
+        {
+            if (const std::string strWhy = NotOurFile(st); strWhy.empty())
+                ::unlink(strPath.c_str());
+            else
+                notes.push_back(EscapeControls(strPath) + ": " + strWhy);
+        }
         if (fd >= 0)
             ::close(fd);
     }

@@ -78,7 +78,9 @@ public:
 private:
     std::string CopyPath(long nPid, int nKey) const;
     int TakeOwnLock();
-    void RemoveStaleFiles(const std::vector<std::string>& names);
+    // Removes the companions without copies and the locks without copies that ended
+    // instances left; those that are no regular files of the user's are told in notes.
+    void RemoveStaleFiles(const std::vector<std::string>& names, std::vector<std::string>& notes);
     void ReleaseTakenLock(const std::string& strCopy, bool bRemoveCopy);
     void ReleaseTakenLocks();
 

@@ -179,7 +179,8 @@ TEST(RecoveryStoreTest, OffersOnlyTheCopiesOfInstancesNoLongerRunning)
 }
 
 // What a killed instance leaves beside its copies or in their place: a lock file
-// without copies, a path file without its copy. Both go once nobody holds the lock.
+// without copies, a path file without its copy. Both go once nobody holds the lock;
+// a pipe in the place of such a file stays, and is told.
 TEST(RecoveryStoreTest, StaleLockAndPathFilesAreRemoved)
 {
     CTempDir dir;
@@ -194,10 +195,14 @@ TEST(RecoveryStoreTest, StaleLockAndPathFilesAreRemoved)
             dead.KeepCopies(); // killed after its save: the lock file stays
         });
     WriteFile(strFolder + "/2147480002-3.path", "/docs/half");
-    ASSERT_EQ(DirectoryNames(strFolder).size(), 2u);
+    ASSERT_EQ(mkfifo((strFolder + "/2147480003-1.path").c_str(), 0600), 0);
+    ASSERT_EQ(DirectoryNames(strFolder).size(), 3u);
     CRecoveryStore starting(strFolder);
-    EXPECT_TRUE(starting.LeftCopies().empty());
-    EXPECT_EQ(DirectoryNames(strFolder), std::vector<std::string>());
+    std::vector<std::string> skipped;
+    EXPECT_TRUE(starting.LeftCopies(&skipped).empty());
+    EXPECT_EQ(DirectoryNames(strFolder), std::vector<std::string>{"2147480003-1.path"});
+    EXPECT_EQ(skipped,
+              std::vector<std::string>{strFolder + "/2147480003-1.path: a named pipe, not a file"});
 }
 
 namespace
