@@ -178,6 +178,15 @@ TEST(CommitIntent, ARecordCutAtAnyLengthLeavesTheOldPair)
         EXPECT_EQ(DirectoryNames(run.dir.Path()), (std::vector<std::string>{"x.cpp", "x.h"}))
             << nLength << " of " << nWhole << " bytes";
     }
+    // A cut record is removed only when what it names so far is the run's own.
+    CKilledRun run;
+    const std::string strCut =
+        RecordOf({"halvern-commit-2", "replace", std::string(FileNameOf(run.temps[0].Path())),
+                  run.dir / "../outside.txt"});
+    WriteFile(run.strRecord, strCut);
+    run.Die();
+    EXPECT_EQ(run.Recover().m_nOutcome, CRecovery::Ignored);
+    EXPECT_EQ(ReadFile(run.strRecord), strCut);
 }
 
 // Records as a repository or another program may hold them: each names something
