@@ -379,6 +379,24 @@ const COption kOptions[] = {
      },
      .m_pDefault = [] { return std::string("classic"); },
      .m_bStyle = true},
+    {.m_strLong = "override",
+     .m_strValue = "LIST",
+     .m_strHelp = "with a style: override the base class's virtual\n"
+                  "functions LIST names (all, pure, or a comma list of\n"
+                  "names and NAME(TYPES) as --list-virtuals prints them),\n"
+                  "read from the base's header with libclang",
+     .m_pApply =
+         [](CGenCommand& cmd, const std::string& str)
+     {
+         if (str.empty())
+             return std::string("--override needs all, pure or a list of names");
+         cmd.m_strOverrides = str;
+         return std::string();
+     }},
+    {.m_strLong = "list-virtuals",
+     .m_strHelp = "write nothing; print the base class's virtual\n"
+                  "functions that --override can choose, one a line",
+     .m_pApply = SetFlag<&CGenCommand::m_bListVirtuals>},
     {.m_cShort = 'y',
      .m_strLong = "yes",
      .m_strHelp = "replace existing files without asking",

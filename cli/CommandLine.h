@@ -42,7 +42,9 @@ struct CGenCommand
     bool m_bDiff = false;
     bool m_bIgnoreDate = false; // --diff: lines differing only in a date count as the same
     bool m_bVerbose = false;
-    bool m_bAllTypedefs = false; // --typedef all, resolved once the base class is known
+    bool m_bAllTypedefs = false;  // --typedef all, resolved once the base class is known
+    bool m_bListVirtuals = false; // --list-virtuals
+    std::string m_strOverrides;   // --override: "all", "pure" or names
     // What the options do that the user may not expect, said on standard error.
     std::vector<std::string> m_notes;
     // --style: the style file to use in place of the one found; m_bNoStyle for "none".

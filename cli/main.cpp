@@ -8,10 +8,13 @@
 #include "StyleSource.h"
 #include "TemplateSource.h"
 #include "TerminalHost.h"
+#include "document/SettingsLocation.h"
 #include "document/StyleTexts.h"
+#include "generator/BaseVirtuals.h"
 #include "generator/ClassPreview.h"
 #include "generator/DateBlindLines.h"
 #include "generator/Generator.h"
+#include "generator/OverrideBody.h"
 #include "resources/StringTable.h"
 #include "support/Clock.h"
 #include "support/LineDiff.h"
@@ -153,6 +156,59 @@ bool StyleOfRun(const CGenCommand& cmd, CStyleInEffect& style)
     return false;
 }
 
+// The virtual functions the base class of the run offers, or a status other than
+// kExitOk after saying why there are none: a usage error without a style or a base,
+// a failure when the header cannot be found or read.
+int BaseVirtualsOfRun(CGenCommand& cmd, const CStyleInEffect& style, CTerminalHost& host,
+                      CVirtualsResult& virtuals)
+{
+    const char* szOption = cmd.m_bListVirtuals ? "--list-virtuals" : "--override";
+    if (style.m_strFile.empty())
+        return UsageError(std::string(szOption) +
+                          " needs an output style (a .halvern-style, see --new-style)");
+    if (cmd.m_strBaseClassName.empty())
+        return UsageError(std::string(szOption) + " needs the base class (--base)");
+    // Only the header's path is wanted here: the run's own checks say the rest later.
+    class CQuietHost : public CHost
+    {
+    public:
+        explicit CQuietHost(CHost& host) : m_host(host) {}
+        void ShowMessage(const std::string& strText) override { m_host.ShowMessage(strText); }
+        bool AskYesNo(const std::string&) override { return false; }
+        std::time_t Now() override { return m_host.Now(); }
+
+    private:
+        CHost& m_host;
+    } quiet(host);
+    CClassSpec spec = cmd.m_spec;
+    CClassFiles files;
+    if (!PrepareClassFiles(spec, quiet, files, style.m_style))
+        return kExitRefused;
+    virtuals = FindBaseVirtuals(cmd.m_strBaseClassName, files.m_strHeaderPath, style.m_style,
+                                CacheFolderPath());
+    if (!virtuals.m_strError.empty())
+    {
+        PrintMessage(virtuals.m_strError + "\nNothing was written.");
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+// --list-virtuals: a function a line, "pure" in front of the pure ones, then the
+// access, then the declaration as the base spells it.
+std::string VirtualsListing(const std::vector<CVirtualFunction>& functions)
+{
+    std::string strOut;
+    for (const CVirtualFunction& function : functions)
+    {
+        std::string strAccess(AccessName(function.m_nAccess));
+        strAccess.resize(10, ' ');
+        strOut += std::string(function.m_bPure ? "pure  " : "      ") + strAccess +
+                  function.Declaration() + "\n";
+    }
+    return strOut;
+}
+
 int Generate(CGenCommand& cmd, CTerminalHost& host)
 {
     // The files' <Today> comes from it.
@@ -168,6 +224,18 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
     {
         host.ShowMessage(strRefusal);
         return kExitRefused;
+    }
+    if (cmd.m_bListVirtuals || !cmd.m_strOverrides.empty())
+    {
+        CVirtualsResult virtuals;
+        if (const int nStatus = BaseVirtualsOfRun(cmd, style, host, virtuals); nStatus != kExitOk)
+            return nStatus;
+        if (cmd.m_bListVirtuals)
+            return PrintText(VirtualsListing(virtuals.m_functions));
+        if (const std::string strFault =
+                SelectOverrides(virtuals.m_functions, cmd.m_strOverrides, cmd.m_more.m_overrides);
+            !strFault.empty())
+            return UsageError("--override: " + strFault);
     }
     CHeaderTexts texts;
     if (!cmd.m_bHasTemplate && HasStyleTexts(style.m_style))

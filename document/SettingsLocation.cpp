@@ -60,3 +60,13 @@ std::string SettingsFilePath()
 {
     return SettingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
+
+std::string CacheFolderPath(const char* szXdgCacheHome, const char* szHome)
+{
+    return XdgPath(szXdgCacheHome, szHome, "/.cache", "/halvern");
+}
+
+std::string CacheFolderPath()
+{
+    return CacheFolderPath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+}

@@ -15,3 +15,8 @@ std::string SettingsFilePath(const char* szXdgConfigHome, const char* szHome);
 // or ~/.local/state/halvern/recovery, by the same rules.
 std::string RecoveryFolderPath();
 std::string RecoveryFolderPath(const char* szXdgStateHome, const char* szHome);
+
+// Where results worth keeping between runs live: $XDG_CACHE_HOME/halvern, or
+// ~/.cache/halvern, by the same rules.
+std::string CacheFolderPath();
+std::string CacheFolderPath(const char* szXdgCacheHome, const char* szHome);

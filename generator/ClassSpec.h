@@ -1,7 +1,10 @@
 #pragma once
 
+#include "VirtualFunctions.h"
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The class options the user chose: what the Create Class dialog edits and the
 // generator reads. Texts are code page 1252 bytes, except m_strFileName, which is
@@ -50,6 +53,8 @@ struct CMoreOptions
     std::string m_strSchema;
     bool m_bMessageMap = true;
     bool m_bHasBase = false;
+    // The base's virtual functions the class overrides (a run with a style only).
+    std::vector<CVirtualFunction> m_overrides;
 
     bool operator==(const CMoreOptions&) const = default;
 };

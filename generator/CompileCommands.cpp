@@ -238,57 +238,124 @@ bool IsOwnRegularFile(const std::string& strPath)
 
 } // namespace
 
-std::vector<CIncludeFolder> ParseCompileCommandsIncludes(std::string_view strJson)
+std::vector<CCompileCommand> ParseCompileCommands(std::string_view strJson)
 {
-    std::vector<CIncludeFolder> folders;
+    std::vector<CCompileCommand> commands;
     CJsonReader json(strJson);
-    if (!json.Take('['))
-        return folders;
-    if (json.Take(']'))
-        return folders;
+    if (!json.Take('[') || json.Take(']'))
+        return commands;
     do
     {
         if (!json.Take('{'))
-            return folders;
-        std::string strDirectory;
-        std::vector<std::string> args;
+            return commands;
+        CCompileCommand command;
         if (!json.Take('}'))
         {
             do
             {
                 const std::string strKey = json.String();
                 if (!json.Take(':'))
-                    return folders;
+                    return commands;
                 if (strKey == "directory" && json.AtString())
-                    strDirectory = json.String();
+                    command.m_strDirectory = json.String();
+                else if (strKey == "file" && json.AtString())
+                    command.m_strFile = json.String();
                 else if (strKey == "command" && json.AtString())
-                    args = ShellWords(json.String());
+                    command.m_args = ShellWords(json.String());
                 else if (strKey == "arguments" && json.Take('['))
                 {
-                    args.clear();
+                    command.m_args.clear();
                     if (!json.Take(']'))
                     {
                         do
                         {
                             if (!json.AtString())
-                                return folders;
-                            args.push_back(json.String());
+                                return commands;
+                            command.m_args.push_back(json.String());
                         } while (json.Take(','));
                         if (!json.Take(']'))
-                            return folders;
+                            return commands;
                     }
                 }
                 else
                     json.SkipValue();
                 if (!json.Ok())
-                    return folders;
+                    return commands;
             } while (json.Take(','));
             if (!json.Take('}'))
-                return folders;
+                return commands;
         }
-        AddIncludes(args, strDirectory, folders);
+        commands.push_back(std::move(command));
     } while (json.Take(','));
+    return commands;
+}
+
+std::vector<CIncludeFolder> ParseCompileCommandsIncludes(std::string_view strJson)
+{
+    std::vector<CIncludeFolder> folders;
+    for (const CCompileCommand& command : ParseCompileCommands(strJson))
+        AddIncludes(command.m_args, command.m_strDirectory, folders);
     return folders;
+}
+
+std::vector<std::string> CompileFlagsFor(std::string_view strJson, std::string_view strHeaderPath)
+{
+    const std::vector<CCompileCommand> commands = ParseCompileCommands(strJson);
+    if (commands.empty())
+        return {};
+    // The command of a file beside the header, else the first.
+    const std::string strFolder(DirectoryOf(CleanPath(strHeaderPath)));
+    const CCompileCommand* pCommand = &commands.front();
+    for (const CCompileCommand& command : commands)
+    {
+        const std::string strBase =
+            command.m_strDirectory.starts_with('/') ? command.m_strDirectory : CurrentDirectory();
+        if (DirectoryOf(CleanPath(command.m_strFile, strBase)) == strFolder)
+        {
+            pCommand = &command;
+            break;
+        }
+    }
+
+    // What says how the code is read: include folders (made absolute), macros, the
+    // standard, the language and target options; not the compiler, the file, the
+    // output, the dependency files or the warnings (an -Werror must not stop a parse).
+    const std::string strBase =
+        pCommand->m_strDirectory.starts_with('/') ? pCommand->m_strDirectory : CurrentDirectory();
+    const std::vector<std::string>& args = pCommand->m_args;
+    std::vector<std::string> flags;
+    for (std::size_t i = 1; i < args.size(); ++i)
+    {
+        const std::string& strArg = args[i];
+        bool bFolder = false;
+        for (std::string_view strFlag : {"-I", "-iquote", "-isystem", "-idirafter"})
+            if (strArg.starts_with(strFlag))
+            {
+                std::string strPath = strArg.substr(strFlag.size());
+                if (strPath.empty() && i + 1 < args.size())
+                    strPath = args[++i];
+                flags.push_back(std::string(strFlag) + CleanPath(strPath, strBase));
+                bFolder = true;
+                break;
+            }
+        if (bFolder)
+            continue;
+        if (strArg == "-D" || strArg == "-U" || strArg == "-include")
+        {
+            if (i + 1 < args.size())
+            {
+                flags.push_back(strArg);
+                flags.push_back(args[++i]);
+            }
+        }
+        else if (strArg.starts_with("-D") || strArg.starts_with("-U") ||
+                 strArg.starts_with("-std=") || strArg.starts_with("--std=") ||
+                 (strArg.starts_with("-f") && !strArg.starts_with("-fdiagnostics")) ||
+                 strArg.starts_with("-m") || strArg.starts_with("--target=") ||
+                 strArg.starts_with("--sysroot="))
+            flags.push_back(strArg);
+    }
+    return flags;
 }
 
 std::vector<CIncludeFolder> ProjectIncludeFolders(const std::string& strProjectFolder)
@@ -302,6 +369,22 @@ std::vector<CIncludeFolder> ProjectIncludeFolders(const std::string& strProjectF
             strBytes.size() > kMaxDatabaseBytes)
             continue;
         return ParseCompileCommandsIncludes(strBytes);
+    }
+    return {};
+}
+
+std::vector<std::string> ProjectCompileFlags(const std::string& strProjectFolder,
+                                             std::string_view strHeaderPath)
+{
+    for (const char* szSub : {"/compile_commands.json", "/build/compile_commands.json"})
+    {
+        const std::string strPath = strProjectFolder + szSub;
+        std::string strBytes;
+        if (!IsOwnRegularFile(strPath) ||
+            ReadFileStart(strPath, kMaxDatabaseBytes + 1, strBytes) != 0 ||
+            strBytes.size() > kMaxDatabaseBytes)
+            continue;
+        return CompileFlagsFor(strBytes, strHeaderPath);
     }
     return {};
 }

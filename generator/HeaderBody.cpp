@@ -2,6 +2,7 @@
 
 #include "BaseHeader.h"
 #include "NamespaceBlock.h"
+#include "OverrideBody.h"
 #include "ReplaceVariable.h"
 
 #include <string>
@@ -259,6 +260,13 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
         file.Write("// Implementation:\r\n");
     if (spec.m_bVirtualImplementationFunctions)
         file.Write("// Virtual implementation:\r\n");
+
+    // The overrides of the base's virtual functions, each under its access there.
+    for (const COverrideSection& section : OverrideSections(more.m_overrides))
+    {
+        access.Enter(AccessName(section.m_nAccess));
+        file.Write(section.m_strText);
+    }
 
     // 11: framework declaration, with its own access line when no implementation
     // section stands before it.

@@ -2,6 +2,7 @@
 
 #include "HeaderBody.h"
 #include "NamespaceBlock.h"
+#include "OverrideBody.h"
 #include "ReplaceVariable.h"
 
 #include <string>
@@ -72,6 +73,14 @@ namespace
 
 // The implementation as modern C++ has it: only what has a body, nothing at all when
 // no member has one.
+// The definitions of the overrides of the base's virtual functions, each after a star
+// rule as the members are.
+std::string Overrides(const CClassSpec& spec, const CMoreOptions& more, const COutputStyle& style)
+{
+    return OverrideDefinitions(more.m_overrides, spec.m_strClassName, spec.m_strBaseClassName,
+                               style.m_nOverrideBody);
+}
+
 void WriteModernImplementation(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more,
                                const COutputStyle& style, const CModernMembers& members)
 {
@@ -85,11 +94,12 @@ void WriteModernImplementation(CTextWriter& file, const CClassSpec& spec, const 
         strMembers += kModernOperatorAssign;
     if (bFramework)
         strMembers += kImplementations[more.m_nMfcKind];
+    SubstituteNames(strMembers, spec);
+    ReplaceVariable(strMembers, "<ParentType>", members.m_strParentType);
+    strMembers += Overrides(spec, more, style);
     if (strMembers.empty())
         return;
     strMembers += kStarRule;
-    SubstituteNames(strMembers, spec);
-    ReplaceVariable(strMembers, "<ParentType>", members.m_strParentType);
 
     std::string strOpening;
     strOpening += NamespaceOpening(style);
@@ -126,8 +136,9 @@ void WriteImplementationBody(CTextWriter& file, const CClassSpec& spec, const CM
         strMembers += kOperatorAssign;
     if (bFramework)
         strMembers += kImplementations[more.m_nMfcKind];
-    strMembers += kStarRule;
     SubstituteNames(strMembers, spec);
+    strMembers += Overrides(spec, more, style);
+    strMembers += kStarRule;
     file.Write(strMembers);
 
     if (bFramework && more.m_bMessageMap)

@@ -30,8 +30,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The edit boxes show a lone CR or LF as its control picture (U+240D, U+240A), which
-# the usual desktop fonts lack.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-symbola)
+# the usual desktop fonts lack; libclang reads a base class's virtual functions for
+# --override and the Preview.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-symbola, libclang1-14")
 # The scripts refresh the icon cache and the desktop-entry database.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_CURRENT_LIST_DIR}/debian/postinst ${CMAKE_CURRENT_LIST_DIR}/debian/postrm)

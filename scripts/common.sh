@@ -11,11 +11,14 @@ HALVERN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # draws the control pictures that the edit boxes show for a lone CR or LF (screenshots,
 # runs under Xvfb); libxcb-xkb-dev lets the desktop ask the X server for the lock keys
 # and tell the window manager which window owns another; openbox is the window manager
-# of the X server test (frames, stacking), and xdotool types into the program there.
+# of the X server test (frames, stacking), and xdotool types into the program there;
+# libclang-14-dev has the C interface of libclang that the search for a base class's
+# virtual functions is compiled against (its runtime, libclang1-14, is loaded only
+# when a run asks for that search).
 HALVERN_PACKAGES=(g++ cmake ninja-build googletest libgtest-dev libbenchmark-dev
                   qt6-base-dev libdtl-dev libxcb1-dev libxcb-xkb-dev xvfb xauth openbox xdotool
                   desktop-file-utils appstream groff-base bash-completion dpkg-dev file
-                  clang-format poppler-utils lintian fonts-symbola)
+                  clang-format poppler-utils lintian fonts-symbola libclang-14-dev)
 
 halvern_missing_packages() {
     local pkg missing=()

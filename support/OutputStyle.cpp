@@ -36,6 +36,7 @@ enum KeyIndex : std::size_t
     kFormat,
     kCMakeTarget,
     kBaseInclude,
+    kOverrideBody,
 };
 
 // The standards in the order of the key's values, the default first.
@@ -287,6 +288,9 @@ const std::array<CStyleKey, kStyleKeyCount>& StyleKeys()
         {kStyleKeyNames[23],
          {"auto", "none"},
          "a derived class's header includes its base's: auto (the header found) or none"},
+        {kStyleKeyNames[24],
+         {"empty", "call-base"},
+         "bodies of --override's functions: empty (return {};) or call-base"},
     }};
     return keys;
 }
@@ -370,6 +374,9 @@ std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_vie
     case kBaseInclude:
         style.m_nBaseInclude = static_cast<BaseInclude>(nChoice);
         break;
+    case kOverrideBody:
+        style.m_nOverrideBody = static_cast<OverrideBody>(nChoice);
+        break;
     default:
         break;
     }
@@ -410,6 +417,8 @@ std::string StyleValue(const COutputStyle& style, std::size_t nKey)
         return std::string(values[static_cast<std::size_t>(style.m_nFormat)]);
     case kBaseInclude:
         return std::string(values[static_cast<std::size_t>(style.m_nBaseInclude)]);
+    case kOverrideBody:
+        return std::string(values[static_cast<std::size_t>(style.m_nOverrideBody)]);
     default:
         if (const std::string* pText = FreeText(style, nKey))
             return *pText;

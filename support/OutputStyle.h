@@ -49,6 +49,13 @@ enum class BaseInclude
     None,
 };
 
+// What the definitions of the overrides of the base's virtual functions do.
+enum class OverrideBody
+{
+    Empty,    // return a value-initialised result
+    CallBase, // call the base's version (a pure function has none: empty then)
+};
+
 // Whether the generated banner lines stand above the template texts.
 enum class BannerStyle
 {
@@ -107,6 +114,7 @@ struct COutputStyle
     FormatTool m_nFormat = FormatTool::None;
     std::string m_strCMakeTarget; // the CMake target the new files join; empty for none
     BaseInclude m_nBaseInclude = BaseInclude::Auto;
+    OverrideBody m_nOverrideBody = OverrideBody::Empty;
 
     // Not a key: the folder of the style file in effect (absolute; empty when none
     // is), which the paths above are relative to and which turns on the variables,
@@ -129,13 +137,13 @@ struct CStyleKey
     std::string_view m_strPurpose;
 };
 
-inline constexpr std::size_t kStyleKeyCount = 24;
+inline constexpr std::size_t kStyleKeyCount = 25;
 inline constexpr std::string_view kStyleKeyNames[kStyleKeyCount] = {
     "line-ends",        "encoding",         "guard",        "guard-prefix",  "namespace",
     "header-extension", "source-extension", "file-names",   "members",       "header-text",
     "source-text",      "template",         "banner",       "standard",      "header-folder",
     "source-folder",    "include-root",     "export-macro", "export-header", "project",
-    "license",          "format",           "cmake-target", "base-include",
+    "license",          "format",           "cmake-target", "base-include",  "override-body",
 };
 const std::array<CStyleKey, kStyleKeyCount>& StyleKeys();
 

@@ -1134,7 +1134,8 @@ TEST_F(CliTest, StyleFileOptionsAndShowStyle)
                               "license           \"\"       classic\n"
                               "format            none     classic\n"
                               "cmake-target      \"\"       classic\n"
-                              "base-include      auto     classic\n");
+                              "base-include      auto     classic\n"
+                              "override-body     empty    classic\n");
 
     // --style FILE in place of the file found; an option over the file's value.
     run = Gen(
@@ -1179,7 +1180,7 @@ TEST_F(CliTest, BadStyleFileWritesNothing)
                       "file-names, members, header-text, source-text, template, "
                       "banner, standard, header-folder, source-folder, include-root, "
                       "export-macro, export-header, project, license, format, cmake-target, "
-                      "base-include)\n"
+                      "base-include, override-body)\n"
                       "Nothing was written.\n");
     }
     EXPECT_EQ(Names(), std::vector<std::string>{".halvern-style"});
@@ -1594,4 +1595,111 @@ TEST_F(CliTest, LayoutAndExportMacroOfAStyle)
                   std::string::npos)
             << run.strErr;
     }
+}
+
+namespace
+{
+
+// A project's own interface: a base of a base, pure and non-pure functions, an
+// override in the nearer class, a final one, in a namespace.
+constexpr const char* kShapeHeader = R"(#pragma once
+#include <string>
+namespace geo {
+struct Canvas {};
+class Drawable {
+public:
+    virtual ~Drawable() = default;
+    virtual void draw(Canvas& canvas) const = 0;
+    virtual std::string name() const { return "drawable"; }
+protected:
+    virtual void invalidate(int reason) { (void)reason; }
+};
+class Shape : public Drawable {
+public:
+    virtual double area() const = 0;
+    std::string name() const override { return "shape"; }
+    virtual void move(double dx, double dy) final { (void)dx, (void)dy; }
+};
+}
+)";
+
+bool HaveLibClang()
+{
+    return std::system("test -e /usr/lib/x86_64-linux-gnu/libclang-14.so.1") == 0;
+}
+
+} // namespace
+
+TEST_F(CliTest, OverridesOfAProjectInterfaceAreListedAndCompile)
+{
+    if (!HaveLibClang() || std::system("g++ --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs libclang (libclang1-14) and g++";
+    ASSERT_EQ(Gen({"--new-style", ".", "--preset", "modern"}).nStatus, 0);
+    fs::create_directories(m_dir / "geo");
+    WriteFile(m_dir / "geo/shape.h", kShapeHeader);
+    setenv("XDG_CACHE_HOME", (m_dir / ".cache").c_str(), 1);
+
+    CRun run = Gen({"-c", "Circle", "-b", "geo::Shape", "-f", "circle", "--list-virtuals"});
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "pure  public    double area() const\n"
+                          "      public    std::string name() const\n"
+                          "pure  public    void draw(geo::Canvas &canvas) const\n"
+                          "      protected void invalidate(int reason)\n");
+    EXPECT_EQ(Names(), (std::vector<std::string>{".cache", ".halvern-style", "geo",
+                                                 "halvern-header.txt", "halvern-source.txt"}));
+
+    // Each choice builds, and the class with every pure function can be instantiated.
+    for (const char* szChoice : {"all", "pure", "draw, area,name"})
+    {
+        SCOPED_TRACE(szChoice);
+        run =
+            Gen({"-y", "-c", "Circle", "-b", "geo::Shape", "-f", "circle", "--override", szChoice});
+        ASSERT_EQ(run.nStatus, 0) << run.strErr;
+        WriteFile(m_dir / "use.cpp",
+                  "#include \"circle.hpp\"\nint main() { Circle c; return c.area() "
+                  "> 0; }\n");
+        const std::string strCompile = "cd '" + m_dir.string() +
+                                       "' && g++ -std=c++17 -Wall -Wextra -Wpedantic -Werror "
+                                       "-Wsuggest-override -Wnon-virtual-dtor -I. circle.cpp "
+                                       "use.cpp -o use";
+        EXPECT_EQ(std::system(strCompile.c_str()), 0);
+    }
+    EXPECT_NE(ReadFile(m_dir / "circle.hpp").find("\tdouble area() const override;\n"),
+              std::string::npos);
+
+    struct
+    {
+        std::vector<std::string> m_args;
+        int m_nStatus;
+        const char* m_szMessage;
+    } const refusals[] = {
+        {{"--override", "aera"}, 2, "no virtual function aera; nearest: area"},
+        {{"--override", "move"}, 2, "no virtual function move"},
+        {{"--override", "all", "--style", "none"}, 2, "needs an output style"},
+        {{"--list-virtuals", "-b", "geo::Nowhere"},
+         3,
+         "no header found for the base class geo::Nowhere"},
+    };
+    for (const auto& c : refusals)
+    {
+        std::vector<std::string> args = {"-c", "Square", "-b", "geo::Shape", "-f", "square"};
+        args.insert(args.end(), c.m_args.begin(), c.m_args.end());
+        SCOPED_TRACE(args.back());
+        run = Gen(args);
+        EXPECT_EQ(run.nStatus, c.m_nStatus);
+        EXPECT_NE(run.strErr.find(c.m_szMessage), std::string::npos) << run.strErr;
+        EXPECT_FALSE(fs::exists(m_dir / "square.hpp"));
+    }
+
+    // Without libclang everything else works, and the message says what to install.
+    setenv("HALVERN_LIBCLANG", "/nonexistent/libclang.so", 1);
+    fs::remove_all(m_dir / ".cache");
+    run = Gen({"-c", "Square", "-b", "geo::Shape", "-f", "square", "--override", "pure"});
+    EXPECT_EQ(run.nStatus, 3);
+    EXPECT_NE(run.strErr.find("finding virtual functions needs libclang (libclang1-14)"),
+              std::string::npos)
+        << run.strErr;
+    EXPECT_EQ(Gen({"-c", "Square", "-b", "geo::Shape", "-f", "square"}).nStatus, 0);
+    unsetenv("HALVERN_LIBCLANG");
+    unsetenv("XDG_CACHE_HOME");
 }

@@ -137,7 +137,7 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
         "line-ends, encoding, guard, guard-prefix, namespace, header-extension, "
         "source-extension, file-names, members, header-text, source-text, template, banner, "
         "standard, header-folder, source-folder, include-root, export-macro, export-header, "
-        "project, license, format, cmake-target, base-include";
+        "project, license, format, cmake-target, base-include, override-body";
     const struct
     {
         std::string strText;

@@ -14,6 +14,7 @@
 #include "generator/ClassRules.h"
 #include "generator/Generator.h"
 #include "resources/ResourceIds.h"
+#include "support/CodePage1252.h"
 #include "support/Path.h"
 
 #include <QCheckBox>
@@ -329,6 +330,8 @@ void CNewClassDlg::OnOK()
     }
     style.m_style.m_bTextsEncoded = texts.m_bEncoded;
     CDesktopHost host(this);
+    // The overrides ticked in the Preview go with the run, as halvern-gen's --override.
+    m_moreDlg.m_options.m_overrides = ChosenOverrides(Cp1252ToUtf8(m_classSpec.m_strBaseClassName));
     const GenerationResult nResult =
         GenerateClassFiles(m_classSpec, m_moreDlg.m_options, texts.m_strHeader,
                            texts.m_strImplementation, host, style.m_style);

@@ -7,6 +7,12 @@ std::function<void()>& Listener()
     static std::function<void()> fnListener;
     return fnListener;
 }
+
+std::function<std::vector<CVirtualFunction>(const std::string&)>& OverridesSource()
+{
+    static std::function<std::vector<CVirtualFunction>(const std::string&)> fnSource;
+    return fnSource;
+}
 } // namespace
 
 void NotifyRunChanged()
@@ -18,4 +24,14 @@ void NotifyRunChanged()
 void SetRunChangedListener(std::function<void()> fnListener)
 {
     Listener() = std::move(fnListener);
+}
+
+std::vector<CVirtualFunction> ChosenOverrides(const std::string& strBase)
+{
+    return OverridesSource() ? OverridesSource()(strBase) : std::vector<CVirtualFunction>();
+}
+
+void SetOverridesSource(std::function<std::vector<CVirtualFunction>(const std::string&)> fnSource)
+{
+    OverridesSource() = std::move(fnSource);
 }

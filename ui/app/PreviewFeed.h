@@ -1,9 +1,11 @@
 #pragma once
 
 #include "generator/ClassSpec.h"
+#include "generator/VirtualFunctions.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // How the Preview window hears that what Create Files would write may have changed:
 // a key or a click in the Create Class or More dialog, an edit in a template view, a
@@ -27,3 +29,10 @@ struct CRunInputs
     // texts take the place of its texts.
     bool m_bUntouchedNew = false;
 };
+
+// The overrides of the base's virtual functions ticked in the open Preview window, for
+// a class derived from strBase (UTF-8); none without a Preview or for another base.
+std::vector<CVirtualFunction> ChosenOverrides(const std::string& strBase);
+
+// Where ChosenOverrides asks: the open Preview window; an empty function when it closes.
+void SetOverridesSource(std::function<std::vector<CVirtualFunction>(const std::string&)> fnSource);

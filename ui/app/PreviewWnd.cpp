@@ -1,6 +1,7 @@
 #include "PreviewWnd.h"
 
 #include "NewClassDlg.h"
+#include "OverridesPane.h"
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
 #include "WindowPlacement.h"
@@ -145,7 +146,8 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     : QWidget(nullptr, Qt::Window), m_pMainFrame(pMainFrame),
       m_pPlacement(new CWindowPlacement(this)), m_pPages(new QStackedWidget),
       m_pMessage(new QLabel), m_pHeaderState(new QLabel), m_pImplementationState(new QLabel),
-      m_pHeaderView(new CCodeView), m_pImplementationView(new CCodeView), m_pStatus(new QLabel)
+      m_pHeaderView(new CCodeView), m_pImplementationView(new CCodeView), m_pStatus(new QLabel),
+      m_pOverrides(new COverridesPane)
 {
     // The window goes with the main window; it must not keep the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -174,11 +176,20 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     pMessageLayout->addWidget(pIcon);
     pMessageLayout->addWidget(m_pMessage, 1);
 
-    m_pPages->addWidget(pSplitter);
+    // The base class's functions to override stand beside the files they go into.
+    auto* pBeside = new QSplitter(Qt::Horizontal);
+    pBeside->addWidget(pSplitter);
+    pBeside->addWidget(m_pOverrides);
+    pBeside->setStretchFactor(0, 3);
+    pBeside->setStretchFactor(1, 1);
+    pBeside->setChildrenCollapsible(false);
+    m_pPages->addWidget(pBeside);
     m_pPages->addWidget(pMessagePage);
 
     auto* pStatusBar = new QStatusBar;
     pStatusBar->setSizeGripEnabled(true);
+    // A long status (a style's path, a note) is cut, not a reason to widen the window.
+    m_pStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     pStatusBar->addWidget(m_pStatus, 1);
 
     auto* pLayout = new QVBoxLayout(this);
@@ -192,6 +203,9 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     connect(pMainFrame->MdiArea(), &QMdiArea::subWindowActivated, this,
             &CPreviewWnd::RequestRefresh);
     SetRunChangedListener([this] { RequestRefresh(); });
+    connect(m_pOverrides, &COverridesPane::ChoiceChanged, this, &CPreviewWnd::RequestRefresh);
+    SetOverridesSource([this](const std::string& strBase)
+                       { return m_pOverrides->Chosen(strBase); });
 
     // The main window's keys work here too: New, Open, Save, the Little Help (F1),
     // the keys between the document windows.
@@ -209,6 +223,7 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
 CPreviewWnd::~CPreviewWnd()
 {
     SetRunChangedListener({});
+    SetOverridesSource({});
 }
 
 void CPreviewWnd::PlaceBesideMainFrame()
@@ -292,8 +307,11 @@ void CPreviewWnd::Refresh()
                            inputs.m_strCppTemplate, texts, fault))
         {
             style.m_style.m_bTextsEncoded = texts.m_bEncoded;
+            const std::string strBase = Cp1252ToUtf8(inputs.m_spec.m_strBaseClassName);
+            inputs.m_more.m_overrides = m_pOverrides->Chosen(strBase);
             m_preview = PreviewClassFiles(inputs.m_spec, inputs.m_more, texts.m_strHeader,
                                           texts.m_strImplementation, CurrentTime(), style);
+            m_pOverrides->Follow(strBase, m_preview.m_header.m_strPath, style.m_style);
             m_bStyleTexts = texts.m_bFromStyle;
         }
         else

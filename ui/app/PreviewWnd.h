@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class CCodeView;
+class COverridesPane;
 class CTolvaneMainFrame;
 class CWindowPlacement;
 class QLabel;
@@ -51,6 +52,7 @@ public:
     QString StatusText() const;
     // The refusal or the note shown instead of the files; empty while they show.
     QString MessageText() const;
+    COverridesPane* OverridesPane() const { return m_pOverrides; }
 
     // The window's frame as it is when neither maximised nor minimised.
     QRect NormalFrameRect() const;
@@ -79,6 +81,7 @@ private:
     CCodeView* m_pHeaderView;
     CCodeView* m_pImplementationView;
     QLabel* m_pStatus;
+    COverridesPane* m_pOverrides;
     QTimer m_refreshTimer;
     // How long the last rebuild took: the next waits a little longer when it was
     // slow, so that typing into long texts stays smooth.

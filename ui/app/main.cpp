@@ -1,6 +1,7 @@
 // halvern: the C++ Halvern desktop program.
 #include "InfoOptions.h"
 #include "TolvaneApp.h"
+#include "generator/VirtualFunctions.h"
 #include "resources/ResourceIds.h"
 
 #include <cstdio>
@@ -20,6 +21,10 @@ bool IsSet(const char* pszName)
 
 int main(int argc, char** argv)
 {
+    // The Preview reads a base class's virtual functions in a process of this program.
+    if (argc == 2 && argv[1] == kVirtualsChildArgument)
+        return RunVirtualsChild();
+
     // --help and --version alone need no display: answer them before Qt starts.
     if (const auto nStatus = AnswerInfoOption(argc, argv))
         return *nStatus;

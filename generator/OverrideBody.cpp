@@ -1,0 +1,199 @@
+#include "OverrideBody.h"
+
+#include "support/EditDistance.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// A type as the modern members write theirs: "const Shape&", "char* const*".
+std::string Tidy(std::string strType)
+{
+    std::string strTidy;
+    for (std::size_t n = 0; n < strType.size(); ++n)
+        if (!(strType[n] == ' ' && n + 1 < strType.size() &&
+              (strType[n + 1] == '*' || strType[n + 1] == '&')))
+            strTidy += strType[n];
+    return strTidy;
+}
+
+std::string WithoutBlanks(std::string_view str)
+{
+    std::string strOut;
+    for (char c : str)
+        if (c != ' ' && c != '\t')
+            strOut += c;
+    return strOut;
+}
+
+// "type name", or "type" for a parameter without a name.
+std::string Parameter(const std::string& strType, const std::string& strName)
+{
+    std::string str = Tidy(strType);
+    if (strName.empty())
+        return str;
+    return str + " " + strName;
+}
+
+// The result type and the name joined: "QSize sizeHint", "QPaintEngine* paintEngine".
+std::string Head(const CVirtualFunction& function, std::string_view strName)
+{
+    const std::string strResult = Tidy(function.m_strResultType);
+    return strResult + " " + std::string(strName);
+}
+
+// The name a definition gives a parameter that calls the base with it.
+std::string ForwardedName(const CFunctionParameter& param, std::size_t nIndex)
+{
+    return param.m_strName.empty() ? "arg" + std::to_string(nIndex + 1) : param.m_strName;
+}
+
+std::string Body(const CVirtualFunction& function, std::string_view strBase, bool bCallBase)
+{
+    const std::string strResult = Tidy(function.m_strResultType);
+    const bool bVoid = strResult == "void";
+    if (bCallBase)
+    {
+        std::string strCall = std::string(strBase) + "::" + function.m_strName + "(";
+        for (std::size_t n = 0; n < function.m_params.size(); ++n)
+        {
+            const CFunctionParameter& param = function.m_params[n];
+            const std::string strName = ForwardedName(param, n);
+            if (n > 0)
+                strCall += ", ";
+            // A parameter taken by rvalue reference is an lvalue inside: cast it back.
+            strCall += Tidy(param.m_strType).ends_with("&&")
+                           ? "static_cast<" + Tidy(param.m_strType) + ">(" + strName + ")"
+                           : strName;
+        }
+        strCall += ")";
+        return "\t" + std::string(bVoid ? "" : "return ") + strCall + ";\r\n";
+    }
+    if (bVoid)
+        return {};
+    if (strResult.ends_with('&'))
+    {
+        // A reference needs something that outlives the call to refer to.
+        std::string strValue = strResult.substr(0, strResult.find_last_not_of('&') + 1);
+        if (strValue.starts_with("const "))
+            strValue.erase(0, 6);
+        return "\tstatic " + strValue + " value{};\r\n\treturn value;\r\n";
+    }
+    return "\treturn {};\r\n";
+}
+
+} // namespace
+
+std::string SelectOverrides(const std::vector<CVirtualFunction>& functions,
+                            std::string_view strChoice, std::vector<CVirtualFunction>& chosen)
+{
+    chosen.clear();
+    if (strChoice == "all" || strChoice == "pure")
+    {
+        for (const CVirtualFunction& function : functions)
+            if (strChoice == "all" || function.m_bPure)
+                chosen.push_back(function);
+        return {};
+    }
+    std::vector<bool> taken(functions.size(), false);
+    std::size_t nStart = 0;
+    while (nStart <= strChoice.size())
+    {
+        // A comma inside the parentheses of "name(types)" separates no names.
+        std::size_t nEnd = nStart;
+        int nDepth = 0;
+        while (nEnd < strChoice.size() && (strChoice[nEnd] != ',' || nDepth > 0))
+        {
+            nDepth += strChoice[nEnd] == '(' || strChoice[nEnd] == '<';
+            nDepth -= strChoice[nEnd] == ')' || strChoice[nEnd] == '>';
+            ++nEnd;
+        }
+        const std::string strWanted = WithoutBlanks(strChoice.substr(nStart, nEnd - nStart));
+        nStart = nEnd + 1;
+        if (strWanted.empty())
+            return "an empty name in the list of overrides";
+        const bool bWithTypes = strWanted.find('(') != std::string::npos;
+        bool bFound = false;
+        for (std::size_t n = 0; n < functions.size(); ++n)
+            if ((bWithTypes ? WithoutBlanks(functions[n].Key()) : functions[n].m_strName) ==
+                strWanted)
+            {
+                bFound = true;
+                taken[n] = true;
+            }
+        if (!bFound)
+        {
+            // The three nearest, by their name or by their key as the choice was given.
+            std::vector<std::pair<std::size_t, std::string>> nearest;
+            for (const CVirtualFunction& function : functions)
+            {
+                const std::string strKey = bWithTypes ? function.Key() : function.m_strName;
+                nearest.emplace_back(EditDistance(WithoutBlanks(strKey), strWanted), strKey);
+            }
+            std::stable_sort(nearest.begin(), nearest.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            nearest.erase(std::unique(nearest.begin(), nearest.end()), nearest.end());
+            std::string strFault = "the base class has no virtual function " + strWanted;
+            for (std::size_t n = 0; n < nearest.size() && n < 3; ++n)
+                strFault += (n == 0 ? "; nearest: " : ", ") + nearest[n].second;
+            return strFault;
+        }
+    }
+    for (std::size_t n = 0; n < functions.size(); ++n)
+        if (taken[n])
+            chosen.push_back(functions[n]);
+    return {};
+}
+
+std::vector<COverrideSection> OverrideSections(const std::vector<CVirtualFunction>& overrides)
+{
+    std::vector<COverrideSection> sections;
+    for (MemberAccess nAccess :
+         {MemberAccess::Public, MemberAccess::Protected, MemberAccess::Private})
+    {
+        std::string strText;
+        for (const CVirtualFunction& function : overrides)
+        {
+            if (function.m_nAccess != nAccess)
+                continue;
+            std::string strParams;
+            for (const CFunctionParameter& param : function.m_params)
+                strParams +=
+                    (strParams.empty() ? "" : ", ") + Parameter(param.m_strType, param.m_strName);
+            strText += "\t" + Head(function, function.m_strName) + "(" + strParams + ")" +
+                       function.Qualifiers() + " override;\r\n";
+        }
+        if (!strText.empty())
+            sections.push_back({nAccess, "// Overrides:\r\n" + strText});
+    }
+    return sections;
+}
+
+std::string OverrideDefinitions(const std::vector<CVirtualFunction>& overrides,
+                                std::string_view strClass, std::string_view strBase,
+                                OverrideBody nForm)
+{
+    std::string strText;
+    for (const CVirtualFunction& function : overrides)
+    {
+        const bool bCallBase = nForm == OverrideBody::CallBase && !function.m_bPure;
+        std::string strParams;
+        for (std::size_t n = 0; n < function.m_params.size(); ++n)
+        {
+            const CFunctionParameter& param = function.m_params[n];
+            // An empty body uses no parameter: its name stays as a comment, so that
+            // the compiler sees no unused one.
+            const std::string strName = bCallBase                 ? ForwardedName(param, n)
+                                        : param.m_strName.empty() ? std::string()
+                                                                  : "/*" + param.m_strName + "*/";
+            strParams += (n > 0 ? ", " : "") + Parameter(param.m_strType, strName);
+        }
+        strText += "//*****************************************************************\r\n";
+        strText += "// " + function.m_strName + "\r\n";
+        strText += Head(function, std::string(strClass) + "::" + function.m_strName) + "(" +
+                   strParams + ")" + function.Qualifiers() + "\r\n{\r\n" +
+                   Body(function, strBase, bCallBase) + "}\r\n";
+    }
+    return strText;
+}

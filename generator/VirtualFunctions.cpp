@@ -1,0 +1,319 @@
+#include "VirtualFunctions.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr std::string_view kSerialMagic = "halvern-virtuals-1";
+
+std::string Parameters(const CVirtualFunction& function, bool bNames)
+{
+    std::string strText;
+    for (const CFunctionParameter& param : function.m_params)
+    {
+        if (!strText.empty())
+            strText += ", ";
+        strText += param.m_strSpelling;
+        if (bNames && !param.m_strName.empty())
+        {
+            if (!strText.ends_with('*') && !strText.ends_with('&'))
+                strText += ' ';
+            strText += param.m_strName;
+        }
+    }
+    return strText;
+}
+
+// The fields of a serialised function, in order; the parameters follow in threes.
+enum Field
+{
+    Access,
+    Pure,
+    Const,
+    RefQualifier,
+    Noexcept,
+    Name,
+    ResultType,
+    ResultSpelling,
+    Class,
+    FieldCount,
+};
+
+} // namespace
+
+std::string_view AccessName(MemberAccess nAccess)
+{
+    switch (nAccess)
+    {
+    case MemberAccess::Protected:
+        return "protected";
+    case MemberAccess::Private:
+        return "private";
+    default:
+        return "public";
+    }
+}
+
+std::string CVirtualFunction::Key() const
+{
+    std::string strKey = m_strName + "(" + Parameters(*this, false) + ")";
+    return strKey;
+}
+
+std::string CVirtualFunction::Qualifiers() const
+{
+    std::string str;
+    if (m_bConst)
+        str += " const";
+    if (!m_strRefQualifier.empty())
+        str += " " + m_strRefQualifier;
+    if (m_bNoexcept)
+        str += " noexcept";
+    return str;
+}
+
+std::string CVirtualFunction::Declaration() const
+{
+    std::string str = m_strResultSpelling;
+    if (!str.ends_with('*') && !str.ends_with('&'))
+        str += ' ';
+    return str + m_strName + "(" + Parameters(*this, true) + ")" + Qualifiers();
+}
+
+std::string SerializeVirtuals(const CVirtualsResult& result)
+{
+    std::string strText(kSerialMagic);
+    strText += "\n";
+    if (!result.m_strError.empty())
+    {
+        std::string strError = result.m_strError;
+        for (char& c : strError)
+            if (c == '\n' || c == '\t')
+                c = ' ';
+        strText += "E\t" + strError + "\n";
+    }
+    for (const CVirtualFunction& function : result.m_functions)
+    {
+        strText += "F\t";
+        strText += std::to_string(static_cast<int>(function.m_nAccess)) + "\t";
+        strText += function.m_bPure ? "1\t" : "0\t";
+        strText += function.m_bConst ? "1\t" : "0\t";
+        strText += function.m_strRefQualifier + "\t";
+        strText += function.m_bNoexcept ? "1\t" : "0\t";
+        strText += function.m_strName + "\t" + function.m_strResultType + "\t" +
+                   function.m_strResultSpelling + "\t" + function.m_strClass;
+        for (const CFunctionParameter& param : function.m_params)
+            strText += "\t" + param.m_strType + "\t" + param.m_strSpelling + "\t" + param.m_strName;
+        strText += "\n";
+    }
+    strText += "end\n";
+    return strText;
+}
+
+bool DeserializeVirtuals(std::string_view strText, CVirtualsResult& result)
+{
+    result = {};
+    std::vector<std::string_view> lines;
+    std::size_t nStart = 0;
+    while (nStart < strText.size())
+    {
+        const std::size_t nEnd = strText.find('\n', nStart);
+        if (nEnd == std::string_view::npos)
+            return false; // cut short
+        lines.push_back(strText.substr(nStart, nEnd - nStart));
+        nStart = nEnd + 1;
+    }
+    if (lines.size() < 2 || lines.front() != kSerialMagic || lines.back() != "end")
+        return false;
+    for (std::size_t n = 1; n + 1 < lines.size(); ++n)
+    {
+        // Fields may be empty, so the line is split at every tab.
+        std::vector<std::string_view> fields;
+        std::string_view strLine = lines[n];
+        for (std::size_t nTab; (nTab = strLine.find('\t')) != std::string_view::npos;)
+        {
+            fields.push_back(strLine.substr(0, nTab));
+            strLine.remove_prefix(nTab + 1);
+        }
+        fields.push_back(strLine);
+        if (fields[0] == "E" && fields.size() == 2)
+        {
+            result.m_strError = fields[1];
+            continue;
+        }
+        if (fields[0] != "F" || fields.size() < FieldCount + 1 ||
+            (fields.size() - 1 - FieldCount) % 3 != 0)
+            return false;
+        fields.erase(fields.begin());
+        CVirtualFunction function;
+        if (fields[Access] != "0" && fields[Access] != "1" && fields[Access] != "2")
+            return false;
+        function.m_nAccess = static_cast<MemberAccess>(fields[Access][0] - '0');
+        function.m_bPure = fields[Pure] == "1";
+        function.m_bConst = fields[Const] == "1";
+        function.m_strRefQualifier = fields[RefQualifier];
+        function.m_bNoexcept = fields[Noexcept] == "1";
+        function.m_strName = fields[Name];
+        function.m_strResultType = fields[ResultType];
+        function.m_strResultSpelling = fields[ResultSpelling];
+        function.m_strClass = fields[Class];
+        for (std::size_t nField = FieldCount; nField < fields.size(); nField += 3)
+            function.m_params.push_back({std::string(fields[nField]),
+                                         std::string(fields[nField + 1]),
+                                         std::string(fields[nField + 2])});
+        result.m_functions.push_back(std::move(function));
+    }
+    return true;
+}
+
+namespace
+{
+
+bool WriteAll(int fd, std::string_view str)
+{
+    while (!str.empty())
+    {
+        const ssize_t nWritten = write(fd, str.data(), str.size());
+        if (nWritten < 0 && errno == EINTR)
+            continue;
+        if (nWritten <= 0)
+            return false;
+        str.remove_prefix(static_cast<std::size_t>(nWritten));
+    }
+    return true;
+}
+
+} // namespace
+
+std::string SerializeQuery(const CVirtualsQuery& query)
+{
+    std::string str = query.m_strHeader + "\n" + query.m_strBaseClass + "\n";
+    for (const std::string& strFlag : query.m_flags)
+        str += strFlag + "\n";
+    return str;
+}
+
+namespace
+{
+
+// Starts the child that parses, a fork of this process. Returns its pid and the pipe
+// it reports on, or -1.
+pid_t StartChild(const CVirtualsQuery& query, int& fdResult)
+{
+    int resultFds[2];
+    if (pipe2(resultFds, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        // The child parses and reports through the pipe; whatever libclang does to
+        // memory or signals ends with it.
+        close(resultFds[0]);
+        _exit(WriteAll(resultFds[1], SerializeVirtuals(ParseVirtualFunctions(query))) ? 0 : 1);
+    }
+    close(resultFds[1]);
+    if (pid < 0)
+        close(resultFds[0]);
+    fdResult = resultFds[0];
+    return pid;
+}
+
+} // namespace
+
+bool DeserializeQuery(std::string_view strText, CVirtualsQuery& query)
+{
+    std::vector<std::string> lines;
+    for (std::size_t nStart = 0, nEnd; (nEnd = strText.find('\n', nStart)) != std::string::npos;
+         nStart = nEnd + 1)
+        lines.emplace_back(strText.substr(nStart, nEnd - nStart));
+    if (lines.size() < 2)
+        return false;
+    query = {lines[0], lines[1], {lines.begin() + 2, lines.end()}};
+    return true;
+}
+
+int RunVirtualsChild()
+{
+    std::string strInput;
+    char buffer[4096];
+    for (ssize_t nRead; (nRead = read(STDIN_FILENO, buffer, sizeof buffer)) != 0;)
+    {
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead < 0)
+            return 1;
+        strInput.append(buffer, static_cast<std::size_t>(nRead));
+    }
+    CVirtualsQuery query;
+    if (!DeserializeQuery(strInput, query))
+        return 2;
+    return WriteAll(STDOUT_FILENO, SerializeVirtuals(ParseVirtualFunctions(query))) ? 0 : 1;
+}
+
+CVirtualsResult FindVirtualFunctions(const CVirtualsQuery& query, int nTimeoutSeconds)
+{
+    CVirtualsResult result;
+    int fdResult = -1;
+    const pid_t pid = StartChild(query, fdResult);
+    if (pid < 0)
+    {
+        result.m_strError = std::string("cannot start the parse: ") + std::strerror(errno);
+        return result;
+    }
+    std::string strText;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nTimeoutSeconds);
+    bool bTimedOut = false;
+    for (;;)
+    {
+        const auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               deadline - std::chrono::steady_clock::now())
+                               .count();
+        if (nLeft <= 0)
+        {
+            bTimedOut = true;
+            break;
+        }
+        pollfd fd{fdResult, POLLIN, 0};
+        const int nReady = poll(&fd, 1, static_cast<int>(nLeft));
+        if (nReady < 0 && errno == EINTR)
+            continue;
+        if (nReady == 0)
+            continue; // the deadline is checked above
+        char buffer[65536];
+        const ssize_t nRead = read(fdResult, buffer, sizeof buffer);
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead <= 0)
+            break;
+        strText.append(buffer, static_cast<std::size_t>(nRead));
+    }
+    close(fdResult);
+    if (bTimedOut)
+        kill(pid, SIGKILL);
+    int nStatus = 0;
+    while (waitpid(pid, &nStatus, 0) < 0 && errno == EINTR)
+    {
+    }
+    if (bTimedOut)
+    {
+        result.m_strError = "parsing " + query.m_strHeader + " took over " +
+                            std::to_string(nTimeoutSeconds) + " s: stopped";
+        return result;
+    }
+    if (!DeserializeVirtuals(strText, result))
+    {
+        result = {};
+        result.m_strError = "libclang stopped while parsing " + query.m_strHeader;
+        if (WIFSIGNALED(nStatus))
+            result.m_strError += std::string(" (") + strsignal(WTERMSIG(nStatus)) + ")";
+    }
+    return result;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The virtual functions a new class can override: read from its base class's header
+// by parsing it with libclang, which is loaded at run time, so that both programs work
+// without it and only this feature asks for it.
+
+enum class MemberAccess
+{
+    Public,
+    Protected,
+    Private,
+};
+
+// "public", "protected" or "private".
+std::string_view AccessName(MemberAccess nAccess);
+
+struct CFunctionParameter
+{
+    std::string m_strType;     // spelled so that it names the same type from any namespace
+    std::string m_strSpelling; // the type as the base writes it
+    std::string m_strName;     // as the base declares it; may be empty
+    bool operator==(const CFunctionParameter&) const = default;
+};
+
+// One virtual member function of the base or of one of its bases.
+struct CVirtualFunction
+{
+    std::string m_strName;
+    std::string m_strResultType;     // as m_strType of a parameter
+    std::string m_strResultSpelling; // as the base writes it
+    std::vector<CFunctionParameter> m_params;
+    std::string m_strClass; // the class that declares it, qualified
+    MemberAccess m_nAccess = MemberAccess::Public;
+    bool m_bPure = false;
+    bool m_bConst = false;
+    std::string m_strRefQualifier; // "", "&" or "&&"
+    bool m_bNoexcept = false;
+
+    bool operator==(const CVirtualFunction&) const = default;
+
+    // "name(type1, type2)" in the base's spelling: what --override chooses an overload
+    // by.
+    std::string Key() const;
+    // The declaration in the base's spelling, without "virtual", "= 0" and the
+    // semicolon: "QSize sizeHint() const".
+    std::string Declaration() const;
+    // The qualifiers after the parameter list: " const", " &", " noexcept".
+    std::string Qualifiers() const;
+};
+
+// What to parse: the header of the base, the base's name as the user typed it (maybe
+// qualified), and the compiler flags to parse with.
+struct CVirtualsQuery
+{
+    std::string m_strHeader;
+    std::string m_strBaseClass;
+    std::vector<std::string> m_flags;
+};
+
+struct CVirtualsResult
+{
+    // Empty on success, else what went wrong, in a line: "finding virtual functions
+    // needs libclang (libclang1-14)", libclang's first error with its file and line, a
+    // time-out.
+    std::string m_strError;
+    std::vector<CVirtualFunction> m_functions;
+};
+
+// Every virtual member function of the base and of its bases, in declaration order
+// (the base's own first), each once: an override in a nearer class wins. Destructors,
+// final functions and the functions moc writes for every QObject class are left out.
+// The parse runs in a child process, stopped after nTimeoutSeconds.
+CVirtualsResult FindVirtualFunctions(const CVirtualsQuery& query, int nTimeoutSeconds = 20);
+
+// A program with threads (the desktop) must not let a forked copy of itself load a
+// library: it runs the parse in a new process of its own program instead, started
+// with kVirtualsChildArgument alone, which main hands to RunVirtualsChild before
+// anything else; the query goes to its standard input, the result comes from its
+// standard output (SerializeVirtuals).
+inline constexpr std::string_view kVirtualsChildArgument = "--halvern-virtuals-child";
+int RunVirtualsChild();
+// The query as that child reads it: the header, the base and each flag on a line.
+std::string SerializeQuery(const CVirtualsQuery& query);
+bool DeserializeQuery(std::string_view strText, CVirtualsQuery& query);
+
+// The same, in this process and without a time limit (the child's work).
+CVirtualsResult ParseVirtualFunctions(const CVirtualsQuery& query);
+
+// The result as text and back, for the pipe from the child and for the cache.
+std::string SerializeVirtuals(const CVirtualsResult& result);
+// False when strText is not such a text (or was cut short).
+bool DeserializeVirtuals(std::string_view strText, CVirtualsResult& result);

@@ -1,0 +1,432 @@
+// The libclang side of FindVirtualFunctions: parses a probe that includes the base's
+// header and names the base, then walks the base and its bases.
+
+#include "LibClang.h"
+#include "VirtualFunctions.h"
+
+#include "support/Path.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace
+{
+
+constexpr const char* kProbeName = "halvern-virtuals-probe.cpp";
+constexpr const char* kProbeAlias = "halvern_probe_base";
+
+// The functions moc writes into every QObject class: never the user's to override.
+bool IsMocFunction(std::string_view strName)
+{
+    return strName == "metaObject" || strName == "qt_metacast" || strName == "qt_metacall";
+}
+
+std::string NotDeclared(const CVirtualsQuery& query)
+{
+    return query.m_strBaseClass + " is no class defined in " + query.m_strHeader;
+}
+
+class CParser
+{
+public:
+    explicit CParser(const CLibClang& lib) : m_lib(lib) {}
+
+    CVirtualsResult Run(const CVirtualsQuery& query);
+
+private:
+    std::string Spell(CXType type) const;
+    std::string Qualified(CXType type) const;
+    std::string Arguments(CXType type, std::string strWritten) const;
+    std::string ScopeOf(CXCursor decl) const;
+    std::string FirstError(CXTranslationUnit tu) const;
+    CXCursor FindProbeAlias(CXTranslationUnit tu) const;
+    void Collect(CXCursor cls, std::vector<CVirtualFunction>& functions);
+    std::string OverrideKey(CXCursor method) const;
+
+    const CLibClang& m_lib;
+    std::set<std::string> m_seen;    // the functions a nearer class declared
+    std::set<std::string> m_classes; // the classes walked, against loops
+    // While a specialisation's template is walked: its parameters' arguments.
+    std::map<std::string, std::string> m_arguments;
+};
+
+// The scope a declaration is in, "a::b::" or empty for the global one; inline and
+// anonymous namespaces are left out, as code names a type without them.
+std::string CParser::ScopeOf(CXCursor decl) const
+{
+    std::string strScope;
+    for (CXCursor parent = m_lib.clang_getCursorSemanticParent(decl);
+         !m_lib.clang_Cursor_isNull(parent) &&
+         m_lib.clang_getCursorKind(parent) != CXCursor_TranslationUnit;
+         parent = m_lib.clang_getCursorSemanticParent(parent))
+    {
+        const CXCursorKind nKind = m_lib.clang_getCursorKind(parent);
+        if (nKind == CXCursor_Namespace && (m_lib.clang_Cursor_isInlineNamespace(parent) ||
+                                            m_lib.clang_Cursor_isAnonymous(parent)))
+            continue;
+        if (nKind != CXCursor_Namespace && nKind != CXCursor_ClassDecl &&
+            nKind != CXCursor_StructDecl && nKind != CXCursor_UnionDecl &&
+            nKind != CXCursor_ClassTemplate)
+            break; // a type local to a function: no name reaches it
+        strScope = m_lib.Text(m_lib.clang_getCursorSpelling(parent)) + "::" + strScope;
+    }
+    return strScope;
+}
+
+// A named type (class, enumeration, typedef, template specialisation) as written,
+// with the scopes that the base's own namespace let it leave out put back in front.
+std::string CParser::Qualified(CXType type) const
+{
+    std::string strWritten = m_lib.Text(m_lib.clang_getTypeSpelling(type));
+    for (std::string_view strPrefix : {"const ", "volatile "})
+        while (strWritten.starts_with(strPrefix))
+            strWritten.erase(0, strPrefix.size());
+    // A parameter of the template that the base is a specialisation of: its argument.
+    if (const auto it = m_arguments.find(strWritten); it != m_arguments.end())
+        return it->second;
+    const CXCursor decl = m_lib.clang_getTypeDeclaration(type);
+    if (m_lib.clang_Cursor_isNull(decl) || m_lib.clang_getCursorKind(decl) == CXCursor_NoDeclFound)
+        return strWritten;
+    const std::string strScope = ScopeOf(decl);
+    const std::string strName = m_lib.Text(m_lib.clang_getCursorSpelling(decl));
+    if (strName.empty() || strWritten.starts_with("::"))
+        return strWritten;
+
+    // The head is the written name up to its template arguments.
+    const std::size_t nHead = std::min(strWritten.find('<'), strWritten.size());
+    std::string_view strHead(strWritten.data(), nHead);
+    while (strHead.ends_with(' '))
+        strHead.remove_suffix(1);
+    for (std::string_view strKeyword : {"struct ", "class ", "enum ", "union ", "typename "})
+        if (strHead.starts_with(strKeyword))
+            strHead.remove_prefix(strKeyword.size());
+    // Whether written with part of its scope, through an alias of a namespace or a
+    // using-declaration, the full name names it from anywhere.
+    std::string strQualified = strScope.empty() ? std::string(strHead) : strScope + strName;
+    return strQualified + Arguments(type, strWritten.substr(nHead));
+}
+
+// The template arguments of a named type, "<...>" as written or empty, each type
+// among them spelled as Spell does.
+std::string CParser::Arguments(CXType type, std::string strWritten) const
+{
+    const CXType named =
+        type.kind == CXType_Elaborated ? m_lib.clang_Type_getNamedType(type) : type;
+    const int nCount = m_lib.clang_Type_getNumTemplateArguments(named);
+    if (nCount <= 0 || !strWritten.starts_with('<'))
+        return strWritten;
+    std::string strArguments = "<";
+    for (int n = 0; n < nCount; ++n)
+    {
+        const CXType argument = m_lib.clang_Type_getTemplateArgumentAsType(named, n);
+        if (argument.kind == CXType_Invalid)
+            return strWritten; // a value, which is spelled as written
+        strArguments += (n > 0 ? ", " : "") + Spell(argument);
+    }
+    return strArguments + ">";
+}
+
+std::string CParser::Spell(CXType type) const
+{
+    std::string strConst;
+    if (m_lib.clang_isConstQualifiedType(type))
+        strConst += "const ";
+    if (m_lib.clang_isVolatileQualifiedType(type))
+        strConst += "volatile ";
+    switch (type.kind)
+    {
+    case CXType_Pointer:
+        return Spell(m_lib.clang_getPointeeType(type)) + " *" +
+               (strConst.empty() ? "" : " " + strConst.substr(0, strConst.size() - 1));
+    case CXType_LValueReference:
+        return Spell(m_lib.clang_getPointeeType(type)) + " &";
+    case CXType_RValueReference:
+        return Spell(m_lib.clang_getPointeeType(type)) + " &&";
+    case CXType_Elaborated:
+    case CXType_Record:
+    case CXType_Enum:
+    case CXType_Typedef:
+    case CXType_Unexposed:
+        return strConst + Qualified(type);
+    default:
+        return m_lib.Text(m_lib.clang_getTypeSpelling(type));
+    }
+}
+
+// The first error of a parse, with its file and line; empty when there is none.
+std::string CParser::FirstError(CXTranslationUnit tu) const
+{
+    const unsigned nCount = m_lib.clang_getNumDiagnostics(tu);
+    for (unsigned n = 0; n < nCount; ++n)
+    {
+        CXDiagnostic diagnostic = m_lib.clang_getDiagnostic(tu, n);
+        const CXDiagnosticSeverity nSeverity = m_lib.clang_getDiagnosticSeverity(diagnostic);
+        std::string strText;
+        if (nSeverity >= CXDiagnostic_Error)
+            strText = m_lib.Text(
+                m_lib.clang_formatDiagnostic(diagnostic, CXDiagnostic_DisplaySourceLocation));
+        m_lib.clang_disposeDiagnostic(diagnostic);
+        if (!strText.empty())
+            return strText;
+    }
+    return {};
+}
+
+CXCursor CParser::FindProbeAlias(CXTranslationUnit tu) const
+{
+    struct CSearch
+    {
+        const CLibClang* m_pLib;
+        CXCursor m_found;
+    } search{&m_lib, {}};
+    search.m_found.kind = CXCursor_InvalidFile;
+    m_lib.clang_visitChildren(
+        m_lib.clang_getTranslationUnitCursor(tu),
+        [](CXCursor cursor, CXCursor, CXClientData data)
+        {
+            auto& s = *static_cast<CSearch*>(data);
+            const CXCursorKind nKind = s.m_pLib->clang_getCursorKind(cursor);
+            if ((nKind == CXCursor_TypeAliasDecl || nKind == CXCursor_TypedefDecl) &&
+                s.m_pLib->Text(s.m_pLib->clang_getCursorSpelling(cursor)) == kProbeAlias)
+                s.m_found = cursor;
+            return CXChildVisit_Continue;
+        },
+        &search);
+    return search.m_found;
+}
+
+// What makes two declarations one function for overriding: the name, the parameter
+// types and the qualifiers.
+std::string CParser::OverrideKey(CXCursor method) const
+{
+    std::string strKey = m_lib.Text(m_lib.clang_getCursorSpelling(method)) + "(";
+    const int nCount = m_lib.clang_Cursor_getNumArguments(method);
+    for (int n = 0; n < nCount; ++n)
+    {
+        const CXType type = m_lib.clang_getCursorType(m_lib.clang_Cursor_getArgument(method, n));
+        strKey += m_lib.Text(m_lib.clang_getTypeSpelling(m_lib.clang_getCanonicalType(type)));
+        strKey += ",";
+    }
+    strKey += ")";
+    if (m_lib.clang_CXXMethod_isConst(method))
+        strKey += "const";
+    strKey +=
+        std::to_string(m_lib.clang_Type_getCXXRefQualifier(m_lib.clang_getCursorType(method)));
+    return strKey;
+}
+
+void CParser::Collect(CXCursor cls, std::vector<CVirtualFunction>& functions)
+{
+    const std::string strClass = ScopeOf(cls) + m_lib.Text(m_lib.clang_getCursorSpelling(cls));
+    if (!m_classes
+             .insert(strClass +
+                     m_lib.Text(m_lib.clang_getTypeSpelling(m_lib.clang_getCursorType(cls))))
+             .second)
+        return;
+
+    struct CWalk
+    {
+        CParser* m_pParser;
+        const std::string* m_pClass;
+        std::vector<CVirtualFunction>* m_pFunctions;
+        std::vector<CXCursor> m_bases;
+    } walk{this, &strClass, &functions, {}};
+
+    // A specialisation made from a template has no members of its own to visit: its
+    // template's are walked, its parameters standing for the arguments.
+    std::map<std::string, std::string> outerArguments = m_arguments;
+    CXCursor members = cls;
+    const CXCursor pattern = m_lib.clang_getSpecializedCursorTemplate(cls);
+    if (!m_lib.clang_Cursor_isNull(pattern) && pattern.kind == CXCursor_ClassTemplate)
+    {
+        std::vector<CXCursor> parameterCursors;
+        m_lib.clang_visitChildren(
+            pattern,
+            [](CXCursor child, CXCursor, CXClientData data)
+            {
+                if (child.kind == CXCursor_TemplateTypeParameter ||
+                    child.kind == CXCursor_NonTypeTemplateParameter ||
+                    child.kind == CXCursor_TemplateTemplateParameter)
+                    static_cast<std::vector<CXCursor>*>(data)->push_back(child);
+                return CXChildVisit_Continue;
+            },
+            &parameterCursors);
+        const CXType type = m_lib.clang_getCursorType(cls);
+        std::map<std::string, std::string> arguments;
+        for (std::size_t n = 0; n < parameterCursors.size(); ++n)
+        {
+            const CXType argument =
+                m_lib.clang_Type_getTemplateArgumentAsType(type, static_cast<unsigned>(n));
+            if (argument.kind != CXType_Invalid)
+                arguments[m_lib.Text(m_lib.clang_getCursorSpelling(parameterCursors[n]))] =
+                    Spell(argument);
+        }
+        m_arguments = std::move(arguments);
+        members = pattern;
+    }
+
+    m_lib.clang_visitChildren(
+        members,
+        [](CXCursor cursor, CXCursor, CXClientData data)
+        {
+            auto& w = *static_cast<CWalk*>(data);
+            const CLibClang& lib = w.m_pParser->m_lib;
+            const CXCursorKind nKind = lib.clang_getCursorKind(cursor);
+            if (nKind == CXCursor_CXXBaseSpecifier)
+            {
+                const CXType type = lib.clang_getCanonicalType(lib.clang_getCursorType(cursor));
+                const CXCursor decl =
+                    lib.clang_getCursorDefinition(lib.clang_getTypeDeclaration(type));
+                if (!lib.clang_Cursor_isNull(decl))
+                    w.m_bases.push_back(decl);
+                return CXChildVisit_Continue;
+            }
+            if (nKind != CXCursor_CXXMethod || !lib.clang_CXXMethod_isVirtual(cursor))
+                return CXChildVisit_Continue;
+
+            bool bFinal = false;
+            lib.clang_visitChildren(
+                cursor,
+                [](CXCursor child, CXCursor, CXClientData pFinal)
+                {
+                    if (child.kind == CXCursor_CXXFinalAttr)
+                        *static_cast<bool*>(pFinal) = true;
+                    return CXChildVisit_Continue;
+                },
+                &bFinal);
+            // A nearer class's declaration, final or not, hides this one.
+            if (!w.m_pParser->m_seen.insert(w.m_pParser->OverrideKey(cursor)).second)
+                return CXChildVisit_Continue;
+            CVirtualFunction function;
+            function.m_strName = lib.Text(lib.clang_getCursorSpelling(cursor));
+            if (bFinal || IsMocFunction(function.m_strName))
+                return CXChildVisit_Continue;
+
+            const CXType result = lib.clang_getCursorResultType(cursor);
+            function.m_strResultType = w.m_pParser->Spell(result);
+            function.m_strResultSpelling = lib.Text(lib.clang_getTypeSpelling(result));
+            const int nCount = lib.clang_Cursor_getNumArguments(cursor);
+            for (int n = 0; n < nCount; ++n)
+            {
+                const CXCursor argument = lib.clang_Cursor_getArgument(cursor, n);
+                const CXType type = lib.clang_getCursorType(argument);
+                function.m_params.push_back({w.m_pParser->Spell(type),
+                                             lib.Text(lib.clang_getTypeSpelling(type)),
+                                             lib.Text(lib.clang_getCursorSpelling(argument))});
+            }
+            function.m_strClass = *w.m_pClass;
+            switch (lib.clang_getCXXAccessSpecifier(cursor))
+            {
+            case CX_CXXProtected:
+                function.m_nAccess = MemberAccess::Protected;
+                break;
+            case CX_CXXPrivate:
+                function.m_nAccess = MemberAccess::Private;
+                break;
+            default:
+                function.m_nAccess = MemberAccess::Public;
+                break;
+            }
+            function.m_bPure = lib.clang_CXXMethod_isPureVirtual(cursor) != 0;
+            function.m_bConst = lib.clang_CXXMethod_isConst(cursor) != 0;
+            switch (lib.clang_Type_getCXXRefQualifier(lib.clang_getCursorType(cursor)))
+            {
+            case CXRefQualifier_LValue:
+                function.m_strRefQualifier = "&";
+                break;
+            case CXRefQualifier_RValue:
+                function.m_strRefQualifier = "&&";
+                break;
+            default:
+                break;
+            }
+            switch (lib.clang_getCursorExceptionSpecificationType(cursor))
+            {
+            case CXCursor_ExceptionSpecificationKind_BasicNoexcept:
+            case CXCursor_ExceptionSpecificationKind_ComputedNoexcept:
+            case CXCursor_ExceptionSpecificationKind_DynamicNone:
+            case CXCursor_ExceptionSpecificationKind_NoThrow:
+                function.m_bNoexcept = true;
+                break;
+            default:
+                break;
+            }
+            w.m_pFunctions->push_back(std::move(function));
+            return CXChildVisit_Continue;
+        },
+        &walk);
+
+    for (CXCursor base : walk.m_bases)
+        Collect(base, functions);
+    m_arguments = std::move(outerArguments);
+}
+
+CVirtualsResult CParser::Run(const CVirtualsQuery& query)
+{
+    CVirtualsResult result;
+    // The probe stands beside the header, as the new class's would; a header of the
+    // standard library is named as an #include names it ("<exception>").
+    const bool bSystem = query.m_strHeader.starts_with('<');
+    const std::string strProbePath =
+        bSystem ? std::string(kProbeName)
+                : std::string(DirectoryOf(query.m_strHeader)) + "/" + kProbeName;
+    const std::string strInclude = bSystem ? query.m_strHeader : "\"" + query.m_strHeader + "\"";
+    const std::string strProbe = "#include " + strInclude + "\nusing " + kProbeAlias + " = " +
+                                 query.m_strBaseClass + ";\nenum { halvern_probe_size = sizeof(" +
+                                 kProbeAlias + ") };\n";
+
+    std::vector<const char*> args{"-x", "c++"};
+    bool bStandard = false;
+    for (const std::string& strFlag : query.m_flags)
+    {
+        args.push_back(strFlag.c_str());
+        bStandard = bStandard || strFlag.starts_with("-std=");
+    }
+    if (!bStandard)
+        args.push_back("-std=c++17");
+
+    CXUnsavedFile probe{strProbePath.c_str(), strProbe.c_str(),
+                        static_cast<unsigned long>(strProbe.size())};
+    CXIndex index = m_lib.clang_createIndex(0, 0);
+    CXTranslationUnit tu = nullptr;
+    const CXErrorCode nError = m_lib.clang_parseTranslationUnit2(
+        index, strProbePath.c_str(), args.data(), static_cast<int>(args.size()), &probe, 1,
+        CXTranslationUnit_SkipFunctionBodies | CXTranslationUnit_KeepGoing, &tu);
+    if (nError != CXError_Success || tu == nullptr)
+    {
+        result.m_strError = "libclang could not parse " + query.m_strHeader;
+        m_lib.clang_disposeIndex(index);
+        return result;
+    }
+
+    result.m_strError = FirstError(tu);
+    if (result.m_strError.find(kProbeName) != std::string::npos)
+        result.m_strError = NotDeclared(query);
+    if (result.m_strError.empty())
+    {
+        const CXCursor alias = FindProbeAlias(tu);
+        const CXType type =
+            m_lib.clang_getCanonicalType(m_lib.clang_getTypedefDeclUnderlyingType(alias));
+        const CXCursor cls = m_lib.clang_getCursorDefinition(m_lib.clang_getTypeDeclaration(type));
+        if (alias.kind == CXCursor_InvalidFile || cls.kind == CXCursor_InvalidFile ||
+            m_lib.clang_Cursor_isNull(cls))
+            result.m_strError = NotDeclared(query);
+        else
+            Collect(cls, result.m_functions);
+    }
+    m_lib.clang_disposeTranslationUnit(tu);
+    m_lib.clang_disposeIndex(index);
+    return result;
+}
+
+} // namespace
+
+CVirtualsResult ParseVirtualFunctions(const CVirtualsQuery& query)
+{
+    CVirtualsResult result;
+    const CLibClang* pLib = LoadLibClang(result.m_strError);
+    if (pLib == nullptr)
+        return result;
+    return CParser(*pLib).Run(query);
+}

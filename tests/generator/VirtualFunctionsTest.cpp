@@ -1,0 +1,363 @@
+#include "generator/VirtualFunctions.h"
+#include "TestSupport.h"
+#include "generator/LibClang.h"
+#include "generator/OverrideBody.h"
+#include "generator/VirtualsCache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace
+{
+
+// A project's own interface: pure and non-pure functions in a namespace, a base of a
+// base, an override in the nearer class, final ones, qualifiers, a template and the
+// functions moc writes.
+constexpr const char* kShapes = R"(#pragma once
+#include <string>
+#include <vector>
+namespace geo {
+struct Canvas {};
+namespace detail { struct Pen {}; }
+class Root {
+public:
+    virtual ~Root() = default;
+    virtual void draw(Canvas& canvas) const = 0;
+    virtual std::string name() const { return {}; }
+    virtual void sealed() final {}
+    virtual void stroke(const detail::Pen& pen, int width = 2) {}
+    virtual std::vector<Canvas> all() && noexcept { return {}; }
+    virtual const Canvas& current() const = 0;
+    virtual void take(Canvas&& canvas, int) {}
+    virtual const void* metaObject() const { return nullptr; }
+protected:
+    virtual void hook(Canvas* canvas) {}
+private:
+    virtual void secret() {}
+};
+class Shape : public Root {
+public:
+    void draw(Canvas& canvas) const override {}
+    virtual double area() const = 0;
+    virtual void later() {}
+    virtual void later(int times) {}
+};
+class Sealed : public Shape { public: void later() final {} };
+using ShapeAlias = Shape;
+template <class T> struct Holder { virtual ~Holder() = default; virtual T get() const = 0; };
+}
+)";
+
+bool HaveLibClang()
+{
+    std::string strError;
+    return LoadLibClang(strError) != nullptr;
+}
+
+class VirtualFunctionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!HaveLibClang())
+            GTEST_SKIP() << "libclang (libclang1-14) is not installed";
+        WriteFile(m_dir / "shapes.h", kShapes);
+    }
+
+    CVirtualsResult Find(const std::string& strBase)
+    {
+        return FindVirtualFunctions({m_dir / "shapes.h", strBase, {}});
+    }
+
+    CTempDir m_dir;
+};
+
+std::vector<std::string> Keys(const CVirtualsResult& result)
+{
+    std::vector<std::string> keys;
+    for (const CVirtualFunction& function : result.m_functions)
+        keys.push_back(function.Key() + (function.m_bPure ? " pure" : ""));
+    return keys;
+}
+
+} // namespace
+
+TEST_F(VirtualFunctionsTest, ListsEachFunctionOnceNearestFirstWithoutFinalAndMocOnes)
+{
+    struct
+    {
+        const char* m_szBase;
+        std::vector<std::string> m_keys;
+    } const cases[] = {
+        {"geo::Shape",
+         {"draw(geo::Canvas &)", "area() pure", "later()", "later(int)", "name()",
+          "stroke(const detail::Pen &, int)", "all()", "current() pure",
+          "take(geo::Canvas &&, int)", "hook(geo::Canvas *)", "secret()"}},
+        // A final override hides the function from every class further down.
+        {"geo::Sealed",
+         {"draw(geo::Canvas &)", "area() pure", "later(int)", "name()",
+          "stroke(const detail::Pen &, int)", "all()", "current() pure",
+          "take(geo::Canvas &&, int)", "hook(geo::Canvas *)", "secret()"}},
+        {"geo::ShapeAlias", Keys(Find("geo::Shape"))},
+        {"geo::Holder<geo::Canvas>", {"get() pure"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_szBase);
+        const CVirtualsResult result = Find(c.m_szBase);
+        EXPECT_EQ(result.m_strError, "");
+        EXPECT_EQ(Keys(result), c.m_keys);
+    }
+}
+
+TEST_F(VirtualFunctionsTest, SpellsTypesForAnyNamespaceAndKeepsQualifiersAndAccess)
+{
+    const CVirtualsResult result = Find("geo::Shape");
+    ASSERT_EQ(result.m_strError, "");
+    auto function = [&](const std::string& strKey)
+    {
+        for (const CVirtualFunction& f : result.m_functions)
+            if (f.Key() == strKey)
+                return f;
+        ADD_FAILURE() << strKey;
+        return CVirtualFunction{};
+    };
+    const CVirtualFunction stroke = function("stroke(const detail::Pen &, int)");
+    EXPECT_EQ(stroke.m_params.at(0).m_strType, "const geo::detail::Pen &");
+    EXPECT_EQ(stroke.m_params.at(0).m_strName, "pen");
+    EXPECT_EQ(stroke.m_strClass, "geo::Root");
+    EXPECT_EQ(stroke.Declaration(), "void stroke(const detail::Pen &pen, int width)");
+    const CVirtualFunction all = function("all()");
+    EXPECT_EQ(all.m_strResultType, "std::vector<geo::Canvas>");
+    EXPECT_EQ(all.Qualifiers(), " && noexcept");
+    EXPECT_EQ(function("hook(geo::Canvas *)").m_nAccess, MemberAccess::Protected);
+    EXPECT_EQ(function("secret()").m_nAccess, MemberAccess::Private);
+    EXPECT_EQ(function("draw(geo::Canvas &)").m_strClass, "geo::Shape");
+    EXPECT_EQ(Find("geo::Holder<geo::Canvas>").m_functions.at(0).m_strResultType, "geo::Canvas");
+}
+
+TEST_F(VirtualFunctionsTest, SaysWhatIsWrong)
+{
+    WriteFile(m_dir / "broken.h", "class Broken { virtual void f( };\n");
+    struct
+    {
+        std::string m_strHeader, m_strBase, m_strError;
+    } const cases[] = {
+        {m_dir / "shapes.h", "geo::Missing",
+         "geo::Missing is no class defined in " + m_dir / "shapes.h"},
+        {m_dir / "broken.h", "Broken", m_dir / "broken.h" + ":1:"},
+        {m_dir / "none.h", "X", m_dir / "none.h"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_strHeader + " " + c.m_strBase);
+        const CVirtualsResult result = FindVirtualFunctions({c.m_strHeader, c.m_strBase, {}});
+        EXPECT_NE(result.m_strError.find(c.m_strError), std::string::npos) << result.m_strError;
+        EXPECT_TRUE(result.m_functions.empty());
+    }
+}
+
+TEST_F(VirtualFunctionsTest, CacheAnswersTheSecondLookAndNoticesAChangedHeader)
+{
+    CTempDir cache;
+    const CVirtualsQuery query{m_dir / "shapes.h", "geo::Shape", {}};
+    const CVirtualsResult first = FindVirtualFunctionsCached(query, cache.Path().string());
+    ASSERT_EQ(first.m_strError, "");
+    ASSERT_EQ(DirectoryNames(cache.Path()).size(), 1u);
+
+    // An entry is used only while the header is as it was: a forged one is not taken
+    // for another header's, and a header of another size is parsed again.
+    const std::string strEntry = (cache.Path() / DirectoryNames(cache.Path()).front()).string();
+    EXPECT_EQ(FindVirtualFunctionsCached(query, cache.Path().string()).m_functions,
+              first.m_functions);
+    WriteFile(m_dir / "shapes.h",
+              std::string(kShapes) +
+                  "namespace geo { class Extra : public Shape { virtual void extra(); }; }\n");
+    EXPECT_EQ(Keys(FindVirtualFunctionsCached({m_dir / "shapes.h", "geo::Extra", {}},
+                                              cache.Path().string()))
+                  .front(),
+              "extra()");
+    EXPECT_EQ(FindVirtualFunctionsCached(query, cache.Path().string()).m_functions,
+              first.m_functions);
+    EXPECT_TRUE(ReadFile(strEntry).starts_with("key\t"));
+}
+
+TEST(VirtualsSerialTest, RoundTripsAndRefusesWhatWasCutShort)
+{
+    CVirtualsResult result;
+    result.m_functions.push_back({"f",
+                                  "int",
+                                  "int",
+                                  {{"const a::B &", "const B &", "b"}, {"int", "int", ""}},
+                                  "a::C",
+                                  MemberAccess::Protected,
+                                  true,
+                                  true,
+                                  "&&",
+                                  true});
+    result.m_functions.push_back(
+        {"g", "void", "void", {}, "a::C", MemberAccess::Private, false, false, "", false});
+    const std::string strText = SerializeVirtuals(result);
+    CVirtualsResult back;
+    ASSERT_TRUE(DeserializeVirtuals(strText, back));
+    EXPECT_EQ(back.m_functions, result.m_functions);
+    for (std::size_t n = 0; n < strText.size(); ++n)
+        EXPECT_FALSE(DeserializeVirtuals(strText.substr(0, n), back)) << n;
+}
+
+namespace
+{
+
+CVirtualFunction Function(std::string strName, std::vector<CFunctionParameter> params = {},
+                          bool bPure = false, std::string strResult = "void")
+{
+    CVirtualFunction function;
+    function.m_strName = std::move(strName);
+    function.m_strResultType = function.m_strResultSpelling = std::move(strResult);
+    function.m_params = std::move(params);
+    function.m_bPure = bPure;
+    return function;
+}
+
+} // namespace
+
+TEST(OverrideBodyTest, ChoosesByNameKeyOrKind)
+{
+    const std::vector<CVirtualFunction> functions = {
+        Function("paintEvent", {{"QPaintEvent *", "QPaintEvent *", "event"}}),
+        Function("later"),
+        Function("later", {{"int", "int", "times"}}),
+        Function("area", {}, true, "double"),
+    };
+    struct
+    {
+        const char* m_szChoice;
+        std::vector<std::string> m_keys;
+        const char* m_szFault;
+    } const cases[] = {
+        {"all", {"paintEvent(QPaintEvent *)", "later()", "later(int)", "area()"}, ""},
+        {"pure", {"area()"}, ""},
+        {"later", {"later()", "later(int)"}, ""},
+        {"later(int), paintEvent(QPaintEvent*)", {"paintEvent(QPaintEvent *)", "later(int)"}, ""},
+        {"paintEvnt", {}, "the base class has no virtual function paintEvnt; nearest: paintEvent"},
+        {"later(long)", {}, "nearest: later(int), later()"},
+        {"area,,later", {}, "an empty name"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_szChoice);
+        std::vector<CVirtualFunction> chosen;
+        const std::string strFault = SelectOverrides(functions, c.m_szChoice, chosen);
+        EXPECT_NE(strFault.find(c.m_szFault), std::string::npos) << strFault;
+        std::vector<std::string> keys;
+        for (const CVirtualFunction& function : chosen)
+            keys.push_back(function.Key());
+        EXPECT_EQ(keys, c.m_keys);
+    }
+}
+
+TEST(OverrideBodyTest, DeclaresUnderEachAccessAndDefinesBodiesThatUseNoParameterUnnamed)
+{
+    CVirtualFunction paint = Function("paintEvent", {{"QPaintEvent *", "QPaintEvent *", "event"}});
+    paint.m_nAccess = MemberAccess::Protected;
+    CVirtualFunction data = Function(
+        "data", {{"const QModelIndex &", "const QModelIndex &", "index"}, {"int", "int", ""}}, true,
+        "QVariant");
+    data.m_bConst = true;
+    CVirtualFunction name = Function("name", {}, false, "const QString &");
+    const std::vector<CVirtualFunction> overrides = {paint, data, name};
+
+    const std::vector<COverrideSection> sections = OverrideSections(overrides);
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[0].m_nAccess, MemberAccess::Public);
+    EXPECT_EQ(sections[0].m_strText,
+              "// Overrides:\r\n"
+              "\tQVariant data(const QModelIndex& index, int) const override;\r\n"
+              "\tconst QString& name() override;\r\n");
+    EXPECT_EQ(sections[1].m_nAccess, MemberAccess::Protected);
+    EXPECT_EQ(sections[1].m_strText,
+              "// Overrides:\r\n\tvoid paintEvent(QPaintEvent* event) override;\r\n");
+    EXPECT_EQ(
+        OverrideDefinitions(overrides, "View", "QWidget", OverrideBody::Empty),
+        kStarRule +
+            "\r\n// paintEvent\r\nvoid View::paintEvent(QPaintEvent* /*event*/)\r\n{\r\n}\r\n" +
+            kStarRule +
+            "\r\n// data\r\nQVariant View::data(const QModelIndex& /*index*/, int) const\r\n"
+            "{\r\n\treturn {};\r\n}\r\n" +
+            kStarRule +
+            "\r\n// name\r\nconst QString& View::name()\r\n{\r\n\tstatic QString "
+            "value{};\r\n\treturn value;\r\n}\r\n");
+    // The base's version is called where it has one; a pure function has none.
+    EXPECT_EQ(OverrideDefinitions({paint, data}, "View", "QWidget", OverrideBody::CallBase),
+              kStarRule +
+                  "\r\n// paintEvent\r\nvoid View::paintEvent(QPaintEvent* event)\r\n{\r\n"
+                  "\tQWidget::paintEvent(event);\r\n}\r\n" +
+                  kStarRule +
+                  "\r\n// data\r\nQVariant View::data(const QModelIndex& /*index*/, int) const\r\n"
+                  "{\r\n\treturn {};\r\n}\r\n");
+}
+
+// The functions listed for QWidget, each once, are those of the virtual table clang lays
+// out for a class derived from it, less its destructors and the functions moc writes.
+TEST(VirtualFunctionsQtTest, QWidgetMatchesItsVirtualTable)
+{
+    const std::string strQt = "/usr/include/x86_64-linux-gnu/qt6";
+    if (!HaveLibClang() || std::system("clang++ --version >/dev/null 2>&1") != 0 ||
+        !std::filesystem::exists(strQt + "/QtWidgets/qwidget.h"))
+        GTEST_SKIP() << "needs libclang, clang++ and Qt's development headers";
+    const std::vector<std::string> flags = {"-std=c++17",
+                                            "-fPIC",
+                                            "-I" + strQt,
+                                            "-I" + strQt + "/QtCore",
+                                            "-I" + strQt + "/QtGui",
+                                            "-I" + strQt + "/QtWidgets"};
+    CTempDir dir;
+    WriteFile(dir / "probe.cpp",
+              "#include <QWidget>\nstruct Probe : QWidget { virtual void key(); };\n"
+              "void Probe::key() {}\n");
+    std::string strCommand = "clang++ -Xclang -fdump-vtable-layouts -c -o /dev/null";
+    for (const std::string& strFlag : flags)
+        strCommand += " " + strFlag;
+    strCommand += " " + dir / "probe.cpp" + " > " + dir / "layout.txt" + " 2>/dev/null";
+    ASSERT_EQ(std::system(strCommand.c_str()), 0);
+
+    // "  12 | void QWidget::paintEvent(QPaintEvent *)" in the table of Probe.
+    std::set<std::string> fromTable;
+    std::istringstream layout(ReadFile(dir / "layout.txt"));
+    bool bProbe = false;
+    for (std::string strLine; std::getline(layout, strLine);)
+    {
+        if (strLine.starts_with("Vtable for "))
+            bProbe = strLine.starts_with("Vtable for 'Probe'");
+        const std::size_t nBar = strLine.find(" | ");
+        const std::size_t nOpen = strLine.find('(');
+        if (!bProbe || nBar == std::string::npos || nOpen == std::string::npos ||
+            strLine.find("::~") != std::string::npos ||
+            strLine.find("Probe::key") != std::string::npos)
+            continue;
+        const std::size_t nName = strLine.rfind("::", nOpen);
+        if (nName == std::string::npos || nName < nBar)
+            continue;
+        const std::string strName = strLine.substr(nName + 2, nOpen - nName - 2);
+        if (strName != "metaObject" && strName != "qt_metacast" && strName != "qt_metacall")
+            fromTable.insert(strName);
+    }
+    std::multiset<std::string> listedOnce;
+    std::set<std::string> listed;
+    for (const CVirtualFunction& function :
+         FindVirtualFunctions({strQt + "/QtWidgets/qwidget.h", "QWidget", flags}).m_functions)
+    {
+        listed.insert(function.m_strName);
+        listedOnce.insert(function.m_strName);
+    }
+    // The table holds the functions of QPaintDevice twice, once for each of its parts.
+    EXPECT_GT(listed.size(), 40u);
+    EXPECT_EQ(listed.size(), listedOnce.size());
+    EXPECT_EQ(listed, fromTable);
+}

@@ -1,0 +1,118 @@
+// The Preview's list of a base class's virtual functions: filled in a process of its
+// own while the window goes on, the pure ones ticked, the user's ticks kept for the
+// base, and the reason shown where there is no list.
+#include "app/OverridesPane.h"
+#include "TestSupport.h"
+#include "document/StyleFile.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace
+{
+
+constexpr const char* kShapes = R"(#pragma once
+namespace geo {
+class Shape {
+public:
+    virtual ~Shape() = default;
+    virtual double area() const = 0;
+    virtual void scale(double factor) { (void)factor; }
+    virtual void draw() const = 0;
+};
+}
+)";
+
+std::vector<std::string> Keys(const std::vector<CVirtualFunction>& functions)
+{
+    std::vector<std::string> keys;
+    for (const CVirtualFunction& function : functions)
+        keys.push_back(function.Key());
+    return keys;
+}
+
+} // namespace
+
+class COverridesPaneTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(m_dir / "cache"));
+        COverridesPane::SetParserProgram(QStringLiteral(HALVERN_PATH));
+        WriteFile(m_dir / ".halvern-style", "[style]\nmembers = modern\n");
+        std::filesystem::create_directories(m_dir.Path() / "geo");
+        WriteFile(m_dir / "geo/shape.h", kShapes);
+        CStyleFault fault;
+        QVERIFY(LookUpStyle(m_dir / "circle", m_style, fault));
+    }
+
+    void ListsTheBaseWithThePureOnesTicked()
+    {
+        if (!std::filesystem::exists("/usr/lib/x86_64-linux-gnu/libclang-14.so.1"))
+            QSKIP("libclang (libclang1-14) is not installed");
+        COverridesPane pane;
+        QSignalSpy changes(&pane, &COverridesPane::ChoiceChanged);
+        pane.Follow("geo::Shape", m_dir / "circle.h", m_style.m_style);
+        QVERIFY(pane.IsBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(!pane.IsBusy(), 20000);
+        QCOMPARE(pane.List()->count(), 3);
+        QCOMPARE(pane.StateText(), QString());
+        QVERIFY(changes.count() >= 1);
+        QCOMPARE(Keys(pane.Chosen("geo::Shape")), (std::vector<std::string>{"area()", "draw()"}));
+        // Another base's run gets none of these.
+        QVERIFY(pane.Chosen("geo::Other").empty());
+
+        // The user's ticks count and stay while the base stays.
+        pane.List()->item(1)->setCheckState(Qt::Checked);
+        pane.List()->item(0)->setCheckState(Qt::Unchecked);
+        QCOMPARE(Keys(pane.Chosen("geo::Shape")),
+                 (std::vector<std::string>{"scale(double)", "draw()"}));
+        pane.Follow("geo::Shape", m_dir / "sub/circle.h", m_style.m_style);
+        QTRY_VERIFY_WITH_TIMEOUT(!pane.IsBusy(), 20000);
+        QCOMPARE(Keys(pane.Chosen("geo::Shape")),
+                 (std::vector<std::string>{"scale(double)", "draw()"}));
+    }
+
+    void SaysWhyThereIsNoList()
+    {
+        struct
+        {
+            const char* m_szBase;
+            bool m_bStyle;
+            const char* m_szState;
+        } const cases[] = {
+            {"", true, "Name a base class in Create Class"},
+            {"geo::Nowhere", true, "no header found for the base class geo::Nowhere"},
+            {"geo::Shape", false, "needs an output style"},
+        };
+        for (const auto& c : cases)
+        {
+            COverridesPane pane;
+            pane.Follow(c.m_szBase, m_dir / "circle.h",
+                        c.m_bStyle ? m_style.m_style : COutputStyle());
+            QTRY_VERIFY_WITH_TIMEOUT(!pane.IsBusy(), 20000);
+            QVERIFY2(pane.StateText().contains(QString::fromUtf8(c.m_szState)),
+                     qPrintable(pane.StateText()));
+            QCOMPARE(pane.List()->count(), 0);
+            QVERIFY(pane.Chosen(c.m_szBase).empty());
+        }
+    }
+
+private:
+    CTempDir m_dir;
+    CStyleInEffect m_style;
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    COverridesPaneTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "OverridesPaneTest.moc"
