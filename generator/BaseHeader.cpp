@@ -117,7 +117,8 @@ std::vector<std::string> HeaderNames(std::string_view strClass, const CBaseHeade
 
 // The first of names in the folders below strRoot, shallower folders first and, at
 // one depth, in the order of their names. Hidden folders and build trees are left out.
-std::string FindBelow(const std::string& strRoot, const std::vector<std::string>& names)
+std::string FindBelow(const std::string& strRoot, const std::vector<std::string>& names,
+                      const std::string& strExcluded)
 {
     std::vector<std::string> level{strRoot};
     std::size_t nEntries = 0;
@@ -127,7 +128,8 @@ std::string FindBelow(const std::string& strRoot, const std::vector<std::string>
         for (const std::string& strFolder : level)
         {
             for (const std::string& strName : names)
-                if (const std::string strPath = Joined(strFolder, strName); IsRegularFile(strPath))
+                if (const std::string strPath = Joined(strFolder, strName);
+                    strPath != strExcluded && IsRegularFile(strPath))
                     return strPath;
             DIR* pDir = opendir(strFolder.c_str());
             if (!pDir)
@@ -202,7 +204,8 @@ CBaseHeaderSearch BaseHeaderSearchFor(const COutputStyle& style, std::string_vie
 {
     CBaseHeaderSearch search;
     search.m_strProjectFolder = std::string(strStyleFolder);
-    search.m_strHeaderFolder = std::string(DirectoryOf(CleanPath(strHeaderPath)));
+    search.m_strNewHeader = CleanPath(strHeaderPath);
+    search.m_strHeaderFolder = std::string(DirectoryOf(search.m_strNewHeader));
     if (!search.m_strProjectFolder.empty())
         search.m_includeFolders = ProjectIncludeFolders(search.m_strProjectFolder);
     search.m_nFileNames = style.m_nFileNames;
@@ -236,17 +239,20 @@ CBaseHeader FindBaseHeader(std::string_view strBase, const CBaseHeaderSearch& se
                 return header;
             }
 
+    // The header the run is about to write is no header of its base, even when the
+    // base's name gives its file name.
     const std::vector<std::string> names = HeaderNames(strClass, search);
+    const std::string& strExcluded = search.m_strNewHeader;
     std::string strFound;
     for (const std::string& strName : names)
         if (const std::string strPath = Joined(search.m_strHeaderFolder, strName);
-            !search.m_strHeaderFolder.empty() && IsRegularFile(strPath))
+            !search.m_strHeaderFolder.empty() && strPath != strExcluded && IsRegularFile(strPath))
         {
             strFound = strPath;
             break;
         }
     if (strFound.empty() && !search.m_strProjectFolder.empty())
-        strFound = FindBelow(search.m_strProjectFolder, names);
+        strFound = FindBelow(search.m_strProjectFolder, names, strExcluded);
     // The project's own include folders outside its folder; the system's hold other
     // libraries' headers, whose names say nothing about the project's classes.
     for (const CIncludeFolder& folder : search.m_includeFolders)
@@ -257,7 +263,7 @@ CBaseHeader FindBaseHeader(std::string_view strBase, const CBaseHeaderSearch& se
             continue;
         for (const std::string& strName : names)
             if (const std::string strPath = Joined(folder.m_strPath, strName);
-                IsRegularFile(strPath))
+                strPath != strExcluded && IsRegularFile(strPath))
             {
                 strFound = strPath;
                 break;

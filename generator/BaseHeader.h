@@ -41,8 +41,10 @@ struct CBaseHeaderSearch
     // The project's folder (the style file's), absolute; its files are searched below
     // it, leaving out hidden folders and build trees (a folder with a CMakeCache.txt).
     std::string m_strProjectFolder;
-    // The folder of the header that will include the base's, absolute: a header found
-    // in no include folder is included relative to it.
+    // The header that will include the base's and its folder, absolute: a header found
+    // in no include folder is included relative to the folder; the header itself is
+    // never the base's.
+    std::string m_strNewHeader;
     std::string m_strHeaderFolder;
     // The project's include folders, as ProjectIncludeFolders gives them.
     std::vector<CIncludeFolder> m_includeFolders;

@@ -132,6 +132,12 @@ TEST(BaseHeader, FoundInOrderAndSpelledFromItsIncludeFolder)
     EXPECT_FALSE(FindBaseHeader("Cube", search).Found());
     search.m_nFileNames = FileNameCase::AsTyped;
     EXPECT_EQ(FindBaseHeader("Cube", search).m_strInclude, "\"../shapes/Cube.h\"");
+    // The header a run is about to replace is not its base's, wherever it is found.
+    search.m_nFileNames = FileNameCase::Lower;
+    search.m_strNewHeader = dir / "p/src/beside.h";
+    EXPECT_FALSE(FindBaseHeader("Beside", search).Found());
+    search.m_strNewHeader = dir / "p/shapes/shape.h";
+    EXPECT_FALSE(FindBaseHeader("Shape", search).Found());
     // Without the project's include folders no Qt header is known.
     search.m_includeFolders.clear();
     EXPECT_FALSE(FindBaseHeader("QObject", search).Found());

@@ -347,21 +347,24 @@ private slots:
         CEventCounter presses(QEvent::MouseButtonPress, pPreview->windowHandle());
         CDialog dlg(IDD_NEWCLASS, m_pFrame);
         bool bActivated = false;
-        WhileModal([&] { dlg.DoModal(); },
-                   [&](QWidget&)
-                   {
-                       // Let the window manager give the dialog the focus first; the
-                       // click below is what the test checks, whatever this wait gave.
-                       static_cast<void>(QTest::qWaitForWindowActive(&dlg));
-                       ClickThroughWindow(pPreview);
-                       pPreview->activateWindow();
-                       bActivated =
-                           QTest::qWaitFor([&] { return pPreview->isActiveWindow(); }, 3000);
-                       // Not handed back to the dialog: nothing blocks the Preview.
-                       QTest::qWait(200);
-                       bActivated = bActivated && pPreview->isActiveWindow();
-                       dlg.reject();
-                   });
+        WhileModal(
+            [&] { dlg.DoModal(); },
+            [&](QWidget&)
+            {
+                // Let the window manager give the dialog the focus first (the
+                // server's focus, not only Qt's view of the modal chain), so that
+                // it does not come late and take it from the Preview; the click
+                // below is what the test checks, whatever this wait gave.
+                static_cast<void>(QTest::qWaitFor(
+                    [&] { return QGuiApplication::focusWindow() == dlg.windowHandle(); }, 5000));
+                ClickThroughWindow(pPreview);
+                pPreview->activateWindow();
+                bActivated = QTest::qWaitFor([&] { return pPreview->isActiveWindow(); }, 3000);
+                // Not handed back to the dialog: nothing blocks the Preview.
+                QTest::qWait(200);
+                bActivated = bActivated && pPreview->isActiveWindow();
+                dlg.reject();
+            });
         QCOMPARE(presses.m_nCount, 1);
         QVERIFY(bActivated);
     }
