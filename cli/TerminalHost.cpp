@@ -91,12 +91,6 @@ void CTerminalHost::ShowMessage(const std::string& strText)
     PrintMessage(strText);
 }
 
-void CTerminalHost::ShowNote(const std::string& strText)
-{
-    if (!m_bQuietNotes)
-        PrintMessage(strText);
-}
-
 void CTerminalHost::ShowFileFailure(const std::string& strText, const CFileError& error)
 {
     PrintMessage(strText);

@@ -17,9 +17,6 @@ public:
     explicit CTerminalHost(bool bYesToAll) : m_bYesToAll(bYesToAll) {}
 
     void ShowMessage(const std::string& strText) override;
-    // Notes go to standard error, unless told to keep them back.
-    void ShowNote(const std::string& strText) override;
-    void KeepNotesBack() { m_bQuietNotes = true; }
     void AlsoWrote(const std::string& strPath) override { m_strCMakeWritten = strPath; }
     // The CMakeLists.txt the run wrote, or empty.
     const std::string& CMakeWritten() const { return m_strCMakeWritten; }
@@ -36,6 +33,5 @@ public:
 
 private:
     bool m_bYesToAll;
-    bool m_bQuietNotes = false;
     std::string m_strCMakeWritten;
 };

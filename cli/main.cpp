@@ -75,8 +75,6 @@ std::string DiffName(std::string_view strPrefix, const std::string& strPath)
 int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputStyle& style,
                    CTerminalHost& host)
 {
-    // An empty diff says enough about files a target lists already.
-    host.KeepNotesBack();
     CClassFiles files;
     const std::time_t tNow = host.Now();
     switch (ComposeClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,

@@ -1,6 +1,9 @@
 #include "StylePresets.h"
 
 #include "StyleFile.h"
+#include "support/Path.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -16,9 +19,30 @@ constexpr std::string_view kModernSourceText = "// <FileName>.cpp: class <ClassN
                                                "#include \"<FileName>.h\"\n"
                                                "\n";
 
+// True when strFolder or a folder above it holds the project's code style for
+// clang-format, a .clang-format or _clang-format file (as clang-format looks for it).
+bool HasClangFormatFile(std::string_view strFolder)
+{
+    std::string strDir(strFolder);
+    while (!strDir.empty())
+    {
+        for (const char* szName : {"/.clang-format", "/_clang-format"})
+        {
+            struct stat st;
+            if (stat(((strDir == "/" ? std::string() : strDir) + szName).c_str(), &st) == 0 &&
+                S_ISREG(st.st_mode))
+                return true;
+        }
+        if (strDir == "/")
+            break;
+        strDir = DirectoryOf(strDir);
+    }
+    return false;
+}
+
 } // namespace
 
-COutputStyle PresetStyle(StylePreset nPreset, std::string_view /*strFolder*/)
+COutputStyle PresetStyle(StylePreset nPreset, std::string_view strFolder)
 {
     COutputStyle style;
     if (nPreset == StylePreset::Classic)
@@ -31,6 +55,9 @@ COutputStyle PresetStyle(StylePreset nPreset, std::string_view /*strFolder*/)
     style.m_nBanner = BannerStyle::None;
     style.m_strHeaderText = kModernHeaderName;
     style.m_strSourceText = kModernSourceName;
+    // A project with a code style of its own gets its files in it.
+    if (HasClangFormatFile(strFolder))
+        style.m_nFormat = FormatTool::ClangFormat;
     return style;
 }
 

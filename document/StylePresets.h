@@ -20,7 +20,8 @@ enum class StylePreset
 inline constexpr std::string_view kStylePresetNames[] = {"classic", "modern"};
 
 // The style of a preset for a style file in strFolder (absolute), which a preset may
-// look into for what the project already has.
+// look into for what the project already has: the modern one formats with
+// clang-format when a .clang-format or _clang-format is in strFolder or above it.
 COutputStyle PresetStyle(StylePreset nPreset, std::string_view strFolder);
 
 // A file of a new style: its name, beside the style file, and its bytes.

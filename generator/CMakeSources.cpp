@@ -1,5 +1,6 @@
 #include "CMakeSources.h"
 
+#include "CMakeFileApi.h"
 #include "support/Ascii.h"
 #include "support/CMakeLexer.h"
 #include "support/FileStart.h"
@@ -484,6 +485,7 @@ SourceListResult CListEditor::Run(CSourceListEdit& edit, std::size_t& nLine, std
     std::vector<CInsertion> insertions;
     const CCMakeCommand& anchor = pList ? *pList : *pDefinition->m_pCommand;
     edit.m_nLine = anchor.m_nLine;
+    edit.m_nDefinitionLine = pDefinition ? pDefinition->m_pCommand->m_nLine : 0;
     if (toAdd.empty())
         ;
     else if (!pList)
@@ -614,8 +616,53 @@ SourceListResult AddSourcesToTarget(std::string_view strText, std::string_view s
     return CListEditor(strText, file, strTarget, strPaths, strFolder).Run(edit, nLine, strReason);
 }
 
+namespace
+{
+
+// Confirms the definition the edit found against CMake's file API replies of the
+// project's build folders, looked for from the list's folder up to strTop (or a few
+// folders up): false with the refusal when a reply written after the list last
+// changed says the target is defined elsewhere. With bAskForReply, the build
+// folders without a reply get the query for the next configure.
+bool ConfirmWithReply(const CCMakeEdit& edit, const std::string& strTop, bool bAskForReply,
+                      CCMakeRefusal& refusal)
+{
+    std::string strFolder(DirectoryOf(edit.m_strPath));
+    for (int nUp = 0; nUp < 8; ++nUp)
+    {
+        if (bAskForReply)
+            AskForReplies(strFolder);
+        CReplyDefinition definition;
+        if (edit.m_edit.m_nDefinitionLine != 0 &&
+            FindReplyDefinition(strFolder, edit.m_strTarget, definition))
+        {
+            const long long nListTime = edit.m_stamp.m_nModifiedSeconds * 1000000000LL +
+                                        edit.m_stamp.m_nModifiedNanoseconds;
+            if (definition.m_nReplyTime <= nListTime ||
+                (definition.m_strFile == edit.m_strPath &&
+                 definition.m_nLine == edit.m_edit.m_nDefinitionLine))
+                return true;
+            refusal.m_strFile = edit.m_strShown;
+            refusal.m_nLine = edit.m_edit.m_nDefinitionLine;
+            refusal.m_strReason = "CMake's file API reply in " +
+                                  ShownPath(definition.m_strBuildFolder) + " has target " +
+                                  edit.m_strTarget + " defined at " +
+                                  ShownPath(definition.m_strFile) + ":" +
+                                  std::to_string(definition.m_nLine) + ", not here";
+            return false;
+        }
+        if (strFolder == strTop || strFolder == "/")
+            break;
+        strFolder = DirectoryOf(strFolder);
+    }
+    return true;
+}
+
+} // namespace
+
 bool PlanCMakeEdit(std::string_view strTarget, const std::vector<std::string>& strFiles,
-                   const std::string& strTopFolder, CCMakeEdit& edit, CCMakeRefusal& refusal)
+                   const std::string& strTopFolder, CCMakeEdit& edit, CCMakeRefusal& refusal,
+                   bool bAskForReply)
 {
     edit = CCMakeEdit();
     edit.m_strTarget = strTarget;
@@ -676,7 +723,7 @@ bool PlanCMakeEdit(std::string_view strTarget, const std::vector<std::string>& s
                 edit.m_strPath = strLists;
                 edit.m_strShown = ShownPath(strLists);
                 edit.m_strOld = std::move(strBytes);
-                return true;
+                return ConfirmWithReply(edit, strTopFolder, bAskForReply, refusal);
             case SourceListResult::Refused:
                 refusal.m_nLine = nLine;
                 refusal.m_strReason = std::move(strReason);

@@ -32,6 +32,7 @@ struct CSourceListEdit
     std::vector<std::string> m_listed; // the paths the target lists already
     std::size_t m_nAddedLines = 0;     // how many lines the edit adds
     std::size_t m_nLine = 0;           // the line of the command that was edited
+    std::size_t m_nDefinitionLine = 0; // the line of the target's definition; 0: elsewhere
 };
 
 enum class SourceListResult
@@ -72,10 +73,14 @@ struct CCMakeEdit
 // holds a target_sources() for it is looked for from the files' folder upwards, up
 // to and including strTopFolder (absolute; the folder of the style in effect) or,
 // when that is empty, not above the files, or no CMakeLists.txt up to it calls
-// project(), up to the nearest folder whose CMakeLists.txt does.
+// project(), up to the nearest folder whose CMakeLists.txt does. Where a configured
+// build folder of the project has CMake's file API reply (CMakeFileApi.h), a reply
+// written after the file last changed must name the same definition; with
+// bAskForReply the build folders without one get the query that asks for it.
 // False with the refusal when no such file is found or it cannot be edited.
 bool PlanCMakeEdit(std::string_view strTarget, const std::vector<std::string>& strFiles,
-                   const std::string& strTopFolder, CCMakeEdit& edit, CCMakeRefusal& refusal);
+                   const std::string& strTopFolder, CCMakeEdit& edit, CCMakeRefusal& refusal,
+                   bool bAskForReply = false);
 
 // True when the CMakeLists.txt of a plan still holds what the plan read.
 bool CMakeFileUnchanged(const CCMakeEdit& edit);

@@ -142,10 +142,12 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
     preview.m_strStyleFile = style.m_strFile;
     CQuietHost host(tNow);
     CClassFiles files;
-    if (ComposeClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, host, files,
-                          style.m_style) != ComposeResult::Built)
+    if (const ComposeResult nResult = ComposeClassFiles(spec, more, strHTemplate, strCppTemplate,
+                                                        tNow, host, files, style.m_style);
+        nResult != ComposeResult::Built)
     {
         preview.m_strRefusal = host.m_strMessage;
+        preview.m_bFormatFailed = nResult == ComposeResult::FormatFailed;
         return preview;
     }
     preview.m_notes = host.m_notes;

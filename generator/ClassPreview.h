@@ -76,6 +76,8 @@ struct CClassPreview
     bool m_bHasCMake = false;
     CPreviewFile m_cmake;
     std::string m_strCMakeSummary;
+    // The refusal is clang-format's failure, which the status line repeats.
+    bool m_bFormatFailed = false;
     TextEncoding m_nEncoding = TextEncoding::CodePage1252;
     // The style file in effect; empty for the classic output.
     std::string m_strStyleFile;

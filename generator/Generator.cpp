@@ -159,20 +159,6 @@ std::string RecoverStem(const std::string& strStem, const std::vector<std::strin
     return strFree;
 }
 
-// Passes everything to another host but its notes: for a second look whose notes
-// were told by the first.
-class CQuietNotes : public CHost
-{
-public:
-    explicit CQuietNotes(CHost& host) : m_host(host) {}
-    void ShowMessage(const std::string& strText) override { m_host.ShowMessage(strText); }
-    bool AskYesNo(const std::string& strText) override { return m_host.AskYesNo(strText); }
-    std::time_t Now() override { return m_host.Now(); }
-
-private:
-    CHost& m_host;
-};
-
 bool AskReplace(const std::string& strPath, CHost& host)
 {
     return host.AskYesNo(strPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS)));
@@ -636,7 +622,7 @@ std::string FormatFailureMessage(const CFormatFailure& failure)
            "unformatted. Nothing was written.";
 }
 
-bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host)
+bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host, bool bTellListed)
 {
     files.m_cmake.reset();
     if (style.m_strCMakeTarget.empty())
@@ -645,14 +631,15 @@ bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host)
     CCMakeRefusal refusal;
     if (!PlanCMakeEdit(style.m_strCMakeTarget,
                        {files.m_strHeaderPath, files.m_strImplementationPath},
-                       style.m_strStyleFolder, edit, refusal))
+                       style.m_strStyleFolder, edit, refusal, bTellListed))
     {
         host.ShowMessage(refusal.Describe() + "\nNothing was written.");
         return false;
     }
-    for (const std::string& strListed : edit.m_edit.m_listed)
-        host.ShowNote(edit.m_strShown + ": target " + edit.m_strTarget + " lists " + strListed +
-                      " already; it is not added again");
+    for (const std::string& strListed :
+         bTellListed ? edit.m_edit.m_listed : std::vector<std::string>())
+        host.ShowNotice(edit.m_strShown + ": target " + edit.m_strTarget + " lists " + strListed +
+                        " already; it is not added again");
     files.m_cmake = std::move(edit);
     return true;
 }
@@ -669,7 +656,7 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
 
     // With a style's cmake-target, the project's CMakeLists.txt is the run's third
     // file: found first, so that a record naming it counts as the run's own.
-    if (!PlanCMakeFiles(files, style, host))
+    if (!PlanCMakeFiles(files, style, host, true))
         return GenerationResult::Refused;
     std::vector<std::string> targets = {files.m_strHeaderPath, files.m_strImplementationPath};
     if (files.m_cmake)
@@ -729,8 +716,7 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                         StemSidePath(files.m_cmake->m_strPath, kListLockSuffix),
                         [&wait] { wait.Begin(); }, keepWaiting);
                     RemoveAbandonedReplacements(files.m_cmake->m_strPath);
-                    CQuietNotes quiet(host);
-                    if (!PlanCMakeFiles(files, style, quiet))
+                    if (!PlanCMakeFiles(files, style, host))
                     {
                         ShowNotices();
                         return GenerationResult::Refused;

@@ -94,9 +94,12 @@ void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                      std::time_t tNow, CClassFiles& files, const COutputStyle& style = {});
 
 // For a prepared run whose style names a CMake target: plans the edit of the
-// CMakeLists.txt that defines it into files.m_cmake, and tells (host.ShowNote) the
-// files it lists already. False after showing the refusal ("FILE:LINE: REASON").
-bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host);
+// CMakeLists.txt that defines it into files.m_cmake, and with bTellListed (the run
+// that writes) tells (host.ShowNotice) the files it lists already and asks CMake's
+// file API for a reply where a build folder has none. False after showing the
+// refusal ("FILE:LINE: REASON").
+bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host,
+                    bool bTellListed = false);
 
 // The message of a file that could not be formatted, saying that format = none
 // (--format none) writes the files unformatted.

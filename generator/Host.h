@@ -20,9 +20,6 @@ public:
     {
         ShowMessage(strText);
     }
-    // A remark that needs no answer, such as files a target lists already: halvern-gen
-    // prints it, the desktop shows it in its status bar.
-    virtual void ShowNote(const std::string&) {}
     // The run wrote strPath besides its two files: the project's CMakeLists.txt.
     virtual void AlsoWrote(const std::string&) {}
     // A question with Yes (the default) and No; true for Yes.

@@ -1255,6 +1255,13 @@ TEST_F(CliTest, ModernPresetWritesAStyleWithItsTexts)
     EXPECT_EQ(run.nStatus, 1);
     EXPECT_EQ(ReadFile(m_dir / "geo/halvern-source.txt"), "mine\n");
     EXPECT_EQ(Gen({"--new-style", "x", "--preset", "nice"}).nStatus, 2);
+
+    // In a project with a code style of its own the preset formats with it.
+    EXPECT_NE(ReadFile(m_dir / "geo/.halvern-style").find("\nformat = none\n"), std::string::npos);
+    WriteFile(m_dir / "_clang-format", "BasedOnStyle: LLVM\n");
+    ASSERT_EQ(Gen({"--new-style", "geo", "--preset", "modern", "-y"}).nStatus, 0);
+    EXPECT_NE(ReadFile(m_dir / "geo/.halvern-style").find("\nformat = clang-format\n"),
+              std::string::npos);
 }
 
 TEST_F(CliTest, StyleTextsHoldAnyCharacterOfTheirEncoding)

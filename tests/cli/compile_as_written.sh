@@ -85,6 +85,16 @@ public:
 };
 } // namespace geo
 EOF
+cat >shapes/node.h <<'EOF'
+#pragma once
+#include <QObject>
+class Node : public QObject
+{
+    Q_OBJECT // NOLINT(modernize-use-trailing-return-type)
+public:
+    explicit Node(QObject* parent = nullptr) : QObject(parent) {}
+};
+EOF
 # The include folders that tell the run where Qt's headers are.
 {
     printf '[{"directory": "%s", "file": "src/x.cpp",\n' "$project"
@@ -117,6 +127,7 @@ rows=(
     "Panel|-b QWidget --without copy-ctor,operator=|qt"
     "Lone|-b QObject --without default-ctor,copy-ctor,operator=|qt"
     "Dialog|-b QDialog --without copy-ctor,operator= --with private-data|qt"
+    "Leaf|-b Node --typedef father|$(copy_note Node Leaf)|qt"
 )
 
 check_row() {

@@ -246,6 +246,46 @@ TEST_F(CMakeSearch, StopsAtTheProjectOrTheStyleFolder)
     EXPECT_FALSE(Plan("src", edit, refusal));
 }
 
+// CMake's file API: a build folder without a reply is asked for one; a reply newer
+// than the list that names another definition refuses the edit, an older one is
+// passed over.
+TEST_F(CMakeSearch, ConfirmsTheDefinitionWithCMakesReply)
+{
+    if (std::system("cmake --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "cmake is missing";
+    Put("CMakeLists.txt", kHead + "add_library(geo STATIC a.cpp)\n");
+    Put("a.cpp", "int A() { return 0; }\n");
+    // A CMakeLists.txt that no add_subdirectory() reaches, defining geo too.
+    Put("src/CMakeLists.txt", "add_library(geo STATIC old.cpp)\n");
+    fs::create_directories(m_dir.Path() / "src/geo");
+    const std::string strConfigure = "cmake -S '" + m_dir.Path().string() + "' -B '" +
+                                     (m_dir / "build/debug") + "' -G Ninja >/dev/null 2>&1";
+    ASSERT_EQ(std::system(strConfigure.c_str()), 0);
+    CCMakeEdit edit;
+    CCMakeRefusal refusal;
+    EXPECT_TRUE(PlanCMakeEdit("geo", {m_dir / "src/geo/circle.h", m_dir / "src/geo/circle.cpp"}, "",
+                              edit, refusal, true))
+        << refusal.Describe();
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "build/debug/.cmake/api/v1/query/codemodel-v2"));
+    ASSERT_EQ(std::system(strConfigure.c_str()), 0);
+    ASSERT_TRUE(fs::is_directory(m_dir.Path() / "build/debug/.cmake/api/v1/reply"));
+    EXPECT_FALSE(PlanCMakeEdit("geo", {m_dir / "src/geo/circle.h", m_dir / "src/geo/circle.cpp"},
+                               "", edit, refusal));
+    EXPECT_EQ(refusal.m_strFile, CleanPath(m_dir / "src/CMakeLists.txt"));
+    EXPECT_EQ(refusal.m_nLine, 1u);
+    EXPECT_EQ(refusal.m_strReason, "CMake's file API reply in " + CleanPath(m_dir / "build/debug") +
+                                       " has target geo defined at " +
+                                       CleanPath(m_dir / "CMakeLists.txt") + ":3, not here");
+    // The definition CMake runs is confirmed.
+    EXPECT_TRUE(PlanCMakeEdit("geo", {m_dir / "circle.h", m_dir / "circle.cpp"}, "", edit, refusal))
+        << refusal.Describe();
+    // A list changed since the reply was written: the reply is not trusted over it.
+    Put("src/CMakeLists.txt", "add_library(geo STATIC old.cpp)\n\n");
+    EXPECT_TRUE(PlanCMakeEdit("geo", {m_dir / "src/geo/circle.h", m_dir / "src/geo/circle.cpp"}, "",
+                              edit, refusal))
+        << refusal.Describe();
+}
+
 // Each edit of the table configures and builds with CMake: the new files are compiled.
 TEST(CMakeSources, EachEditBuilds)
 {

@@ -22,6 +22,9 @@ public:
     // Kept for the status bar, which tells them once the run is over.
     void ShowNotice(const std::string& strText) override;
     std::time_t Now() override;
+    // The project's CMakeLists.txt a run wrote, for the status bar's report.
+    void AlsoWrote(const std::string& strPath) override { m_strAlsoWrote = strPath; }
+    const std::string& AlsoWritten() const { return m_strAlsoWrote; }
     // A small modal box "Waiting for another run into STEM..." with Cancel, while
     // the program's windows keep painting.
     void WaitBegins(const std::string& strItem) override;
@@ -34,5 +37,6 @@ public:
 private:
     QWidget* m_pOwner;
     std::vector<std::string> m_notices;
+    std::string m_strAlsoWrote;
     std::unique_ptr<CWaitBox> m_pWaitBox;
 };

@@ -273,7 +273,8 @@ void CNewClassDlg::OnAllOff()
     SetSectionBoxes(false);
 }
 
-void CNewClassDlg::ReportWritten(const CStyleInEffect& style, const std::vector<std::string>& notes)
+void CNewClassDlg::ReportWritten(const CStyleInEffect& style, const std::vector<std::string>& notes,
+                                 const std::string& strCMakeLists)
 {
     // The run left the record's file name as the paths have it.
     const std::string& strStem = m_classSpec.m_strFileName;
@@ -285,6 +286,11 @@ void CNewClassDlg::ReportWritten(const CStyleInEffect& style, const std::vector<
                           ? ResString(IDS_WROTE_CLASS_FILES).arg(strHeader, strSource)
                           : ResString(IDS_WROTE_CLASS_FILES_STYLE)
                                 .arg(strHeader, strSource, QString::fromStdString(style.m_strFile));
+    if (!strCMakeLists.empty())
+        strText +=
+            QStringLiteral("; ") + ResString(IDS_WROTE_CMAKE_LISTS)
+                                       .arg(QString::fromStdString(strCMakeLists),
+                                            QString::fromStdString(style.m_style.m_strCMakeTarget));
     // Style files of other users that the lookup passed over.
     for (const std::string& strSkipped : style.m_skippedFiles)
         strText += QStringLiteral("; ") + QString::fromStdString(strSkipped);
@@ -339,7 +345,7 @@ void CNewClassDlg::OnOK()
     NotifyRunChanged();
     if (nResult != GenerationResult::Written)
         return;
-    ReportWritten(style, host.Notices());
+    ReportWritten(style, host.Notices(), host.AlsoWritten());
     // The generator lower-cased the record's file name; the record keeps it as the
     // box shows it, so that the next dialog starts with what the user typed.
     UpdateData(true);

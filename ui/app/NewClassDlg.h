@@ -76,8 +76,9 @@ private:
     void UpdateCreateButton();
     void SetSectionBoxes(bool bChecked);
     // Tells on the main window's status bar which files were written, with which
-    // style file, and the run's notes.
-    void ReportWritten(const CStyleInEffect& style, const std::vector<std::string>& notes);
+    // style file, the project's CMakeLists.txt the run wrote, and the run's notes.
+    void ReportWritten(const CStyleInEffect& style, const std::vector<std::string>& notes,
+                       const std::string& strCMakeLists);
 
     CClassSpec m_classSpec;
     QLineEdit* m_pFileNameBox;

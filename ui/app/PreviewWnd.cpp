@@ -146,8 +146,8 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     : QWidget(nullptr, Qt::Window), m_pMainFrame(pMainFrame),
       m_pPlacement(new CWindowPlacement(this)), m_pPages(new QStackedWidget),
       m_pMessage(new QLabel), m_pHeaderState(new QLabel), m_pImplementationState(new QLabel),
-      m_pHeaderView(new CCodeView), m_pImplementationView(new CCodeView), m_pStatus(new QLabel),
-      m_pOverrides(new COverridesPane)
+      m_pHeaderView(new CCodeView), m_pImplementationView(new CCodeView), m_pCMakeState(new QLabel),
+      m_pCMakeView(new CCodeView), m_pStatus(new QLabel), m_pOverrides(new COverridesPane)
 {
     // The window goes with the main window; it must not keep the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -161,6 +161,10 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     auto* pSplitter = new QSplitter(Qt::Vertical);
     pSplitter->addWidget(MakePane(m_pHeaderState, m_pHeaderView));
     pSplitter->addWidget(MakePane(m_pImplementationState, m_pImplementationView));
+    m_pCMakePane = MakePane(m_pCMakeState, m_pCMakeView);
+    m_pCMakePane->hide();
+    pSplitter->addWidget(m_pCMakePane);
+    m_pCMakeView->setAccessibleName(ResString(IDS_PREVIEW_CMAKE_PANE));
     pSplitter->setChildrenCollapsible(false);
     m_pHeaderView->setAccessibleName(ResString(IDS_PREVIEW_HEADER_PANE));
     m_pImplementationView->setAccessibleName(ResString(IDS_PREVIEW_IMPLEMENTATION_PANE));
@@ -324,11 +328,27 @@ void CPreviewWnd::Refresh()
     if (!m_preview.m_strRefusal.empty())
     {
         ShowMessage(QString::fromStdString(m_preview.m_strRefusal));
+        // clang-format's failure stays in sight in the status line too.
+        if (m_preview.m_bFormatFailed)
+            m_pStatus->setText(QString::fromStdString(m_preview.m_strRefusal).section(u'\n', 0, 0));
     }
     else
     {
         ShowFile(m_preview.m_header, m_pHeaderView, m_pHeaderState);
         ShowFile(m_preview.m_implementation, m_pImplementationView, m_pImplementationState);
+        if (m_preview.m_bHasCMake)
+        {
+            // The list's text as it stands in the file (UTF-8 as a rule), the lines that
+            // the edit adds marked.
+            CDisplayText text = ToDisplay(m_preview.m_cmake, TextEncoding::Utf8);
+            m_pCMakeView->SetLines(text.m_lines, std::move(text.m_ranges));
+            m_pCMakeView->SetLineMarks(
+                m_preview.m_cmake.m_nDiskState == DiskState::Replaces
+                    ? MarkLines(m_preview.m_cmake.m_strOnDisk, m_preview.m_cmake.m_strBytes)
+                    : CLineMarks());
+            m_pCMakeState->setText(QString::fromStdString(m_preview.m_strCMakeSummary));
+        }
+        m_pCMakePane->setVisible(m_preview.m_bHasCMake);
         m_pPages->setCurrentIndex(0);
         setWindowTitle(ResString(IDS_PREVIEW_TITLE)
                            .arg(FileNameOf(m_preview.m_header.m_strPath),
@@ -348,6 +368,8 @@ void CPreviewWnd::Refresh()
             strStatus +=
                 QStringLiteral(", ") +
                 ResString(IDS_PREVIEW_TEXTS).arg(QString::fromStdString(m_preview.m_strStyleFile));
+        if (m_preview.m_bHasCMake)
+            strStatus += QStringLiteral(", ") + QString::fromStdString(m_preview.m_strCMakeSummary);
         for (const std::string& strNote : m_preview.m_notes)
             strStatus += QStringLiteral("; ") + QString::fromStdString(strNote);
         m_pStatus->setText(strStatus);
@@ -395,6 +417,16 @@ QString CPreviewWnd::ImplementationState() const
 {
     return m_pPages->currentIndex() == 0 ? WithoutMnemonic(m_pImplementationState->text())
                                          : QString();
+}
+
+bool CPreviewWnd::ShowsCMakeLists() const
+{
+    return m_pPages->currentIndex() == 0 && m_preview.m_bHasCMake;
+}
+
+QString CPreviewWnd::CMakeState() const
+{
+    return ShowsCMakeLists() ? m_pCMakeState->text() : QString();
 }
 
 QString CPreviewWnd::StatusText() const

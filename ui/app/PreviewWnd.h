@@ -15,7 +15,8 @@ class QLabel;
 class QStackedWidget;
 
 // The Preview window: the two files that Create Files would write, in two read-only
-// panes (coloured, numbered, the substituted variables marked, a gutter of the lines
+// panes (and a third with the project's CMakeLists.txt when a style adds the files to
+// a CMake target) (coloured, numbered, the substituted variables marked, a gutter of the lines
 // that differ from an existing file), each headed by its name and its state against
 // the disk, and a status line with the line ends and the encoding. It follows the
 // open Create Class or More dialog, else the active document window, and shows the
@@ -47,6 +48,11 @@ public:
     const CClassPreview& Preview() const { return m_preview; }
     CCodeView* HeaderView() const { return m_pHeaderView; }
     CCodeView* ImplementationView() const { return m_pImplementationView; }
+    // The third pane, shown when a style names a CMake target: the CMakeLists.txt as
+    // Create Files would write it.
+    CCodeView* CMakeView() const { return m_pCMakeView; }
+    bool ShowsCMakeLists() const;
+    QString CMakeState() const;
     QString HeaderState() const;
     QString ImplementationState() const;
     QString StatusText() const;
@@ -80,6 +86,9 @@ private:
     QLabel* m_pImplementationState;
     CCodeView* m_pHeaderView;
     CCodeView* m_pImplementationView;
+    QWidget* m_pCMakePane;
+    QLabel* m_pCMakeState;
+    CCodeView* m_pCMakeView;
     QLabel* m_pStatus;
     COverridesPane* m_pOverrides;
     QTimer m_refreshTimer;

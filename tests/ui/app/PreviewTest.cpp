@@ -13,6 +13,7 @@
 #include "app/TolvaneView.h"
 #include "document/StylePresets.h"
 #include "framework/CodeView.h"
+#include "framework/ControlBars.h"
 #include "framework/CppHighlighter.h"
 #include "framework/FrameworkIds.h"
 #include "framework/MDIChildWnd.h"
@@ -35,6 +36,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -652,6 +654,76 @@ private slots:
         QVERIFY(strBroken.contains(QStringLiteral("line 2")));
         QVERIFY2(!strBroken.contains(QStringLiteral("Nothing was written")), qPrintable(strBroken));
         // Only the status bar's report of the run; no message box.
+        QCOMPARE(boxes.m_messages, QStringList());
+    }
+
+    // A style that adds the files to a CMake target and formats them: the third pane
+    // shows the CMakeLists.txt and the panes the formatted texts, which Create Files
+    // then writes byte for byte; clang-format's failure shows in the status line.
+    void ShowsTheCMakeListsAndTheFormattedTexts()
+    {
+        QVERIFY(QDir().mkpath(FilePath(QStringLiteral("geo"))));
+        const auto write = [this](const QString& strName, const QByteArray& bytes)
+        {
+            QFile file(FilePath(strName));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        write(QStringLiteral("geo/.halvern-style"),
+              "[style]\nline-ends = lf\nformat = clang-format\ncmake-target = geo\n");
+        write(QStringLiteral("geo/.clang-format"), "BasedOnStyle: LLVM\nIndentWidth: 8\n");
+        const QByteArray lists = "project(p)\nadd_library(geo STATIC\n    a.cpp\n)\n";
+        write(QStringLiteral("geo/CMakeLists.txt"), lists);
+        const bool bClangFormat = !QStandardPaths::findExecutable("clang-format").isEmpty();
+        Start();
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        CClassPreview shown;
+        QString strState;
+        QString strStatus;
+        QString strFailure;
+        QString strFailureStatus;
+        CMessageBoxWatch boxes;
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME), QStringLiteral("CShape"));
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_FILE_NAME), QStringLiteral("geo/Shape"));
+                const QByteArray path = qgetenv("PATH");
+                qputenv("PATH", FilePath(QStringLiteral("no-bin")).toUtf8());
+                Preview()->Refresh();
+                strFailure = Preview()->MessageText();
+                strFailureStatus = Preview()->StatusText();
+                qputenv("PATH", path);
+                Preview()->Refresh();
+                shown = Preview()->Preview();
+                strState = Preview()->CMakeState();
+                strStatus = Preview()->StatusText();
+                ClickThroughWindow(d.GetDlgItem(IDOK));
+            });
+        QVERIFY2(strFailure.contains(QStringLiteral("clang-format is not installed")),
+                 qPrintable(strFailure));
+        QVERIFY(strFailureStatus.endsWith(QStringLiteral("clang-format is not installed (Debian's "
+                                                         "clang-format package has it)")));
+        if (!bClangFormat)
+            QSKIP("clang-format is missing");
+        QVERIFY2(shown.m_strRefusal.empty(), shown.m_strRefusal.c_str());
+        QVERIFY(shown.m_bHasCMake);
+        QVERIFY2(strState.endsWith(QStringLiteral("CMakeLists.txt: adds 2 lines to target geo")),
+                 qPrintable(strState));
+        QVERIFY(strStatus.endsWith(strState));
+        QCOMPARE(shown.m_cmake.m_strBytes,
+                 std::string("project(p)\nadd_library(geo STATIC\n    a.cpp\n    shape.h\n"
+                             "    shape.cpp\n)\n"));
+        QVERIFY(shown.m_header.m_strBytes.find("\n        CShape();\n") != std::string::npos);
+        QCOMPARE(ReadAll(FilePath(QStringLiteral("geo/shape.h"))).toStdString(),
+                 shown.m_header.m_strBytes);
+        QCOMPARE(ReadAll(FilePath(QStringLiteral("geo/shape.cpp"))).toStdString(),
+                 shown.m_implementation.m_strBytes);
+        QCOMPARE(ReadAll(FilePath(QStringLiteral("geo/CMakeLists.txt"))).toStdString(),
+                 shown.m_cmake.m_strBytes);
+        QVERIFY2(
+            Frame().StatusBar()->MessageText().contains(QStringLiteral("adds them to target geo")),
+            qPrintable(Frame().StatusBar()->MessageText()));
         QCOMPARE(boxes.m_messages, QStringList());
     }
 

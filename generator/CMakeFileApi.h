@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// CMake's file API: a configured build folder holds, once CMake was asked for it
+// with a query file, a reply that tells where each target is defined
+// (".cmake/api/v1/reply" with its index, codemodel and target files). A run that
+// edits a CMakeLists.txt uses it to confirm that the definition it found is the one
+// CMake runs.
+
+// Where the reply of a build folder says a target is defined.
+struct CReplyDefinition
+{
+    std::string m_strBuildFolder; // the build folder whose reply says it
+    std::string m_strFile;        // absolute
+    std::size_t m_nLine = 0;
+    long long m_nReplyTime = 0; // when the reply was written, in nanoseconds
+};
+
+// Looks for the build folders of the project whose top source folder is
+// strSourceFolder (absolute): "build" in it and the folders directly in "build".
+// True with the definition of strTarget from the first reply that lists it. Reply
+// files of another account, or that are no regular file or no JSON, are passed over.
+bool FindReplyDefinition(const std::string& strSourceFolder, std::string_view strTarget,
+                         CReplyDefinition& definition);
+
+// Puts the query file that asks CMake for a codemodel reply (an empty
+// ".cmake/api/v1/query/codemodel-v2") into each configured build folder of
+// strSourceFolder (one with a CMakeCache.txt, of this account) that has no reply
+// yet, so that the next configure writes one. Failures are ignored.
+void AskForReplies(const std::string& strSourceFolder);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// A JSON text read into a tree (RFC 8259), for the small files other programs leave
+// for us to read, such as CMake's file API replies. Numbers are kept as doubles,
+// strings as UTF-8; a text that is no JSON, or nests deeper than 256 levels, is
+// refused.
+class CJsonValue
+{
+public:
+    enum Kind
+    {
+        Null,
+        Boolean,
+        Number,
+        String,
+        Array,
+        Object,
+    };
+
+    Kind GetKind() const { return m_nKind; }
+    bool IsNull() const { return m_nKind == Null; }
+
+    // The value as that kind; a value of another kind gives the fallback.
+    double AsNumber(double dFallback = 0) const
+    {
+        return m_nKind == Number ? m_dNumber : dFallback;
+    }
+    const std::string& AsString() const;
+    bool AsBoolean() const { return m_nKind == Boolean && m_bBoolean; }
+
+    // The elements of an array (none for another kind).
+    const std::vector<CJsonValue>& Elements() const;
+    // A member of an object, or a null value when there is none.
+    const CJsonValue& operator[](std::string_view strName) const;
+    // An element of an array, or a null value.
+    const CJsonValue& operator[](std::size_t nIndex) const;
+
+    // Reads strText. False, with the offset of the fault, when it is no JSON text.
+    static bool Parse(std::string_view strText, CJsonValue& value, std::size_t& nFault);
+
+private:
+    friend class CJsonReader;
+
+    Kind m_nKind = Null;
+    bool m_bBoolean = false;
+    double m_dNumber = 0;
+    std::string m_strString;
+    std::vector<CJsonValue> m_elements;
+    std::vector<std::pair<std::string, CJsonValue>> m_members;
+};
