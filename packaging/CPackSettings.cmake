@@ -31,8 +31,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The edit boxes show a lone CR or LF as its control picture (U+240D, U+240A), which
 # the usual desktop fonts lack; libclang reads a base class's virtual functions for
-# --override and the Preview.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-symbola, libclang1-14")
+# --override and the Preview; clang-format formats the files of a style with
+# format = clang-format.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-symbola, libclang1-14, clang-format")
 # The scripts refresh the icon cache and the desktop-entry database.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_CURRENT_LIST_DIR}/debian/postinst ${CMAKE_CURRENT_LIST_DIR}/debian/postrm)

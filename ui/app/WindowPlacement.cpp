@@ -80,16 +80,6 @@ QRect MovedOnto(const QRect& rect, const QRect& screen, int nTitleHeight)
     return QRect(QPoint(static_cast<int>(nLeft), static_cast<int>(nTop)), rect.size());
 }
 
-// rect, which fits on screen, moved onto it as little as it takes to lie wholly there.
-QRect MovedWhollyOnto(const QRect& rect, const QRect& screen)
-{
-    const std::int64_t nLeft =
-        Clamp64(rect.left(), screen.left(), std::int64_t{screen.right()} + 1 - rect.width());
-    const std::int64_t nTop =
-        Clamp64(rect.top(), screen.top(), std::int64_t{screen.bottom()} + 1 - rect.height());
-    return QRect(QPoint(static_cast<int>(nLeft), static_cast<int>(nTop)), rect.size());
-}
-
 std::int64_t Distance(const QRect& a, const QRect& b)
 {
     const auto dx = std::int64_t{a.left()} - b.left();
@@ -166,7 +156,8 @@ QRect WithReachableTitleBar(const QRect& rect, std::span<const QRect> screens, i
         {
             if (rect.width() > screen.width() || rect.height() > screen.height())
                 continue;
-            const QRect moved = MovedWhollyOnto(rect, screen);
+            // Its whole height is the part to show.
+            const QRect moved = MovedOnto(rect, screen, rect.height());
             const std::int64_t nDistance = Distance(moved, rect);
             if (!nearest || nDistance < nNearest)
             {

@@ -165,14 +165,17 @@ void CMDIFrameWnd::UpdateWindowListIfChanged()
     // in the menu without opening it.
     if (!m_pWindowListMenu)
         return;
+    if (WindowListKey() != m_strWindowListKey)
+        UpdateWindowList(m_pWindowListMenu);
+}
+
+QString CMDIFrameWnd::WindowListKey() const
+{
     QString strKey;
     CMDIChildWnd* pActive = MDIGetActive();
     for (CMDIChildWnd* pWindow : DocumentWindows())
-        strKey += QStringLiteral("%1%2\n")
-                      .arg(pWindow == pActive ? u'*' : u' ')
-                      .arg(pWindow->windowTitle());
-    if (strKey != m_strWindowListKey)
-        UpdateWindowList(m_pWindowListMenu);
+        strKey += (pWindow == pActive ? u'*' : u' ') + pWindow->windowTitle() + u'\n';
+    return strKey;
 }
 
 void CMDIFrameWnd::UpdateWindowList(QMenu* pMenu)
@@ -183,12 +186,8 @@ void CMDIFrameWnd::UpdateWindowList(QMenu* pMenu)
         pAction->deleteLater();
     }
     m_windowListActions.clear();
-    m_strWindowListKey.clear();
+    m_strWindowListKey = WindowListKey();
     const std::vector<CMDIChildWnd*> windows = DocumentWindows();
-    for (CMDIChildWnd* pWindow : windows)
-        m_strWindowListKey += QStringLiteral("%1%2\n")
-                                  .arg(pWindow == MDIGetActive() ? u'*' : u' ')
-                                  .arg(pWindow->windowTitle());
     if (windows.empty())
         return;
     m_windowListActions.push_back(pMenu->addSeparator());

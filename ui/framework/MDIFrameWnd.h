@@ -117,6 +117,8 @@ private:
     // The Window menu's list again when the windows, their titles or the active one
     // changed since it was made.
     void UpdateWindowListIfChanged();
+    // What the list shows: each window's title, the active one starred.
+    QString WindowListKey() const;
     // A window chosen from the Window menu's list or from More Windows: restored from
     // an icon, and made active.
     void ActivateFromList(CMDIChildWnd* pWindow);
@@ -140,7 +142,7 @@ private:
     int m_nMenuBar = -1;
     std::vector<QAction*> m_windowListActions;
     QMenu* m_pWindowListMenu = nullptr;
-    // The windows the list was made for: each title, the active one starred.
+    // The WindowListKey the list was made for.
     QString m_strWindowListKey;
     QString m_strBaseTitle;
     unsigned m_nFirstRecentFile = 0;
