@@ -487,7 +487,9 @@ SourceListResult CListEditor::Run(CSourceListEdit& edit, std::size_t& nLine, std
     edit.m_nLine = anchor.m_nLine;
     edit.m_nDefinitionLine = pDefinition ? pDefinition->m_pCommand->m_nLine : 0;
     if (toAdd.empty())
-        ;
+    {
+        // Every file is listed already: the text stays as it is.
+    }
     else if (!pList)
     {
         // No sources yet: a target_sources() of its own after the definition.

@@ -24,6 +24,9 @@ public:
         const std::size_t nFeed = m_strText.find('\n');
         m_file.m_bCrLf =
             nFeed != std::string_view::npos && nFeed > 0 && m_strText[nFeed - 1] == '\r';
+        // A UTF-8 byte order mark, as some editors write one, is no part of the text.
+        if (m_strText.starts_with("\xEF\xBB\xBF"))
+            m_nPos = 3;
         while (m_nPos < m_strText.size())
         {
             const char c = m_strText[m_nPos];

@@ -8,8 +8,9 @@
 // A reader of the CMake language as its reference manual defines it: command
 // invocations with quoted, unquoted and bracket arguments, line and bracket comments,
 // escape sequences, quoted continuations (a backslash before a line break), and line
-// breaks as LF or CR LF. It keeps where each piece is, so that an editor can insert
-// text between the pieces and leave every other byte as it was; it evaluates nothing.
+// breaks as LF or CR LF, after a UTF-8 byte order mark if there is one. It keeps where each piece
+// is, so that an editor can insert text between the pieces and leave every other byte as it was; it
+// evaluates nothing.
 
 enum class CMakeArgumentKind
 {

@@ -65,6 +65,8 @@ TEST(CMakeLexer, ReadsTheFormsOfRealFiles)
         // CR LF line breaks: the lines are counted the same, no CR in any value.
         {"project(p)\r\nadd_library(g\r\n  a.cpp\r\n  \"b\r\nc\")\r\n",
          "project(p)@1 add_library(g|a.cpp|b\nc)@2 "},
+        // A byte order mark before the first command.
+        {"\xEF\xBB\xBFproject(p)\n", "project(p)@1 "},
         {"", ""},
         {"\n\n  \t\n", ""},
         // The errors, with the line where the piece began.
