@@ -10,6 +10,8 @@
 #     cppcoreguidelines-special-member-functions and
 #     readability-redundant-access-specifiers;
 #   - standard error holds exactly the row's notes.
+# The rows of a project written for C++11 (namespaces of two names as nested blocks)
+# are compiled from -std=c++11 on, and clang-tidy reads them as C++11.
 # A compiler or clang-tidy that is not installed is left out (g++ must be there);
 # the Qt rows are left out without Qt 6's development files. A Qt class is compiled,
 # not linked: it needs moc, which qt_automoc.sh runs through CMake. Then a library
@@ -130,10 +132,14 @@ rows=(
     "Leaf|-b Node --typedef father|$(copy_note Node Leaf)|qt"
 )
 
+# check_row ROW N [FOLDER STANDARDS]: the row run in FOLDER (the project by default)
+# and compiled at each of STANDARDS ("c++17 c++20"), the first of which clang-tidy
+# takes.
 check_row() {
     local row=$1 name options notes qt stem status expected flags header what cxx std
-    local scratch=$work/row-$2
+    local scratch=$work/row-$2 folder=${3:-$project} standards=${4:-c++17 c++20}
     mkdir -p "$scratch"
+    cd "$folder" || { fail "no folder $folder"; return; }
     IFS='|' read -r name options notes qt <<<"$row"
     [ "$notes" = qt ] && { qt=qt; notes=""; }
     if [ "$qt" = qt ] && [ -z "$qt_flags" ]; then
@@ -156,7 +162,7 @@ check_row() {
     printf '#include "%s"\n' "$header" >"$scratch/alone.cpp"
     printf '#include "%s"\nauto main() -> int\n{\n    return 0;\n}\n' "$header" >"$scratch/main.cpp"
     for cxx in $compilers; do
-        for std in c++17 c++20; do
+        for std in $standards; do
             what="$name ($cxx -std=$std)"
             # shellcheck disable=SC2086
             $cxx -std=$std $warnings $flags -c "$scratch/alone.cpp" -o "$scratch/alone.o" 2>"$scratch/log" ||
@@ -173,15 +179,30 @@ check_row() {
     if [ -n "$tidy" ]; then
         # shellcheck disable=SC2086
         $tidy --quiet "--checks=$checks" "--warnings-as-errors=*" "--header-filter=src/" \
-            "$PWD/src/$stem.cpp" -- -std=c++17 $flags >"$scratch/log" 2>&1 ||
+            "$PWD/src/$stem.cpp" -- "-std=${standards%% *}" $flags >"$scratch/log" 2>&1 ||
             fail "$name: clang-tidy: $(cat "$scratch/log")"
     fi
 }
 
+# A project written for C++11, in the namespace geo::shapes: its rows end in "|@older".
+older=$work/older
+mkdir -p "$older/src"
+(cd "$older" && "$gen" --new-style . --preset modern >/dev/null) || { echo "FAIL: older style"; exit 1; }
+sed -i -e 's/^namespace =.*/namespace = geo::shapes/' -e 's/^standard =.*/standard = c++11/' \
+    "$older/.halvern-style"
+rows+=(
+    "Plain|||@older"
+    "deep::Ring|-b std::runtime_error --typedef father||@older"
+)
+
 # The rows run a few at a time; each tells its failures in a file of its own.
 jobs=0
 for n in "${!rows[@]}"; do
-    check_row "${rows[$n]}" "$n" 2>"$work/failures-$n" &
+    case ${rows[$n]} in
+    *"|@older") set -- "${rows[$n]%|@older}" "$n" "$older" "c++11 c++14 c++17 c++20" ;;
+    *) set -- "${rows[$n]}" "$n" ;;
+    esac
+    check_row "$@" 2>"$work/failures-$n" &
     jobs=$((jobs + 1))
     if [ "$jobs" -ge 3 ]; then
         wait -n

@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-CWaitBox::CWaitBox(QWidget* pOwner, const QString& strText) : QDialog(pOwner)
+CWaitBox::CWaitBox(QWidget* pOwner, const QString& strText)
+    : QDialog(pOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
 {
     setWindowTitle(AppTitle());
     setWindowModality(pOwner ? Qt::WindowModal : Qt::ApplicationModal);
