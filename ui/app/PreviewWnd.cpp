@@ -294,6 +294,7 @@ void CPreviewWnd::Refresh()
     CRunInputs inputs;
     QString strNote;
     m_bStyleTexts = false;
+    m_bStyleNamesTexts = false;
     if (!GatherRun(inputs, strNote))
     {
         m_preview = CClassPreview();
@@ -317,6 +318,7 @@ void CPreviewWnd::Refresh()
                                           texts.m_strImplementation, CurrentTime(), style);
             m_pOverrides->Follow(strBase, m_preview.m_header.m_strPath, style.m_style);
             m_bStyleTexts = texts.m_bFromStyle;
+            m_bStyleNamesTexts = HasStyleTexts(style.m_style);
         }
         else
         {
@@ -364,10 +366,14 @@ void CPreviewWnd::Refresh()
             strStatus +=
                 QStringLiteral(", ") +
                 ResString(IDS_PREVIEW_STYLE).arg(QString::fromStdString(m_preview.m_strStyleFile));
+        // Which texts: the style's own, or the document's where the style has texts
+        // that a document typed into does not take.
         if (m_bStyleTexts)
             strStatus +=
                 QStringLiteral(", ") +
                 ResString(IDS_PREVIEW_TEXTS).arg(QString::fromStdString(m_preview.m_strStyleFile));
+        else if (m_bStyleNamesTexts)
+            strStatus += QStringLiteral(", ") + ResString(IDS_PREVIEW_TEXTS_DOCUMENT);
         if (m_preview.m_bHasCMake)
             strStatus += QStringLiteral(", ") + QString::fromStdString(m_preview.m_strCMakeSummary);
         for (const std::string& strNote : m_preview.m_notes)

@@ -98,4 +98,6 @@ private:
     CClassPreview m_preview;
     // The preview's texts are the style's own, which the status line then says.
     bool m_bStyleTexts = false;
+    // The style names texts of its own (which the document's then stand in for).
+    bool m_bStyleNamesTexts = false;
 };

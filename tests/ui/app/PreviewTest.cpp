@@ -771,7 +771,8 @@ private slots:
         QTest::keyClicks(pEdit, QStringLiteral("// mine"));
         QVERIFY(!ActiveView()->GetDocument()->IsUntouchedNew());
         QVERIFY(Settled());
-        QCOMPARE(Preview()->StatusText(), QStringLiteral("LF, UTF-8, style: ") + strFile);
+        QCOMPARE(Preview()->StatusText(), QStringLiteral("LF, UTF-8, style: ") + strFile +
+                                              QStringLiteral(", texts: the document's"));
         QVERIFY(HeaderBytes().find("// Header File circle.hpp\n") != std::string::npos);
         QVERIFY(HeaderBytes().find("// mine\n") != std::string::npos);
     }
