@@ -39,21 +39,22 @@ int PrintText(const std::string& strText)
     return WriteOutput(strText) ? kExitOk : kExitFailure;
 }
 
+// The exit status of files that could not be built: a refused check, or memory or
+// the formatter failing.
+int ComposeFailureStatus(ComposeResult nResult)
+{
+    return nResult == ComposeResult::Refused ? kExitRefused : kExitFailure;
+}
+
 int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputStyle& style,
                     CTerminalHost& host)
 {
     CClassFiles files;
-    switch (ComposeClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
-                              host.Now(), host, files, style))
-    {
-    case ComposeResult::Built:
-        break;
-    case ComposeResult::Refused:
-        return kExitRefused;
-    case ComposeResult::NoMemory:
-    case ComposeResult::FormatFailed:
-        return kExitFailure;
-    }
+    if (const ComposeResult nResult =
+            ComposeClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
+                              host.Now(), host, files, style);
+        nResult != ComposeResult::Built)
+        return ComposeFailureStatus(nResult);
     // Written one after the other, not joined first: a large pair needs no copy.
     if (const int nStatus = PrintText(files.m_strHeader); nStatus != kExitOk)
         return nStatus;
@@ -77,17 +78,11 @@ int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSty
 {
     CClassFiles files;
     const std::time_t tNow = host.Now();
-    switch (ComposeClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
-                              tNow, host, files, style))
-    {
-    case ComposeResult::Built:
-        break;
-    case ComposeResult::Refused:
-        return kExitRefused;
-    case ComposeResult::NoMemory:
-    case ComposeResult::FormatFailed:
-        return kExitFailure;
-    }
+    if (const ComposeResult nResult =
+            ComposeClassFiles(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation,
+                              tNow, host, files, style);
+        nResult != ComposeResult::Built)
+        return ComposeFailureStatus(nResult);
     CPreviewFile header;
     header.m_strPath = files.m_strHeaderPath;
     header.m_strBytes = std::move(files.m_strHeader);

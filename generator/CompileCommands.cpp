@@ -358,33 +358,40 @@ std::vector<std::string> CompileFlagsFor(std::string_view strJson, std::string_v
     return flags;
 }
 
-std::vector<CIncludeFolder> ProjectIncludeFolders(const std::string& strProjectFolder)
+namespace
+{
+
+// The bytes of the compilation database in strProjectFolder or in its build/ folder,
+// the first that is a regular file of this account (or root) of at most 64 MiB;
+// false when there is none.
+bool ReadProjectDatabase(const std::string& strProjectFolder, std::string& strBytes)
 {
     for (const char* szSub : {"/compile_commands.json", "/build/compile_commands.json"})
     {
         const std::string strPath = strProjectFolder + szSub;
-        std::string strBytes;
-        if (!IsOwnRegularFile(strPath) ||
-            ReadFileStart(strPath, kMaxDatabaseBytes + 1, strBytes) != 0 ||
-            strBytes.size() > kMaxDatabaseBytes)
-            continue;
-        return ParseCompileCommandsIncludes(strBytes);
+        if (IsOwnRegularFile(strPath) &&
+            ReadFileStart(strPath, kMaxDatabaseBytes + 1, strBytes) == 0 &&
+            strBytes.size() <= kMaxDatabaseBytes)
+            return true;
     }
-    return {};
+    return false;
+}
+
+} // namespace
+
+std::vector<CIncludeFolder> ProjectIncludeFolders(const std::string& strProjectFolder)
+{
+    std::string strBytes;
+    if (!ReadProjectDatabase(strProjectFolder, strBytes))
+        return {};
+    return ParseCompileCommandsIncludes(strBytes);
 }
 
 std::vector<std::string> ProjectCompileFlags(const std::string& strProjectFolder,
                                              std::string_view strHeaderPath)
 {
-    for (const char* szSub : {"/compile_commands.json", "/build/compile_commands.json"})
-    {
-        const std::string strPath = strProjectFolder + szSub;
-        std::string strBytes;
-        if (!IsOwnRegularFile(strPath) ||
-            ReadFileStart(strPath, kMaxDatabaseBytes + 1, strBytes) != 0 ||
-            strBytes.size() > kMaxDatabaseBytes)
-            continue;
-        return CompileFlagsFor(strBytes, strHeaderPath);
-    }
-    return {};
+    std::string strBytes;
+    if (!ReadProjectDatabase(strProjectFolder, strBytes))
+        return {};
+    return CompileFlagsFor(strBytes, strHeaderPath);
 }

@@ -234,8 +234,9 @@ RecordForm ParseRecord(const std::string& strBytes, const std::string& strRecord
         const std::size_t nField = j - i;
         if (nField == 0 && fields[j] != "new" && fields[j] != "replace")
             return RecordForm::Foreign;
-        if ((nField == 1 || nField == 2) && fields[j].find('/') != std::string::npos &&
-            LoadedPath(fields[j], strRecord).empty())
+        if (nField == 1 && LoadedPath(fields[j], strRecord).empty())
+            return RecordForm::Foreign;
+        if (nField == 2 && !own.Has(LoadedPath(fields[j], strRecord)))
             return RecordForm::Foreign;
         if (nField >= 3 && fields[j].find_first_not_of("0123456789abcdef") != std::string::npos)
             return RecordForm::Foreign;

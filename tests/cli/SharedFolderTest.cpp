@@ -1,10 +1,10 @@
 // halvern-gen among files it did not make: records committed into a repository,
 // another account's record and lock in a shared folder, things that are no lock in
-// the lock's place. Each run is a real process, as the unprivileged account kUser
-// where ownership matters.
+// the lock's place. Each run is a real process, as an ordinary account where
+// ownership matters (Unprivileged.h), beside files of another account.
 
-#include "Accounts.h"
 #include "TestSupport.h"
+#include "Unprivileged.h"
 #include "support/FileLock.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <grp.h>
 #include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,10 +30,9 @@ struct CRun
     std::string strErr;
 };
 
-// Starts halvern-gen in dir, as kUser when bAsUser, with standard input from
-// /dev/null and standard error into the file strErr.
-pid_t Start(const fs::path& dir, const std::vector<std::string>& args, bool bAsUser,
-            const std::string& strErr)
+// Starts halvern-gen in dir with standard input from /dev/null and standard error
+// into the file strErr.
+pid_t Start(const fs::path& dir, const std::vector<std::string>& args, const std::string& strErr)
 {
     const pid_t pid = fork();
     if (pid != 0)
@@ -46,9 +44,6 @@ pid_t Start(const fs::path& dir, const std::vector<std::string>& args, bool bAsU
     dup2(fdIn, 0);
     dup2(fdErr, 1);
     dup2(fdErr, 2);
-    if (bAsUser && (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
-                    setresuid(kUser, kUser, kUser) != 0))
-        _exit(126);
     std::vector<char*> argv{const_cast<char*>(HALVERN_GEN)};
     for (const std::string& strArg : args)
         argv.push_back(const_cast<char*>(strArg.c_str()));
@@ -82,9 +77,14 @@ std::string Record(const std::vector<std::string>& fields)
 // Each attack leaves every file it targets as it was, and the user is told.
 TEST(SharedFolder, PlantedRecordsAndLocksChangeNothingAndAreTold)
 {
-    if (!CanUseOtherAccounts())
-        GTEST_SKIP() << "needs root to run as an unprivileged account beside another one";
+    const CUnprivileged user;
+    if (!user.Available())
+        GTEST_SKIP() << user.Reason();
+    if (!user.DropsRoot())
+        GTEST_SKIP() << "needs root to make files of another account";
+    const uid_t nUser = user.Uid(), nOther = 4343;
     CTempDir outside;
+    user.Give(outside.Path());
     const std::string strOutside = outside / "outside.txt";
     const std::string strRecord = "./.widget.halvern-intent";
     const std::string strLock = "./.widget.halvern-lock";
@@ -100,7 +100,7 @@ TEST(SharedFolder, PlantedRecordsAndLocksChangeNothingAndAreTold)
         bool bWritten;      // the class's pair is there afterwards
     } cases[] = {
         {"a committed record installing a git hook",
-         [](const CTempDir& dir)
+         [&](const CTempDir& dir)
          {
              WriteFile(dir / "payload.sh", "echo owned");
              fs::create_directories(dir.Path() / ".git/hooks");
@@ -113,7 +113,7 @@ TEST(SharedFolder, PlantedRecordsAndLocksChangeNothingAndAreTold)
          strIgnoring,
          true},
         {"a record naming a file elsewhere, the user answering No",
-         [&strOutside](const CTempDir& dir)
+         [&](const CTempDir& dir)
          {
              WriteFile(dir / "widget.h", "mine");
              WriteFile(dir / ".widget.halvern-intent",
@@ -125,10 +125,10 @@ TEST(SharedFolder, PlantedRecordsAndLocksChangeNothingAndAreTold)
          strIgnoring,
          false},
         {"another account's record",
-         [](const CTempDir& dir)
+         [&](const CTempDir& dir)
          {
              WriteFile(dir / ".widget.halvern-intent", Record({"halvern-commit-2", "end"}));
-             chown((dir / ".widget.halvern-intent").c_str(), kOther, kOther);
+             chown((dir / ".widget.halvern-intent").c_str(), nOther, nOther);
          },
          {"-y", "-c", "CWidget", "-f", "widget"},
          3,
@@ -136,10 +136,10 @@ TEST(SharedFolder, PlantedRecordsAndLocksChangeNothingAndAreTold)
              " belongs to 4343: a run cannot put its own file there, so nothing was written.\n",
          false},
         {"another account's lock",
-         [](const CTempDir& dir)
+         [&](const CTempDir& dir)
          {
              WriteFile(dir / ".widget.halvern-lock", "");
-             chown((dir / ".widget.halvern-lock").c_str(), kOther, kOther);
+             chown((dir / ".widget.halvern-lock").c_str(), nOther, nOther);
          },
          {"-y", "-c", "CWidget", "-f", "widget"},
          3,
@@ -147,10 +147,10 @@ TEST(SharedFolder, PlantedRecordsAndLocksChangeNothingAndAreTold)
              " belongs to 4343: a run cannot put its own file there, so nothing was written.\n",
          false},
         {"a link in the lock's place",
-         [&strOutside](const CTempDir& dir)
+         [&](const CTempDir& dir)
          {
              fs::create_symlink(strOutside + ".new", dir / ".widget.halvern-lock");
-             lchown((dir / ".widget.halvern-lock").c_str(), kUser, kUser);
+             lchown((dir / ".widget.halvern-lock").c_str(), nUser, user.Gid());
          },
          {"-y", "-c", "CWidget", "-f", "widget"},
          3,
@@ -158,10 +158,10 @@ TEST(SharedFolder, PlantedRecordsAndLocksChangeNothingAndAreTold)
              ": Too many levels of symbolic links\n",
          false},
         {"a FIFO in the lock's place",
-         [](const CTempDir& dir)
+         [&](const CTempDir& dir)
          {
              mkfifo((dir / ".widget.halvern-lock").c_str(), 0666);
-             chown((dir / ".widget.halvern-lock").c_str(), kUser, kUser);
+             chown((dir / ".widget.halvern-lock").c_str(), nUser, user.Gid());
          },
          {"-y", "-c", "CWidget", "-f", "widget"},
          3,
@@ -178,7 +178,7 @@ TEST(SharedFolder, PlantedRecordsAndLocksChangeNothingAndAreTold)
         {
             struct stat st;
             if (lstat((dir / strName).c_str(), &st) == 0 && st.st_uid == 0)
-                lchown((dir / strName).c_str(), kUser, kUser);
+                lchown((dir / strName).c_str(), nUser, user.Gid());
         }
         std::vector<std::string> before = DirectoryNames(dir.Path());
         std::map<std::string, std::string> contents;
@@ -187,9 +187,13 @@ TEST(SharedFolder, PlantedRecordsAndLocksChangeNothingAndAreTold)
                 contents[strName] = ReadFile(dir / strName);
 
         const std::string strErr = outside / "err";
-        const CRun run = Finish(Start(dir.Path(), c.args, true, strErr), strErr);
-        EXPECT_EQ(run.nStatus, c.nStatus) << c.szCase << "\n" << run.strErr;
-        EXPECT_EQ(run.strErr.substr(0, c.strErr.size()), c.strErr) << c.szCase;
+        user.Run(
+            [&]
+            {
+                const CRun run = Finish(Start(dir.Path(), c.args, strErr), strErr);
+                EXPECT_EQ(run.nStatus, c.nStatus) << c.szCase << "\n" << run.strErr;
+                EXPECT_EQ(run.strErr.substr(0, c.strErr.size()), c.strErr) << c.szCase;
+            });
         EXPECT_EQ(ReadFile(strOutside), "outside") << c.szCase;
         EXPECT_FALSE(fs::exists(strOutside + ".new")) << c.szCase;
         EXPECT_FALSE(fs::exists(dir.Path() / ".git/hooks/pre-commit")) << c.szCase;
@@ -213,7 +217,7 @@ TEST(SharedFolder, AWaitingRunSaysSo)
     pid_t pid;
     {
         const CFileLock lock(dir / ".same.halvern-lock");
-        pid = Start(dir.Path(), {"-y", "-c", "CWaiting", "-f", "same"}, false, strErr);
+        pid = Start(dir.Path(), {"-y", "-c", "CWaiting", "-f", "same"}, strErr);
         for (int i = 0; i < 200 && ReadFile(strErr).empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_FALSE(fs::exists(dir / "same.h"));

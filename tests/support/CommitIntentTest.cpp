@@ -1,6 +1,6 @@
 #include "support/CommitIntent.h"
-#include "Accounts.h"
 #include "TestSupport.h"
+#include "Unprivileged.h"
 #include "support/Path.h"
 #include "support/ReplacementFile.h"
 #include "support/TemporaryFile.h"
@@ -76,6 +76,9 @@ std::vector<std::string> MoveFields(const CIntentEntry& entry)
                 return std::string(sz);
             }()};
 }
+
+// The account of the files an ordinary account finds beside its own.
+constexpr uid_t kOtherAccount = 4343;
 
 } // namespace
 
@@ -175,6 +178,15 @@ TEST(CommitIntent, ARecordCutAtAnyLengthLeavesTheOldPair)
         EXPECT_EQ(DirectoryNames(run.dir.Path()), (std::vector<std::string>{"x.cpp", "x.h"}))
             << nLength << " of " << nWhole << " bytes";
     }
+    // A cut record is removed only when what it names so far is the run's own.
+    CKilledRun run;
+    const std::string strCut =
+        RecordOf({"halvern-commit-2", "replace", std::string(FileNameOf(run.temps[0].Path())),
+                  run.dir / "../outside.txt"});
+    WriteFile(run.strRecord, strCut);
+    run.Die();
+    EXPECT_EQ(run.Recover().m_nOutcome, CRecovery::Ignored);
+    EXPECT_EQ(ReadFile(run.strRecord), strCut);
 }
 
 // Records as a repository or another program may hold them: each names something
@@ -259,12 +271,16 @@ TEST(CommitIntent, ARecordThatNamesOtherFilesIsNotActedOn)
     EXPECT_EQ(run.Pair(), "new h + new cpp");
 }
 
-// Seen by an unprivileged account, kUser, in a folder that every account may write
-// to: what another account left there is never acted on, even where kUser could.
+// Seen by an ordinary account in a folder that every account may write to: what
+// another account left there is never acted on, even where the ordinary one could.
 TEST(CommitIntent, AnotherAccountsRecordAndTemporariesAreNeverActedOn)
 {
-    if (!CanUseOtherAccounts())
-        GTEST_SKIP() << "needs root to make files of two other accounts";
+    const CUnprivileged user;
+    if (!user.Available())
+        GTEST_SKIP() << user.Reason();
+    if (!user.DropsRoot())
+        GTEST_SKIP() << "needs root to make files of another account";
+    const uid_t nUser = user.Uid(), nOther = kOtherAccount;
     const struct
     {
         const char* szCase;
@@ -272,9 +288,9 @@ TEST(CommitIntent, AnotherAccountsRecordAndTemporariesAreNeverActedOn)
         uid_t nTemporaryOwner;
         CRecovery::Outcome nOutcome;
     } cases[] = {
-        {"the other account's record", kOther, kOther, CRecovery::Foreign},
-        {"the other account's temporaries", kUser, kOther, CRecovery::InUse},
-        {"all of them the user's", kUser, kUser, CRecovery::Finished},
+        {"the other account's record", nOther, nOther, CRecovery::Foreign},
+        {"the other account's temporaries", nUser, nOther, CRecovery::InUse},
+        {"all of them the user's", nUser, nUser, CRecovery::Finished},
     };
     for (const auto& c : cases)
     {
@@ -283,21 +299,19 @@ TEST(CommitIntent, AnotherAccountsRecordAndTemporariesAreNeverActedOn)
         run.Die();
         ASSERT_EQ(chmod(run.dir.Path().c_str(), 0777), 0);
         for (const std::string& strPath : {run.strH, run.strCpp})
-            ASSERT_EQ(chown(strPath.c_str(), kUser, kUser), 0);
+            ASSERT_EQ(chown(strPath.c_str(), nUser, user.Gid()), 0);
         ASSERT_EQ(chown(run.strRecord.c_str(), c.nRecordOwner, c.nRecordOwner), 0);
         for (const COwnedTemporary& temp : run.temps)
             ASSERT_EQ(chown(temp.Path().c_str(), c.nTemporaryOwner, c.nTemporaryOwner), 0);
         const std::vector<std::string> before = DirectoryNames(run.dir.Path());
 
-        const int nOutcome = RunAsUser(
-            [&run]
+        user.Run(
+            [&]
             {
-                const int n = run.Recover().m_nOutcome;
+                EXPECT_EQ(run.Recover().m_nOutcome, c.nOutcome) << c.szCase;
                 RemoveAbandonedReplacements(run.strH);
                 RemoveAbandonedReplacements(run.strCpp);
-                return n;
             });
-        EXPECT_EQ(nOutcome, c.nOutcome) << c.szCase;
         if (c.nOutcome == CRecovery::Finished)
         {
             EXPECT_EQ(run.Pair(), "new h + new cpp") << c.szCase;

@@ -1,6 +1,6 @@
 #include "support/FileLock.h"
-#include "Accounts.h"
 #include "TestSupport.h"
+#include "Unprivileged.h"
 #include "support/FileErrors.h"
 #include "support/FileOwner.h"
 
@@ -64,43 +64,47 @@ TEST(FileLock, OnlyARegularFileOfOursIsALock)
     }
 }
 
-// Seen by kUser: another account's lock file is never taken, and a folder kUser may
-// not write is said as such, with or without a lock file of kUser's in it.
+// Seen by an ordinary account: another account's lock file is never taken, and a
+// folder the account may not write is said as such, with or without a lock file of
+// its own in it.
 TEST(FileLock, AnotherAccountsLockAndAReadOnlyFolder)
 {
-    if (!CanUseOtherAccounts())
-        GTEST_SKIP() << "needs root to make files of two other accounts";
+    const CUnprivileged user;
+    if (!user.Available())
+        GTEST_SKIP() << user.Reason();
+    if (!user.DropsRoot())
+        GTEST_SKIP() << "needs root to make files of another account";
+    enum Owner
+    {
+        None,
+        User,
+        Other,
+    };
     const struct
     {
         const char* szCase;
         mode_t nFolderMode;
-        int nLockOwner; // -1: no lock file
+        Owner nLockOwner;
         const char* szResult;
     } cases[] = {
-        {"the other account's lock", 0777, kOther, "foreign 4343"},
-        {"the other account's lock, sticky folder", 01777, kOther, "foreign 4343"},
-        {"a read-only folder", 0555, -1, "error 13"},
-        {"a read-only folder with our lock file", 0555, kUser, "taken"},
+        {"the other account's lock", 0777, Other, "foreign 4343"},
+        {"the other account's lock, sticky folder", 01777, Other, "foreign 4343"},
+        {"a read-only folder", 0555, None, "error 13"},
+        {"a read-only folder with our lock file", 0555, User, "taken"},
     };
     for (const auto& c : cases)
     {
         CTempDir dir;
         const std::string strLock = dir / ".x.halvern-lock";
-        if (c.nLockOwner >= 0)
+        if (c.nLockOwner != None)
         {
             WriteFile(strLock, "");
-            ASSERT_EQ(chown(strLock.c_str(), c.nLockOwner, c.nLockOwner), 0);
+            const uid_t nOwner = c.nLockOwner == User ? user.Uid() : 4343;
+            ASSERT_EQ(chown(strLock.c_str(), nOwner, nOwner), 0);
         }
         ASSERT_EQ(chmod(dir.Path().c_str(), c.nFolderMode), 0);
-        std::string strResult;
-        const int nStatus = RunAsUser(
-            [&]
-            {
-                const std::string str = TakeLock(strLock);
-                return str == c.szResult ? 0 : 1;
-            });
-        EXPECT_EQ(nStatus, 0) << c.szCase << ": not " << c.szResult;
-        EXPECT_EQ(fs::exists(strLock), c.nLockOwner >= 0) << c.szCase;
+        user.Run([&] { EXPECT_EQ(TakeLock(strLock), c.szResult) << c.szCase; });
+        EXPECT_EQ(fs::exists(strLock), c.nLockOwner != None) << c.szCase;
         chmod(dir.Path().c_str(), 0700);
     }
 }
