@@ -715,6 +715,37 @@ TEST_F(CliTest, DumpTemplateAfterAKilledAndAFailedDump)
     EXPECT_FALSE(fs::exists(m_dir / "new"));
 }
 
+// Another account's style file in a shared sticky folder (as /tmp) above the user's
+// project is passed over: the files are classic, and --show-style and -v say why.
+TEST_F(CliTest, AnotherAccountsStyleFileIsPassedOverAndTold)
+{
+    CUnprivileged user;
+    if (!user.Available() || !user.DropsRoot())
+        GTEST_SKIP() << "needs root to make a file of another account";
+    user.Give(m_dir);
+    const fs::path shared = m_dir / "shared";
+    fs::create_directories(shared / "project");
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    user.Give(shared / "project");
+    const std::string strPlanted = (shared / ".halvern-style").string();
+    WriteFile(strPlanted, "[style]\nline-ends = lf\n");
+    ASSERT_EQ(chown(strPlanted.c_str(), 4243, 4243), 0);
+    const std::string strTold = "skipped " + strPlanted + ": owned by uid 4243\n";
+    user.Run(
+        [&]
+        {
+            CRun run = Gen({"--show-style", "-f", "shared/project/widget"});
+            EXPECT_EQ(run.nStatus, 0) << run.strErr;
+            EXPECT_TRUE(run.strOut.ends_with("classic\n" + strTold)) << run.strOut;
+            run = Gen({"-c", "CWidget", "-f", "shared/project/widget", "-v"});
+            EXPECT_EQ(run.nStatus, 0) << run.strErr;
+            EXPECT_EQ(run.strOut, "halvern-gen: " + strTold +
+                                      "halvern-gen: wrote shared/project/widget.h\n"
+                                      "halvern-gen: wrote shared/project/widget.cpp\n");
+        });
+    EXPECT_NE(ReadFile(shared / "project/widget.h").find("\r\n"), std::string::npos);
+}
+
 TEST_F(CliTest, FileNameWithItsExtensionAndOverriddenOptions)
 {
     // A stem typed with the header's or the implementation's extension.
