@@ -6,26 +6,9 @@
 # their texts read back with halvern-gen. Skips (77) without Xvfb, openbox or xdotool.
 set -u
 halvern=$1 gen=$2
-for tool in Xvfb openbox xdotool; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing"; exit 77; }
-done
-work=$(mktemp -d)
-xpid="" wpid="" hpid=""
-cleanup() {
-    for pid in $hpid $wpid $xpid; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-Xvfb -displayfd 1 -screen 0 1280x900x24 -nolisten tcp >"$work/display" 2>/dev/null &
-xpid=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-DISPLAY=:$(head -n 1 "$work/display")
-export DISPLAY
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+. "$(dirname "$0")/x_server.sh"
+need_tools Xvfb openbox xdotool
+start_x_server
 mkdir -p "$work/config" "$work/state" "$work/wm"
 XDG_CONFIG_HOME="$work/wm" XDG_CACHE_HOME="$work/wm" openbox --sm-disable >/dev/null 2>&1 &
 wpid=$!

@@ -6,28 +6,9 @@
 # without Xvfb or xdotool.
 set -u
 halvern=$1 gen=$2
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing"; exit 77; }
-done
-work=$(mktemp -d)
-xpid="" hpid=""
-cleanup() {
-    for pid in $hpid $xpid; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# An X server on a display it picks itself.
-Xvfb -displayfd 1 -screen 0 1280x900x24 -nolisten tcp >"$work/display" 2>/dev/null &
-xpid=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-DISPLAY=:$(head -n 1 "$work/display")
-export DISPLAY
-# The tests run with the offscreen platform; this one is for the X server.
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+. "$(dirname "$0")/x_server.sh"
+need_tools Xvfb xdotool
+start_x_server
 
 # The styled folder and a template document whose implementation text includes the
 # header and holds an é (code page 1252).
