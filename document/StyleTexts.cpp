@@ -47,25 +47,6 @@ std::size_t LineAt(std::string_view strText, std::size_t nOffset)
     return nLine;
 }
 
-// The offset of the first byte of strText that is not part of a UTF-8 character, or
-// npos.
-std::size_t FirstNonUtf8(std::string_view strText)
-{
-    std::size_t i = 0;
-    while (i < strText.size())
-    {
-        if (static_cast<unsigned char>(strText[i]) < 0x80)
-        {
-            ++i;
-            continue;
-        }
-        char32_t ch = 0;
-        if (!DecodeUtf8At(strText, i, ch))
-            return i;
-    }
-    return std::string_view::npos;
-}
-
 // Reads the text file of a key into strText; false with the fault text.
 bool ReadTextFile(const std::string& strPath, TextEncoding nEncoding, std::string& strText,
                   std::string& strFault)

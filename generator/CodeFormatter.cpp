@@ -29,17 +29,6 @@ std::string FirstLine(std::string_view strText)
     return {};
 }
 
-bool IsUtf8(std::string_view str)
-{
-    for (std::size_t i = 0; i < str.size();)
-    {
-        char32_t ch = 0;
-        if (!DecodeUtf8At(str, i, ch))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 CFormatFailure::CFormatFailure(const std::string& strPath, const std::string& strReason)
@@ -81,7 +70,7 @@ std::string FormatWithClangFormat(std::string_view strText, const std::string& s
         throw CFormatFailure(strPath, std::string("clang-format could not be run: ") +
                                           std::strerror(result.m_nErrno));
     }
-    if (!IsUtf8(result.m_strOut))
+    if (FirstNonUtf8(result.m_strOut) != std::string_view::npos)
         throw CFormatFailure(strPath, "clang-format wrote text that is not UTF-8");
     if (result.m_strOut.empty() && !strText.empty())
         throw CFormatFailure(strPath, "clang-format wrote nothing");

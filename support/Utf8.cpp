@@ -70,3 +70,20 @@ bool DecodeUtf8At(std::string_view str, std::size_t& i, char32_t& chOut)
     chOut = ch;
     return true;
 }
+
+std::size_t FirstNonUtf8(std::string_view str)
+{
+    std::size_t i = 0;
+    while (i < str.size())
+    {
+        if (static_cast<unsigned char>(str[i]) < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        char32_t ch = 0;
+        if (!DecodeUtf8At(str, i, ch))
+            return i;
+    }
+    return std::string_view::npos;
+}

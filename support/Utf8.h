@@ -9,6 +9,10 @@
 // i and ch alone.
 bool DecodeUtf8At(std::string_view str, std::size_t& i, char32_t& ch);
 
+// The offset of the first byte of str that is not part of a UTF-8 character, or npos
+// when the whole text is UTF-8.
+std::size_t FirstNonUtf8(std::string_view str);
+
 // Appends the UTF-8 bytes of the code point ch (at most 0x10FFFF) to str.
 void AppendUtf8(std::string& str, char32_t ch);
 

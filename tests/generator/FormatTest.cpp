@@ -15,17 +15,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-bool IsUtf8(std::string_view str)
-{
-    for (std::size_t i = 0; i < str.size();)
-    {
-        char32_t ch = 0;
-        if (!DecodeUtf8At(str, i, ch))
-            return false;
-    }
-    return true;
-}
-
 // The text without its blanks and line breaks.
 std::string Ink(std::string_view str)
 {
@@ -78,7 +67,7 @@ TEST(Format, StylesChangeOnlyBlanksAndLineBreaks)
         for (const auto& entry : fs::directory_iterator(HALVERN_GOLDEN_DIR))
         {
             std::string strText = ReadFile(entry.path().string());
-            if (!IsUtf8(strText))
+            if (FirstNonUtf8(strText) != std::string_view::npos)
                 strText = Cp1252ToUtf8(strText);
             std::string strName = entry.path().stem().string(); // "classic.h"
             const std::string strFormatted = FormatWithClangFormat(strText, dir / strName);
