@@ -79,6 +79,52 @@ bool IsReplyFileName(const std::string& strName)
            strName != "..";
 }
 
+// The index of a non-negative whole number, or npos.
+std::size_t IndexOf(const CJsonValue& value)
+{
+    const double d = value.AsNumber(-1);
+    return d >= 0 && d < 1e9 && d == static_cast<double>(static_cast<std::size_t>(d))
+               ? static_cast<std::size_t>(d)
+               : static_cast<std::size_t>(-1);
+}
+
+// The reply file of a target, read; the time of the reply's index.
+bool TargetInReply(const std::string& strBuild, const std::string& strSourceFolder,
+                   std::string_view strTarget, CJsonValue& details, long long& nReplyTime)
+{
+    const std::string strReply = strBuild + std::string(kReply);
+    if (!IsOwnFolder(strReply))
+        return false;
+    std::string strIndex;
+    for (const std::string& strName : Names(strReply))
+        if (strName.starts_with("index-") && strName.ends_with(".json"))
+            strIndex = strName;
+    CJsonValue index;
+    if (strIndex.empty() || !ReadJson(strReply + "/" + strIndex, index))
+        return false;
+    std::string strCodemodel;
+    for (const CJsonValue& object : index["objects"].Elements())
+        if (object["kind"].AsString() == "codemodel" && object["version"]["major"].AsNumber() == 2)
+            strCodemodel = object["jsonFile"].AsString();
+    CJsonValue codemodel;
+    if (!IsReplyFileName(strCodemodel) || !ReadJson(strReply + "/" + strCodemodel, codemodel) ||
+        CleanPath(codemodel["paths"]["source"].AsString()) != strSourceFolder)
+        return false;
+    for (const CJsonValue& configuration : codemodel["configurations"].Elements())
+        for (const CJsonValue& target : configuration["targets"].Elements())
+        {
+            if (target["name"].AsString() != strTarget)
+                continue;
+            const std::string& strFile = target["jsonFile"].AsString();
+            if (!IsReplyFileName(strFile) || !ReadJson(strReply + "/" + strFile, details))
+                return false;
+            const CFileStamp reply = FileStampOf(strReply + "/" + strIndex);
+            nReplyTime = reply.m_nModifiedSeconds * 1000000000LL + reply.m_nModifiedNanoseconds;
+            return true;
+        }
+    return false;
+}
+
 bool DefinitionInReply(const std::string& strBuild, const std::string& strSourceFolder,
                        std::string_view strTarget, CReplyDefinition& definition)
 {
@@ -142,6 +188,47 @@ bool FindReplyDefinition(const std::string& strSourceFolder, std::string_view st
     for (const std::string& strBuild : BuildFolders(strSourceFolder))
         if (DefinitionInReply(strBuild, strSourceFolder, strTarget, definition))
             return true;
+    return false;
+}
+
+bool FindReplyTarget(const std::string& strSourceFolder, std::string_view strTarget,
+                     CReplyTarget& target)
+{
+    for (const std::string& strBuild : BuildFolders(strSourceFolder))
+    {
+        CJsonValue details;
+        target = CReplyTarget();
+        if (!TargetInReply(strBuild, strSourceFolder, strTarget, details, target.m_nReplyTime))
+            continue;
+        target.m_strBuildFolder = strBuild;
+        const CJsonValue& graph = details["backtraceGraph"];
+        const std::size_t nNodes = graph["nodes"].Elements().size();
+        for (const CJsonValue& source : details["sources"].Elements())
+        {
+            CReplySource added;
+            added.m_strPath = CleanPath(source["path"].AsString(), strSourceFolder);
+            // Each node names its file, line and command, and its caller as parent.
+            std::size_t nNode = IndexOf(source["backtrace"]);
+            for (std::size_t nFrames = 0; nNode < nNodes && nFrames < 64; ++nFrames)
+            {
+                const CJsonValue& node = graph["nodes"][nNode];
+                CReplyFrame frame;
+                const std::size_t nFile = IndexOf(node["file"]);
+                const std::size_t nCommand = IndexOf(node["command"]);
+                const std::size_t nLine = IndexOf(node["line"]);
+                if (nFile >= graph["files"].Elements().size())
+                    break;
+                frame.m_strFile = CleanPath(graph["files"][nFile].AsString(), strSourceFolder);
+                frame.m_nLine = nLine == static_cast<std::size_t>(-1) ? 0 : nLine;
+                if (nCommand < graph["commands"].Elements().size())
+                    frame.m_strCommand = graph["commands"][nCommand].AsString();
+                added.m_backtrace.push_back(std::move(frame));
+                nNode = IndexOf(node["parent"]);
+            }
+            target.m_sources.push_back(std::move(added));
+        }
+        return true;
+    }
     return false;
 }
 

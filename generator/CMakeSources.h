@@ -27,12 +27,14 @@ struct CCMakeRefusal
 // The edit of one CMakeLists.txt text.
 struct CSourceListEdit
 {
-    std::string m_strText;             // the edited text; the old one when nothing is added
-    std::vector<std::string> m_added;  // the paths added, as written into the file
-    std::vector<std::string> m_listed; // the paths the target lists already
-    std::size_t m_nAddedLines = 0;     // how many lines the edit adds
-    std::size_t m_nLine = 0;           // the line of the command that was edited
-    std::size_t m_nDefinitionLine = 0; // the line of the target's definition; 0: elsewhere
+    std::string m_strText;              // the edited text; the old one when nothing is added
+    std::vector<std::string> m_added;   // the paths added, as written into the file
+    std::vector<std::string> m_listed;  // the paths the target lists already
+    std::vector<std::string> m_matched; // the paths a file(GLOB) of the target matches
+    std::string m_strMatchedBy;         // "file(GLOB ...) on line 3"
+    std::size_t m_nAddedLines = 0;      // how many lines the edit adds
+    std::size_t m_nLine = 0;            // the line of the command that was edited
+    std::size_t m_nDefinitionLine = 0;  // the line of the target's definition; 0: elsewhere
 };
 
 enum class SourceListResult
