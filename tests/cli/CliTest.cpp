@@ -346,10 +346,11 @@ TEST_F(CliTest, FileFailureIsStatusThree)
          [](const fs::path& dir) { mkfifo((dir / "item.h").c_str(), 0644); },
          {"-c", "CItem", "-f", "item", "-y"},
          "item.h: Invalid argument"},
+        // A link is refused as a link, whatever it leads to, dangling too.
         {"link to /dev/null",
          [](const fs::path& dir) { fs::create_symlink("/dev/null", dir / "item.h"); },
          {"-c", "CItem", "-f", "item", "-y"},
-         "item.h: Invalid argument"},
+         "item.h is a link to /dev/null; it is not replaced"},
         {"link to a folder",
          [](const fs::path& dir)
          {
@@ -357,7 +358,11 @@ TEST_F(CliTest, FileFailureIsStatusThree)
              fs::create_symlink("folder", dir / "item.h");
          },
          {"-c", "CItem", "-f", "item", "-y"},
-         "item.h: Is a directory"},
+         "item.h is a link to folder; it is not replaced"},
+        {"dangling link, without --yes",
+         [](const fs::path& dir) { fs::create_symlink("missing.h", dir / "item.h"); },
+         {"-c", "CItem", "-f", "item"},
+         "item.h is a link to missing.h; it is not replaced"},
     };
     const CUnprivileged user;
     std::string strNotRun;
@@ -376,8 +381,10 @@ TEST_F(CliTest, FileFailureIsStatusThree)
         {
             const CRun run = Gen(c.args);
             EXPECT_EQ(run.nStatus, 3) << c.szName;
-            EXPECT_EQ(run.strErr,
-                      "halvern-gen: I/O Error\nhalvern-gen: cannot create " + c.strReason + "\n")
+            const bool bLink = c.strReason.find(" is a link to ") != std::string::npos;
+            EXPECT_EQ(run.strErr, bLink ? "halvern-gen: " + c.strReason + "\n"
+                                        : "halvern-gen: I/O Error\nhalvern-gen: cannot create " +
+                                              c.strReason + "\n")
                 << c.szName;
             EXPECT_EQ(Names(), before) << c.szName;
             if (fs::is_regular_file(m_dir / "item.h"))
