@@ -388,6 +388,7 @@ CJsonReader::Token CJsonReader::Next()
 {
     if (m_bFinished)
         return m_nLast;
+    m_strText = {};
     SkipBlanks();
     m_nTokenStart = m_nPos;
     if (m_nState == AfterValue && m_nesting.empty())
