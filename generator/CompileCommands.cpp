@@ -209,7 +209,8 @@ void IndexDatabase(int fd, CCompileDatabase& database)
             if (itFolder == fileFolders.end())
                 itFolder =
                     fileFolders
-                        .emplace(strKey, std::string(DirectoryOf(CleanPath(command.m_strFile, strBase))))
+                        .emplace(strKey,
+                                 std::string(DirectoryOf(CleanPath(command.m_strFile, strBase))))
                         .first;
             firstOfFolder.emplace(itFolder->second, nOffset);
 
@@ -221,24 +222,23 @@ void IndexDatabase(int fd, CCompileDatabase& database)
                 ownWords = ShellWords(command.m_strCommand);
                 words.assign(ownWords.begin(), ownWords.end());
             }
-            VisitDriverOptions(words,
-                               [&](const CDriverOptionView& option)
-                               {
-                                   bool bSystem = false;
-                                   if (!IncludeFolderOption(option, bSystem))
-                                       return;
-                                   strKey = strBase;
-                                   strKey += '\0';
-                                   strKey += option.m_values[0];
-                                   strKey += bSystem ? '1' : '0';
-                                   if (!seenIncludes.insert(strKey).second)
-                                       return;
-                                   std::string strPath = CleanPath(option.m_values[0], strBase);
-                                   if (!HasLineBreakOrTab(strPath) &&
-                                       includePaths.insert(strPath).second)
-                                       database.m_includeFolders.push_back(
-                                           {std::move(strPath), bSystem});
-                               });
+            VisitDriverOptions(
+                words,
+                [&](const CDriverOptionView& option)
+                {
+                    bool bSystem = false;
+                    if (!IncludeFolderOption(option, bSystem))
+                        return;
+                    strKey = strBase;
+                    strKey += '\0';
+                    strKey += option.m_values[0];
+                    strKey += bSystem ? '1' : '0';
+                    if (!seenIncludes.insert(strKey).second)
+                        return;
+                    std::string strPath = CleanPath(option.m_values[0], strBase);
+                    if (!HasLineBreakOrTab(strPath) && includePaths.insert(strPath).second)
+                        database.m_includeFolders.push_back({std::move(strPath), bSystem});
+                });
         },
         strFault);
     if (!bWhole)
@@ -258,7 +258,8 @@ std::string IndexText(const CCompileDatabase& database)
     if (database.m_nFirstCommand != UINT64_MAX)
         strText += "first\t" + std::to_string(database.m_nFirstCommand) + "\n";
     for (const CIncludeFolder& folder : database.m_includeFolders)
-        strText += std::string("I\t") + (folder.m_bSystem ? "1\t" : "0\t") + folder.m_strPath + "\n";
+        strText +=
+            std::string("I\t") + (folder.m_bSystem ? "1\t" : "0\t") + folder.m_strPath + "\n";
     for (const auto& [strFolder, nOffset] : database.m_folders)
         strText += "F\t" + std::to_string(nOffset) + "\t" + strFolder + "\n";
     strText += "end\n";
@@ -315,7 +316,8 @@ bool ReadIndexText(std::string_view strText, CCompileDatabase& database)
         {
             const std::size_t nSecond = strRest.find('\t');
             std::uint64_t nOffset = 0;
-            if (nSecond == std::string_view::npos || !ParseOffset(strRest.substr(0, nSecond), nOffset))
+            if (nSecond == std::string_view::npos ||
+                !ParseOffset(strRest.substr(0, nSecond), nOffset))
                 return false;
             read.m_folders.emplace_back(std::string(strRest.substr(nSecond + 1)), nOffset);
         }
@@ -367,8 +369,9 @@ CCompileDatabase ReadProjectDatabase(const std::string& strProjectFolder,
             continue;
         database.m_strPath = strPath;
         const std::string strEntry =
-            strCacheFolder.empty() ? std::string()
-                                   : strCacheFolder + "/" + CacheEntryName("compile-database-", strPath);
+            strCacheFolder.empty()
+                ? std::string()
+                : strCacheFolder + "/" + CacheEntryName("compile-database-", strPath);
         std::string strText;
         if (!strEntry.empty() && UsableCacheFolder(strCacheFolder) &&
             ReadCacheEntry(strEntry, kMaxIndexBytes, strText) && ReadIndexText(strText, database))
@@ -415,9 +418,10 @@ std::vector<std::string> DatabaseFlagsFor(const CCompileDatabase& database,
     close(fd);
     if (!bRead)
         return {};
-    return ParseFlags(ArgumentsOf(command),
-                      BaseFolder(command.m_strDirectory, std::string(DirectoryOf(database.m_strPath))),
-                      strProjectFolder);
+    return ParseFlags(
+        ArgumentsOf(command),
+        BaseFolder(command.m_strDirectory, std::string(DirectoryOf(database.m_strPath))),
+        strProjectFolder);
 }
 
 std::vector<CIncludeFolder> ProjectIncludeFolders(const std::string& strProjectFolder,

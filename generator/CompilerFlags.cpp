@@ -165,16 +165,45 @@ constexpr COptionForm kForms[] = {
 
 // The language options a parse keeps: they change what the code means, nothing else.
 constexpr std::string_view kLanguageOptions[] = {
-    "-fms-extensions",  "-fno-ms-extensions",  "-fms-compatibility", "-fno-ms-compatibility",
-    "-fexceptions",     "-fno-exceptions",     "-fcxx-exceptions",   "-fno-cxx-exceptions",
-    "-frtti",           "-fno-rtti",           "-fchar8_t",          "-fno-char8_t",
-    "-fcoroutines",     "-fcoroutines-ts",     "-fno-coroutines-ts", "-fPIC",
-    "-fpic",            "-fPIE",               "-fpie",              "-fno-pic",
-    "-fno-pie",         "-fsigned-char",       "-funsigned-char",    "-fshort-wchar",
-    "-fno-short-wchar", "-fgnu-keywords",      "-fno-gnu-keywords",  "-fdeclspec",
-    "-fno-declspec",    "-fno-operator-names", "-faligned-new",      "-fno-aligned-new",
-    "-fsized-deallocation", "-fno-sized-deallocation", "-fdelayed-template-parsing",
-    "-fno-delayed-template-parsing", "-fopenmp", "-fblocks", "-fno-blocks",
+    "-fms-extensions",
+    "-fno-ms-extensions",
+    "-fms-compatibility",
+    "-fno-ms-compatibility",
+    "-fexceptions",
+    "-fno-exceptions",
+    "-fcxx-exceptions",
+    "-fno-cxx-exceptions",
+    "-frtti",
+    "-fno-rtti",
+    "-fchar8_t",
+    "-fno-char8_t",
+    "-fcoroutines",
+    "-fcoroutines-ts",
+    "-fno-coroutines-ts",
+    "-fPIC",
+    "-fpic",
+    "-fPIE",
+    "-fpie",
+    "-fno-pic",
+    "-fno-pie",
+    "-fsigned-char",
+    "-funsigned-char",
+    "-fshort-wchar",
+    "-fno-short-wchar",
+    "-fgnu-keywords",
+    "-fno-gnu-keywords",
+    "-fdeclspec",
+    "-fno-declspec",
+    "-fno-operator-names",
+    "-faligned-new",
+    "-fno-aligned-new",
+    "-fsized-deallocation",
+    "-fno-sized-deallocation",
+    "-fdelayed-template-parsing",
+    "-fno-delayed-template-parsing",
+    "-fopenmp",
+    "-fblocks",
+    "-fno-blocks",
 };
 
 constexpr std::string_view kSystemIncludeFolders[] = {
@@ -273,7 +302,8 @@ bool IsCppStandard(std::string_view str)
         str.remove_prefix(5);
     else
         return false;
-    for (std::string_view strYear : {"98", "03", "0x", "11", "1y", "14", "1z", "17", "2a", "20", "2b"})
+    for (std::string_view strYear :
+         {"98", "03", "0x", "11", "1y", "14", "1z", "17", "2a", "20", "2b"})
         if (str == strYear)
             return true;
     return false;
@@ -402,19 +432,19 @@ void AddIncludeFolders(const std::vector<std::string>& args, const std::string& 
                        std::vector<CIncludeFolder>& folders)
 {
     const std::vector<std::string_view> words(args.begin(), args.end());
-    VisitDriverOptions(words,
-                       [&](const CDriverOptionView& option)
-                       {
-                           bool bSystem = false;
-                           if (!IncludeFolderOption(option, bSystem))
-                               return;
-                           CIncludeFolder folder{CleanPath(option.m_values[0], strDirectory),
-                                                 bSystem};
-                           if (std::none_of(folders.begin(), folders.end(),
-                                            [&](const CIncludeFolder& known)
-                                            { return known.m_strPath == folder.m_strPath; }))
-                               folders.push_back(std::move(folder));
-                       });
+    VisitDriverOptions(
+        words,
+        [&](const CDriverOptionView& option)
+        {
+            bool bSystem = false;
+            if (!IncludeFolderOption(option, bSystem))
+                return;
+            CIncludeFolder folder{CleanPath(option.m_values[0], strDirectory), bSystem};
+            if (std::none_of(folders.begin(), folders.end(),
+                             [&](const CIncludeFolder& known)
+                             { return known.m_strPath == folder.m_strPath; }))
+                folders.push_back(std::move(folder));
+        });
 }
 
 std::vector<std::string> ParseFlags(const std::vector<std::string>& args,
@@ -447,12 +477,10 @@ std::vector<std::string> ParseFlags(const std::vector<std::string>& args,
         {
             if (!IsPlainValue(strValue))
                 continue;
-            const std::string strFlag = strName == "--include-directory" ||
-                                                strName == "--include-directory="
-                                            ? "-I"
-                                        : strName.starts_with("--include-directory-after")
-                                            ? "-idirafter"
-                                            : strName;
+            const std::string strFlag =
+                strName == "--include-directory" || strName == "--include-directory=" ? "-I"
+                : strName.starts_with("--include-directory-after")                    ? "-idirafter"
+                                                                                      : strName;
             keep(strFlag + CleanPath(strValue, strDirectory));
         }
         else if (strName == "-D" || strName.starts_with("--define-macro"))
@@ -484,7 +512,8 @@ std::vector<std::string> ParseFlags(const std::vector<std::string>& args,
         {
             if (!IsPlainValue(strValue))
                 continue;
-            if (const std::string strFile = IncludableFile(strValue, strDirectory, strProjectFolder);
+            if (const std::string strFile =
+                    IncludableFile(strValue, strDirectory, strProjectFolder);
                 !strFile.empty())
                 keep("-include" + strFile);
         }

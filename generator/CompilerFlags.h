@@ -14,8 +14,8 @@
 
 struct CDriverOption
 {
-    std::string m_strName;               // "-D", "-isystem", "-framework", "-c"; empty for an input
-    std::vector<std::string> m_values;   // its arguments, joined or separate
+    std::string m_strName;             // "-D", "-isystem", "-framework", "-c"; empty for an input
+    std::vector<std::string> m_values; // its arguments, joined or separate
     bool operator==(const CDriverOption&) const = default;
 };
 

@@ -49,8 +49,8 @@ bool ReadCachedVirtuals(const CVirtualsQuery& query, const std::string& strCache
                         CVirtualsResult& result)
 {
     std::string strPath, strKey, strText;
-    return EntryOf(query, strCacheFolder, strPath, strKey) && ReadCacheEntry(strPath, kMaxEntrySize, strText) &&
-           strText.starts_with(strKey) &&
+    return EntryOf(query, strCacheFolder, strPath, strKey) &&
+           ReadCacheEntry(strPath, kMaxEntrySize, strText) && strText.starts_with(strKey) &&
            DeserializeVirtuals(std::string_view(strText).substr(strKey.size()), result) &&
            result.m_strError.empty();
 }

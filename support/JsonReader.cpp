@@ -103,12 +103,11 @@ std::uint64_t CJsonReader::Line()
     const std::uint64_t nOffset = Offset();
     std::uint64_t nLine = 1;
     if (m_fd < 0)
-        return nLine + static_cast<std::uint64_t>(
-                           std::count(m_strWhole.begin(),
-                                      m_strWhole.begin() + static_cast<std::ptrdiff_t>(std::min<
-                                                                                       std::uint64_t>(
-                                                               nOffset, m_strWhole.size())),
-                                      '\n'));
+        return nLine + static_cast<std::uint64_t>(std::count(
+                           m_strWhole.begin(),
+                           m_strWhole.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(
+                                                    nOffset, m_strWhole.size())),
+                           '\n'));
     if (m_nFileStart < 0)
         return 0;
     std::string chunk(kChunk, '\0');

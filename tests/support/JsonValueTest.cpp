@@ -44,10 +44,10 @@ TEST(JsonValue, NumbersAreRangeCheckedBeforeConversion)
         bool bIndex;
         std::size_t nIndex;
     } cases[] = {
-        {"3", true, 3},         {"0", true, 0},      {"4294967295", true, 4294967295u},
-        {"4294967296", false, 0}, {"-1", false, 0},  {"2.5", false, 0},
-        {"1e300", false, 0},    {"-1e300", false, 0}, {"1e999", false, 0},
-        {"3e0", true, 3},       {"\"3\"", false, 0},
+        {"3", true, 3},           {"0", true, 0},       {"4294967295", true, 4294967295u},
+        {"4294967296", false, 0}, {"-1", false, 0},     {"2.5", false, 0},
+        {"1e300", false, 0},      {"-1e300", false, 0}, {"1e999", false, 0},
+        {"3e0", true, 3},         {"\"3\"", false, 0},
     };
     for (const auto& c : cases)
     {
