@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -33,16 +34,26 @@ struct CRun
 class CliTest : public ::testing::Test
 {
 protected:
-    // Runs halvern-gen in the test's directory with standard input from /dev/null.
+    // Runs halvern-gen in the test's directory with standard input from /dev/null. A
+    // program that cannot be started fails the test with the reason, and the run's
+    // status is -1, never the 127 of a failed exec, which could pass for halvern-gen's.
     CRun Gen(const std::vector<std::string>& args)
     {
         const fs::path out = m_dir / ".out";
         const fs::path err = m_dir / ".err";
+        int execFds[2];
+        if (pipe2(execFds, O_CLOEXEC) != 0)
+        {
+            ADD_FAILURE() << "cannot make a pipe: " << std::strerror(errno);
+            return {};
+        }
         const pid_t pid = fork();
         if (pid == 0)
         {
+            close(execFds[0]);
+            m_fdExecError = execFds[1];
             if (chdir(m_dir.c_str()) != 0)
-                _exit(127);
+                ExecFailed("cannot enter " + m_dir.string());
             const int in = open("/dev/null", O_RDONLY);
             const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -53,10 +64,24 @@ protected:
                 m_fnInChild();
             Exec(args);
         }
+        close(execFds[1]);
+        std::string strExecError;
+        char buffer[512];
+        for (ssize_t n; (n = read(execFds[0], buffer, sizeof buffer)) != 0;)
+            if (n > 0)
+                strExecError.append(buffer, static_cast<std::size_t>(n));
+            else if (errno != EINTR)
+                break;
+        close(execFds[0]);
         CRun run;
         int nStatus = 0;
         waitpid(pid, &nStatus, 0);
         run.nStatus = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+        if (!strExecError.empty())
+        {
+            ADD_FAILURE() << strExecError;
+            run.nStatus = -1;
+        }
         run.strOut = ReadFile(out);
         run.strErr = ReadFile(err);
         fs::remove(out);
@@ -64,9 +89,9 @@ protected:
         return run;
     }
 
-    [[noreturn]] static void Exec(const std::vector<std::string>& args)
+    [[noreturn]] void Exec(const std::vector<std::string>& args) const
     {
-        std::vector<char*> argv{const_cast<char*>(HALVERN_GEN)};
+        std::vector<char*> argv{const_cast<char*>(m_program.c_str())};
         for (const std::string& strArg : args)
             argv.push_back(const_cast<char*>(strArg.c_str()));
         argv.push_back(nullptr);
@@ -74,14 +99,39 @@ protected:
         alarm(20);
         setenv("SOURCE_DATE_EPOCH", "794567100", 1);
         setenv("TZ", "UTC", 1);
-        execv(HALVERN_GEN, argv.data());
+        execv(m_program.c_str(), argv.data());
+        ExecFailed("cannot start " + m_program.string() + ": " + std::strerror(errno));
+    }
+
+    // In the child: tells the parent why halvern-gen did not start, when it listens.
+    [[noreturn]] void ExecFailed(const std::string& strWhy) const
+    {
+        if (m_fdExecError >= 0)
+        {
+            const ssize_t n = write(m_fdExecError, strWhy.data(), strWhy.size());
+            static_cast<void>(n);
+        }
         _exit(127);
+    }
+
+    // Makes the runs of this test start the copy of halvern-gen that user can reach;
+    // false, with the reason, when there is none.
+    bool RunnableBy(const CUnprivileged& user, std::string& strWhy)
+    {
+        m_program = user.Runnable(HALVERN_GEN, strWhy);
+        if (m_program.empty())
+            m_program = HALVERN_GEN;
+        else // the test's folder is given to the account, the one above must let it in
+            strWhy = user.CannotReach(m_dir.parent_path(), X_OK);
+        return strWhy.empty();
     }
 
     std::vector<std::string> Names() const { return DirectoryNames(m_dir); }
 
     // What the child does before it starts halvern-gen (a limit, a signal's handling).
     std::function<void()> m_fnInChild;
+    fs::path m_program = HALVERN_GEN;
+    int m_fdExecError = -1;
     CTempDir m_temp;
     fs::path m_dir = m_temp.Path();
 };
@@ -346,10 +396,11 @@ TEST_F(CliTest, FileFailureIsStatusThree)
          [](const fs::path& dir) { mkfifo((dir / "item.h").c_str(), 0644); },
          {"-c", "CItem", "-f", "item", "-y"},
          "item.h: Invalid argument"},
+        // A link is refused as a link, whatever it leads to, dangling too.
         {"link to /dev/null",
          [](const fs::path& dir) { fs::create_symlink("/dev/null", dir / "item.h"); },
          {"-c", "CItem", "-f", "item", "-y"},
-         "item.h: Invalid argument"},
+         "item.h is a link to /dev/null; it is not replaced"},
         {"link to a folder",
          [](const fs::path& dir)
          {
@@ -357,13 +408,19 @@ TEST_F(CliTest, FileFailureIsStatusThree)
              fs::create_symlink("folder", dir / "item.h");
          },
          {"-c", "CItem", "-f", "item", "-y"},
-         "item.h: Is a directory"},
+         "item.h is a link to folder; it is not replaced"},
+        {"dangling link, without --yes",
+         [](const fs::path& dir) { fs::create_symlink("missing.h", dir / "item.h"); },
+         {"-c", "CItem", "-f", "item"},
+         "item.h is a link to missing.h; it is not replaced"},
     };
     const CUnprivileged user;
+    std::string strWhyNot = user.Reason();
+    const bool bUnprivileged = user.Available() && RunnableBy(user, strWhyNot);
     std::string strNotRun;
     for (const auto& c : cases)
     {
-        if (c.bUnprivileged && !user.Available())
+        if (c.bUnprivileged && !bUnprivileged)
         {
             strNotRun += std::string(" ") + c.szName;
             continue;
@@ -376,8 +433,10 @@ TEST_F(CliTest, FileFailureIsStatusThree)
         {
             const CRun run = Gen(c.args);
             EXPECT_EQ(run.nStatus, 3) << c.szName;
-            EXPECT_EQ(run.strErr,
-                      "halvern-gen: I/O Error\nhalvern-gen: cannot create " + c.strReason + "\n")
+            const bool bLink = c.strReason.find(" is a link to ") != std::string::npos;
+            EXPECT_EQ(run.strErr, bLink ? "halvern-gen: " + c.strReason + "\n"
+                                        : "halvern-gen: I/O Error\nhalvern-gen: cannot create " +
+                                              c.strReason + "\n")
                 << c.szName;
             EXPECT_EQ(Names(), before) << c.szName;
             if (fs::is_regular_file(m_dir / "item.h"))
@@ -394,7 +453,7 @@ TEST_F(CliTest, FileFailureIsStatusThree)
             check();
     }
     if (!strNotRun.empty())
-        GTEST_SKIP() << "not run:" << strNotRun << ": " << user.Reason();
+        GTEST_SKIP() << "not run:" << strNotRun << ": " << strWhyNot;
 }
 
 TEST_F(CliTest, AsksOnATerminal)
@@ -722,6 +781,8 @@ TEST_F(CliTest, AnotherAccountsStyleFileIsPassedOverAndTold)
     CUnprivileged user;
     if (!user.Available() || !user.DropsRoot())
         GTEST_SKIP() << "needs root to make a file of another account";
+    if (std::string strWhy; !RunnableBy(user, strWhy))
+        GTEST_SKIP() << strWhy;
     user.Give(m_dir);
     const fs::path shared = m_dir / "shared";
     fs::create_directories(shared / "project");
