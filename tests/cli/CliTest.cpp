@@ -1710,18 +1710,21 @@ TEST_F(CliTest, ACommittedLinkChangesNothingOutsideTheProject)
         for (const auto& [szName, szText] : c.links)
             fs::create_symlink(szText, m_dir / "clone" / szName);
         const std::string strBefore = Listing(m_dir, m_dir / "clone");
-        for (const char* szYes : {"", "--yes"})
+        // --diff tells the same refusal, before it reads anything through a link.
+        for (const std::string strMode : {"", "--yes", "--diff"})
         {
+            if (strMode == "--diff" && (c.nStatus == 0 || c.args[0] == "--new-style"))
+                continue;
             std::vector<std::string> args = c.args;
-            if (*szYes)
-                args.push_back(szYes);
+            if (!strMode.empty())
+                args.push_back(strMode);
             const CRun run = Gen(args);
-            EXPECT_EQ(run.nStatus, c.nStatus) << c.szName << " " << szYes << ": " << run.strErr;
+            EXPECT_EQ(run.nStatus, c.nStatus) << c.szName << " " << strMode << ": " << run.strErr;
             if (c.nStatus != 0)
             {
-                EXPECT_EQ(run.strErr, "halvern-gen: " + c.strErr) << c.szName << " " << szYes;
+                EXPECT_EQ(run.strErr, "halvern-gen: " + c.strErr) << c.szName << " " << strMode;
             }
-            EXPECT_EQ(Listing(m_dir, m_dir / "clone"), strBefore) << c.szName << " " << szYes;
+            EXPECT_EQ(Listing(m_dir, m_dir / "clone"), strBefore) << c.szName << " " << strMode;
             if (!c.strWritten.empty())
             {
                 EXPECT_TRUE(fs::is_regular_file(m_dir / "clone" / c.strWritten)) << c.szName;
