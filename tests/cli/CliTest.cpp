@@ -1648,14 +1648,14 @@ TEST_F(CliTest, ACommittedLinkChangesNothingOutsideTheProject)
          {"-c", "Circle", "-f", "clone/circle"},
          3,
          "clone/include/circle.h is not written: clone/include is a link to "
-         "../home/.config/autostart, outside clone\n"},
+         "../home/.config/autostart, which leads outside clone\n"},
         {"a folder the user names below the style",
          "",
          {{"src", "../home/.config/autostart"}},
          {"-c", "Circle", "-f", "clone/src/circle"},
          3,
          "clone/src/circle.h is not written: clone/src is a link to ../home/.config/autostart, "
-         "outside clone\n"},
+         "which leads outside clone\n"},
         {"a header folder linked below the style",
          "header-folder = include\n",
          {{"include", "real/include"}},
