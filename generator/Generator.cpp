@@ -317,11 +317,11 @@ std::string WriteRoot(const std::string& strPath, const COutputStyle& style, boo
 // of a style's layout when they are missing: they belong to the project's layout, not
 // to the user's typing. A link at the file itself is refused.
 CConfinedFolder OpenFileFolder(const std::string& strPath, const COutputStyle& style,
-                               bool bPlacedByStyle, std::string_view strVerb)
+                               bool bPlacedByStyle, std::string_view strVerb, bool bMake = true)
 {
-    CConfinedFolder folder =
-        OpenConfinedFolder(WriteRoot(strPath, style, bPlacedByStyle),
-                           std::string(DirectoryOf(CleanPath(strPath))), bPlacedByStyle, strPath);
+    CConfinedFolder folder = OpenConfinedFolder(WriteRoot(strPath, style, bPlacedByStyle),
+                                                std::string(DirectoryOf(CleanPath(strPath))),
+                                                bPlacedByStyle && bMake, strPath);
     RefuseLinkAt(folder.Descriptor(), std::string(FileNameOf(strPath)), strPath, strVerb);
     return folder;
 }
@@ -433,6 +433,30 @@ bool ConfirmReplace(const std::string& strPath, CHost& host)
 {
     struct stat st;
     return lstat(strPath.c_str(), &st) != 0 || AskReplace(strPath, host);
+}
+
+bool CheckWritePaths(const CClassFiles& files, const COutputStyle& style, CHost& host)
+{
+    const bool bStyled = !style.m_strStyleFolder.empty();
+    const std::pair<const std::string*, bool> paths[] = {
+        {&files.m_strHeaderPath, bStyled && !style.m_strHeaderFolder.empty()},
+        {&files.m_strImplementationPath, bStyled && !style.m_strSourceFolder.empty()},
+    };
+    for (const auto& [pPath, bPlaced] : paths)
+        try
+        {
+            OpenFileFolder(*pPath, style, bPlaced, "replaced", false);
+        }
+        catch (const CPathRefusal& refusal)
+        {
+            host.ShowMessage(refusal.what());
+            return false;
+        }
+        catch (const CFileError&)
+        {
+            // A folder that is missing or cannot be opened is the run's to tell.
+        }
+    return true;
 }
 
 bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const COutputStyle& style,

@@ -69,6 +69,13 @@ std::string LayoutStem(std::string_view strStem, const std::string& strFolder,
 std::string RewriteHeaderInclude(std::string_view strTemplate, std::string_view strInclude,
                                  const COutputStyle& style);
 
+// True when the run could write both files of a prepared run where their paths say:
+// neither is a link, and their folders lead to no place outside the run's root (the
+// style file's folder, or without a style the file's own; see ConfinedFolder.h).
+// Otherwise shows the message the run would show ("circle.hpp is a link to
+// ../../.bashrc; it is not replaced") and returns false. Nothing is made or read.
+bool CheckWritePaths(const CClassFiles& files, const COutputStyle& style, CHost& host);
+
 // When a directory entry named strPath exists, asks whether to replace it; true when
 // there is none or the user answers Yes.
 bool ConfirmReplace(const std::string& strPath, CHost& host);
