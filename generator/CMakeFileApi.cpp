@@ -1,5 +1,7 @@
 #include "CMakeFileApi.h"
 
+#include "support/ConfinedFolder.h"
+#include "support/FileErrors.h"
 #include "support/FileStamp.h"
 #include "support/FileStart.h"
 #include "support/JsonValue.h"
@@ -59,6 +61,9 @@ std::vector<std::string> BuildFolders(const std::string& strSourceFolder)
 {
     const std::string strBuild = (strSourceFolder == "/" ? "" : strSourceFolder) + "/build";
     std::vector<std::string> folders;
+    // A link named build may lead into another project: only a folder of our own.
+    if (!IsOwnFolder(strBuild))
+        return folders;
     std::vector<std::string> candidates = {strBuild};
     for (const std::string& strName : Names(strBuild))
         candidates.push_back(strBuild + "/" + strName);
@@ -79,13 +84,11 @@ bool IsReplyFileName(const std::string& strName)
            strName != "..";
 }
 
-// The index of a non-negative whole number, or npos.
+// The index a number stands for, or npos when it is none.
 std::size_t IndexOf(const CJsonValue& value)
 {
-    const double d = value.AsNumber(-1);
-    return d >= 0 && d < 1e9 && d == static_cast<double>(static_cast<std::size_t>(d))
-               ? static_cast<std::size_t>(d)
-               : static_cast<std::size_t>(-1);
+    std::size_t n = 0;
+    return value.AsIndex(n) ? n : static_cast<std::size_t>(-1);
 }
 
 // The reply file of a target, read; the time of the reply's index.
@@ -125,71 +128,7 @@ bool TargetInReply(const std::string& strBuild, const std::string& strSourceFold
     return false;
 }
 
-bool DefinitionInReply(const std::string& strBuild, const std::string& strSourceFolder,
-                       std::string_view strTarget, CReplyDefinition& definition)
-{
-    const std::string strReply = strBuild + std::string(kReply);
-    if (!IsOwnFolder(strReply))
-        return false;
-    // The newest index names the reply's files.
-    std::string strIndex;
-    for (const std::string& strName : Names(strReply))
-        if (strName.starts_with("index-") && strName.ends_with(".json"))
-            strIndex = strName;
-    CJsonValue index;
-    if (strIndex.empty() || !ReadJson(strReply + "/" + strIndex, index))
-        return false;
-    std::string strCodemodel;
-    for (const CJsonValue& object : index["objects"].Elements())
-        if (object["kind"].AsString() == "codemodel" && object["version"]["major"].AsNumber() == 2)
-            strCodemodel = object["jsonFile"].AsString();
-    CJsonValue codemodel;
-    if (!IsReplyFileName(strCodemodel) || !ReadJson(strReply + "/" + strCodemodel, codemodel) ||
-        CleanPath(codemodel["paths"]["source"].AsString()) != strSourceFolder)
-        return false;
-    for (const CJsonValue& configuration : codemodel["configurations"].Elements())
-        for (const CJsonValue& target : configuration["targets"].Elements())
-        {
-            if (target["name"].AsString() != strTarget)
-                continue;
-            CJsonValue details;
-            const std::string& strFile = target["jsonFile"].AsString();
-            if (!IsReplyFileName(strFile) || !ReadJson(strReply + "/" + strFile, details))
-                return false;
-            // The target's backtrace is the node of the command that defined it.
-            const CJsonValue& graph = details["backtraceGraph"];
-            const double dBacktrace = details["backtrace"].AsNumber(-1);
-            if (dBacktrace < 0)
-                return false;
-            const CJsonValue& node = graph["nodes"][static_cast<std::size_t>(dBacktrace)];
-            const double dFile = node["file"].AsNumber(-1);
-            if (dFile < 0 || node["line"].AsNumber() < 1)
-                return false;
-            const std::string& strDefined =
-                graph["files"][static_cast<std::size_t>(dFile)].AsString();
-            if (strDefined.empty())
-                return false;
-            definition.m_strBuildFolder = strBuild;
-            definition.m_strFile = CleanPath(strDefined, strSourceFolder);
-            definition.m_nLine = static_cast<std::size_t>(node["line"].AsNumber());
-            const CFileStamp reply = FileStampOf(strReply + "/" + strIndex);
-            definition.m_nReplyTime =
-                reply.m_nModifiedSeconds * 1000000000LL + reply.m_nModifiedNanoseconds;
-            return true;
-        }
-    return false;
-}
-
 } // namespace
-
-bool FindReplyDefinition(const std::string& strSourceFolder, std::string_view strTarget,
-                         CReplyDefinition& definition)
-{
-    for (const std::string& strBuild : BuildFolders(strSourceFolder))
-        if (DefinitionInReply(strBuild, strSourceFolder, strTarget, definition))
-            return true;
-    return false;
-}
 
 bool FindReplyTarget(const std::string& strSourceFolder, std::string_view strTarget,
                      CReplyTarget& target)
@@ -239,18 +178,23 @@ void AskForReplies(const std::string& strSourceFolder)
         struct stat st;
         if (lstat((strBuild + std::string(kReply)).c_str(), &st) == 0)
             continue;
-        std::string strFolder = strBuild;
-        for (std::string_view strStep : {"/.cmake", "/api", "/v1", "/query"})
+        // Made and opened one folder at a time below the project, so that a link put
+        // in place of one cannot take the query elsewhere.
+        const std::string strQuery = strBuild + std::string(kQuery);
+        try
         {
-            strFolder += strStep;
-            if (mkdir(strFolder.c_str(), 0777) != 0 && !IsOwnFolder(strFolder))
-                break;
+            const CConfinedFolder folder =
+                OpenConfinedFolder(strSourceFolder, strQuery, true, strQuery);
+            const int fd = openat(folder.Descriptor(), "codemodel-v2",
+                                  O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+            if (fd >= 0)
+                close(fd);
         }
-        if (strFolder != strBuild + std::string(kQuery))
-            continue;
-        const int fd = open((strFolder + "/codemodel-v2").c_str(),
-                            O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
-        if (fd >= 0)
-            close(fd);
+        catch (const CPathRefusal&)
+        {
+        }
+        catch (const CFileError&)
+        {
+        }
     }
 }

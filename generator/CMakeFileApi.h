@@ -6,26 +6,10 @@
 #include <vector>
 
 // CMake's file API: a configured build folder holds, once CMake was asked for it
-// with a query file, a reply that tells where each target is defined
-// (".cmake/api/v1/reply" with its index, codemodel and target files). A run that
-// edits a CMakeLists.txt uses it to confirm that the definition it found is the one
-// CMake runs.
-
-// Where the reply of a build folder says a target is defined.
-struct CReplyDefinition
-{
-    std::string m_strBuildFolder; // the build folder whose reply says it
-    std::string m_strFile;        // absolute
-    std::size_t m_nLine = 0;
-    long long m_nReplyTime = 0; // when the reply was written, in nanoseconds
-};
-
-// Looks for the build folders of the project whose top source folder is
-// strSourceFolder (absolute): "build" in it and the folders directly in "build".
-// True with the definition of strTarget from the first reply that lists it. Reply
-// files of another account, or that are no regular file or no JSON, are passed over.
-bool FindReplyDefinition(const std::string& strSourceFolder, std::string_view strTarget,
-                         CReplyDefinition& definition);
+// with a query file, a reply that tells each target's sources and the command that
+// added each one (".cmake/api/v1/reply" with its index, codemodel and target files).
+// A run that adds files to a target edits the command that added its source nearest
+// to them.
 
 // One frame of a backtrace: the command that ran, and where.
 struct CReplyFrame
@@ -50,7 +34,11 @@ struct CReplyTarget
     std::vector<CReplySource> m_sources;
 };
 
-// Like FindReplyDefinition, the sources of strTarget with their backtraces.
+// Looks for the build folders of the project whose top source folder is
+// strSourceFolder (absolute): "build" in it and the folders directly in "build".
+// True with strTarget as the first reply that lists it tells it: its sources, each
+// with the backtrace of the command that added it. Reply files of another account,
+// or that are no regular file or no JSON, are passed over.
 bool FindReplyTarget(const std::string& strSourceFolder, std::string_view strTarget,
                      CReplyTarget& target);
 
