@@ -34,6 +34,11 @@ struct CClassFiles
     std::string m_strHeaderInclude;
     // The base class's header and what it tells of the base (PrepareClassFiles).
     CBaseClassInfo m_base;
+    // The header's path from the style's include root (or the style file's folder)
+    // for the guard's <Path>; empty without a style or for a header outside it.
+    std::string m_strGuardPath;
+    // The forms the nearest .clang-tidy's checks ask for, with a style's modern members.
+    CCodeForms m_forms;
     // With a style's cmake-target: the planned edit of the project's CMakeLists.txt.
     std::optional<CCMakeEdit> m_cmake;
 };

@@ -1137,7 +1137,7 @@ TEST_F(CliTest, StyledFolderWritesTheStylesBytes)
     EXPECT_NE(strHeader.find("\n#pragma once\n"), std::string::npos);
     EXPECT_NE(strHeader.find("// caf\u00E9\n"), std::string::npos);
     EXPECT_NE(strHeader.find("\tCShape(CShape&& other) noexcept = default;\n"), std::string::npos);
-    EXPECT_NE(strHeader.find("\tauto operator=(CShape&& other) noexcept -> CShape& = default;\n"),
+    EXPECT_NE(strHeader.find("\tCShape& operator=(CShape&& other) noexcept = default;\n"),
               std::string::npos);
     // The members are defined in the class: the implementation has nothing to add to
     // its text, not even an empty namespace.
@@ -1197,7 +1197,10 @@ TEST_F(CliTest, StyleFileOptionsAndShowStyle)
                               "format            none     classic\n"
                               "cmake-target      \"\"       classic\n"
                               "base-include      auto     classic\n"
-                              "override-body     empty    classic\n");
+                              "override-body     empty    classic\n"
+                              "skeleton          classic  classic\n"
+                              "guard-pattern     \"\"       classic\n"
+                              "include-form      quotes   classic\n");
 
     // --style FILE in place of the file found; an option over the file's value.
     run = Gen(
@@ -1242,7 +1245,7 @@ TEST_F(CliTest, BadStyleFileWritesNothing)
                       "file-names, members, header-text, source-text, template, "
                       "banner, standard, header-folder, source-folder, include-root, "
                       "export-macro, export-header, project, license, format, cmake-target, "
-                      "base-include, override-body)\n"
+                      "base-include, override-body, skeleton, guard-pattern, include-form)\n"
                       "Nothing was written.\n");
     }
     EXPECT_EQ(Names(), std::vector<std::string>{".halvern-style"});
