@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -34,16 +36,26 @@ struct CRun
 class CliTest : public ::testing::Test
 {
 protected:
-    // Runs halvern-gen in the test's directory with standard input from /dev/null.
+    // Runs halvern-gen in the test's directory with standard input from /dev/null. A
+    // program that cannot be started fails the test with the reason, and the run's
+    // status is -1, never the 127 of a failed exec, which could pass for halvern-gen's.
     CRun Gen(const std::vector<std::string>& args)
     {
         const fs::path out = m_dir / ".out";
         const fs::path err = m_dir / ".err";
+        int execFds[2];
+        if (pipe2(execFds, O_CLOEXEC) != 0)
+        {
+            ADD_FAILURE() << "cannot make a pipe: " << std::strerror(errno);
+            return {};
+        }
         const pid_t pid = fork();
         if (pid == 0)
         {
+            close(execFds[0]);
+            m_fdExecError = execFds[1];
             if (chdir(m_dir.c_str()) != 0)
-                _exit(127);
+                ExecFailed("cannot enter " + m_dir.string());
             const int in = open("/dev/null", O_RDONLY);
             const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -54,10 +66,24 @@ protected:
                 m_fnInChild();
             Exec(args);
         }
+        close(execFds[1]);
+        std::string strExecError;
+        char buffer[512];
+        for (ssize_t n; (n = read(execFds[0], buffer, sizeof buffer)) != 0;)
+            if (n > 0)
+                strExecError.append(buffer, static_cast<std::size_t>(n));
+            else if (errno != EINTR)
+                break;
+        close(execFds[0]);
         CRun run;
         int nStatus = 0;
         waitpid(pid, &nStatus, 0);
         run.nStatus = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+        if (!strExecError.empty())
+        {
+            ADD_FAILURE() << strExecError;
+            run.nStatus = -1;
+        }
         run.strOut = ReadFile(out);
         run.strErr = ReadFile(err);
         fs::remove(out);
@@ -65,9 +91,9 @@ protected:
         return run;
     }
 
-    [[noreturn]] static void Exec(const std::vector<std::string>& args)
+    [[noreturn]] void Exec(const std::vector<std::string>& args) const
     {
-        std::vector<char*> argv{const_cast<char*>(HALVERN_GEN)};
+        std::vector<char*> argv{const_cast<char*>(m_program.c_str())};
         for (const std::string& strArg : args)
             argv.push_back(const_cast<char*>(strArg.c_str()));
         argv.push_back(nullptr);
@@ -75,14 +101,39 @@ protected:
         alarm(20);
         setenv("SOURCE_DATE_EPOCH", "794567100", 1);
         setenv("TZ", "UTC", 1);
-        execv(HALVERN_GEN, argv.data());
+        execv(m_program.c_str(), argv.data());
+        ExecFailed("cannot start " + m_program.string() + ": " + std::strerror(errno));
+    }
+
+    // In the child: tells the parent why halvern-gen did not start, when it listens.
+    [[noreturn]] void ExecFailed(const std::string& strWhy) const
+    {
+        if (m_fdExecError >= 0)
+        {
+            const ssize_t n = write(m_fdExecError, strWhy.data(), strWhy.size());
+            static_cast<void>(n);
+        }
         _exit(127);
+    }
+
+    // Makes the runs of this test start the copy of halvern-gen that user can reach;
+    // false, with the reason, when there is none.
+    bool RunnableBy(const CUnprivileged& user, std::string& strWhy)
+    {
+        m_program = user.Runnable(HALVERN_GEN, strWhy);
+        if (m_program.empty())
+            m_program = HALVERN_GEN;
+        else // the test's folder is given to the account, the one above must let it in
+            strWhy = user.CannotReach(m_dir.parent_path(), X_OK);
+        return strWhy.empty();
     }
 
     std::vector<std::string> Names() const { return DirectoryNames(m_dir); }
 
     // What the child does before it starts halvern-gen (a limit, a signal's handling).
     std::function<void()> m_fnInChild;
+    fs::path m_program = HALVERN_GEN;
+    int m_fdExecError = -1;
     CTempDir m_temp;
     fs::path m_dir = m_temp.Path();
 };
@@ -361,10 +412,11 @@ TEST_F(CliTest, FileFailureIsStatusThree)
          [](const fs::path& dir) { mkfifo((dir / "item.h").c_str(), 0644); },
          {"-c", "CItem", "-f", "item", "-y"},
          "item.h: Invalid argument"},
+        // A link is refused as a link, whatever it leads to, dangling too.
         {"link to /dev/null",
          [](const fs::path& dir) { fs::create_symlink("/dev/null", dir / "item.h"); },
          {"-c", "CItem", "-f", "item", "-y"},
-         "item.h: Invalid argument"},
+         "item.h is a link to /dev/null; it is not replaced"},
         {"link to a folder",
          [](const fs::path& dir)
          {
@@ -372,13 +424,19 @@ TEST_F(CliTest, FileFailureIsStatusThree)
              fs::create_symlink("folder", dir / "item.h");
          },
          {"-c", "CItem", "-f", "item", "-y"},
-         "item.h: Is a directory"},
+         "item.h is a link to folder; it is not replaced"},
+        {"dangling link, without --yes",
+         [](const fs::path& dir) { fs::create_symlink("missing.h", dir / "item.h"); },
+         {"-c", "CItem", "-f", "item"},
+         "item.h is a link to missing.h; it is not replaced"},
     };
     const CUnprivileged user;
+    std::string strWhyNot = user.Reason();
+    const bool bUnprivileged = user.Available() && RunnableBy(user, strWhyNot);
     std::string strNotRun;
     for (const auto& c : cases)
     {
-        if (c.bUnprivileged && !user.Available())
+        if (c.bUnprivileged && !bUnprivileged)
         {
             strNotRun += std::string(" ") + c.szName;
             continue;
@@ -391,8 +449,10 @@ TEST_F(CliTest, FileFailureIsStatusThree)
         {
             const CRun run = Gen(c.args);
             EXPECT_EQ(run.nStatus, 3) << c.szName;
-            EXPECT_EQ(run.strErr,
-                      "halvern-gen: I/O Error\nhalvern-gen: cannot create " + c.strReason + "\n")
+            const bool bLink = c.strReason.find(" is a link to ") != std::string::npos;
+            EXPECT_EQ(run.strErr, bLink ? "halvern-gen: " + c.strReason + "\n"
+                                        : "halvern-gen: I/O Error\nhalvern-gen: cannot create " +
+                                              c.strReason + "\n")
                 << c.szName;
             EXPECT_EQ(Names(), before) << c.szName;
             if (fs::is_regular_file(m_dir / "item.h"))
@@ -409,7 +469,7 @@ TEST_F(CliTest, FileFailureIsStatusThree)
             check();
     }
     if (!strNotRun.empty())
-        GTEST_SKIP() << "not run:" << strNotRun << ": " << user.Reason();
+        GTEST_SKIP() << "not run:" << strNotRun << ": " << strWhyNot;
 }
 
 TEST_F(CliTest, AsksOnATerminal)
@@ -737,6 +797,8 @@ TEST_F(CliTest, AnotherAccountsStyleFileIsPassedOverAndTold)
     CUnprivileged user;
     if (!user.Available() || !user.DropsRoot())
         GTEST_SKIP() << "needs root to make a file of another account";
+    if (std::string strWhy; !RunnableBy(user, strWhy))
+        GTEST_SKIP() << strWhy;
     user.Give(m_dir);
     const fs::path shared = m_dir / "shared";
     fs::create_directories(shared / "project");
@@ -1547,6 +1609,152 @@ TEST_F(CliTest, ACMakeListsThatCannotBeEditedWritesNothing)
         }
         EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"), c.strLists);
         EXPECT_EQ(DirectoryNames(m_dir / "src"), std::vector<std::string>());
+    }
+}
+
+namespace
+{
+
+// Every entry below dir but those of the folder skip and the run's own output, with
+// the file's bytes or the link's text.
+std::string Listing(const fs::path& dir, const fs::path& skip)
+{
+    std::vector<std::string> lines;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+         ++it)
+    {
+        const fs::path& path = it->path();
+        if (path == skip || path == dir / ".out" || path == dir / ".err")
+        {
+            if (it->is_directory() && !it->is_symlink())
+                it.disable_recursion_pending();
+            continue;
+        }
+        const std::string strName = fs::relative(path, dir).string();
+        if (it->is_symlink())
+            lines.push_back(strName + " -> " + fs::read_symlink(path).string());
+        else if (it->is_regular_file())
+            lines.push_back(strName + ": " + ReadFile(path.string()));
+        else
+            lines.push_back(strName + "/");
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string str;
+    for (const std::string& strLine : lines)
+        str += strLine + "\n";
+    return str;
+}
+
+} // namespace
+
+// What a cloned project commits (links among its files, a style that names a linked
+// folder, a CMakeLists.txt elsewhere) changes nothing outside the project: here the
+// folder "clone" is the project, and "home" with the folder above stands for the rest.
+TEST_F(CliTest, ACommittedLinkChangesNothingOutsideTheProject)
+{
+    const std::string strGeo = "project(p)\nadd_library(geo STATIC a.cpp)\n";
+    const struct
+    {
+        const char* szName;
+        std::string strStyle;
+        std::vector<std::pair<const char*, const char*>> links; // below clone: name, text
+        std::vector<std::string> args;
+        int nStatus;
+        std::string strErr;
+        std::string strWritten = {}; // below clone, with the status 0
+        bool bLists = false;         // clone/CMakeLists.txt defines geo
+    } cases[] = {
+        {"the class's files",
+         "",
+         {{"circle.h", "../home/.bashrc"}, {"circle.cpp", "../home/.nonexistent-rc"}},
+         {"-c", "Circle", "-f", "clone/circle"},
+         3,
+         "clone/circle.h is a link to ../home/.bashrc; it is not replaced\n"},
+        {"a style's header folder",
+         "header-folder = include\n",
+         {{"include", "../home/.config/autostart"}},
+         {"-c", "Circle", "-f", "clone/circle"},
+         3,
+         "clone/include/circle.h is not written: clone/include is a link to "
+         "../home/.config/autostart, outside clone\n"},
+        {"a folder the user names below the style",
+         "",
+         {{"src", "../home/.config/autostart"}},
+         {"-c", "Circle", "-f", "clone/src/circle"},
+         3,
+         "clone/src/circle.h is not written: clone/src is a link to ../home/.config/autostart, "
+         "outside clone\n"},
+        {"a header folder linked below the style",
+         "header-folder = include\n",
+         {{"include", "real/include"}},
+         {"-c", "Circle", "-f", "clone/circle"},
+         0,
+         "",
+         "real/include/circle.h"},
+        {"a CMakeLists.txt into another project",
+         "",
+         {{"CMakeLists.txt", "../home/other/CMakeLists.txt"}},
+         {"-c", "Circle", "-f", "clone/circle", "--add-to", "geo"},
+         1,
+         "clone/CMakeLists.txt:1: is a link to ../home/other/CMakeLists.txt; it is not edited\n"
+         "Nothing was written.\n"},
+        {"a CMakeLists.txt above the style",
+         "",
+         {},
+         {"-c", "Circle", "-f", "clone/circle", "--add-to", "geo"},
+         1,
+         "clone/CMakeLists.txt:1: no CMakeLists.txt in the new files' folder or above it "
+         "defines target geo\nNothing was written.\n"},
+        {"a build folder linked to the folder above",
+         "",
+         {{"build", ".."}},
+         {"-c", "Circle", "-f", "clone/circle", "--add-to", "geo"},
+         0,
+         "",
+         "circle.cpp",
+         true},
+        {"a style's text file",
+         "",
+         {{"halvern-header.txt", "../home/.bashrc"}},
+         {"--new-style", "clone", "--preset", "modern"},
+         3,
+         "clone/halvern-header.txt is a link to ../home/.bashrc; it is not replaced\n"},
+    };
+    for (const auto& c : cases)
+    {
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "home/.config/autostart");
+        fs::create_directories(m_dir / "home/other");
+        fs::create_directories(m_dir / "clone/real/include");
+        WriteFile(m_dir / "home/.bashrc", "the user's\n");
+        WriteFile(m_dir / "home/other/CMakeLists.txt", strGeo);
+        fs::create_directories(m_dir / "sibling");
+        WriteFile(m_dir / "sibling/CMakeCache.txt", "");
+        if (c.bLists)
+            WriteFile(m_dir / "clone/CMakeLists.txt", strGeo);
+        WriteFile(m_dir / "CMakeLists.txt", strGeo);
+        WriteFile(m_dir / "clone/real/CMakeLists.txt", strGeo);
+        WriteFile(m_dir / "clone/.halvern-style", "[style]\n" + c.strStyle);
+        for (const auto& [szName, szText] : c.links)
+            fs::create_symlink(szText, m_dir / "clone" / szName);
+        const std::string strBefore = Listing(m_dir, m_dir / "clone");
+        for (const char* szYes : {"", "--yes"})
+        {
+            std::vector<std::string> args = c.args;
+            if (*szYes)
+                args.push_back(szYes);
+            const CRun run = Gen(args);
+            EXPECT_EQ(run.nStatus, c.nStatus) << c.szName << " " << szYes << ": " << run.strErr;
+            if (c.nStatus != 0)
+            {
+                EXPECT_EQ(run.strErr, "halvern-gen: " + c.strErr) << c.szName << " " << szYes;
+            }
+            EXPECT_EQ(Listing(m_dir, m_dir / "clone"), strBefore) << c.szName << " " << szYes;
+            if (!c.strWritten.empty())
+            {
+                EXPECT_TRUE(fs::is_regular_file(m_dir / "clone" / c.strWritten)) << c.szName;
+            }
+        }
     }
 }
 
