@@ -19,6 +19,7 @@
 #include "resources/StringTable.h"
 #include "support/Clock.h"
 #include "support/LineDiff.h"
+#include "support/VersionNumbers.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -517,7 +518,7 @@ int Run(int argc, char** argv)
     case CGenCommand::Help:
         return PrintText(UsageText());
     case CGenCommand::Version:
-        return PrintText("halvern-gen " + std::string(LoadResString(IDS_VERSION)) + "\n");
+        return PrintText("halvern-gen " + VersionNumbers(LoadResString(IDS_VERSION)) + "\n");
     case CGenCommand::NewTemplate:
         return WriteNewTemplate(cmd, host);
     case CGenCommand::DumpTemplate:

@@ -147,7 +147,8 @@ TEST_F(CliTest, HelpAndVersion)
 {
     CRun run = Gen({"--version"});
     EXPECT_EQ(run.nStatus, 0);
-    EXPECT_EQ(run.strOut, "halvern-gen 1.3.002\n");
+    // The version as package managers spell it; the files keep the classic 1.3.002.
+    EXPECT_EQ(run.strOut, "halvern-gen 1.3.2\n");
     run = Gen({"-h"});
     EXPECT_EQ(run.nStatus, 0);
     EXPECT_EQ(run.strOut.rfind("Usage: halvern-gen --class NAME --file STEM", 0), 0u);
