@@ -20,6 +20,7 @@
 #include "support/Path.h"
 #include "support/ReplacementFile.h"
 #include "support/SplitText.h"
+#include "support/TemporaryFile.h"
 
 #include <algorithm>
 #include <array>
@@ -130,17 +131,20 @@ CTargetState LookAt(const std::string& strPath)
             st.st_mode, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
-// Under the stem's lock: finishes what a killed run of the stem left, then names the
-// record the run may write (the first of the two that is free). Records that are not
-// acted on are told once each, through notices shown when the lock is released.
+// Under the stem's lock: finishes what a killed run of the stem left in a record, then
+// names the record the run may write (the first of the two that is free); bFound tells
+// whether a record was there. Records that are not acted on are told once each, through
+// notices shown when the lock is released.
 std::string RecoverStem(const std::string& strStem, const std::vector<std::string>& targets,
-                        std::vector<std::string>& notices, std::vector<std::string>& told)
+                        std::vector<std::string>& notices, std::vector<std::string>& told,
+                        bool& bFound)
 {
     std::string strFree;
     for (std::string_view strSuffix : kIntentSuffixes)
     {
         const std::string strPath = StemSidePath(strStem, strSuffix);
         const CRecovery recovery = RecoverInterruptedCommit(strPath, targets);
+        bFound = bFound || recovery.m_nOutcome != CRecovery::NoRecord;
         // Another account's record where the run's own goes first is in the way, and
         // so is one under the second name when the first is taken too.
         if (recovery.m_nOutcome == CRecovery::Foreign && strFree.empty())
@@ -311,8 +315,11 @@ void LookUpBaseClass(const CClassSpec& spec, const COutputStyle& style, CClassFi
         style.m_nBaseInclude == BaseInclude::Auto && !style.m_strStyleFolder.empty();
     if (!bInclude && style.m_nMembers != MemberStyle::Modern)
         return;
-    const CBaseHeaderSearch search =
-        BaseHeaderSearchFor(style, files.m_strHeaderPath, style.m_strStyleFolder);
+    const CBaseHeaderSearch search = BaseHeaderSearchFor(
+        style, files.m_strHeaderPath, style.m_strStyleFolder, host.CacheFolder());
+    if (!search.m_database.m_strFault.empty())
+        host.ShowNotice(search.m_database.m_strFault + ": the compilation database is read "
+                                                       "only up to there");
     CBaseHeader header = FindBaseHeader(strBase, search);
     if (bInclude && !header.Found())
         host.ShowNotice("no header found for the base class " + strBase + ": add its #include");
@@ -713,9 +720,23 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
             {
                 std::optional<CFileLock> lock =
                     TakeStemLock(host, strLockStem, files.m_strHeaderPath);
-                const std::string strIntentPath = RecoverStem(strLockStem, targets, notices, told);
-                RemoveAbandonedReplacements(files.m_strHeaderPath);
-                RemoveAbandonedReplacements(files.m_strImplementationPath);
+                // A temporary the file system would not let the run remove is left
+                // for the next run, which the lock file left behind sends looking.
+                const struct CKeepIfLeft
+                {
+                    CFileLock& m_lock;
+                    ~CKeepIfLeft()
+                    {
+                        if (SomeTemporaryLeftBehind())
+                            m_lock.KeepFile();
+                    }
+                } keepIfLeft{*lock};
+                // A run that was killed left its lock file, and maybe a record: then
+                // the temporaries beside the targets are looked at, and the moves a seal
+                // on one of them names are completed.
+                bool bLeftBehind = lock->LeftBehind();
+                const std::string strIntentPath =
+                    RecoverStem(strLockStem, targets, notices, told, bLeftBehind);
                 // The CMakeLists.txt is read again under its own lock, so that runs
                 // into other stems that add to the same target take turns on it.
                 std::optional<CFileLock> listLock;
@@ -728,7 +749,12 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                     listLock.emplace(
                         StemSidePath(files.m_cmake->m_strPath, kListLockSuffix),
                         [&wait] { wait.Begin(); }, keepWaiting);
-                    RemoveAbandonedReplacements(files.m_cmake->m_strPath);
+                    bLeftBehind = bLeftBehind || listLock->LeftBehind();
+                }
+                if (bLeftBehind)
+                    RecoverSealedCommits(targets);
+                if (files.m_cmake)
+                {
                     if (!PlanCMakeFiles(files, style, host))
                     {
                         ShowNotices();
