@@ -88,7 +88,7 @@ private:
 // cannot be made (a folder that cannot be written) is told as a failure of the header
 // the user named, not of a hidden file the user never heard of.
 std::optional<CFileLock> TakeStemLock(CHost& host, const std::string& strStem,
-                                      const std::string& strHeaderPath)
+                                      const std::string& strHeaderPath, int nFolderFd)
 {
     CWaitNotice wait(host, strStem);
     std::function<bool()> keepWaiting;
@@ -98,7 +98,7 @@ std::optional<CFileLock> TakeStemLock(CHost& host, const std::string& strStem,
     {
         return std::optional<CFileLock>(
             std::in_place, StemSidePath(strStem, kLockSuffix), [&wait] { wait.Begin(); },
-            keepWaiting);
+            keepWaiting, nFolderFd);
     }
     catch (const CFileError& error)
     {
@@ -797,7 +797,7 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
             std::optional<GenerationResult> result;
             {
                 std::optional<CFileLock> lock =
-                    TakeStemLock(host, strLockStem, files.m_strHeaderPath);
+                    TakeStemLock(host, strLockStem, files.m_strHeaderPath, folders[0].Descriptor());
                 // A temporary the file system would not let the run remove is left
                 // for the next run, which the lock file left behind sends looking.
                 const struct CKeepIfLeft
@@ -817,16 +817,20 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                     RecoverStem(strLockStem, targets, notices, told, bLeftBehind);
                 // The CMakeLists.txt is read again under its own lock, so that runs
                 // into other stems that add to the same target take turns on it.
+                // The folder first: the lock in it goes before it.
+                std::optional<CConfinedFolder> listsFolder;
                 std::optional<CFileLock> listLock;
                 if (files.m_cmake)
                 {
+                    listsFolder.emplace(
+                        OpenFileFolder(files.m_cmake->m_strPath, style, true, "edited"));
                     CWaitNotice wait(host, files.m_cmake->m_strShown);
                     std::function<bool()> keepWaiting;
                     if (host.WaitsInSteps())
                         keepWaiting = [&host] { return host.WaitAMoment(); };
                     listLock.emplace(
                         StemSidePath(files.m_cmake->m_strPath, kListLockSuffix),
-                        [&wait] { wait.Begin(); }, keepWaiting);
+                        [&wait] { wait.Begin(); }, keepWaiting, listsFolder->Descriptor());
                     bLeftBehind = bLeftBehind || listLock->LeftBehind();
                 }
                 if (bLeftBehind)
@@ -873,11 +877,8 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                         // the same intent record, as a "replace" entry whose target is
                         // the list's absolute path, one of the run's own targets.
                         std::optional<CReplacementFile> lists;
-                        std::optional<CConfinedFolder> listsFolder;
                         if (files.m_cmake && files.m_cmake->Changes())
                         {
-                            listsFolder.emplace(
-                                OpenFileFolder(files.m_cmake->m_strPath, style, true, "edited"));
                             lists.emplace(*listsFolder, files.m_cmake->m_strPath, true);
                             lists->Write(files.m_cmake->m_edit.m_strText);
                             if (!CMakeFileUnchanged(*files.m_cmake))
