@@ -359,6 +359,15 @@ void LookUpBaseClass(const CClassSpec& spec, const COutputStyle& style, CClassFi
                             " cannot be copied: " + spec.m_strClassName +
                             "'s copy constructor and operator= are written = delete");
     }
+    // A project header below the style's include root is included from there, as the
+    // project includes its own headers.
+    if (header.m_nSource == BaseHeaderSource::Project && !style.m_strIncludeRoot.empty())
+    {
+        const std::string strFromRoot = RelativePath(
+            header.m_strPath, CleanPath(style.m_strIncludeRoot, style.m_strStyleFolder));
+        if (!strFromRoot.starts_with("../") && strFromRoot != "..")
+            header.m_strInclude = "\"" + strFromRoot + "\"";
+    }
     if (bInclude)
         files.m_base.m_header = std::move(header);
 }
