@@ -1594,7 +1594,7 @@ TEST_F(CliTest, AddsToTheListWhereverItIs)
     };
     CRun run = Gen(with({"--diff"}));
     EXPECT_EQ(run.nStatus, 1) << run.strErr;
-    EXPECT_NE(run.strOut.find("--- a/src/CMakeLists.txt\t\n+++ b/src/CMakeLists.txt\t\n"
+    EXPECT_NE(run.strOut.find("--- a/src/CMakeLists.txt\n+++ b/src/CMakeLists.txt\n"
                               "@@ -1,3 +1,5 @@\n target_sources(geo PRIVATE\n     shape.cpp\n"
                               "+    circle.h\n+    circle.cpp\n )\n"),
               std::string::npos)
