@@ -52,7 +52,15 @@
     X(clang_Type_getNamedType)                                                                     \
     X(clang_Type_getCXXRefQualifier)                                                               \
     X(clang_Type_getNumTemplateArguments)                                                          \
-    X(clang_Type_getTemplateArgumentAsType)
+    X(clang_Type_getTemplateArgumentAsType)                                                        \
+    X(clang_Type_getClassType)                                                                     \
+    X(clang_getArrayElementType)                                                                   \
+    X(clang_getArraySize)                                                                          \
+    X(clang_getResultType)                                                                         \
+    X(clang_getNumArgTypes)                                                                        \
+    X(clang_getArgType)                                                                            \
+    X(clang_isFunctionTypeVariadic)                                                                \
+    X(clang_Cursor_isVariadic)
 
 struct CLibClang
 {

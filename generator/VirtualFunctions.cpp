@@ -1,5 +1,7 @@
 #include "VirtualFunctions.h"
 
+#include "Declarator.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -12,7 +14,9 @@
 namespace
 {
 
-constexpr std::string_view kSerialMagic = "halvern-virtuals-1";
+// The second form has the flag of "..." and spells pointers to functions and arrays
+// as declarators; a cache of the first is parsed again.
+constexpr std::string_view kSerialMagic = "halvern-virtuals-2";
 
 std::string Parameters(const CVirtualFunction& function, bool bNames)
 {
@@ -21,14 +25,12 @@ std::string Parameters(const CVirtualFunction& function, bool bNames)
     {
         if (!strText.empty())
             strText += ", ";
-        strText += param.m_strSpelling;
-        if (bNames && !param.m_strName.empty())
-        {
-            if (!strText.ends_with('*') && !strText.ends_with('&'))
-                strText += ' ';
-            strText += param.m_strName;
-        }
+        // The key keeps the base's own blanks; a declaration is written as ours are.
+        strText += bNames ? Declarator(param.m_strSpelling, param.m_strName, Blanks::AsWritten)
+                          : param.m_strSpelling;
     }
+    if (function.m_bVariadic)
+        strText += strText.empty() ? "..." : ", ...";
     return strText;
 }
 
@@ -40,6 +42,7 @@ enum Field
     Const,
     RefQualifier,
     Noexcept,
+    Variadic,
     Name,
     ResultType,
     ResultSpelling,
@@ -82,10 +85,9 @@ std::string CVirtualFunction::Qualifiers() const
 
 std::string CVirtualFunction::Declaration() const
 {
-    std::string str = m_strResultSpelling;
-    if (!str.ends_with('*') && !str.ends_with('&'))
-        str += ' ';
-    return str + m_strName + "(" + Parameters(*this, true) + ")" + Qualifiers();
+    return Declarator(m_strResultSpelling,
+                      m_strName + "(" + Parameters(*this, true) + ")" + Qualifiers(),
+                      Blanks::AsWritten);
 }
 
 std::string SerializeVirtuals(const CVirtualsResult& result)
@@ -108,6 +110,7 @@ std::string SerializeVirtuals(const CVirtualsResult& result)
         strText += function.m_bConst ? "1\t" : "0\t";
         strText += function.m_strRefQualifier + "\t";
         strText += function.m_bNoexcept ? "1\t" : "0\t";
+        strText += function.m_bVariadic ? "1\t" : "0\t";
         strText += function.m_strName + "\t" + function.m_strResultType + "\t" +
                    function.m_strResultSpelling + "\t" + function.m_strClass;
         for (const CFunctionParameter& param : function.m_params)
@@ -161,6 +164,7 @@ bool DeserializeVirtuals(std::string_view strText, CVirtualsResult& result)
         function.m_bConst = fields[Const] == "1";
         function.m_strRefQualifier = fields[RefQualifier];
         function.m_bNoexcept = fields[Noexcept] == "1";
+        function.m_bVariadic = fields[Variadic] == "1";
         function.m_strName = fields[Name];
         function.m_strResultType = fields[ResultType];
         function.m_strResultSpelling = fields[ResultSpelling];

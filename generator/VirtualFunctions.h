@@ -39,6 +39,7 @@ struct CVirtualFunction
     bool m_bConst = false;
     std::string m_strRefQualifier; // "", "&" or "&&"
     bool m_bNoexcept = false;
+    bool m_bVariadic = false; // its parameters end with "..."
 
     bool operator==(const CVirtualFunction&) const = default;
 
@@ -46,7 +47,7 @@ struct CVirtualFunction
     // by.
     std::string Key() const;
     // The declaration in the base's spelling, without "virtual", "= 0" and the
-    // semicolon: "QSize sizeHint() const".
+    // semicolon: "QSize sizeHint() const", "int (*handler(int))(int)".
     std::string Declaration() const;
     // The qualifiers after the parameter list: " const", " &", " noexcept".
     std::string Qualifiers() const;

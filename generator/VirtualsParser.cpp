@@ -35,7 +35,13 @@ public:
     CVirtualsResult Run(const CVirtualsQuery& query);
 
 private:
+    struct CSpelled
+    {
+        std::string m_strHead; // before the name
+        std::string m_strTail; // after it
+    };
     std::string Spell(CXType type) const;
+    CSpelled SpellParts(CXType type) const;
     std::string Qualified(CXType type) const;
     std::string Arguments(CXType type, std::string strWritten) const;
     std::string ScopeOf(CXCursor decl) const;
@@ -129,28 +135,75 @@ std::string CParser::Arguments(CXType type, std::string strWritten) const
 
 std::string CParser::Spell(CXType type) const
 {
+    const CSpelled spelled = SpellParts(type);
+    return spelled.m_strHead + spelled.m_strTail;
+}
+
+// A type as a declarator around an absent name: the part before the name and the
+// part after it, so that pointers to functions and arrays are spelled as C++ has them
+// ("void (*" and ")(int)"), not as a simple type with a "*" after it.
+CParser::CSpelled CParser::SpellParts(CXType type) const
+{
     std::string strConst;
     if (m_lib.clang_isConstQualifiedType(type))
         strConst += "const ";
     if (m_lib.clang_isVolatileQualifiedType(type))
         strConst += "volatile ";
+    const auto wrap = [](CSpelled inner, const std::string& strOperator)
+    {
+        // An operator on a function or an array goes in parentheses.
+        if (!inner.m_strTail.empty())
+            return CSpelled{inner.m_strHead + " (" + strOperator, ")" + inner.m_strTail};
+        return CSpelled{inner.m_strHead + " " + strOperator, ""};
+    };
+    const std::string strAfter =
+        strConst.empty() ? "" : " " + strConst.substr(0, strConst.size() - 1);
     switch (type.kind)
     {
     case CXType_Pointer:
-        return Spell(m_lib.clang_getPointeeType(type)) + " *" +
-               (strConst.empty() ? "" : " " + strConst.substr(0, strConst.size() - 1));
+        return wrap(SpellParts(m_lib.clang_getPointeeType(type)), "*" + strAfter);
     case CXType_LValueReference:
-        return Spell(m_lib.clang_getPointeeType(type)) + " &";
+        return wrap(SpellParts(m_lib.clang_getPointeeType(type)), "&");
     case CXType_RValueReference:
-        return Spell(m_lib.clang_getPointeeType(type)) + " &&";
+        return wrap(SpellParts(m_lib.clang_getPointeeType(type)), "&&");
+    case CXType_MemberPointer:
+        return wrap(SpellParts(m_lib.clang_getPointeeType(type)),
+                    Spell(m_lib.clang_Type_getClassType(type)) + "::*" + strAfter);
+    case CXType_ConstantArray:
+    case CXType_IncompleteArray:
+    {
+        const CSpelled element = SpellParts(m_lib.clang_getArrayElementType(type));
+        const long long nSize = m_lib.clang_getArraySize(type);
+        const std::string strBound =
+            type.kind == CXType_ConstantArray && nSize >= 0 ? std::to_string(nSize) : "";
+        return {element.m_strHead, "[" + strBound + "]" + element.m_strTail};
+    }
+    case CXType_FunctionProto:
+    case CXType_FunctionNoProto:
+    {
+        const CSpelled result = SpellParts(m_lib.clang_getResultType(type));
+        std::string strParams;
+        const int nCount = m_lib.clang_getNumArgTypes(type);
+        for (int n = 0; n < nCount; ++n)
+            strParams +=
+                (n > 0 ? ", " : "") + Spell(m_lib.clang_getArgType(type, static_cast<unsigned>(n)));
+        if (m_lib.clang_isFunctionTypeVariadic(type))
+            strParams += nCount > 0 ? ", ..." : "...";
+        // The qualifiers of a member function's type, as the base writes them.
+        const std::string strWritten = m_lib.Text(m_lib.clang_getTypeSpelling(type));
+        const std::size_t nQualifiers = strWritten.rfind(')');
+        const std::string strQualifiers =
+            nQualifiers == std::string::npos ? "" : strWritten.substr(nQualifiers + 1);
+        return {result.m_strHead, "(" + strParams + ")" + strQualifiers + result.m_strTail};
+    }
     case CXType_Elaborated:
     case CXType_Record:
     case CXType_Enum:
     case CXType_Typedef:
     case CXType_Unexposed:
-        return strConst + Qualified(type);
+        return {strConst + Qualified(type), ""};
     default:
-        return m_lib.Text(m_lib.clang_getTypeSpelling(type));
+        return {m_lib.Text(m_lib.clang_getTypeSpelling(type)), ""};
     }
 }
 
@@ -315,6 +368,7 @@ void CParser::Collect(CXCursor cls, std::vector<CVirtualFunction>& functions)
                                              lib.Text(lib.clang_getTypeSpelling(type)),
                                              lib.Text(lib.clang_getCursorSpelling(argument))});
             }
+            function.m_bVariadic = lib.clang_Cursor_isVariadic(cursor) != 0;
             function.m_strClass = *w.m_pClass;
             switch (lib.clang_getCXXAccessSpecifier(cursor))
             {
