@@ -325,7 +325,10 @@ void LookUpBaseClass(const CClassSpec& spec, const COutputStyle& style, CClassFi
                             "'s copy constructor and operator= are written = delete");
     }
     if (bInclude)
+    {
         files.m_base.m_header = std::move(header);
+        files.m_base.m_search = search;
+    }
 }
 
 } // namespace

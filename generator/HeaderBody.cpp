@@ -5,6 +5,7 @@
 #include "OverrideBody.h"
 #include "ReplaceVariable.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -140,6 +141,26 @@ std::string IncludeOf(std::string_view strHeader)
     return "\"" + std::string(strHeader) + "\"";
 }
 
+// The headers of the classes the overrides' definitions need complete that the
+// base's header leaves incomplete (QSize, which QAbstractItemModel::span returns), each
+// found as the base's own header is; one that is not found is left to the user.
+std::vector<std::string> IncludesOfIncompleteTypes(const std::vector<CVirtualFunction>& overrides,
+                                                   const CBaseClassInfo& base)
+{
+    std::vector<std::string> includes;
+    if (!base.m_header.Found())
+        return includes;
+    for (const CVirtualFunction& function : overrides)
+        for (const std::string& strType : function.m_incompleteTypes)
+        {
+            const CBaseHeader header = FindBaseHeader(strType, base.m_search);
+            if (header.Found() && header.m_strInclude != base.m_header.m_strInclude &&
+                std::find(includes.begin(), includes.end(), header.m_strInclude) == includes.end())
+                includes.push_back(header.m_strInclude);
+        }
+    return includes;
+}
+
 } // namespace
 
 std::string MacroGuard(std::string_view strPrefix, std::string_view strHeaderFileName)
@@ -214,6 +235,8 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
     std::string strIncludes;
     if (base.m_header.Found())
         strIncludes += "#include " + base.m_header.m_strInclude + "\r\n";
+    for (const std::string& strInclude : IncludesOfIncompleteTypes(more.m_overrides, base))
+        strIncludes += "#include " + strInclude + "\r\n";
     if (!style.m_strExportHeader.empty())
         strIncludes += "#include " + IncludeOf(style.m_strExportHeader) + "\r\n";
     if (!strIncludes.empty())

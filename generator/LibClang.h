@@ -60,7 +60,8 @@
     X(clang_getNumArgTypes)                                                                        \
     X(clang_getArgType)                                                                            \
     X(clang_isFunctionTypeVariadic)                                                                \
-    X(clang_Cursor_isVariadic)
+    X(clang_Cursor_isVariadic)                                                                     \
+    X(clang_Type_getSizeOf)
 
 struct CLibClang
 {

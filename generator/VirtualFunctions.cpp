@@ -2,6 +2,7 @@
 
 #include "Declarator.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -43,6 +44,7 @@ enum Field
     RefQualifier,
     Noexcept,
     Variadic,
+    IncompleteTypes,
     Name,
     ResultType,
     ResultSpelling,
@@ -111,6 +113,9 @@ std::string SerializeVirtuals(const CVirtualsResult& result)
         strText += function.m_strRefQualifier + "\t";
         strText += function.m_bNoexcept ? "1\t" : "0\t";
         strText += function.m_bVariadic ? "1\t" : "0\t";
+        for (std::size_t n = 0; n < function.m_incompleteTypes.size(); ++n)
+            strText += (n > 0 ? "\x1f" : "") + function.m_incompleteTypes[n];
+        strText += "\t";
         strText += function.m_strName + "\t" + function.m_strResultType + "\t" +
                    function.m_strResultSpelling + "\t" + function.m_strClass;
         for (const CFunctionParameter& param : function.m_params)
@@ -165,6 +170,12 @@ bool DeserializeVirtuals(std::string_view strText, CVirtualsResult& result)
         function.m_strRefQualifier = fields[RefQualifier];
         function.m_bNoexcept = fields[Noexcept] == "1";
         function.m_bVariadic = fields[Variadic] == "1";
+        for (std::string_view strTypes = fields[IncompleteTypes]; !strTypes.empty();)
+        {
+            const std::size_t nEnd = std::min(strTypes.find('\x1f'), strTypes.size());
+            function.m_incompleteTypes.emplace_back(strTypes.substr(0, nEnd));
+            strTypes.remove_prefix(std::min(nEnd + 1, strTypes.size()));
+        }
         function.m_strName = fields[Name];
         function.m_strResultType = fields[ResultType];
         function.m_strResultSpelling = fields[ResultSpelling];

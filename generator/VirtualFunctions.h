@@ -40,6 +40,9 @@ struct CVirtualFunction
     std::string m_strRefQualifier; // "", "&" or "&&"
     bool m_bNoexcept = false;
     bool m_bVariadic = false; // its parameters end with "..."
+    // The classes it takes or returns by value (or returns a reference to) that the
+    // base's header leaves incomplete: a definition needs their headers. Qualified.
+    std::vector<std::string> m_incompleteTypes;
 
     bool operator==(const CVirtualFunction&) const = default;
 

@@ -42,6 +42,7 @@ private:
     };
     std::string Spell(CXType type) const;
     CSpelled SpellParts(CXType type) const;
+    void NoteIncomplete(CXType type, bool bResult, std::vector<std::string>& types) const;
     std::string Qualified(CXType type) const;
     std::string Arguments(CXType type, std::string strWritten) const;
     std::string ScopeOf(CXCursor decl) const;
@@ -207,6 +208,26 @@ CParser::CSpelled CParser::SpellParts(CXType type) const
     }
 }
 
+// A class that a definition takes or returns by value, or returns a reference to
+// (whose body keeps a value to refer to), goes into types when the base's header
+// left it incomplete, once.
+void CParser::NoteIncomplete(CXType type, bool bResult, std::vector<std::string>& types) const
+{
+    CXType canonical = m_lib.clang_getCanonicalType(type);
+    if (bResult &&
+        (canonical.kind == CXType_LValueReference || canonical.kind == CXType_RValueReference))
+        canonical = m_lib.clang_getCanonicalType(m_lib.clang_getPointeeType(canonical));
+    if (canonical.kind != CXType_Record ||
+        m_lib.clang_Type_getSizeOf(canonical) != CXTypeLayoutError_Incomplete)
+        return;
+    std::string strName = m_lib.Text(m_lib.clang_getTypeSpelling(canonical));
+    for (std::string_view strPrefix : {"const ", "volatile "})
+        while (strName.starts_with(strPrefix))
+            strName.erase(0, strPrefix.size());
+    if (std::find(types.begin(), types.end(), strName) == types.end())
+        types.push_back(std::move(strName));
+}
+
 // The first error of a parse, with its file and line; empty when there is none.
 std::string CParser::FirstError(CXTranslationUnit tu) const
 {
@@ -369,6 +390,11 @@ void CParser::Collect(CXCursor cls, std::vector<CVirtualFunction>& functions)
                                              lib.Text(lib.clang_getCursorSpelling(argument))});
             }
             function.m_bVariadic = lib.clang_Cursor_isVariadic(cursor) != 0;
+            w.m_pParser->NoteIncomplete(result, true, function.m_incompleteTypes);
+            for (int n = 0; n < nCount; ++n)
+                w.m_pParser->NoteIncomplete(
+                    lib.clang_getCursorType(lib.clang_Cursor_getArgument(cursor, n)), false,
+                    function.m_incompleteTypes);
             function.m_strClass = *w.m_pClass;
             switch (lib.clang_getCXXAccessSpecifier(cursor))
             {
