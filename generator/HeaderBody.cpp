@@ -186,10 +186,17 @@ std::string MacroGuard(std::string_view strPrefix, std::string_view strHeaderFil
 }
 
 CModernMembers ModernMembersOf(const CClassSpec& spec, const CMoreOptions& more,
-                               const CBaseClassTraits& traits)
+                               const CBaseClassTraits& traitsGiven)
 {
     CModernMembers members;
     const bool bBase = !spec.m_strBaseClassName.empty();
+    // What libclang read of the base's own members goes before the tables.
+    CBaseClassTraits traits = traitsGiven;
+    if (bBase && more.m_baseFacts.m_bKnown)
+    {
+        traits.m_bCopyDeleted = !more.m_baseFacts.m_bCopyable;
+        traits.m_bNoDefaultConstructor = !more.m_baseFacts.m_bDefaultConstructible;
+    }
     members.m_bQt = bBase && traits.m_nQtParent != QtParent::None;
     members.m_strParentType = traits.m_nQtParent == QtParent::QWidget ? "QWidget" : "QObject";
     members.m_bDefaultConstructor = spec.m_bDefaultConstructor;

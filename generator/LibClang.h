@@ -61,7 +61,12 @@
     X(clang_getArgType)                                                                            \
     X(clang_isFunctionTypeVariadic)                                                                \
     X(clang_Cursor_isVariadic)                                                                     \
-    X(clang_Type_getSizeOf)
+    X(clang_Type_getSizeOf)                                                                        \
+    X(clang_getCursorAvailability)                                                                 \
+    X(clang_CXXConstructor_isCopyConstructor)                                                      \
+    X(clang_CXXConstructor_isMoveConstructor)                                                      \
+    X(clang_CXXConstructor_isDefaultConstructor)                                                   \
+    X(clang_getElementType)
 
 struct CLibClang
 {

@@ -104,6 +104,9 @@ std::string SerializeVirtuals(const CVirtualsResult& result)
                 c = ' ';
         strText += "E\t" + strError + "\n";
     }
+    if (result.m_baseFacts.m_bKnown)
+        strText += std::string("S\t") + (result.m_baseFacts.m_bCopyable ? "1" : "0") + "\t" +
+                   (result.m_baseFacts.m_bDefaultConstructible ? "1" : "0") + "\n";
     for (const CVirtualFunction& function : result.m_functions)
     {
         strText += "F\t";
@@ -155,6 +158,11 @@ bool DeserializeVirtuals(std::string_view strText, CVirtualsResult& result)
         if (fields[0] == "E" && fields.size() == 2)
         {
             result.m_strError = fields[1];
+            continue;
+        }
+        if (fields[0] == "S" && fields.size() == 3)
+        {
+            result.m_baseFacts = {true, fields[1] == "1", fields[2] == "1"};
             continue;
         }
         if (fields[0] != "F" || fields.size() < FieldCount + 1 ||

@@ -65,6 +65,18 @@ struct CVirtualsQuery
     std::vector<std::string> m_flags;
 };
 
+// What the base's own declarations say of the special members a class derived from
+// it can have, as libclang read them: a deleted, private or implicitly deleted copy
+// constructor (a member or base that cannot be copied, a move declared without one),
+// and a default constructor (none where the base declares only others).
+struct CBaseMembersFacts
+{
+    bool m_bKnown = false; // the base was read; else the facts say nothing
+    bool m_bCopyable = true;
+    bool m_bDefaultConstructible = true;
+    bool operator==(const CBaseMembersFacts&) const = default;
+};
+
 struct CVirtualsResult
 {
     // Empty on success, else what went wrong, in a line: "finding virtual functions
@@ -72,6 +84,7 @@ struct CVirtualsResult
     // time-out.
     std::string m_strError;
     std::vector<CVirtualFunction> m_functions;
+    CBaseMembersFacts m_baseFacts;
 };
 
 // Every virtual member function of the base and of its bases, in declaration order

@@ -43,6 +43,9 @@ private:
     std::string Spell(CXType type) const;
     CSpelled SpellParts(CXType type) const;
     void NoteIncomplete(CXType type, bool bResult, std::vector<std::string>& types) const;
+    CXCursor MembersOf(CXCursor cls) const;
+    bool Copyable(CXCursor cls, bool bAsMember, int nDepth) const;
+    bool DefaultConstructible(CXCursor cls, int nDepth) const;
     std::string Qualified(CXType type) const;
     std::string Arguments(CXType type, std::string strWritten) const;
     std::string ScopeOf(CXCursor decl) const;
@@ -226,6 +229,134 @@ void CParser::NoteIncomplete(CXType type, bool bResult, std::vector<std::string>
             strName.erase(0, strPrefix.size());
     if (std::find(types.begin(), types.end(), strName) == types.end())
         types.push_back(std::move(strName));
+}
+
+// The cursor whose children are cls's members: a specialisation made from a template
+// has none of its own, its template's stand for them.
+CXCursor CParser::MembersOf(CXCursor cls) const
+{
+    const CXCursor pattern = m_lib.clang_getSpecializedCursorTemplate(cls);
+    if (!m_lib.clang_Cursor_isNull(pattern) && pattern.kind == CXCursor_ClassTemplate)
+        return pattern;
+    return cls;
+}
+
+namespace
+{
+
+// What Copyable and DefaultConstructible see of a class's members.
+struct CSpecialMembersSeen
+{
+    const CLibClang* m_pLib = nullptr;
+    bool m_bAsMember = false;
+    bool m_bCopyDeclared = false, m_bCopyUsable = false;
+    bool m_bMoveDeclared = false;
+    bool m_bConstructorDeclared = false;
+    bool m_bDefaultDeclared = false, m_bDefaultUsable = false;
+    std::vector<CXCursor> m_bases;
+    std::vector<CXCursor> m_members; // the classes of its non-static data members
+};
+
+// Whether a derived class (or, as a member, the class holding it) can call it.
+bool Usable(const CLibClang& lib, CXCursor function, bool bAsMember)
+{
+    if (lib.clang_getCursorAvailability(function) == CXAvailability_NotAvailable)
+        return false; // deleted
+    const CX_CXXAccessSpecifier nAccess = lib.clang_getCXXAccessSpecifier(function);
+    return nAccess != CX_CXXPrivate && !(bAsMember && nAccess == CX_CXXProtected);
+}
+
+CXChildVisitResult SeeSpecialMember(CXCursor cursor, CXCursor, CXClientData data)
+{
+    auto& seen = *static_cast<CSpecialMembersSeen*>(data);
+    const CLibClang& lib = *seen.m_pLib;
+    switch (lib.clang_getCursorKind(cursor))
+    {
+    case CXCursor_Constructor:
+        seen.m_bConstructorDeclared = true;
+        if (lib.clang_CXXConstructor_isCopyConstructor(cursor))
+        {
+            seen.m_bCopyDeclared = true;
+            seen.m_bCopyUsable = Usable(lib, cursor, seen.m_bAsMember);
+        }
+        else if (lib.clang_CXXConstructor_isMoveConstructor(cursor))
+            seen.m_bMoveDeclared = true;
+        if (lib.clang_CXXConstructor_isDefaultConstructor(cursor))
+        {
+            seen.m_bDefaultDeclared = true;
+            seen.m_bDefaultUsable = Usable(lib, cursor, seen.m_bAsMember);
+        }
+        break;
+    case CXCursor_CXXMethod:
+        // A move assignment declared without a copy constructor deletes that.
+        if (lib.Text(lib.clang_getCursorSpelling(cursor)) == "operator=" &&
+            lib.clang_Cursor_getNumArguments(cursor) == 1 &&
+            lib.clang_getCursorType(lib.clang_Cursor_getArgument(cursor, 0)).kind ==
+                CXType_RValueReference)
+            seen.m_bMoveDeclared = true;
+        break;
+    case CXCursor_CXXBaseSpecifier:
+    case CXCursor_FieldDecl:
+    {
+        CXType type = lib.clang_getCanonicalType(lib.clang_getCursorType(cursor));
+        while (type.kind == CXType_ConstantArray)
+            type = lib.clang_getCanonicalType(lib.clang_getElementType(type));
+        if (type.kind != CXType_Record)
+            break;
+        const CXCursor decl = lib.clang_getCursorDefinition(lib.clang_getTypeDeclaration(type));
+        if (!lib.clang_Cursor_isNull(decl))
+            (cursor.kind == CXCursor_FieldDecl ? seen.m_members : seen.m_bases).push_back(decl);
+        break;
+    }
+    default:
+        break;
+    }
+    return CXChildVisit_Continue;
+}
+
+} // namespace
+
+// Whether the copy constructor of a class derived from cls (bAsMember: of a class
+// holding one) can be defaulted without being deleted. What cannot be read (a member
+// of a template's parameter type) counts as copyable.
+bool CParser::Copyable(CXCursor cls, bool bAsMember, int nDepth) const
+{
+    if (nDepth > 16)
+        return true;
+    CSpecialMembersSeen seen;
+    seen.m_pLib = &m_lib;
+    seen.m_bAsMember = bAsMember;
+    m_lib.clang_visitChildren(MembersOf(cls), SeeSpecialMember, &seen);
+    if (seen.m_bCopyDeclared)
+        return seen.m_bCopyUsable;
+    if (seen.m_bMoveDeclared)
+        return false;
+    for (CXCursor base : seen.m_bases)
+        if (!Copyable(base, false, nDepth + 1))
+            return false;
+    for (CXCursor member : seen.m_members)
+        if (!Copyable(member, true, nDepth + 1))
+            return false;
+    return true;
+}
+
+// Whether a class derived from cls can have a default constructor: the base declares
+// a usable one, or declares no constructor and its own bases can.
+bool CParser::DefaultConstructible(CXCursor cls, int nDepth) const
+{
+    if (nDepth > 16)
+        return true;
+    CSpecialMembersSeen seen;
+    seen.m_pLib = &m_lib;
+    m_lib.clang_visitChildren(MembersOf(cls), SeeSpecialMember, &seen);
+    if (seen.m_bDefaultDeclared)
+        return seen.m_bDefaultUsable;
+    if (seen.m_bConstructorDeclared)
+        return false;
+    for (CXCursor base : seen.m_bases)
+        if (!DefaultConstructible(base, nDepth + 1))
+            return false;
+    return true;
 }
 
 // The first error of a parse, with its file and line; empty when there is none.
@@ -493,7 +624,10 @@ CVirtualsResult CParser::Run(const CVirtualsQuery& query)
             m_lib.clang_Cursor_isNull(cls))
             result.m_strError = NotDeclared(query);
         else
+        {
             Collect(cls, result.m_functions);
+            result.m_baseFacts = {true, Copyable(cls, false, 0), DefaultConstructible(cls, 0)};
+        }
     }
     m_lib.clang_disposeTranslationUnit(tu);
     m_lib.clang_disposeIndex(index);
