@@ -1,5 +1,7 @@
 #include "BaseHeader.h"
 
+#include "CppNames.h"
+
 #include "support/Path.h"
 
 #include <algorithm>
@@ -184,6 +186,9 @@ std::string ProjectInclude(const std::string& strPath, const CBaseHeaderSearch& 
 
 std::string_view UnqualifiedName(std::string_view strName)
 {
+    // The final component of a template-id's template: "base_sink" of
+    // "sinks::base_sink<std::mutex>".
+    strName = TemplateNameOf(strName);
     const std::size_t nColons = strName.rfind("::");
     return nColons == std::string_view::npos ? strName : strName.substr(nColons + 2);
 }

@@ -418,9 +418,15 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
     const bool bStyled = !style.m_strStyleFolder.empty();
     if (!IsValidClassName(spec.m_strClassName, host, bStyled))
         return false;
+    // With a style, a base may be a template's specialisation ("base_sink<std::mutex>").
     if (!spec.m_strBaseClassName.empty() &&
-        !IsValidClassName(spec.m_strBaseClassName, host, bStyled))
+        !(bStyled ? IsBaseClassName(spec.m_strBaseClassName)
+                  : IsValidClassName(spec.m_strBaseClassName, host, false)))
+    {
+        if (bStyled)
+            IsValidClassName(spec.m_strBaseClassName, host, false);
         return false;
+    }
 
     spec.m_strFileName = ClassFileStem(spec.m_strFileName, style);
     if (style.m_nFileNames == FileNameCase::Lower)

@@ -1,6 +1,7 @@
 #include "HeaderBody.h"
 
 #include "BaseHeader.h"
+#include "CppNames.h"
 #include "NamespaceBlock.h"
 #include "OverrideBody.h"
 #include "ReplaceVariable.h"
@@ -242,6 +243,22 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
     std::string strIncludes;
     if (base.m_header.Found())
         strIncludes += "#include " + base.m_header.m_strInclude + "\r\n";
+    // A template's specialisation as the base: the standard headers its arguments
+    // name ("base_sink<std::mutex>" needs <mutex>).
+    for (std::string_view strArgument : TemplateArgumentsOf(spec.m_strBaseClassName))
+    {
+        for (std::string_view strPrefix : {"const ", "volatile "})
+            if (strArgument.starts_with(strPrefix))
+                strArgument.remove_prefix(strPrefix.size());
+        while (!strArgument.empty() && (strArgument.back() == '*' || strArgument.back() == '&' ||
+                                        strArgument.back() == ' '))
+            strArgument.remove_suffix(1);
+        const std::string_view strStandard = StandardHeaderOf(TemplateNameOf(strArgument));
+        const std::string strInclude = "#include <" + std::string(strStandard) + ">\r\n";
+        if (base.m_header.Found() && !strStandard.empty() &&
+            strIncludes.find(strInclude) == std::string::npos)
+            strIncludes += strInclude;
+    }
     for (const std::string& strInclude : IncludesOfIncompleteTypes(more.m_overrides, base))
         strIncludes += "#include " + strInclude + "\r\n";
     if (!style.m_strExportHeader.empty())

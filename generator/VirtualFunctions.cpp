@@ -218,7 +218,8 @@ bool WriteAll(int fd, std::string_view str)
 
 std::string SerializeQuery(const CVirtualsQuery& query)
 {
-    std::string str = query.m_strHeader + "\n" + query.m_strBaseClass + "\n";
+    std::string str =
+        query.m_strHeader + "\n" + query.m_strBaseClass + "\n" + query.m_strNamespace + "\n";
     for (const std::string& strFlag : query.m_flags)
         str += strFlag + "\n";
     return str;
@@ -257,9 +258,9 @@ bool DeserializeQuery(std::string_view strText, CVirtualsQuery& query)
     for (std::size_t nStart = 0, nEnd; (nEnd = strText.find('\n', nStart)) != std::string::npos;
          nStart = nEnd + 1)
         lines.emplace_back(strText.substr(nStart, nEnd - nStart));
-    if (lines.size() < 2)
+    if (lines.size() < 3)
         return false;
-    query = {lines[0], lines[1], {lines.begin() + 2, lines.end()}};
+    query = {lines[0], lines[1], {lines.begin() + 3, lines.end()}, lines[2]};
     return true;
 }
 

@@ -63,6 +63,10 @@ struct CVirtualsQuery
     std::string m_strHeader;
     std::string m_strBaseClass;
     std::vector<std::string> m_flags;
+    // The namespace the new class is declared in ("log", "geo::shapes"; empty: the
+    // global one): the base's name is looked up from there, as the class's own
+    // declaration will look it up.
+    std::string m_strNamespace;
 };
 
 // What the base's own declarations say of the special members a class derived from

@@ -395,6 +395,9 @@ CXCursor CParser::FindProbeAlias(CXTranslationUnit tu) const
             if ((nKind == CXCursor_TypeAliasDecl || nKind == CXCursor_TypedefDecl) &&
                 s.m_pLib->Text(s.m_pLib->clang_getCursorSpelling(cursor)) == kProbeAlias)
                 s.m_found = cursor;
+            // The probe's namespaces hold it; it is the last thing of the probe.
+            if (nKind == CXCursor_Namespace)
+                return CXChildVisit_Recurse;
             return CXChildVisit_Continue;
         },
         &search);
@@ -583,9 +586,20 @@ CVirtualsResult CParser::Run(const CVirtualsQuery& query)
         bSystem ? std::string(kProbeName)
                 : std::string(DirectoryOf(query.m_strHeader)) + "/" + kProbeName;
     const std::string strInclude = bSystem ? query.m_strHeader : "\"" + query.m_strHeader + "\"";
-    const std::string strProbe = "#include " + strInclude + "\nusing " + kProbeAlias + " = " +
-                                 query.m_strBaseClass + ";\nenum { halvern_probe_size = sizeof(" +
-                                 kProbeAlias + ") };\n";
+    // The alias stands in the new class's namespace, so that the base's name means
+    // what it will mean there ("sinks::sink" from namespace log is log::sinks::sink).
+    std::string strOpen, strClose;
+    for (std::string_view strRest = query.m_strNamespace; !strRest.empty();)
+    {
+        const std::size_t nColons = std::min(strRest.find("::"), strRest.size());
+        strOpen += "namespace " + std::string(strRest.substr(0, nColons)) + " {\n";
+        strClose += "}\n";
+        strRest.remove_prefix(std::min(nColons + 2, strRest.size()));
+    }
+    const std::string strProbe = "#include " + strInclude + "\n" + strOpen + "using " +
+                                 kProbeAlias + " = " + query.m_strBaseClass +
+                                 ";\nenum { halvern_probe_size = sizeof(" + kProbeAlias + ") };\n" +
+                                 strClose;
 
     std::vector<const char*> args{"-x", "c++"};
     bool bStandard = false;
