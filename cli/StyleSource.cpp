@@ -2,6 +2,7 @@
 
 #include "ExitStatus.h"
 #include "generator/Generator.h"
+#include "support/ConfinedFolder.h"
 #include "support/ControlEscapes.h"
 #include "support/FileErrors.h"
 #include "support/Path.h"
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,14 +121,39 @@ int WriteNewStyle(const std::string& strPath, StylePreset nPreset, CHost& host,
         written.push_back(written.empty() ? strStyleFile : strPrefix + file.m_strName);
         bytes.push_back(std::move(file.m_strBytes));
     }
-    for (const std::string& strFile : written)
-        if (!ConfirmReplace(strFile, host))
-            return kExitRefused;
     if (bMakeFolder && mkdir(strPath.c_str(), 0777) != 0)
     {
         host.ShowMessage(strPath + ": " + std::strerror(errno));
         return kExitFailure;
     }
+    // The files are written in the style's folder, at their own names: a link there
+    // (a project may commit one) is refused before anyone is asked about it.
+    const std::string strCleanFolder = CleanPath(strFolder);
+    std::optional<CConfinedFolder> folder;
+    try
+    {
+        folder.emplace(OpenConfinedFolder(strCleanFolder, strCleanFolder, false, strStyleFile));
+        for (const std::string& strFile : written)
+            RefuseLinkAt(folder->Descriptor(), std::string(FileNameOf(strFile)), strFile,
+                         "replaced");
+    }
+    catch (const CPathRefusal& refusal)
+    {
+        host.ShowMessage(refusal.what());
+        return kExitFailure;
+    }
+    catch (const CFileError& error)
+    {
+        host.ShowMessage(error.m_strPath + ": " + std::strerror(error.m_nErrno));
+        return kExitFailure;
+    }
+    for (const std::string& strFile : written)
+        if (!ConfirmReplace(strFile, host))
+        {
+            if (bMakeFolder)
+                rmdir(strPath.c_str());
+            return kExitRefused;
+        }
     // A folder made for the files goes again with them when they cannot be written.
     const auto takeFolderBack = [&]
     {
@@ -140,11 +167,17 @@ int WriteNewStyle(const std::string& strPath, StylePreset nPreset, CHost& host,
         std::vector<CReplacementFile*> pointers;
         for (std::size_t i = 0; i < written.size(); ++i)
         {
-            files.push_back(std::make_unique<CReplacementFile>(written[i]));
+            files.push_back(std::make_unique<CReplacementFile>(*folder, written[i], true));
             files.back()->Write(bytes[i]);
             pointers.push_back(files.back().get());
         }
         CommitTogether(pointers);
+    }
+    catch (const CPathRefusal& refusal)
+    {
+        takeFolderBack();
+        host.ShowMessage(refusal.what());
+        return kExitFailure;
     }
     catch (const CFileError& error)
     {

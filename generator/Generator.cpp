@@ -13,6 +13,7 @@
 #include "support/Clock.h"
 #include "support/CodePage1252.h"
 #include "support/CommitIntent.h"
+#include "support/ConfinedFolder.h"
 #include "support/FileErrors.h"
 #include "support/FileLock.h"
 #include "support/FileOwner.h"
@@ -272,26 +273,30 @@ bool PrepareHeaderInclude(CClassFiles& files, const COutputStyle& style, CHost& 
     return true;
 }
 
-// Makes the folders a style's layout names when they are missing: they belong to the
-// project's layout, not to the user's typing.
-void MakeLayoutFolders(const CClassFiles& files, const COutputStyle& style)
+// The folder below which a run writes strPath (as given): the style file's folder
+// where the file lies below it, and always for a file the style itself places (its
+// layout folders, the CMakeLists.txt); otherwise the file's own folder, as the user
+// named it.
+std::string WriteRoot(const std::string& strPath, const COutputStyle& style, bool bPlacedByStyle)
 {
-    const std::pair<const std::string*, const std::string*> layout[] = {
-        {&style.m_strHeaderFolder, &files.m_strHeaderPath},
-        {&style.m_strSourceFolder, &files.m_strImplementationPath},
-    };
-    for (const auto& [pFolder, pPath] : layout)
-    {
-        if (pFolder->empty() || style.m_strStyleFolder.empty())
-            continue;
-        std::string strMade = style.m_strStyleFolder;
-        for (const std::string& strPart : SplitNonEmpty(*pFolder, '/'))
-        {
-            strMade += "/" + strPart;
-            if (mkdir(strMade.c_str(), 0777) != 0 && errno != EEXIST)
-                throw CFileError(CFileError::Create, errno, *pPath);
-        }
-    }
+    const std::string strClean = CleanPath(strPath);
+    if (!style.m_strStyleFolder.empty() &&
+        (bPlacedByStyle || IsAtOrBelow(strClean, style.m_strStyleFolder)))
+        return style.m_strStyleFolder;
+    return std::string(DirectoryOf(strClean));
+}
+
+// Opens the folder of a run's file below its root (see WriteRoot), making the folders
+// of a style's layout when they are missing: they belong to the project's layout, not
+// to the user's typing. A link at the file itself is refused.
+CConfinedFolder OpenFileFolder(const std::string& strPath, const COutputStyle& style,
+                               bool bPlacedByStyle, std::string_view strVerb)
+{
+    CConfinedFolder folder =
+        OpenConfinedFolder(WriteRoot(strPath, style, bPlacedByStyle),
+                           std::string(DirectoryOf(CleanPath(strPath))), bPlacedByStyle, strPath);
+    RefuseLinkAt(folder.Descriptor(), std::string(FileNameOf(strPath)), strPath, strVerb);
+    return folder;
 }
 
 // The base class's header and traits, with the notes a run gives about them.
@@ -695,7 +700,14 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
         const bool bLayout = !style.m_strHeaderFolder.empty() && !style.m_strStyleFolder.empty();
         const std::string strLockStem =
             bLayout ? std::string(StemOf(files.m_strHeaderPath)) : spec.m_strFileName;
-        MakeLayoutFolders(files, style);
+        // The folders are opened once, below the run's root: every file of the run is
+        // made and moved in them, wherever a link put in place of one would lead.
+        const bool bStyled = !style.m_strStyleFolder.empty();
+        std::array<CConfinedFolder, 2> folders = {
+            OpenFileFolder(targets[0], style, bStyled && !style.m_strHeaderFolder.empty(),
+                           "replaced"),
+            OpenFileFolder(targets[1], style, bStyled && !style.m_strSourceFolder.empty(),
+                           "replaced")};
         for (;;)
         {
             // One turn under the lock: runs into one stem, from either program, take
@@ -733,6 +745,9 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                 }
                 for (std::size_t i = 0; i < 2; ++i)
                 {
+                    // A link is refused before anyone is asked about it.
+                    RefuseLinkAt(folders[i].Descriptor(), std::string(FileNameOf(targets[i])),
+                                 targets[i], "replaced");
                     seen[i] = LookAt(targets[i]);
                     toAsk[i] = seen[i].m_bExists && !(allowed && (*allowed)[i] == seen[i]);
                 }
@@ -751,8 +766,8 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                         // A file nobody was asked about must not replace one that
                         // appeared since; if one did, the question comes now, or in
                         // the next turn when it has to wait for the user.
-                        CReplacementFile implementation(targets[1], seen[1].m_bExists);
-                        CReplacementFile header(targets[0], seen[0].m_bExists);
+                        CReplacementFile implementation(folders[1], targets[1], seen[1].m_bExists);
+                        CReplacementFile header(folders[0], targets[0], seen[0].m_bExists);
                         header.Write(files.m_strHeader);
                         implementation.Write(files.m_strImplementation);
                         std::vector<CReplacementFile*> commit = {&header, &implementation};
@@ -762,9 +777,12 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                         // the same intent record, as a "replace" entry whose target is
                         // the list's absolute path, one of the run's own targets.
                         std::optional<CReplacementFile> lists;
+                        std::optional<CConfinedFolder> listsFolder;
                         if (files.m_cmake && files.m_cmake->Changes())
                         {
-                            lists.emplace(files.m_cmake->m_strPath);
+                            listsFolder.emplace(
+                                OpenFileFolder(files.m_cmake->m_strPath, style, true, "edited"));
+                            lists.emplace(*listsFolder, files.m_cmake->m_strPath, true);
                             lists->Write(files.m_cmake->m_edit.m_strText);
                             if (!CMakeFileUnchanged(*files.m_cmake))
                             {
@@ -805,6 +823,12 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
     {
         ShowNotices();
         return GenerationResult::Declined;
+    }
+    catch (const CPathRefusal& refusal)
+    {
+        ShowNotices();
+        host.ShowMessage(refusal.what());
+        return GenerationResult::Failed;
     }
     catch (const CForeignFileError& error)
     {

@@ -19,14 +19,14 @@ CReplacementFile::CReplacementFile(std::string strTarget, bool bMayReplace)
     // a link among it, is not followed until someone allows replacing it.
     m_strTarget = bMayReplace ? FollowLinks(m_strGiven) : m_strGiven;
 
+    m_strName = m_strTarget;
+
     struct stat st;
-    if (bMayReplace && stat(m_strTarget.c_str(), &st) == 0)
+    if (bMayReplace && LookAtTarget(st))
     {
         CheckTarget(st);
         m_bReplaces = true;
     }
-    else if (bMayReplace && errno != ENOENT)
-        throw CFileError(CFileError::Create, errno, m_strGiven);
 
     if (!m_temp.Create(m_strTarget, "new"))
         throw CFileError(CFileError::Create, errno, m_strGiven);
@@ -37,12 +37,69 @@ CReplacementFile::CReplacementFile(std::string strTarget, bool bMayReplace)
         TakeOverMode(st);
 }
 
+CReplacementFile::CReplacementFile(const CConfinedFolder& folder, std::string strTarget,
+                                   bool bMayReplace)
+    : m_strGiven(strTarget), m_strTarget(std::move(strTarget)), m_bMayReplace(bMayReplace)
+{
+    m_strName = FileNameOf(m_strTarget);
+    m_nFolderFd = fcntl(folder.Descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (m_nFolderFd < 0)
+    {
+        m_nFolderFd = AT_FDCWD;
+        throw CFileError(CFileError::Create, errno, m_strGiven);
+    }
+    try
+    {
+        struct stat st;
+        if (bMayReplace && LookAtTarget(st))
+        {
+            CheckTarget(st);
+            m_bReplaces = true;
+        }
+        if (!m_temp.Create(m_strTarget, "new", m_nFolderFd))
+            throw CFileError(CFileError::Create, errno, m_strGiven);
+        m_fd = fcntl(m_temp.Descriptor(), F_DUPFD_CLOEXEC, 0);
+        if (m_fd < 0)
+            throw CFileError(CFileError::Create, errno, m_strGiven);
+        if (m_bReplaces)
+            TakeOverMode(st);
+    }
+    catch (...)
+    {
+        // No destructor runs for an object that was never made.
+        if (m_fd >= 0)
+            close(m_fd);
+        m_temp.Remove();
+        close(m_nFolderFd);
+        throw;
+    }
+}
+
 CReplacementFile::~CReplacementFile()
 {
     if (m_fd >= 0)
         close(m_fd);
     if (m_bPlaced)
         m_temp.Release();
+    // The temporary goes first: it is named relative to the folder.
+    m_temp.Remove();
+    if (m_nFolderFd >= 0)
+        close(m_nFolderFd);
+}
+
+bool CReplacementFile::LookAtTarget(struct stat& st) const
+{
+    if (m_nFolderFd == AT_FDCWD
+            ? stat(m_strTarget.c_str(), &st) == 0
+            : fstatat(m_nFolderFd, m_strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    {
+        if (S_ISLNK(st.st_mode))
+            RefuseLinkAt(m_nFolderFd, m_strName, m_strGiven, "replaced");
+        return true;
+    }
+    if (errno != ENOENT)
+        throw CFileError(CFileError::Create, errno, m_strGiven);
+    return false;
 }
 
 void CReplacementFile::CheckTarget(const struct stat& st) const
@@ -51,7 +108,7 @@ void CReplacementFile::CheckTarget(const struct stat& st) const
         throw CFileError(CFileError::Create, EISDIR, m_strGiven);
     if (!S_ISREG(st.st_mode))
         throw CFileError(CFileError::Create, EINVAL, m_strGiven);
-    if (access(m_strTarget.c_str(), W_OK) != 0)
+    if (faccessat(m_nFolderFd, m_strName.c_str(), W_OK, 0) != 0)
         throw CFileError(CFileError::Create, errno, m_strGiven);
 }
 
@@ -68,15 +125,12 @@ void CReplacementFile::TakeOverMode(const struct stat& st)
 
 void CReplacementFile::AllowReplacing()
 {
-    m_strTarget = FollowLinks(m_strGiven);
+    if (m_nFolderFd == AT_FDCWD)
+        m_strName = m_strTarget = FollowLinks(m_strGiven);
     m_bMayReplace = true;
     struct stat st;
-    if (stat(m_strTarget.c_str(), &st) != 0)
-    {
-        if (errno == ENOENT)
-            return;
-        throw CFileError(CFileError::Create, errno, m_strGiven);
-    }
+    if (!LookAtTarget(st))
+        return;
     CheckTarget(st);
     TakeOverMode(st);
     m_bReplaces = true;
@@ -115,7 +169,7 @@ void CReplacementFile::Finish(bool bSync)
 
 bool CReplacementFile::Place(bool bNoReplace)
 {
-    if (MoveFile(m_temp.Path(), m_strTarget, bNoReplace) == 0)
+    if (MoveFileAt(m_nFolderFd, m_temp.Name(), m_nFolderFd, m_strName, bNoReplace) == 0)
     {
         m_bPlaced = true;
         return true;
@@ -170,8 +224,9 @@ void CReplacementFile::SyncTogether(const std::vector<CReplacementFile*>& files,
 void CReplacementFile::Unplace()
 {
     struct stat st;
-    if (m_bPlaced && lstat(m_strTarget.c_str(), &st) == 0 && st.st_dev == m_temp.Device() &&
-        st.st_ino == m_temp.Inode() && rename(m_strTarget.c_str(), m_temp.Path().c_str()) == 0)
+    if (m_bPlaced && fstatat(m_nFolderFd, m_strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        st.st_dev == m_temp.Device() && st.st_ino == m_temp.Inode() &&
+        renameat(m_nFolderFd, m_strName.c_str(), m_nFolderFd, m_temp.Name().c_str()) == 0)
         m_bPlaced = false;
 }
 
@@ -194,7 +249,8 @@ std::size_t CReplacementFile::MoveTogether(const std::vector<CReplacementFile*>&
         {
             CReplacementFile& file = *files[nDone];
             if (file.m_bReplaces && nDone + 1 < files.size())
-                backups[nDone].Link(file.m_strTarget, "old");
+                backups[nDone].Link(file.m_strTarget, "old",
+                                    file.m_nFolderFd == AT_FDCWD ? -1 : file.m_nFolderFd);
             if (!file.Place(!file.m_bMayReplace))
             {
                 // Only new files come before a new one: nothing was replaced yet.
@@ -213,7 +269,8 @@ std::size_t CReplacementFile::MoveTogether(const std::vector<CReplacementFile*>&
             CReplacementFile& file = *files[nDone];
             if (backups[nDone].IsHeld())
             {
-                if (rename(backups[nDone].Path().c_str(), file.m_strTarget.c_str()) == 0)
+                if (renameat(file.m_nFolderFd, backups[nDone].Name().c_str(), file.m_nFolderFd,
+                             file.m_strName.c_str()) == 0)
                     backups[nDone].Release();
             }
             else if (!file.m_bReplaces)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommitIntent.h"
+#include "ConfinedFolder.h"
 #include "TemporaryFile.h"
 
 #include <cstdint>
@@ -27,6 +28,11 @@ public:
     // bMayReplace false makes a new file: whatever is at the target by the time the
     // file is moved there is left alone unless CommitTogether is told otherwise.
     explicit CReplacementFile(std::string strTarget, bool bMayReplace = true);
+    // The same for the file strTarget (as the caller names it) in an open folder: the
+    // file, its temporaries and its move are made relative to that folder, and a link
+    // at the target is never followed but refused (CPathRefusal, ConfinedFolder.h),
+    // with bMayReplace and whenever the file comes to be replaced.
+    CReplacementFile(const CConfinedFolder& folder, std::string strTarget, bool bMayReplace);
     ~CReplacementFile();
     CReplacementFile(const CReplacementFile&) = delete;
     CReplacementFile& operator=(const CReplacementFile&) = delete;
@@ -44,6 +50,9 @@ private:
                                const std::string& strIntentPath,
                                const std::function<bool(const std::string&)>& mayReplace);
 
+    // Looks at what is at the target (lstat in a folder: a link is refused); false
+    // when nothing is there.
+    bool LookAtTarget(struct stat& st) const;
     // Refuses an existing target that cannot be replaced.
     void CheckTarget(const struct stat& st) const;
     // Gives the content the existing target's mode and owner.
@@ -64,6 +73,10 @@ private:
 
     std::string m_strGiven;  // the path as the caller named it, for messages
     std::string m_strTarget; // the path that is replaced, after following links
+    // The folder the target is in when it was opened as one (owned), and the target's
+    // name relative to it; AT_FDCWD and m_strTarget otherwise.
+    int m_nFolderFd = AT_FDCWD;
+    std::string m_strName;
     COwnedTemporary m_temp;
     int m_fd = -1;             // the temporary, open for writing until Finish
     std::uint64_t m_nSize = 0; // the bytes written, and their checksum (CommitIntent.h)
