@@ -343,8 +343,31 @@ std::string LayoutStem(std::string_view strStem, const std::string& strFolder,
 {
     if (strFolder.empty() || style.m_strStyleFolder.empty())
         return std::string(strStem);
-    const std::string strPath =
-        CleanPath(strFolder + "/" + std::string(FileNameOf(strStem)), style.m_strStyleFolder);
+    // The stem's own folders below the project stay below the style's folders for the
+    // files: "-f sinks/counting_sink" with header-folder include/log writes
+    // include/log/sinks/counting_sink.h. A stem typed with one of those folders in
+    // front loses it ("-f src/sinks/x" is the same); one outside the project keeps its
+    // file name only.
+    std::string strBelow(FileNameOf(strStem));
+    const std::string strStyleFolder = CleanPath(style.m_strStyleFolder);
+    const std::string strAbsolute = CleanPath(std::string(strStem));
+    if (strAbsolute.starts_with(strStyleFolder + "/"))
+    {
+        strBelow = strAbsolute.substr(strStyleFolder.size() + 1);
+        for (const std::string& strEither : {style.m_strHeaderFolder, style.m_strSourceFolder})
+        {
+            const std::string strGiven = CleanPath(strEither, strStyleFolder);
+            if (strEither.empty() || !strGiven.starts_with(strStyleFolder + "/"))
+                continue;
+            const std::string strFolderBelow = strGiven.substr(strStyleFolder.size() + 1) + "/";
+            if (strBelow.starts_with(strFolderBelow))
+            {
+                strBelow.erase(0, strFolderBelow.size());
+                break;
+            }
+        }
+    }
+    const std::string strPath = CleanPath(strFolder + "/" + strBelow, style.m_strStyleFolder);
     if (strStem.starts_with('/'))
         return strPath;
     const std::string strCurrent = CurrentDirectory();

@@ -66,7 +66,8 @@
     X(clang_CXXConstructor_isCopyConstructor)                                                      \
     X(clang_CXXConstructor_isMoveConstructor)                                                      \
     X(clang_CXXConstructor_isDefaultConstructor)                                                   \
-    X(clang_getElementType)
+    X(clang_getElementType)                                                                        \
+    X(clang_Type_visitFields)
 
 struct CLibClang
 {

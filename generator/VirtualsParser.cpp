@@ -1,6 +1,8 @@
 // The libclang side of FindVirtualFunctions: parses a probe that includes the base's
 // header and names the base, then walks the base and its bases.
 
+#include "BaseHeader.h"
+#include "CppNames.h"
 #include "LibClang.h"
 #include "VirtualFunctions.h"
 
@@ -296,7 +298,7 @@ CXChildVisitResult SeeSpecialMember(CXCursor cursor, CXCursor, CXClientData data
             seen.m_bMoveDeclared = true;
         break;
     case CXCursor_CXXBaseSpecifier:
-    case CXCursor_FieldDecl:
+    case CXCursor_FieldDecl: // from clang_Type_visitFields, a specialisation's own
     {
         CXType type = lib.clang_getCanonicalType(lib.clang_getCursorType(cursor));
         while (type.kind == CXType_ConstantArray)
@@ -327,6 +329,17 @@ bool CParser::Copyable(CXCursor cls, bool bAsMember, int nDepth) const
     seen.m_pLib = &m_lib;
     seen.m_bAsMember = bAsMember;
     m_lib.clang_visitChildren(MembersOf(cls), SeeSpecialMember, &seen);
+    // The data members as the class has them: a specialisation's with the template's
+    // arguments in their types ("Mutex mutex_" of base_sink<std::mutex>).
+    seen.m_members.clear();
+    m_lib.clang_Type_visitFields(
+        m_lib.clang_getCursorType(cls),
+        [](CXCursor field, CXClientData data)
+        {
+            SeeSpecialMember(field, field, data);
+            return CXVisit_Continue;
+        },
+        &seen);
     if (seen.m_bCopyDeclared)
         return seen.m_bCopyUsable;
     if (seen.m_bMoveDeclared)
@@ -596,8 +609,15 @@ CVirtualsResult CParser::Run(const CVirtualsQuery& query)
         strClose += "}\n";
         strRest.remove_prefix(std::min(nColons + 2, strRest.size()));
     }
-    const std::string strProbe = "#include " + strInclude + "\n" + strOpen + "using " +
-                                 kProbeAlias + " = " + query.m_strBaseClass +
+    // A specialisation's standard arguments come with their headers, as the class's
+    // own header will include them ("base_sink<std::mutex>" needs <mutex>).
+    std::string strArgumentIncludes;
+    for (std::string_view strArgument : TemplateArgumentsOf(query.m_strBaseClass))
+        if (const std::string_view strStandard = StandardHeaderOf(TemplateNameOf(strArgument));
+            !strStandard.empty())
+            strArgumentIncludes += "#include <" + std::string(strStandard) + ">\n";
+    const std::string strProbe = strArgumentIncludes + "#include " + strInclude + "\n" + strOpen +
+                                 "using " + kProbeAlias + " = " + query.m_strBaseClass +
                                  ";\nenum { halvern_probe_size = sizeof(" + kProbeAlias + ") };\n" +
                                  strClose;
 
