@@ -117,20 +117,19 @@ bool DefinitionInReply(const std::string& strBuild, const std::string& strSource
                 return false;
             // The target's backtrace is the node of the command that defined it.
             const CJsonValue& graph = details["backtraceGraph"];
-            const double dBacktrace = details["backtrace"].AsNumber(-1);
-            if (dBacktrace < 0)
+            // Each number is checked to be an index before it is one.
+            std::size_t nBacktrace = 0, nFile = 0, nLine = 0;
+            if (!details["backtrace"].AsIndex(nBacktrace))
                 return false;
-            const CJsonValue& node = graph["nodes"][static_cast<std::size_t>(dBacktrace)];
-            const double dFile = node["file"].AsNumber(-1);
-            if (dFile < 0 || node["line"].AsNumber() < 1)
+            const CJsonValue& node = graph["nodes"][nBacktrace];
+            if (!node["file"].AsIndex(nFile) || !node["line"].AsIndex(nLine) || nLine < 1)
                 return false;
-            const std::string& strDefined =
-                graph["files"][static_cast<std::size_t>(dFile)].AsString();
+            const std::string& strDefined = graph["files"][nFile].AsString();
             if (strDefined.empty())
                 return false;
             definition.m_strBuildFolder = strBuild;
             definition.m_strFile = CleanPath(strDefined, strSourceFolder);
-            definition.m_nLine = static_cast<std::size_t>(node["line"].AsNumber());
+            definition.m_nLine = nLine;
             const CFileStamp reply = FileStampOf(strReply + "/" + strIndex);
             definition.m_nReplyTime =
                 reply.m_nModifiedSeconds * 1000000000LL + reply.m_nModifiedNanoseconds;

@@ -5,6 +5,7 @@
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
 #include "WindowPlacement.h"
+#include "document/SettingsLocation.h"
 #include "document/StyleFile.h"
 #include "document/StyleTexts.h"
 #include "framework/AccessibleFrame.h"
@@ -315,7 +316,8 @@ void CPreviewWnd::Refresh()
             const std::string strBase = Cp1252ToUtf8(inputs.m_spec.m_strBaseClassName);
             inputs.m_more.m_overrides = m_pOverrides->Chosen(strBase);
             m_preview = PreviewClassFiles(inputs.m_spec, inputs.m_more, texts.m_strHeader,
-                                          texts.m_strImplementation, CurrentTime(), style);
+                                          texts.m_strImplementation, CurrentTime(), style,
+                                          CacheFolderPath());
             m_pOverrides->Follow(strBase, m_preview.m_header.m_strPath, style.m_style);
             m_bStyleTexts = texts.m_bFromStyle;
             m_bStyleNamesTexts = HasStyleTexts(style.m_style);
