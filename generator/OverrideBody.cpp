@@ -39,19 +39,36 @@ std::string WithEllipsis(std::string strParams, const CVirtualFunction& function
     return strParams;
 }
 
-// The result type and the name, its parameters and qualifiers: "QSize sizeHint()
-// const". A result that a declarator would have to wrap around the name (a pointer to
-// a function or an array) follows it instead, which every compiler reads with the
-// override after it: "auto handler(int) -> int (*)(int)".
-std::string Head(const CVirtualFunction& function, std::string_view strName,
-                 const std::string& strParams)
+// The signature without "override": "QSize sizeHint() const", or with trailing
+// return types "auto sizeHint() const -> QSize". A result that a declarator would
+// have to wrap around the name (a pointer to a function or an array) follows it
+// always, which every compiler reads with the override after it:
+// "auto handler(int) -> int (*)(int)".
+std::string Signature(const CVirtualFunction& function, std::string_view strName,
+                      const std::string& strParams, const CCodeForms& forms)
 {
     const std::string strFunction = std::string(strName) + "(" + WithEllipsis(strParams, function) +
                                     ")" + function.Qualifiers();
     const std::string strResult = Tidy(function.m_strResultType);
-    if (DeclaratorNameAt(strResult) < strResult.size())
+    if (forms.m_bTrailingReturns || DeclaratorNameAt(strResult) < strResult.size())
         return "auto " + strFunction + " -> " + strResult;
     return Declarator(strResult, strFunction);
+}
+
+// What modernize-use-nodiscard asks [[nodiscard]] for: a const function that returns a
+// value and takes no pointer or reference it could change.
+bool WantsNodiscard(const CVirtualFunction& function)
+{
+    const std::string strResult = Tidy(function.m_strResultType);
+    if (!function.m_bConst || strResult == "void")
+        return false;
+    for (const CFunctionParameter& param : function.m_params)
+    {
+        const std::string strType = Tidy(param.m_strType);
+        if (strType.ends_with('*') || (strType.ends_with('&') && !strType.starts_with("const ")))
+            return false;
+    }
+    return true;
 }
 
 // The name a definition gives a parameter that calls the base with it.
@@ -157,7 +174,8 @@ std::string SelectOverrides(const std::vector<CVirtualFunction>& functions,
     return {};
 }
 
-std::vector<COverrideSection> OverrideSections(const std::vector<CVirtualFunction>& overrides)
+std::vector<COverrideSection> OverrideSections(const std::vector<CVirtualFunction>& overrides,
+                                               const CCodeForms& forms, bool bLabel)
 {
     std::vector<COverrideSection> sections;
     for (MemberAccess nAccess :
@@ -172,17 +190,20 @@ std::vector<COverrideSection> OverrideSections(const std::vector<CVirtualFunctio
             for (const CFunctionParameter& param : function.m_params)
                 strParams +=
                     (strParams.empty() ? "" : ", ") + Parameter(param.m_strType, param.m_strName);
-            strText += "\t" + Head(function, function.m_strName, strParams) + " override;\r\n";
+            strText += "\t" +
+                       std::string(forms.m_bNodiscard && WantsNodiscard(function) ? "[[nodiscard]] "
+                                                                                  : "") +
+                       Signature(function, function.m_strName, strParams, forms) + " override;\r\n";
         }
         if (!strText.empty())
-            sections.push_back({nAccess, "// Overrides:\r\n" + strText});
+            sections.push_back({nAccess, (bLabel ? "// Overrides:\r\n" : "") + strText});
     }
     return sections;
 }
 
 std::string OverrideDefinitions(const std::vector<CVirtualFunction>& overrides,
                                 std::string_view strClass, std::string_view strBase,
-                                OverrideBody nForm)
+                                OverrideBody nForm, const CCodeForms& forms, bool bLabels)
 {
     std::string strText;
     for (const CVirtualFunction& function : overrides)
@@ -213,9 +234,14 @@ std::string OverrideDefinitions(const std::vector<CVirtualFunction>& overrides,
                                                                   : "/*" + param.m_strName + "*/";
             strParams += (n > 0 ? ", " : "") + Parameter(param.m_strType, strName);
         }
-        strText += "//*****************************************************************\r\n";
-        strText += "// " + function.m_strName + "\r\n";
-        strText += Head(function, std::string(strClass) + "::" + function.m_strName, strParams) +
+        if (bLabels)
+            strText += "//*****************************************************************\r\n"
+                       "// " +
+                       function.m_strName + "\r\n";
+        else if (!strText.empty())
+            strText += "\r\n";
+        strText += Signature(function, std::string(strClass) + "::" + function.m_strName, strParams,
+                             forms) +
                    "\r\n{\r\n" + strWhyNotCalled + Body(function, strBase, bCallBase) + "}\r\n";
     }
     return strText;

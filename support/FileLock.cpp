@@ -16,9 +16,26 @@ constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
 
 } // namespace
 
-int CFileLock::Open() const
+int CFileLock::Open(bool& bMade) const
 {
-    int fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | kOpenFlags, 0666);
+    int fd;
+    for (;;)
+    {
+        // Made here, the file is a new regular file of this account.
+        fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+        bMade = fd >= 0;
+        if (bMade)
+            return fd;
+        if (errno != EEXIST)
+        {
+            fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | kOpenFlags, 0666);
+            break;
+        }
+        fd = open(m_strPath.c_str(), O_RDWR | kOpenFlags);
+        // Gone again between the two: its holder has ended.
+        if (fd >= 0 || errno != ENOENT)
+            break;
+    }
     if (fd < 0 && errno == EACCES)
     {
         // A folder or lock file we may not write: a lock file that is there can still
@@ -63,7 +80,8 @@ CFileLock::CFileLock(std::string strPath, const std::function<void()>& onWait,
     bool bToldWait = !onWait;
     for (;;)
     {
-        const int fd = Open();
+        bool bMade = false;
+        const int fd = Open(bMade);
         int nLocked;
         while ((nLocked = flock(fd, LOCK_EX | LOCK_NB)) != 0 &&
                (errno == EWOULDBLOCK || errno == EINTR))
@@ -92,6 +110,7 @@ CFileLock::CFileLock(std::string strPath, const std::function<void()>& onWait,
         {
             // A file system without locks: the lock file is all there is.
             m_fd = fd;
+            m_bLeftBehind = !bMade;
             return;
         }
         struct stat stOpen, stName;
@@ -99,6 +118,7 @@ CFileLock::CFileLock(std::string strPath, const std::function<void()>& onWait,
             stOpen.st_dev == stName.st_dev && stOpen.st_ino == stName.st_ino)
         {
             m_fd = fd;
+            m_bLeftBehind = !bMade;
             return;
         }
         close(fd);
@@ -108,6 +128,7 @@ CFileLock::CFileLock(std::string strPath, const std::function<void()>& onWait,
 CFileLock::~CFileLock()
 {
     // Removed while still held, so that nobody locks a name that is about to vanish.
-    unlink(m_strPath.c_str());
+    if (!m_bKeepFile)
+        unlink(m_strPath.c_str());
     close(m_fd);
 }

@@ -33,12 +33,24 @@ public:
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;
 
+    // True when the lock file taken was there before this holder made it: a holder
+    // before it may have been killed while it held the lock (a holder that ends
+    // removes it), and what it was doing may need finishing. False when this holder
+    // made the lock file itself.
+    bool LeftBehind() const { return m_bLeftBehind; }
+    // Leaves the lock file behind on release, so that the next holder finishes what
+    // this one could not (LeftBehind).
+    void KeepFile() { m_bKeepFile = true; }
+
 private:
-    // Opens the lock file, checked to be a regular file of ours.
-    int Open() const;
+    // Opens the lock file, checked to be a regular file of ours; bMade tells whether
+    // this call made it.
+    int Open(bool& bMade) const;
 
     std::string m_strPath;
     int m_fd = -1;
+    bool m_bLeftBehind = true;
+    bool m_bKeepFile = false;
 };
 
 // The wait for a lock was given up (see CFileLock).

@@ -1137,7 +1137,7 @@ TEST_F(CliTest, StyledFolderWritesTheStylesBytes)
     EXPECT_NE(strHeader.find("\n#pragma once\n"), std::string::npos);
     EXPECT_NE(strHeader.find("// caf\u00E9\n"), std::string::npos);
     EXPECT_NE(strHeader.find("\tCShape(CShape&& other) noexcept = default;\n"), std::string::npos);
-    EXPECT_NE(strHeader.find("\tauto operator=(CShape&& other) noexcept -> CShape& = default;\n"),
+    EXPECT_NE(strHeader.find("\tCShape& operator=(CShape&& other) noexcept = default;\n"),
               std::string::npos);
     // The members are defined in the class: the implementation has nothing to add to
     // its text, not even an empty namespace.
@@ -1197,7 +1197,10 @@ TEST_F(CliTest, StyleFileOptionsAndShowStyle)
                               "format            none     classic\n"
                               "cmake-target      \"\"       classic\n"
                               "base-include      auto     classic\n"
-                              "override-body     empty    classic\n");
+                              "override-body     empty    classic\n"
+                              "skeleton          classic  classic\n"
+                              "guard-pattern     \"\"       classic\n"
+                              "include-form      quotes   classic\n");
 
     // --style FILE in place of the file found; an option over the file's value.
     run = Gen(
@@ -1242,7 +1245,7 @@ TEST_F(CliTest, BadStyleFileWritesNothing)
                       "file-names, members, header-text, source-text, template, "
                       "banner, standard, header-folder, source-folder, include-root, "
                       "export-macro, export-header, project, license, format, cmake-target, "
-                      "base-include, override-body)\n"
+                      "base-include, override-body, skeleton, guard-pattern, include-form)\n"
                       "Nothing was written.\n");
     }
     EXPECT_EQ(Names(), std::vector<std::string>{".halvern-style"});
@@ -1648,14 +1651,14 @@ TEST_F(CliTest, ACommittedLinkChangesNothingOutsideTheProject)
          {"-c", "Circle", "-f", "clone/circle"},
          3,
          "clone/include/circle.h is not written: clone/include is a link to "
-         "../home/.config/autostart, outside clone\n"},
+         "../home/.config/autostart, which leads outside clone\n"},
         {"a folder the user names below the style",
          "",
          {{"src", "../home/.config/autostart"}},
          {"-c", "Circle", "-f", "clone/src/circle"},
          3,
          "clone/src/circle.h is not written: clone/src is a link to ../home/.config/autostart, "
-         "outside clone\n"},
+         "which leads outside clone\n"},
         {"a header folder linked below the style",
          "header-folder = include\n",
          {{"include", "real/include"}},
@@ -1710,18 +1713,21 @@ TEST_F(CliTest, ACommittedLinkChangesNothingOutsideTheProject)
         for (const auto& [szName, szText] : c.links)
             fs::create_symlink(szText, m_dir / "clone" / szName);
         const std::string strBefore = Listing(m_dir, m_dir / "clone");
-        for (const char* szYes : {"", "--yes"})
+        // --diff tells the same refusal, before it reads anything through a link.
+        for (const std::string strMode : {"", "--yes", "--diff"})
         {
+            if (strMode == "--diff" && (c.nStatus == 0 || c.args[0] == "--new-style"))
+                continue;
             std::vector<std::string> args = c.args;
-            if (*szYes)
-                args.push_back(szYes);
+            if (!strMode.empty())
+                args.push_back(strMode);
             const CRun run = Gen(args);
-            EXPECT_EQ(run.nStatus, c.nStatus) << c.szName << " " << szYes << ": " << run.strErr;
+            EXPECT_EQ(run.nStatus, c.nStatus) << c.szName << " " << strMode << ": " << run.strErr;
             if (c.nStatus != 0)
             {
-                EXPECT_EQ(run.strErr, "halvern-gen: " + c.strErr) << c.szName << " " << szYes;
+                EXPECT_EQ(run.strErr, "halvern-gen: " + c.strErr) << c.szName << " " << strMode;
             }
-            EXPECT_EQ(Listing(m_dir, m_dir / "clone"), strBefore) << c.szName << " " << szYes;
+            EXPECT_EQ(Listing(m_dir, m_dir / "clone"), strBefore) << c.szName << " " << strMode;
             if (!c.strWritten.empty())
             {
                 EXPECT_TRUE(fs::is_regular_file(m_dir / "clone" / c.strWritten)) << c.szName;

@@ -78,7 +78,7 @@ TEST_F(ConfinedFolder, FollowsLinksOnlyToFoldersBelowTheRoot)
                 EXPECT_TRUE(
                     strWhat.starts_with("x.h is not written: " + Project() + "/in is a link to "))
                     << c.szName << ": " << strWhat;
-                EXPECT_TRUE(strWhat.ends_with(", outside " + Project())) << strWhat;
+                EXPECT_TRUE(strWhat.ends_with(", which leads outside " + Project())) << strWhat;
             }
             continue;
         }
