@@ -2,6 +2,7 @@
 
 #include "support/CppKeywords.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,11 @@ std::string_view TemplateNameOf(std::string_view strName);
 // The template arguments at the top level of a template-id, each trimmed:
 // "map<std::string, int>" gives "std::string" and "int".
 std::vector<std::string_view> TemplateArgumentsOf(std::string_view strName);
+
+// Why strName is no name a class can have, in words a user acts on ("\"class\" is
+// a C++ keyword"); empty when it is one. bQualified: an output style is in effect,
+// which takes names joined by "::".
+std::string CppNameFault(std::string_view strName, bool bQualified);
 
 // A qualified name in its two parts: "geo::shapes::Circle" gives the namespace
 // "geo::shapes" and the name "Circle"; a name without "::" has no namespace.

@@ -88,7 +88,7 @@ private:
 // cannot be made (a folder that cannot be written) is told as a failure of the header
 // the user named, not of a hidden file the user never heard of.
 std::optional<CFileLock> TakeStemLock(CHost& host, const std::string& strStem,
-                                      const std::string& strHeaderPath)
+                                      const std::string& strHeaderPath, int nFolderFd)
 {
     CWaitNotice wait(host, strStem);
     std::function<bool()> keepWaiting;
@@ -98,7 +98,7 @@ std::optional<CFileLock> TakeStemLock(CHost& host, const std::string& strStem,
     {
         return std::optional<CFileLock>(
             std::in_place, StemSidePath(strStem, kLockSuffix), [&wait] { wait.Begin(); },
-            keepWaiting);
+            keepWaiting, nFolderFd);
     }
     catch (const CFileError& error)
     {
@@ -167,7 +167,7 @@ std::string RecoverStem(const std::string& strStem, const std::vector<std::strin
 
 bool AskReplace(const std::string& strPath, CHost& host)
 {
-    return host.AskYesNo(strPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS)));
+    return host.AskToReplace(strPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS)), strPath);
 }
 
 std::string Banner()
@@ -359,6 +359,15 @@ void LookUpBaseClass(const CClassSpec& spec, const COutputStyle& style, CClassFi
                             " cannot be copied: " + spec.m_strClassName +
                             "'s copy constructor and operator= are written = delete");
     }
+    // A project header below the style's include root is included from there, as the
+    // project includes its own headers.
+    if (header.m_nSource == BaseHeaderSource::Project && !style.m_strIncludeRoot.empty())
+    {
+        const std::string strFromRoot = RelativePath(
+            header.m_strPath, CleanPath(style.m_strIncludeRoot, style.m_strStyleFolder));
+        if (!strFromRoot.starts_with("../") && strFromRoot != "..")
+            header.m_strInclude = "\"" + strFromRoot + "\"";
+    }
     if (bInclude)
     {
         files.m_base.m_header = std::move(header);
@@ -425,7 +434,8 @@ bool IsValidClassName(const std::string& strName, CHost& host, bool bQualified)
     // A keyword would give code such as "class class" that cannot compile.
     if (strName.empty() || (bQualified ? IsQualifiedCppName(strName) : IsCppName(strName)))
         return true;
-    host.ShowMessage("\"" + Cp1252ToUtf8(strName) + Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)));
+    host.ShowRefusal("\"" + Cp1252ToUtf8(strName) + Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)),
+                     Cp1252ToUtf8(CppNameFault(strName, bQualified)));
     return false;
 }
 
@@ -828,7 +838,7 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
             std::optional<GenerationResult> result;
             {
                 std::optional<CFileLock> lock =
-                    TakeStemLock(host, strLockStem, files.m_strHeaderPath);
+                    TakeStemLock(host, strLockStem, files.m_strHeaderPath, folders[0].Descriptor());
                 // A temporary the file system would not let the run remove is left
                 // for the next run, which the lock file left behind sends looking.
                 const struct CKeepIfLeft
@@ -848,16 +858,20 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                     RecoverStem(strLockStem, targets, notices, told, bLeftBehind);
                 // The CMakeLists.txt is read again under its own lock, so that runs
                 // into other stems that add to the same target take turns on it.
+                // The folder first: the lock in it goes before it.
+                std::optional<CConfinedFolder> listsFolder;
                 std::optional<CFileLock> listLock;
                 if (files.m_cmake)
                 {
+                    listsFolder.emplace(
+                        OpenFileFolder(files.m_cmake->m_strPath, style, true, "edited"));
                     CWaitNotice wait(host, files.m_cmake->m_strShown);
                     std::function<bool()> keepWaiting;
                     if (host.WaitsInSteps())
                         keepWaiting = [&host] { return host.WaitAMoment(); };
                     listLock.emplace(
                         StemSidePath(files.m_cmake->m_strPath, kListLockSuffix),
-                        [&wait] { wait.Begin(); }, keepWaiting);
+                        [&wait] { wait.Begin(); }, keepWaiting, listsFolder->Descriptor());
                     bLeftBehind = bLeftBehind || listLock->LeftBehind();
                 }
                 if (bLeftBehind)
@@ -904,11 +918,8 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                         // the same intent record, as a "replace" entry whose target is
                         // the list's absolute path, one of the run's own targets.
                         std::optional<CReplacementFile> lists;
-                        std::optional<CConfinedFolder> listsFolder;
                         if (files.m_cmake && files.m_cmake->Changes())
                         {
-                            listsFolder.emplace(
-                                OpenFileFolder(files.m_cmake->m_strPath, style, true, "edited"));
                             lists.emplace(*listsFolder, files.m_cmake->m_strPath, true);
                             lists->Write(files.m_cmake->m_edit.m_strText);
                             if (!CMakeFileUnchanged(*files.m_cmake))

@@ -210,6 +210,16 @@ std::vector<std::string> IncludesOfIncompleteTypes(const std::vector<CVirtualFun
     return includes;
 }
 
+// A project header found for the base ("geo/shape.hpp" in quotes) in the style's
+// include form; one beside the new header or above it stays in quotes.
+std::string ProjectIncludeOf(const std::string& strInclude, const COutputStyle& style)
+{
+    if (style.m_nIncludeForm != IncludeForm::Angle || !strInclude.starts_with('"') ||
+        strInclude.starts_with("\"../") || strInclude.find('/') == std::string::npos)
+        return strInclude;
+    return "<" + strInclude.substr(1, strInclude.size() - 2) + ">";
+}
+
 } // namespace
 
 std::string MacroGuard(std::string_view strPrefix, std::string_view strHeaderFileName)
@@ -303,7 +313,7 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
     // The base's header and the export macro's, in one block.
     std::string strIncludes;
     if (base.m_header.Found())
-        strIncludes += "#include " + base.m_header.m_strInclude + "\r\n";
+        strIncludes += "#include " + ProjectIncludeOf(base.m_header.m_strInclude, style) + "\r\n";
     // A template's specialisation as the base: the standard headers its arguments
     // name ("base_sink<std::mutex>" needs <mutex>).
     for (std::string_view strArgument : TemplateArgumentsOf(spec.m_strBaseClassName))
@@ -321,7 +331,7 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
             strIncludes += strInclude;
     }
     for (const std::string& strInclude : IncludesOfIncompleteTypes(more.m_overrides, base))
-        strIncludes += "#include " + strInclude + "\r\n";
+        strIncludes += "#include " + ProjectIncludeOf(strInclude, style) + "\r\n";
     if (!style.m_strExportHeader.empty())
         strIncludes += "#include " + IncludeOf(style.m_strExportHeader) + "\r\n";
     if (!strIncludes.empty())
