@@ -167,7 +167,7 @@ std::string RecoverStem(const std::string& strStem, const std::vector<std::strin
 
 bool AskReplace(const std::string& strPath, CHost& host)
 {
-    return host.AskYesNo(strPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS)));
+    return host.AskToReplace(strPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS)), strPath);
 }
 
 std::string Banner()
@@ -408,7 +408,8 @@ bool IsValidClassName(const std::string& strName, CHost& host, bool bQualified)
     // A keyword would give code such as "class class" that cannot compile.
     if (strName.empty() || (bQualified ? IsQualifiedCppName(strName) : IsCppName(strName)))
         return true;
-    host.ShowMessage("\"" + Cp1252ToUtf8(strName) + Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)));
+    host.ShowRefusal("\"" + Cp1252ToUtf8(strName) + Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)),
+                     Cp1252ToUtf8(CppNameFault(strName, bQualified)));
     return false;
 }
 
