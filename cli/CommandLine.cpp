@@ -313,11 +313,15 @@ const COption kOptions[] = {
     StyleKeyOption<1>("CODE", "encoding of both files", true),
     StyleKeyOption<2>("GUARD", "include guard of the header", true),
     StyleKeyOption<3>("TEXT", "text before the file name in a macro guard", false),
+    StyleKeyOption<KeyNumber("guard-pattern")>(
+        "PATTERN", "macro guard's pattern, with <Path> or <File>", false),
     StyleKeyOption<4>("NAME", "namespace around both files' code, as a::b", false),
     StyleKeyOption<5>("EXT", "extension of the header file", true),
     StyleKeyOption<6>("EXT", "extension of the implementation file", true),
     StyleKeyOption<7>("CASE", "case of the stem's last component", true),
     StyleKeyOption<8>("FORM", "form of the special members", true),
+    StyleKeyOption<KeyNumber("skeleton")>("FORM", "text around the code", true),
+    StyleKeyOption<KeyNumber("include-form")>("FORM", "form of the project's own #includes", true),
     StyleKeyOption<KeyNumber("base-include")>(
         "HOW", "whether a derived class includes its base's header", true),
     StyleKeyOption<KeyNumber("format")>("TOOL", "formatting of both files", true),
@@ -356,9 +360,11 @@ const COption kOptions[] = {
     {.m_strLong = "preset",
      .m_strValue = "NAME",
      .m_strHelp = "the style --new-style writes: classic (every key\n"
-                  "at its classic value) or modern (LF, UTF-8,\n"
-                  "#pragma once, modern members, no banner, and two\n"
-                  "text files of its own beside it); NAME one of:",
+                  "at its classic value), modern (LF, UTF-8,\n"
+                  "#pragma once, modern members, plain skeleton, no\n"
+                  "banner, and two text files of its own beside it) or\n"
+                  "project (the modern one with what the project's own\n"
+                  "files around the folder follow); NAME one of:",
      .m_nActions = kForNewStyle,
      .m_nCompletion = ValueCompletion::Word,
      .m_pWords =
@@ -373,7 +379,7 @@ const COption kOptions[] = {
          const auto* p =
              std::find(std::begin(kStylePresetNames), std::end(kStylePresetNames), LowerAscii(str));
          if (p == std::end(kStylePresetNames))
-             return "unknown preset \"" + str + "\" (classic or modern)";
+             return "unknown preset \"" + str + "\" (classic, modern or project)";
          cmd.m_nStylePreset = static_cast<StylePreset>(p - std::begin(kStylePresetNames));
          return std::string();
      },
@@ -589,8 +595,7 @@ std::string CheckStem(const std::string& strFile)
             const std::string strStem = ClassFileStem(strFile, style);
             const std::size_t nSlash = strStem.find_last_of("/\\");
             if (nSlash == std::string::npos ? strStem.empty() : nSlash + 1 == strStem.size())
-                return "the file stem \"" + strFile +
-                       "\" has no file name in its last component (--file STEM)";
+                return FolderStemError(strFile);
         }
     return {};
 }
@@ -648,7 +653,10 @@ std::string FinishCommand(CGenCommand& cmd, const std::vector<bool>& given,
         return "the class name is empty (--class NAME)";
     if (!Given(given, "file"))
         return "missing --file STEM";
-    if (std::string strError = CheckStem(cmd.m_strFileName); !strError.empty())
+    cmd.m_bFolderStem = !cmd.m_strFileName.empty() &&
+                        (cmd.m_strFileName.ends_with('/') || cmd.m_strFileName.ends_with('\\'));
+    if (std::string strError = CheckStem(cmd.m_strFileName);
+        !strError.empty() && !cmd.m_bFolderStem)
         return strError;
     if (cmd.m_bPrint && cmd.m_bDiff)
         return "--print and --diff exclude each other";
@@ -695,6 +703,11 @@ std::string FinishCommand(CGenCommand& cmd, const std::vector<bool>& given,
 }
 
 } // namespace
+
+std::string FolderStemError(const std::string& strFile)
+{
+    return "the file stem \"" + strFile + "\" has no file name in its last component (--file STEM)";
+}
 
 std::span<const COption> Options()
 {

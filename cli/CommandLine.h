@@ -52,6 +52,9 @@ struct CGenCommand
     bool m_bNoStyle = false;
     // The style keys set by their options, in the order given: key index and value.
     std::vector<std::pair<std::size_t, std::string>> m_styleOptions;
+    // --file names only a folder ("lib/store/"): with a style the class's name in the
+    // style's file-name case is the file's; without one it is a usage error.
+    bool m_bFolderStem = false;
     std::string m_strNewStylePath;
     StylePreset m_nStylePreset = StylePreset::Classic; // --preset of --new-style
 };
@@ -119,6 +122,9 @@ std::string MakeClassOptions(CGenCommand& cmd);
 class CEncodingError;
 std::string EncodingMessage(std::string_view strWhat, std::string_view strText,
                             const CEncodingError& error);
+
+// The usage error of a --file value that names no file in its last component.
+std::string FolderStemError(const std::string& strFile);
 
 // The text of --help.
 std::string UsageText();

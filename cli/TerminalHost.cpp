@@ -1,6 +1,7 @@
 #include "TerminalHost.h"
 
 #include "Diagnostics.h"
+#include "document/SettingsLocation.h"
 #include "resources/StringTable.h"
 #include "support/Clock.h"
 
@@ -130,6 +131,11 @@ bool CTerminalHost::WaitsForAnswers() const
 void CTerminalHost::WaitBegins(const std::string& strItem)
 {
     PrintMessage(FormatResString(IDS_WAITING_FOR_RUN_CLI, {strItem}));
+}
+
+std::string CTerminalHost::CacheFolder() const
+{
+    return CacheFolderPath();
 }
 
 std::time_t CTerminalHost::Now()

@@ -25,6 +25,7 @@ public:
     void ShowNotice(const std::string& strText) override;
     bool WaitsForAnswers() const override;
     std::time_t Now() override;
+    std::string CacheFolder() const override;
     // "waiting for another run into STEM" on standard error.
     void WaitBegins(const std::string& strItem) override;
 

@@ -213,6 +213,9 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
     CStyleInEffect style;
     if (!StyleOfRun(cmd, style))
         return kExitUsage;
+    // Only a style knows the case to give the class's name as the file's.
+    if (cmd.m_bFolderStem && style.m_style.m_strStyleFolder.empty())
+        return UsageError(FolderStemError(cmd.m_strFileName));
     if (const std::string strRefusal = MakeClassOptions(cmd); !strRefusal.empty())
     {
         host.ShowMessage(strRefusal);
@@ -321,10 +324,14 @@ int Run(int argc, char** argv)
     case CGenCommand::NewStyle:
     {
         std::vector<std::string> written;
-        const int nStatus = WriteNewStyle(cmd.m_strNewStylePath, cmd.m_nStylePreset, host, written);
+        std::vector<std::string> learnt;
+        const int nStatus =
+            WriteNewStyle(cmd.m_strNewStylePath, cmd.m_nStylePreset, host, written, &learnt);
         if (nStatus == kExitOk && cmd.m_bVerbose)
         {
             std::string strOut;
+            for (const std::string& strLearnt : learnt)
+                strOut += "halvern-gen: " + strLearnt + "\n";
             for (const std::string& strWritten : written)
                 strOut += "halvern-gen: wrote " + strWritten + "\n";
             return PrintText(strOut);

@@ -200,14 +200,18 @@ std::string_view StandardHeaderOf(std::string_view strQualifiedName)
 }
 
 CBaseHeaderSearch BaseHeaderSearchFor(const COutputStyle& style, std::string_view strHeaderPath,
-                                      std::string_view strStyleFolder)
+                                      std::string_view strStyleFolder,
+                                      const std::string& strCacheFolder)
 {
     CBaseHeaderSearch search;
     search.m_strProjectFolder = std::string(strStyleFolder);
     search.m_strNewHeader = CleanPath(strHeaderPath);
     search.m_strHeaderFolder = std::string(DirectoryOf(search.m_strNewHeader));
     if (!search.m_strProjectFolder.empty())
-        search.m_includeFolders = ProjectIncludeFolders(search.m_strProjectFolder);
+    {
+        search.m_database = ReadProjectDatabase(search.m_strProjectFolder, strCacheFolder);
+        search.m_includeFolders = search.m_database.m_includeFolders;
+    }
     search.m_nFileNames = style.m_nFileNames;
     search.m_strHeaderExtension = style.m_strHeaderExtension;
     return search;

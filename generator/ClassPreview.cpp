@@ -17,7 +17,10 @@ namespace
 class CQuietHost : public CHost
 {
 public:
-    explicit CQuietHost(std::time_t tNow) : m_tNow(tNow) {}
+    explicit CQuietHost(std::time_t tNow, std::string strCacheFolder = {})
+        : m_tNow(tNow), m_strCacheFolder(std::move(strCacheFolder))
+    {
+    }
 
     void ShowMessage(const std::string& strText) override
     {
@@ -27,12 +30,14 @@ public:
     bool AskYesNo(const std::string&) override { return false; }
     void ShowNotice(const std::string& strText) override { m_notes.push_back(strText); }
     std::time_t Now() override { return m_tNow; }
+    std::string CacheFolder() const override { return m_strCacheFolder; }
 
     std::string m_strMessage;
     std::vector<std::string> m_notes;
 
 private:
     std::time_t m_tNow;
+    std::string m_strCacheFolder;
 };
 
 // Bytes that no template variable's value holds and no body writes: they frame each
@@ -114,6 +119,8 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
     if (!PrepareClassFiles(spec, host, files, style, strHTemplate, strCppTemplate) ||
         !CheckSchema(more, host))
         return ComposeResult::Refused;
+    if (!CheckWritePaths(files, style, host))
+        return ComposeResult::PathRefused;
     try
     {
         BuildClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, files, style);
@@ -135,12 +142,13 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
 
 CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                                 std::string_view strHTemplate, std::string_view strCppTemplate,
-                                std::time_t tNow, const CStyleInEffect& style)
+                                std::time_t tNow, const CStyleInEffect& style,
+                                const std::string& strCacheFolder)
 {
     CClassPreview preview;
     preview.m_nEncoding = style.m_style.m_nEncoding;
     preview.m_strStyleFile = style.m_strFile;
-    CQuietHost host(tNow);
+    CQuietHost host(tNow, strCacheFolder);
     CClassFiles files;
     if (const ComposeResult nResult = ComposeClassFiles(spec, more, strHTemplate, strCppTemplate,
                                                         tNow, host, files, style.m_style);

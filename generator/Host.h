@@ -32,6 +32,9 @@ public:
     // replacement allowed beforehand, nobody to ask): a run then keeps its lock across
     // the questions, which otherwise it never holds while one waits for the user.
     virtual bool WaitsForAnswers() const { return true; }
+    // The folder the run may keep what it found out in, for the next run
+    // ($XDG_CACHE_HOME/halvern); empty keeps nothing.
+    virtual std::string CacheFolder() const { return {}; }
     // The moment <Today> stands for.
     virtual std::time_t Now() = 0;
     // The run waits for another one into strItem (the stem of its files, as the run

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -396,10 +397,11 @@ TEST_F(CliTest, FileFailureIsStatusThree)
          [](const fs::path& dir) { mkfifo((dir / "item.h").c_str(), 0644); },
          {"-c", "CItem", "-f", "item", "-y"},
          "item.h: Invalid argument"},
+        // A link is refused as a link, whatever it leads to, dangling too.
         {"link to /dev/null",
          [](const fs::path& dir) { fs::create_symlink("/dev/null", dir / "item.h"); },
          {"-c", "CItem", "-f", "item", "-y"},
-         "item.h: Invalid argument"},
+         "item.h is a link to /dev/null; it is not replaced"},
         {"link to a folder",
          [](const fs::path& dir)
          {
@@ -407,7 +409,11 @@ TEST_F(CliTest, FileFailureIsStatusThree)
              fs::create_symlink("folder", dir / "item.h");
          },
          {"-c", "CItem", "-f", "item", "-y"},
-         "item.h: Is a directory"},
+         "item.h is a link to folder; it is not replaced"},
+        {"dangling link, without --yes",
+         [](const fs::path& dir) { fs::create_symlink("missing.h", dir / "item.h"); },
+         {"-c", "CItem", "-f", "item"},
+         "item.h is a link to missing.h; it is not replaced"},
     };
     const CUnprivileged user;
     std::string strWhyNot = user.Reason();
@@ -428,8 +434,10 @@ TEST_F(CliTest, FileFailureIsStatusThree)
         {
             const CRun run = Gen(c.args);
             EXPECT_EQ(run.nStatus, 3) << c.szName;
-            EXPECT_EQ(run.strErr,
-                      "halvern-gen: I/O Error\nhalvern-gen: cannot create " + c.strReason + "\n")
+            const bool bLink = c.strReason.find(" is a link to ") != std::string::npos;
+            EXPECT_EQ(run.strErr, bLink ? "halvern-gen: " + c.strReason + "\n"
+                                        : "halvern-gen: I/O Error\nhalvern-gen: cannot create " +
+                                              c.strReason + "\n")
                 << c.szName;
             EXPECT_EQ(Names(), before) << c.szName;
             if (fs::is_regular_file(m_dir / "item.h"))
@@ -1129,7 +1137,7 @@ TEST_F(CliTest, StyledFolderWritesTheStylesBytes)
     EXPECT_NE(strHeader.find("\n#pragma once\n"), std::string::npos);
     EXPECT_NE(strHeader.find("// caf\u00E9\n"), std::string::npos);
     EXPECT_NE(strHeader.find("\tCShape(CShape&& other) noexcept = default;\n"), std::string::npos);
-    EXPECT_NE(strHeader.find("\tauto operator=(CShape&& other) noexcept -> CShape& = default;\n"),
+    EXPECT_NE(strHeader.find("\tCShape& operator=(CShape&& other) noexcept = default;\n"),
               std::string::npos);
     // The members are defined in the class: the implementation has nothing to add to
     // its text, not even an empty namespace.
@@ -1189,7 +1197,10 @@ TEST_F(CliTest, StyleFileOptionsAndShowStyle)
                               "format            none     classic\n"
                               "cmake-target      \"\"       classic\n"
                               "base-include      auto     classic\n"
-                              "override-body     empty    classic\n");
+                              "override-body     empty    classic\n"
+                              "skeleton          classic  classic\n"
+                              "guard-pattern     \"\"       classic\n"
+                              "include-form      quotes   classic\n");
 
     // --style FILE in place of the file found; an option over the file's value.
     run = Gen(
@@ -1234,7 +1245,7 @@ TEST_F(CliTest, BadStyleFileWritesNothing)
                       "file-names, members, header-text, source-text, template, "
                       "banner, standard, header-folder, source-folder, include-root, "
                       "export-macro, export-header, project, license, format, cmake-target, "
-                      "base-include, override-body)\n"
+                      "base-include, override-body, skeleton, guard-pattern, include-form)\n"
                       "Nothing was written.\n");
     }
     EXPECT_EQ(Names(), std::vector<std::string>{".halvern-style"});
@@ -1573,6 +1584,155 @@ TEST_F(CliTest, ACMakeListsThatCannotBeEditedWritesNothing)
         }
         EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"), c.strLists);
         EXPECT_EQ(DirectoryNames(m_dir / "src"), std::vector<std::string>());
+    }
+}
+
+namespace
+{
+
+// Every entry below dir but those of the folder skip and the run's own output, with
+// the file's bytes or the link's text.
+std::string Listing(const fs::path& dir, const fs::path& skip)
+{
+    std::vector<std::string> lines;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+         ++it)
+    {
+        const fs::path& path = it->path();
+        if (path == skip || path == dir / ".out" || path == dir / ".err")
+        {
+            if (it->is_directory() && !it->is_symlink())
+                it.disable_recursion_pending();
+            continue;
+        }
+        const std::string strName = fs::relative(path, dir).string();
+        if (it->is_symlink())
+            lines.push_back(strName + " -> " + fs::read_symlink(path).string());
+        else if (it->is_regular_file())
+            lines.push_back(strName + ": " + ReadFile(path.string()));
+        else
+            lines.push_back(strName + "/");
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string str;
+    for (const std::string& strLine : lines)
+        str += strLine + "\n";
+    return str;
+}
+
+} // namespace
+
+// What a cloned project commits (links among its files, a style that names a linked
+// folder, a CMakeLists.txt elsewhere) changes nothing outside the project: here the
+// folder "clone" is the project, and "home" with the folder above stands for the rest.
+TEST_F(CliTest, ACommittedLinkChangesNothingOutsideTheProject)
+{
+    const std::string strGeo = "project(p)\nadd_library(geo STATIC a.cpp)\n";
+    const struct
+    {
+        const char* szName;
+        std::string strStyle;
+        std::vector<std::pair<const char*, const char*>> links; // below clone: name, text
+        std::vector<std::string> args;
+        int nStatus;
+        std::string strErr;
+        std::string strWritten = {}; // below clone, with the status 0
+        bool bLists = false;         // clone/CMakeLists.txt defines geo
+    } cases[] = {
+        {"the class's files",
+         "",
+         {{"circle.h", "../home/.bashrc"}, {"circle.cpp", "../home/.nonexistent-rc"}},
+         {"-c", "Circle", "-f", "clone/circle"},
+         3,
+         "clone/circle.h is a link to ../home/.bashrc; it is not replaced\n"},
+        {"a style's header folder",
+         "header-folder = include\n",
+         {{"include", "../home/.config/autostart"}},
+         {"-c", "Circle", "-f", "clone/circle"},
+         3,
+         "clone/include/circle.h is not written: clone/include is a link to "
+         "../home/.config/autostart, which leads outside clone\n"},
+        {"a folder the user names below the style",
+         "",
+         {{"src", "../home/.config/autostart"}},
+         {"-c", "Circle", "-f", "clone/src/circle"},
+         3,
+         "clone/src/circle.h is not written: clone/src is a link to ../home/.config/autostart, "
+         "which leads outside clone\n"},
+        {"a header folder linked below the style",
+         "header-folder = include\n",
+         {{"include", "real/include"}},
+         {"-c", "Circle", "-f", "clone/circle"},
+         0,
+         "",
+         "real/include/circle.h"},
+        {"a CMakeLists.txt into another project",
+         "",
+         {{"CMakeLists.txt", "../home/other/CMakeLists.txt"}},
+         {"-c", "Circle", "-f", "clone/circle", "--add-to", "geo"},
+         1,
+         "clone/CMakeLists.txt:1: is a link to ../home/other/CMakeLists.txt; it is not edited\n"
+         "Nothing was written.\n"},
+        {"a CMakeLists.txt above the style",
+         "",
+         {},
+         {"-c", "Circle", "-f", "clone/circle", "--add-to", "geo"},
+         1,
+         "clone/CMakeLists.txt:1: no CMakeLists.txt in the new files' folder or above it "
+         "defines target geo\nNothing was written.\n"},
+        {"a build folder linked to the folder above",
+         "",
+         {{"build", ".."}},
+         {"-c", "Circle", "-f", "clone/circle", "--add-to", "geo"},
+         0,
+         "",
+         "circle.cpp",
+         true},
+        {"a style's text file",
+         "",
+         {{"halvern-header.txt", "../home/.bashrc"}},
+         {"--new-style", "clone", "--preset", "modern"},
+         3,
+         "clone/halvern-header.txt is a link to ../home/.bashrc; it is not replaced\n"},
+    };
+    for (const auto& c : cases)
+    {
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "home/.config/autostart");
+        fs::create_directories(m_dir / "home/other");
+        fs::create_directories(m_dir / "clone/real/include");
+        WriteFile(m_dir / "home/.bashrc", "the user's\n");
+        WriteFile(m_dir / "home/other/CMakeLists.txt", strGeo);
+        fs::create_directories(m_dir / "sibling");
+        WriteFile(m_dir / "sibling/CMakeCache.txt", "");
+        if (c.bLists)
+            WriteFile(m_dir / "clone/CMakeLists.txt", strGeo);
+        WriteFile(m_dir / "CMakeLists.txt", strGeo);
+        WriteFile(m_dir / "clone/real/CMakeLists.txt", strGeo);
+        WriteFile(m_dir / "clone/.halvern-style", "[style]\n" + c.strStyle);
+        for (const auto& [szName, szText] : c.links)
+            fs::create_symlink(szText, m_dir / "clone" / szName);
+        const std::string strBefore = Listing(m_dir, m_dir / "clone");
+        // --diff tells the same refusal, before it reads anything through a link.
+        for (const std::string strMode : {"", "--yes", "--diff"})
+        {
+            if (strMode == "--diff" && (c.nStatus == 0 || c.args[0] == "--new-style"))
+                continue;
+            std::vector<std::string> args = c.args;
+            if (!strMode.empty())
+                args.push_back(strMode);
+            const CRun run = Gen(args);
+            EXPECT_EQ(run.nStatus, c.nStatus) << c.szName << " " << strMode << ": " << run.strErr;
+            if (c.nStatus != 0)
+            {
+                EXPECT_EQ(run.strErr, "halvern-gen: " + c.strErr) << c.szName << " " << strMode;
+            }
+            EXPECT_EQ(Listing(m_dir, m_dir / "clone"), strBefore) << c.szName << " " << strMode;
+            if (!c.strWritten.empty())
+            {
+                EXPECT_TRUE(fs::is_regular_file(m_dir / "clone" / c.strWritten)) << c.szName;
+            }
+        }
     }
 }
 

@@ -165,8 +165,6 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
          "--kind serial needs a schema (--schema)"},
         {{"-c", "", "-f", "x"}, "the class name is empty (--class NAME)"},
         {{"-c", "C", "-f", ""}, "the file stem is empty (--file STEM)"},
-        {{"-c", "C", "-f", "src/"},
-         "the file stem \"src/\" has no file name in its last component (--file STEM)"},
         {{"-c", "C", "-f", "src/.hpp"},
          "the file stem \"src/.hpp\" has no file name in its last component (--file STEM)"},
         {{"-c", "C", "-f", "src/.h"},
@@ -217,8 +215,9 @@ TEST(CommandLineTest, OptionsOfAnotherActionAreUsageErrors)
     {
         std::vector<std::string> args = {"--" + std::string(option.m_strLong)};
         if (!option.m_strValue.empty())
-            args.push_back(option.m_pWords != nullptr ? std::string(option.m_pWords()[0])
-                                                      : "value");
+            args.push_back(option.m_pWords != nullptr            ? std::string(option.m_pWords()[0])
+                           : option.m_strLong == "guard-pattern" ? "<File>"
+                                                                 : "value");
         const std::string strName = "--" + std::string(option.m_strLong);
         // The options that choose the action.
         if (option.m_strLong == "new-template" || option.m_strLong == "dump-template")

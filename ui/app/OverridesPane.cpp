@@ -133,7 +133,7 @@ void COverridesPane::Look()
         return;
     }
     if (!MakeBaseVirtualsQuery(m_strBase, m_strWantedHeader, m_wantedStyle, m_query,
-                               result.m_strError))
+                               result.m_strError, CacheFolderPath()))
     {
         Show(result);
         return;

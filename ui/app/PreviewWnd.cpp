@@ -5,6 +5,7 @@
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
 #include "WindowPlacement.h"
+#include "document/SettingsLocation.h"
 #include "document/StyleFile.h"
 #include "document/StyleTexts.h"
 #include "framework/AccessibleFrame.h"
@@ -356,7 +357,8 @@ void CPreviewWnd::Refresh()
                 m_pOverrides->KeepRunChoices(strBase, inputs.m_more.m_overrides);
             inputs.m_more.m_overrides = m_pOverrides->Chosen(strBase);
             m_preview = PreviewClassFiles(inputs.m_spec, inputs.m_more, texts.m_strHeader,
-                                          texts.m_strImplementation, CurrentTime(), style);
+                                          texts.m_strImplementation, CurrentTime(), style,
+                                          CacheFolderPath());
             m_pOverrides->Follow(strBase, m_preview.m_header.m_strPath, style.m_style);
             m_bStyleTexts = texts.m_bFromStyle;
             m_bStyleNamesTexts = HasStyleTexts(style.m_style);

@@ -1,0 +1,788 @@
+#include "ProjectStyle.h"
+
+#include "CompileCommands.h"
+#include "HeaderBody.h"
+#include "support/FileStart.h"
+#include "support/Path.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// A file is read whole up to this size; a larger one is no source file to learn from.
+constexpr std::size_t kMaxFileBytes = 256 * 1024;
+// The files learnt from: the folder's, then those around it, up to this many.
+constexpr std::size_t kMaxFiles = 300;
+// With fewer files of its own, the folder's neighbours are asked as well.
+constexpr std::size_t kEnoughFiles = 6;
+
+constexpr std::string_view kHeaderExtensions[] = {".h", ".hpp", ".hh", ".hxx"};
+constexpr std::string_view kSourceExtensions[] = {".cpp", ".cc", ".cxx"};
+
+struct CSourceFile
+{
+    std::string m_strPath; // absolute
+    std::string m_strExtension;
+    bool m_bHeader = false;
+    std::string m_strText;
+};
+
+bool IsOneOf(std::string_view str, const auto& list)
+{
+    return std::find(std::begin(list), std::end(list), str) != std::end(list);
+}
+
+// The regular file at strPath (a link is not followed), read when it is small enough.
+bool ReadSource(const std::string& strPath, std::string& strText)
+{
+    struct stat st;
+    if (lstat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::size_t>(st.st_size) > kMaxFileBytes)
+        return false;
+    return ReadFileStart(strPath, kMaxFileBytes, strText) == 0 &&
+           strText.find('\0') == std::string::npos;
+}
+
+// The C++ files directly in strFolder, in name order.
+std::vector<std::string> SourcesIn(const std::string& strFolder)
+{
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (fs::directory_iterator it(strFolder, error), end; !error && it != end; it.increment(error))
+    {
+        const std::string strExtension = it->path().extension().string();
+        if (it->is_regular_file(error) && !it->is_symlink(error) &&
+            (IsOneOf(strExtension, kHeaderExtensions) || IsOneOf(strExtension, kSourceExtensions)))
+            paths.push_back(it->path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// Folders below a project's part that hold no code of its own.
+bool IsForeignFolder(std::string_view strName)
+{
+    return strName.starts_with('.') || strName.starts_with("build") || strName == "third_party" ||
+           strName == "thirdparty" || strName == "3rdparty" || strName == "external" ||
+           strName == "vendor" || strName == "deps";
+}
+
+bool Exists(const std::string& strPath, bool bFolder)
+{
+    struct stat st;
+    return stat(strPath.c_str(), &st) == 0 && (bFolder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+}
+
+// The top of the project: the nearest folder from strFolder up with a .git, else the
+// highest one of the CMakeLists.txt folders above it, else strFolder.
+std::string ProjectTop(const std::string& strFolder)
+{
+    std::string strTop = strFolder;
+    std::string strDir = strFolder;
+    for (int n = 0; n < 12 && strDir != "/"; ++n, strDir = std::string(DirectoryOf(strDir)))
+    {
+        if (Exists(strDir + "/.git", true) || Exists(strDir + "/.git", false))
+            return strDir;
+        if (Exists(strDir + "/CMakeLists.txt", false))
+            strTop = strDir;
+    }
+    return strTop;
+}
+
+// The part of the project the folder belongs to: the nearest folder from it up with a
+// CMakeLists.txt, within the project.
+std::string ProjectPart(const std::string& strFolder, const std::string& strTop)
+{
+    for (std::string strDir = strFolder; strDir.size() >= strTop.size();
+         strDir = std::string(DirectoryOf(strDir)))
+    {
+        if (Exists(strDir + "/CMakeLists.txt", false))
+            return strDir;
+        if (strDir == strTop || strDir == "/")
+            break;
+    }
+    return strTop;
+}
+
+std::vector<CSourceFile> CollectFiles(const std::string& strFolder, const std::string& strPart,
+                                      std::string& strFrom)
+{
+    std::vector<std::string> paths = SourcesIn(strFolder);
+    strFrom = strFolder;
+    if (paths.size() < kEnoughFiles && strPart != strFolder)
+    {
+        strFrom = strPart;
+        // The folders below the part, breadth first, the folder's own files first.
+        std::vector<std::string> queue = {strPart};
+        for (std::size_t i = 0; i < queue.size() && paths.size() < kMaxFiles; ++i)
+        {
+            if (queue[i] != strFolder)
+                for (std::string& strPath : SourcesIn(queue[i]))
+                    paths.push_back(std::move(strPath));
+            std::error_code error;
+            std::vector<std::string> folders;
+            for (fs::directory_iterator it(queue[i], error), end; !error && it != end;
+                 it.increment(error))
+                if (it->is_directory(error) && !it->is_symlink(error) &&
+                    !IsForeignFolder(it->path().filename().string()))
+                    folders.push_back(it->path().string());
+            std::sort(folders.begin(), folders.end());
+            queue.insert(queue.end(), folders.begin(), folders.end());
+        }
+    }
+    std::vector<CSourceFile> files;
+    for (const std::string& strPath : paths)
+    {
+        if (files.size() >= kMaxFiles)
+            break;
+        CSourceFile file;
+        file.m_strPath = strPath;
+        file.m_strExtension = fs::path(strPath).extension().string();
+        file.m_bHeader = IsOneOf(file.m_strExtension, kHeaderExtensions);
+        if (ReadSource(strPath, file.m_strText))
+            files.push_back(std::move(file));
+    }
+    return files;
+}
+
+std::vector<std::string> Lines(std::string_view strText)
+{
+    std::vector<std::string> lines;
+    while (!strText.empty())
+    {
+        const std::size_t nFeed = strText.find('\n');
+        std::string strLine(strText.substr(0, nFeed));
+        if (strLine.ends_with('\r'))
+            strLine.pop_back();
+        lines.push_back(std::move(strLine));
+        strText.remove_prefix(nFeed == std::string_view::npos ? strText.size() : nFeed + 1);
+    }
+    return lines;
+}
+
+std::string Trimmed(std::string_view str)
+{
+    while (!str.empty() && (str.front() == ' ' || str.front() == '\t'))
+        str.remove_prefix(1);
+    while (!str.empty() && (str.back() == ' ' || str.back() == '\t'))
+        str.remove_suffix(1);
+    return std::string(str);
+}
+
+// The text with comments and the insides of string and character literals as blanks,
+// line breaks kept.
+std::string CodeOf(std::string_view strText)
+{
+    std::string str(strText);
+    for (std::size_t i = 0; i < str.size(); ++i)
+    {
+        if (str.compare(i, 2, "//") == 0)
+            while (i < str.size() && str[i] != '\n')
+                str[i++] = ' ';
+        else if (str.compare(i, 2, "/*") == 0)
+        {
+            const std::size_t nEnd = str.find("*/", i + 2);
+            const std::size_t nStop = nEnd == std::string::npos ? str.size() : nEnd + 2;
+            for (; i < nStop; ++i)
+                if (str[i] != '\n')
+                    str[i] = ' ';
+            --i;
+        }
+        else if (str[i] == '"' || str[i] == '\'')
+        {
+            const char cQuote = str[i++];
+            while (i < str.size() && str[i] != cQuote && str[i] != '\n')
+            {
+                if (str[i] == '\\' && i + 1 < str.size())
+                    str[i++] = ' ';
+                str[i++] = ' ';
+            }
+        }
+    }
+    return str;
+}
+
+// The comment block a file opens with: "//" lines up to the first other line, or one
+// "/* */" comment; empty when the file opens with code.
+std::vector<std::string> OpeningComment(std::string_view strText)
+{
+    std::vector<std::string> block;
+    const std::vector<std::string> lines = Lines(strText);
+    std::size_t i = 0;
+    while (i < lines.size() && Trimmed(lines[i]).empty())
+        ++i;
+    if (i < lines.size() && Trimmed(lines[i]).starts_with("//"))
+    {
+        while (i < lines.size() && Trimmed(lines[i]).starts_with("//"))
+            block.push_back(lines[i++]);
+    }
+    else if (i < lines.size() && Trimmed(lines[i]).starts_with("/*"))
+    {
+        for (; i < lines.size(); ++i)
+        {
+            block.push_back(lines[i]);
+            if (lines[i].find("*/") != std::string::npos)
+                break;
+        }
+        if (i == lines.size())
+            block.clear();
+    }
+    return block;
+}
+
+bool IsWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '@' || c == '.' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The value most of the counted ones agree on, with its count; empty when none has
+// more than half.
+template <class TKey>
+std::pair<TKey, std::size_t> Majority(const std::map<TKey, std::size_t>& counts, std::size_t nAll)
+{
+    std::pair<TKey, std::size_t> best{};
+    for (const auto& [key, n] : counts)
+        if (n > best.second)
+            best = {key, n};
+    if (best.second * 2 <= nAll)
+        return {};
+    return best;
+}
+
+// The line with each run of years as <Year>.
+std::string WithYearVariable(const std::string& strLine)
+{
+    static const std::regex years(R"(\b\d{4}(\s*[-,]\s*(\d{4}|present)\b)*)");
+    return std::regex_replace(strLine, years, "<Year>");
+}
+
+// One line of the opening block over all files that have it: the line most of them
+// have, else the one most have once their years are <Year>; else, on a copyright line, the part
+// where they differ as <Author>; else empty (no convention).
+std::string MergedLine(const std::vector<std::string>& lines)
+{
+    std::map<std::string, std::size_t> same;
+    for (const std::string& strLine : lines)
+        ++same[strLine];
+    if (const auto [strLine, n] = Majority(same, lines.size()); n > 0)
+        return strLine;
+    std::vector<std::string> variants;
+    std::map<std::string, std::size_t> counts;
+    for (const std::string& strLine : lines)
+        ++counts[variants.emplace_back(WithYearVariable(strLine))];
+    if (const auto [strLine, n] = Majority(counts, variants.size()); n > 0)
+        return strLine;
+    const std::string& strFirst = variants.front();
+    std::string strLower = strFirst;
+    std::transform(strLower.begin(), strLower.end(), strLower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (strLower.find("copyright") == std::string::npos &&
+        strLower.find("(c)") == std::string::npos)
+        return {};
+    std::size_t nPrefix = strFirst.size();
+    std::size_t nSuffix = strFirst.size();
+    for (const std::string& str : variants)
+    {
+        std::size_t n = 0;
+        while (n < nPrefix && n < str.size() && str[n] == strFirst[n])
+            ++n;
+        nPrefix = n;
+        std::size_t m = 0;
+        while (m < nSuffix && m < str.size() &&
+               str[str.size() - 1 - m] == strFirst[strFirst.size() - 1 - m])
+            ++m;
+        nSuffix = m;
+    }
+    // Whole words only, and after the years.
+    while (nPrefix > 0 && IsWordChar(strFirst[nPrefix - 1]))
+        --nPrefix;
+    while (nSuffix > 0 && IsWordChar(strFirst[strFirst.size() - nSuffix]))
+        --nSuffix;
+    if (nPrefix + nSuffix >= strFirst.size())
+        return {};
+    for (const std::string& str : variants)
+        if (nPrefix + nSuffix > str.size())
+            return {};
+    const std::string strMiddle = strFirst.substr(nPrefix, strFirst.size() - nSuffix - nPrefix);
+    const std::size_t nLead = strMiddle.find_first_not_of(' ');
+    const std::size_t nTrail = strMiddle.find_last_not_of(' ');
+    std::string strVariable = "<Author>";
+    if (strMiddle.substr(nLead).starts_with("<Year>"))
+        strVariable = "<Year> <Author>";
+    return strFirst.substr(0, nPrefix) + strMiddle.substr(0, nLead) + strVariable +
+           strMiddle.substr(nTrail + 1) + strFirst.substr(strFirst.size() - nSuffix);
+}
+
+// "n of m headers in FOLDER".
+std::string Count(std::size_t n, std::size_t nOf, std::string_view strWhat,
+                  const std::string& strFrom)
+{
+    return std::to_string(n) + " of " + std::to_string(nOf) + " " + std::string(strWhat) + " in " +
+           strFrom;
+}
+
+// "#pragma once", or the macro of an #ifndef/#define pair, as the header opens with.
+std::string GuardOf(const std::string& strCode)
+{
+    const std::vector<std::string> lines = Lines(strCode);
+    std::vector<std::string> directives;
+    for (const std::string& strLine : lines)
+    {
+        const std::string str = Trimmed(strLine);
+        if (str.empty())
+            continue;
+        if (!str.starts_with('#'))
+            break;
+        directives.push_back(str);
+        if (directives.size() == 2)
+            break;
+    }
+    static const std::regex pragma(R"(#\s*pragma\s+once\b.*)");
+    static const std::regex ifndef(R"(#\s*ifndef\s+(\w+)\s*)");
+    static const std::regex define(R"(#\s*define\s+(\w+)\b.*)");
+    std::smatch m1, m2;
+    if (!directives.empty() && std::regex_match(directives[0], pragma))
+        return "#pragma once";
+    if (directives.size() == 2 && std::regex_match(directives[0], m1, ifndef) &&
+        std::regex_match(directives[1], m2, define) && m1[1] == m2[1])
+        return m1[1];
+    return {};
+}
+
+// The namespace a file's code opens first at the top level, nested ones joined.
+std::string NamespaceOf(const std::string& strCode)
+{
+    static const std::regex token(R"([A-Za-z_]\w*(?:\s*::\s*[A-Za-z_]\w*)*|[{};=]|#[^\n]*)");
+    std::string strChain;
+    bool bInChain = false;
+    int nDepth = 0;
+    for (auto it = std::sregex_iterator(strCode.begin(), strCode.end(), token);
+         it != std::sregex_iterator(); ++it)
+    {
+        const std::string str = it->str();
+        if (str.starts_with('#'))
+            continue;
+        if (str == "{")
+            ++nDepth;
+        else if (str == "}")
+            --nDepth;
+        if (nDepth > 0 && !bInChain)
+            continue;
+        if (str == "namespace" && (nDepth == 0 || bInChain))
+        {
+            auto next = std::next(it);
+            if (next == std::sregex_iterator())
+                break;
+            std::string strName = next->str();
+            auto brace = std::next(next);
+            if (strName == "inline" && brace != std::sregex_iterator())
+            {
+                strName = brace->str();
+                brace = std::next(brace);
+            }
+            if (strName == "{" || brace == std::sregex_iterator() || brace->str() != "{")
+            {
+                if (bInChain)
+                    break;
+                continue; // anonymous, or an alias
+            }
+            strName.erase(std::remove_if(strName.begin(), strName.end(),
+                                         [](char c) { return c == ' ' || c == '\t' || c == '\n'; }),
+                          strName.end());
+            strChain += (strChain.empty() ? "" : "::") + strName;
+            bInChain = true;
+            it = brace;
+            ++nDepth;
+            continue;
+        }
+        if (bInChain)
+            break;
+        if (str == "using")
+        {
+            // "using namespace x;" opens nothing.
+            auto next = std::next(it);
+            if (next != std::sregex_iterator() && next->str() == "namespace")
+                it = next;
+        }
+    }
+    return strChain;
+}
+
+struct CInclude
+{
+    bool m_bAngle = false;
+    std::string m_strPath;
+};
+
+std::vector<CInclude> IncludesOf(const std::string& strText)
+{
+    static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"\n]+)[>"])",
+                                    std::regex::multiline);
+    std::vector<CInclude> includes;
+    for (auto it = std::sregex_iterator(strText.begin(), strText.end(), include);
+         it != std::sregex_iterator(); ++it)
+        includes.push_back({(*it)[1] == "<", (*it)[2]});
+    return includes;
+}
+
+std::string NearestClangFormat(const std::string& strFolder)
+{
+    for (std::string strDir = strFolder;; strDir = std::string(DirectoryOf(strDir)))
+    {
+        for (const char* szName : {"/.clang-format", "/_clang-format"})
+            if (const std::string strPath = (strDir == "/" ? "" : strDir) + szName;
+                Exists(strPath, false))
+                return strPath;
+        if (strDir == "/" || strDir.empty())
+            return {};
+    }
+}
+
+// The standard of a compiler's flags: -std=c++17 and gnu++17 alike.
+std::string StandardOf(const std::vector<std::string>& flags)
+{
+    static const std::pair<std::string_view, std::string_view> kNames[] = {
+        {"11", "c++11"}, {"0x", "c++11"}, {"14", "c++14"}, {"1y", "c++14"}, {"17", "c++17"},
+        {"1z", "c++17"}, {"20", "c++20"}, {"2a", "c++20"}, {"23", "c++23"}, {"2b", "c++23"},
+    };
+    for (const std::string& strFlag : flags)
+    {
+        for (std::string_view strFront : {"-std=c++", "-std=gnu++", "/std:c++"})
+            if (strFlag.starts_with(strFront))
+                for (const auto& [strNumber, strValue] : kNames)
+                    if (std::string_view(strFlag).substr(strFront.size()) == strNumber)
+                        return std::string(strValue);
+    }
+    return {};
+}
+
+// The path strPath from strRoot, for a note; "." for the root itself.
+std::string Shown(const std::string& strPath, const std::string& strTop)
+{
+    const std::string str = RelativePath(strPath, strTop);
+    return str.starts_with("..") ? strPath : str;
+}
+
+} // namespace
+
+CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputStyle& base)
+{
+    CLearntStyle learnt;
+    learnt.m_style = base;
+    COutputStyle& style = learnt.m_style;
+    const std::string strFolder(strFolderGiven);
+    const std::string strTop = ProjectTop(strFolder);
+    const std::string strPart = ProjectPart(strFolder, strTop);
+    std::string strFromFolder;
+    const std::vector<CSourceFile> files = CollectFiles(strFolder, strPart, strFromFolder);
+    const std::string strFrom = Shown(
+        strFromFolder, DirectoryOf(strTop).empty() ? strTop : std::string(DirectoryOf(strTop)));
+    const auto note = [&](std::string_view strKey, std::string strNote)
+    { learnt.m_notes[FindStyleKey(strKey)] = std::move(strNote); };
+    const auto setKey =
+        [&](std::string_view strKey, const std::string& strValue, std::string strNote)
+    {
+        if (SetStyleValue(style, FindStyleKey(strKey), strValue).empty())
+            note(strKey, std::move(strNote));
+    };
+
+    std::vector<const CSourceFile*> headers;
+    std::vector<const CSourceFile*> sources;
+    for (const CSourceFile& file : files)
+        (file.m_bHeader ? headers : sources).push_back(&file);
+    std::vector<std::string> codes(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        codes[i] = CodeOf(files[i].m_strText);
+    const auto codeOf = [&](const CSourceFile* pFile) -> const std::string&
+    { return codes[static_cast<std::size_t>(pFile - files.data())]; };
+
+    // Extensions.
+    for (const auto& [pList, strKey, strWhat] :
+         {std::tuple{&headers, "header-extension", "headers"},
+          std::tuple{&sources, "source-extension", "implementation files"}})
+    {
+        std::map<std::string, std::size_t> counts;
+        for (const CSourceFile* pFile : *pList)
+            ++counts[pFile->m_strExtension];
+        if (const auto [strValue, n] = Majority(counts, pList->size()); n > 0)
+            setKey(strKey, strValue, Count(n, pList->size(), strWhat, strFrom));
+    }
+
+    // File-name case: a capital anywhere, words joined by _, or one lower-case word
+    // (which either of the two lower-case forms writes alike).
+    {
+        std::size_t nTyped = 0, nSnake = 0, nLower = 0;
+        for (const CSourceFile& file : files)
+        {
+            const std::string strStem = fs::path(file.m_strPath).stem().string();
+            if (std::any_of(strStem.begin(), strStem.end(),
+                            [](char c) { return c >= 'A' && c <= 'Z'; }))
+                ++nTyped;
+            else if (strStem.find('_') != std::string::npos)
+                ++nSnake;
+            else
+                ++nLower;
+        }
+        const std::size_t nAll = files.size();
+        if (nAll > 0 && nTyped * 2 > nAll)
+            setKey("file-names", "as-typed",
+                   Count(nTyped, nAll, "file names with capitals (as typed)", strFrom));
+        else if (nAll > 0 && nSnake > 0 && nSnake + nLower > nTyped)
+            setKey("file-names", "snake-case",
+                   Count(nSnake + nLower, nAll, "file names in snake_case", strFrom));
+        else if (nAll > 0 && nLower * 2 > nAll)
+            setKey("file-names", "lower", Count(nLower, nAll, "lower-case file names", strFrom));
+    }
+
+    // The include root and form of the project's own headers: how the files include
+    // the headers of the folder.
+    std::vector<std::string> roots = {strFolder};
+    for (std::string strDir = strFolder; strDir != strTop && strDir != "/";)
+    {
+        strDir = std::string(DirectoryOf(strDir));
+        roots.push_back(strDir);
+    }
+    for (const char* szSub : {"/include", "/src"})
+        if (Exists(strTop + szSub, true))
+            roots.push_back(strTop + szSub);
+    std::string strIncludeRoot = strFolder;
+    {
+        std::map<std::pair<bool, std::string>, std::size_t> counts;
+        std::size_t nAll = 0;
+        for (const CSourceFile& file : files)
+            for (const CInclude& include : IncludesOf(file.m_strText))
+                for (const std::string& strRoot : roots)
+                {
+                    const std::string strPath = CleanPath(include.m_strPath, strRoot);
+                    if (DirectoryOf(strPath) != strFolder || !Exists(strPath, false))
+                        continue;
+                    // Beside the including file, a bare name finds it wherever the root is.
+                    if (include.m_strPath.find('/') == std::string::npos && strRoot != strFolder)
+                        continue;
+                    ++counts[{include.m_bAngle, strRoot}];
+                    ++nAll;
+                    break;
+                }
+        if (const auto [key, n] = Majority(counts, nAll); n > 0)
+        {
+            strIncludeRoot = key.second;
+            const std::string strShownRoot = Shown(strIncludeRoot, strTop);
+            const std::string strNote =
+                Count(n, nAll, "#includes of the folder's headers", strFrom) + ", from " +
+                (strShownRoot == "." ? "the project's top" : strShownRoot);
+            setKey("include-form", key.first ? "angle" : "quotes", strNote);
+            if (strIncludeRoot != strFolder)
+                setKey("include-root", RelativePath(strIncludeRoot, strFolder), strNote);
+        }
+        else
+            note("include-form", "not learnt: no #include of the folder's headers");
+    }
+
+    // The guard and its pattern.
+    {
+        std::map<std::string, std::size_t> forms;
+        std::map<std::string, std::size_t> patterns;
+        std::size_t nMacros = 0;
+        for (const CSourceFile* pFile : headers)
+        {
+            const std::string strGuard = GuardOf(codeOf(pFile));
+            if (strGuard.empty())
+                continue;
+            ++forms[strGuard == "#pragma once" ? "pragma-once" : "macro"];
+            if (strGuard == "#pragma once")
+                continue;
+            ++nMacros;
+            const std::string strName(FileNameOf(pFile->m_strPath));
+            const std::string strPath = RelativePath(pFile->m_strPath, strIncludeRoot);
+            for (const auto& [strVariable, strValue] :
+                 {std::pair{kGuardPath, MacroGuard("", strPath)},
+                  std::pair{kGuardFile, MacroGuard("", strName)}})
+            {
+                const std::size_t nAt = strGuard.rfind(strValue);
+                if (strValue.empty() || nAt == std::string::npos ||
+                    (nAt > 0 && strGuard[nAt - 1] != '_'))
+                    continue;
+                const std::string strAfter = strGuard.substr(nAt + strValue.size());
+                if (!std::all_of(strAfter.begin(), strAfter.end(), [](char c) { return c == '_'; }))
+                    continue;
+                ++patterns[strGuard.substr(0, nAt) + std::string(strVariable) + strAfter];
+                break;
+            }
+        }
+        std::size_t nGuarded = 0;
+        for (const auto& [strForm, n] : forms)
+            nGuarded += n;
+        const auto [strForm, nForm] = Majority(forms, nGuarded);
+        if (strForm == "pragma-once")
+            setKey("guard", "pragma-once", Count(nForm, headers.size(), "headers", strFrom));
+        else if (strForm == "macro")
+        {
+            if (const auto [strPattern, n] = Majority(patterns, nMacros); n > 0)
+            {
+                setKey("guard", "macro", Count(nForm, headers.size(), "headers", strFrom));
+                setKey("guard-pattern", strPattern,
+                       Count(n, nMacros, "macro guards", strFrom) +
+                           (strPattern.find(kGuardPath) != std::string::npos
+                                ? ", <Path> from " + Shown(strIncludeRoot, strTop)
+                                : ""));
+                SetStyleValue(style, FindStyleKey("guard-prefix"), "");
+            }
+            else
+                note("guard",
+                     "not learnt: the macro guards of " + strFrom + " follow no one pattern");
+        }
+        else if (!headers.empty())
+            note("guard", "not learnt: no guard most headers in " + strFrom + " agree on");
+    }
+
+    // The namespace: that of most headers (of every file when there are none).
+    {
+        const std::vector<const CSourceFile*>& list = headers.empty() ? sources : headers;
+        std::map<std::string, std::size_t> counts;
+        for (const CSourceFile* pFile : list)
+            ++counts[NamespaceOf(codeOf(pFile))];
+        if (const auto [strName, n] = Majority(counts, list.size()); n > 0)
+            setKey("namespace", strName,
+                   Count(n, list.size(), headers.empty() ? "files" : "headers", strFrom) +
+                       (strName.empty() ? " open no namespace" : ""));
+    }
+
+    // The export macro the classes carry, and the header that defines it.
+    {
+        static const std::regex head(
+            R"(\b(?:class|struct)\s+([A-Z][A-Z0-9_]*[A-Z0-9])\s+[A-Za-z_]\w*\s*(?:final\s*)?[:{])");
+        static const std::regex plain(R"(\b(?:class|struct)\s+[A-Za-z_]\w*\s*(?:final\s*)?[:{])");
+        std::map<std::string, std::size_t> counts;
+        std::size_t nWithClass = 0;
+        for (const CSourceFile* pFile : headers)
+        {
+            const std::string& strCode = codeOf(pFile);
+            std::smatch match;
+            const bool bMacro = std::regex_search(strCode, match, head);
+            if (bMacro)
+                ++counts[match[1]];
+            if (bMacro || std::regex_search(strCode, plain))
+                ++nWithClass;
+        }
+        if (const auto [strMacro, n] = Majority(counts, nWithClass); n > 0)
+        {
+            setKey("export-macro", strMacro, Count(n, nWithClass, "headers with a class", strFrom));
+            // The #include, as the files write it, of a header that defines the macro.
+            std::map<std::string, std::size_t> defining;
+            const std::regex define("#\\s*define\\s+" + strMacro + "\\b");
+            std::map<std::string, bool> looked;
+            for (const CSourceFile* pFile : headers)
+                for (const CInclude& include : IncludesOf(pFile->m_strText))
+                {
+                    const std::string strSpelt =
+                        include.m_bAngle ? "<" + include.m_strPath + ">" : include.m_strPath;
+                    if (auto it = looked.find(strSpelt); it != looked.end())
+                    {
+                        defining[strSpelt] += it->second;
+                        continue;
+                    }
+                    bool bDefines = false;
+                    for (std::string strRoot : roots)
+                    {
+                        std::string strText;
+                        if (ReadSource(CleanPath(include.m_strPath, strRoot), strText) &&
+                            std::regex_search(strText, define))
+                        {
+                            bDefines = true;
+                            break;
+                        }
+                    }
+                    looked[strSpelt] = bDefines;
+                    defining[strSpelt] += bDefines;
+                }
+            std::pair<std::string, std::size_t> best;
+            for (const auto& [strSpelt, nUses] : defining)
+                if (nUses > best.second)
+                    best = {strSpelt, nUses};
+            if (best.second > 0)
+                setKey("export-header", best.first,
+                       std::to_string(best.second) + " headers in " + strFrom + " include it for " +
+                           strMacro);
+        }
+    }
+
+    // The opening comment block: the line count most files have, merged line by line.
+    {
+        std::map<std::size_t, std::vector<std::vector<std::string>>> bySize;
+        for (const CSourceFile& file : files)
+            bySize[OpeningComment(file.m_strText).size()].push_back(OpeningComment(file.m_strText));
+        std::size_t nBest = 0;
+        for (const auto& [nLines, blocks] : bySize)
+            if (nLines > 0 && (nBest == 0 || blocks.size() > bySize[nBest].size()))
+                nBest = nLines;
+        const std::size_t nAgree = nBest == 0 ? 0 : bySize[nBest].size();
+        if (nAgree * 2 > files.size())
+        {
+            std::string strOpening;
+            for (std::size_t nLine = 0; nLine < nBest; ++nLine)
+            {
+                std::vector<std::string> variants;
+                for (const auto& block : bySize[nBest])
+                    variants.push_back(block[nLine]);
+                const std::string strLine = MergedLine(variants);
+                if (strLine.empty())
+                {
+                    strOpening.clear();
+                    break;
+                }
+                strOpening += strLine + "\n";
+            }
+            if (!strOpening.empty())
+            {
+                learnt.m_strOpening = strOpening;
+                const std::string strNote = "the comment block " +
+                                            Count(nAgree, files.size(), "files", strFrom) +
+                                            " open with";
+                note("header-text", strNote);
+                note("source-text", strNote);
+            }
+        }
+        if (learnt.m_strOpening.empty() && !files.empty())
+        {
+            note("header-text", "no opening comment that most files in " + strFrom + " share");
+            note("source-text", "no opening comment that most files in " + strFrom + " share");
+        }
+    }
+
+    // The standard of the compilation database.
+    {
+        std::string strStandard;
+        std::string strDatabase;
+        for (std::string strDir = strFolder;; strDir = std::string(DirectoryOf(strDir)))
+        {
+            strStandard = StandardOf(ProjectCompileFlags(strDir, strFolder + "/x.h"));
+            if (!strStandard.empty())
+            {
+                strDatabase = Shown(strDir, strTop);
+                break;
+            }
+            if (strDir == strTop || strDir == "/" || strDir.empty())
+                break;
+        }
+        if (!strStandard.empty())
+            setKey("standard", strStandard,
+                   "-std of the compilation database in " +
+                       (strDatabase == "." ? std::string("the project's top") : strDatabase));
+        else
+            note("standard", "not learnt: no compilation database with -std");
+    }
+
+    if (const std::string strFormat = NearestClangFormat(strFolder); !strFormat.empty())
+        setKey("format", "clang-format", Shown(strFormat, strTop));
+    else
+        setKey("format", "none", "no .clang-format in the folder or above it");
+    return learnt;
+}
