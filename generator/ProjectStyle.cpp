@@ -861,8 +861,10 @@ CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputSty
             ++nMacros;
             const std::string strName(FileNameOf(pFile->m_strPath));
             const std::string strPath = RelativePath(pFile->m_strPath, strIncludeRoot);
+            // A path that is the file name alone is the file name.
             for (const auto& [strVariable, strValue] :
-                 {std::pair{kGuardPath, MacroGuard("", strPath)},
+                 {std::pair{kGuardPath,
+                            strPath == strName ? std::string() : MacroGuard("", strPath)},
                   std::pair{kGuardFile, MacroGuard("", strName)}})
             {
                 const std::size_t nAt = strGuard.rfind(strValue);
