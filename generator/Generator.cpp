@@ -167,7 +167,7 @@ std::string RecoverStem(const std::string& strStem, const std::vector<std::strin
 
 bool AskReplace(const std::string& strPath, CHost& host)
 {
-    return host.AskYesNo(strPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS)));
+    return host.AskToReplace(strPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS)), strPath);
 }
 
 std::string Banner()
@@ -359,6 +359,15 @@ void LookUpBaseClass(const CClassSpec& spec, const COutputStyle& style, CClassFi
                             " cannot be copied: " + spec.m_strClassName +
                             "'s copy constructor and operator= are written = delete");
     }
+    // A project header below the style's include root is included from there, as the
+    // project includes its own headers.
+    if (header.m_nSource == BaseHeaderSource::Project && !style.m_strIncludeRoot.empty())
+    {
+        const std::string strFromRoot = RelativePath(
+            header.m_strPath, CleanPath(style.m_strIncludeRoot, style.m_strStyleFolder));
+        if (!strFromRoot.starts_with("../") && strFromRoot != "..")
+            header.m_strInclude = "\"" + strFromRoot + "\"";
+    }
     if (bInclude)
         files.m_base.m_header = std::move(header);
 }
@@ -399,7 +408,8 @@ bool IsValidClassName(const std::string& strName, CHost& host, bool bQualified)
     // A keyword would give code such as "class class" that cannot compile.
     if (strName.empty() || (bQualified ? IsQualifiedCppName(strName) : IsCppName(strName)))
         return true;
-    host.ShowMessage("\"" + Cp1252ToUtf8(strName) + Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)));
+    host.ShowRefusal("\"" + Cp1252ToUtf8(strName) + Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)),
+                     Cp1252ToUtf8(CppNameFault(strName, bQualified)));
     return false;
 }
 

@@ -188,6 +188,16 @@ std::string IncludeOf(std::string_view strHeader)
     return "\"" + std::string(strHeader) + "\"";
 }
 
+// A project header found for the base ("geo/shape.hpp" in quotes) in the style's
+// include form; one beside the new header or above it stays in quotes.
+std::string ProjectIncludeOf(const std::string& strInclude, const COutputStyle& style)
+{
+    if (style.m_nIncludeForm != IncludeForm::Angle || !strInclude.starts_with('"') ||
+        strInclude.starts_with("\"../") || strInclude.find('/') == std::string::npos)
+        return strInclude;
+    return "<" + strInclude.substr(1, strInclude.size() - 2) + ">";
+}
+
 } // namespace
 
 std::string MacroGuard(std::string_view strPrefix, std::string_view strHeaderFileName)
@@ -274,7 +284,7 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
     // The base's header and the export macro's, in one block.
     std::string strIncludes;
     if (base.m_header.Found())
-        strIncludes += "#include " + base.m_header.m_strInclude + "\r\n";
+        strIncludes += "#include " + ProjectIncludeOf(base.m_header.m_strInclude, style) + "\r\n";
     if (!style.m_strExportHeader.empty())
         strIncludes += "#include " + IncludeOf(style.m_strExportHeader) + "\r\n";
     if (!strIncludes.empty())

@@ -555,29 +555,47 @@ CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputSty
             roots.push_back(strTop + szSub);
     std::string strIncludeRoot = strFolder;
     {
+        // How the implementation files include their own headers decides, where they
+        // do; else how all the files include the folder's headers.
         std::map<std::pair<bool, std::string>, std::size_t> counts;
         std::size_t nAll = 0;
-        for (const CSourceFile& file : files)
-            for (const CInclude& include : IncludesOf(file.m_strText))
-                for (const std::string& strRoot : roots)
-                {
-                    const std::string strPath = CleanPath(include.m_strPath, strRoot);
-                    if (DirectoryOf(strPath) != strFolder || !Exists(strPath, false))
-                        continue;
-                    // Beside the including file, a bare name finds it wherever the root is.
-                    if (include.m_strPath.find('/') == std::string::npos && strRoot != strFolder)
-                        continue;
-                    ++counts[{include.m_bAngle, strRoot}];
-                    ++nAll;
-                    break;
-                }
+        std::string_view strWhat = "#includes of their own headers";
+        for (const bool bOwn : {true, false})
+        {
+            for (const CSourceFile& file : files)
+            {
+                if (bOwn && file.m_bHeader)
+                    continue;
+                const std::string strStem = fs::path(file.m_strPath).stem().string();
+                for (const CInclude& include : IncludesOf(file.m_strText))
+                    for (const std::string& strRoot : roots)
+                    {
+                        const std::string strPath = CleanPath(include.m_strPath, strRoot);
+                        if (DirectoryOf(strPath) != strFolder || !Exists(strPath, false))
+                            continue;
+                        if (bOwn && fs::path(strPath).stem().string() != strStem)
+                            break;
+                        // Beside the including file, a bare name finds it whatever the root.
+                        if (include.m_strPath.find('/') == std::string::npos &&
+                            strRoot != strFolder)
+                            continue;
+                        ++counts[{include.m_bAngle, strRoot}];
+                        ++nAll;
+                        break;
+                    }
+            }
+            if (Majority(counts, nAll).second > 0)
+                break;
+            counts.clear();
+            nAll = 0;
+            strWhat = "#includes of the folder's headers";
+        }
         if (const auto [key, n] = Majority(counts, nAll); n > 0)
         {
             strIncludeRoot = key.second;
             const std::string strShownRoot = Shown(strIncludeRoot, strTop);
-            const std::string strNote =
-                Count(n, nAll, "#includes of the folder's headers", strFrom) + ", from " +
-                (strShownRoot == "." ? "the project's top" : strShownRoot);
+            const std::string strNote = Count(n, nAll, strWhat, strFrom) + ", from " +
+                                        (strShownRoot == "." ? "the project's top" : strShownRoot);
             setKey("include-form", key.first ? "angle" : "quotes", strNote);
             if (strIncludeRoot != strFolder)
                 setKey("include-root", RelativePath(strIncludeRoot, strFolder), strNote);

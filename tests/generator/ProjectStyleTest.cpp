@@ -72,6 +72,7 @@ TEST(ProjectStyle, LearnsTheConventionsOfAProject)
         std::vector<std::pair<const char*, const char*>> keys;
         const char* szOpening;
         const char* szClass;
+        const char* szBase;
         const char* szStem;
         const char* szHeader; // the header written, from the top
         std::vector<std::string> inHeader;
@@ -119,6 +120,7 @@ TEST(ProjectStyle, LearnsTheConventionsOfAProject)
          "// Copyright <Year> The Store Authors.\n"
          "// Use of this source is governed by the MIT licence.\n",
          "KeyCounter",
+         "",
          "lib/store/",
          "lib/store/key_counter.h",
          {"#ifndef STORE_LIB_STORE_KEY_COUNTER_H_\n", "namespace store {\n",
@@ -148,6 +150,7 @@ TEST(ProjectStyle, LearnsTheConventionsOfAProject)
           {"format", "none"}},
          "/*\n * Copyright (C) <Year> <Author>\n *\n * Part of Viewer, under the GPL.\n */\n",
          "ItemCounter",
+         "",
          "src/widgets/",
          "src/widgets/ItemCounter.h",
          {"#pragma once\n\nclass ItemCounter\n{\npublic:\n", " * Copyright (C) 1995 "},
@@ -179,9 +182,11 @@ TEST(ProjectStyle, LearnsTheConventionsOfAProject)
           {"export-header", "<geo/export.hpp>"}},
          "",
          "Ring",
+         "Shape",
          "include/geo/",
          "include/geo/ring.hpp",
-         {"#pragma once\n\n#include <geo/export.hpp>\n\nnamespace geo {\n\nclass GEO_API Ring\n"},
+         {"#pragma once\n\n#include <geo/shape.hpp>\n#include <geo/export.hpp>\n\nnamespace geo "
+          "{\n\nclass GEO_API Ring : public Shape\n"},
          "include"},
     };
     const bool bCompiler = std::system("g++ --version >/dev/null 2>&1") == 0;
@@ -220,9 +225,12 @@ TEST(ProjectStyle, LearnsTheConventionsOfAProject)
         UseUtc();
         CClassSpec spec;
         spec.m_strClassName = c.szClass;
+        spec.m_strBaseClassName = c.szBase;
         spec.m_strFileName = (top / c.szStem).string();
         CNoHost host;
-        ASSERT_EQ(GenerateClassFiles(spec, CMoreOptions(), strOpening, strSource, host, style),
+        CMoreOptions more;
+        more.m_bHasBase = *c.szBase != 0;
+        ASSERT_EQ(GenerateClassFiles(spec, more, strOpening, strSource, host, style),
                   GenerationResult::Written)
             << (host.m_messages.empty() ? "" : host.m_messages[0]);
         const std::string strHeader = ReadFile((top / c.szHeader).string());
