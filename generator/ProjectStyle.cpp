@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -257,11 +256,62 @@ std::pair<TKey, std::size_t> Majority(const std::map<TKey, std::size_t>& counts,
     return best;
 }
 
-// The line with each run of years as <Year>.
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsIdentChar(char c)
+{
+    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// The length of a year of four digits at n in str, standing alone, or 0.
+std::size_t YearAt(std::string_view str, std::size_t n)
+{
+    if (n + 4 > str.size() || (n > 0 && IsIdentChar(str[n - 1])))
+        return 0;
+    for (std::size_t i = n; i < n + 4; ++i)
+        if (!IsDigit(str[i]))
+            return 0;
+    return n + 4 < str.size() && IsIdentChar(str[n + 4]) ? 0 : 4;
+}
+
+// The line with each run of years ("2011", "2011-2014", "2011, 2014",
+// "2015-present") as <Year>.
 std::string WithYearVariable(const std::string& strLine)
 {
-    static const std::regex years(R"(\b\d{4}(\s*[-,]\s*(\d{4}|present)\b)*)");
-    return std::regex_replace(strLine, years, "<Year>");
+    std::string str;
+    for (std::size_t n = 0; n < strLine.size();)
+    {
+        std::size_t nYear = YearAt(strLine, n);
+        if (nYear == 0)
+        {
+            str += strLine[n++];
+            continue;
+        }
+        std::size_t nEnd = n + nYear;
+        for (;;)
+        {
+            std::size_t m = nEnd;
+            while (m < strLine.size() && strLine[m] == ' ')
+                ++m;
+            if (m >= strLine.size() || (strLine[m] != '-' && strLine[m] != ','))
+                break;
+            ++m;
+            while (m < strLine.size() && strLine[m] == ' ')
+                ++m;
+            if (const std::size_t nNext = YearAt(strLine, m); nNext > 0)
+                nEnd = m + nNext;
+            else if (strLine.compare(m, 7, "present") == 0)
+                nEnd = m + 7;
+            else
+                break;
+        }
+        str += "<Year>";
+        n = nEnd;
+    }
+    return str;
 }
 
 // One line of the opening block over all files that have it: the line most of them
@@ -345,75 +395,185 @@ std::string GuardOf(const std::string& strCode)
         if (directives.size() == 2)
             break;
     }
-    static const std::regex pragma(R"(#\s*pragma\s+once\b.*)");
-    static const std::regex ifndef(R"(#\s*ifndef\s+(\w+)\s*)");
-    static const std::regex define(R"(#\s*define\s+(\w+)\b.*)");
-    std::smatch m1, m2;
-    if (!directives.empty() && std::regex_match(directives[0], pragma))
+    const auto words = [](const std::string& strDirective)
+    {
+        std::vector<std::string> found;
+        for (std::size_t n = 1; n < strDirective.size() && found.size() < 3;)
+        {
+            if (!IsIdentChar(strDirective[n]))
+            {
+                ++n;
+                continue;
+            }
+            const std::size_t nStart = n;
+            while (n < strDirective.size() && IsIdentChar(strDirective[n]))
+                ++n;
+            found.push_back(strDirective.substr(nStart, n - nStart));
+        }
+        return found;
+    };
+    if (directives.empty())
+        return {};
+    const std::vector<std::string> first = words(directives[0]);
+    if (first.size() >= 2 && first[0] == "pragma" && first[1] == "once")
         return "#pragma once";
-    if (directives.size() == 2 && std::regex_match(directives[0], m1, ifndef) &&
-        std::regex_match(directives[1], m2, define) && m1[1] == m2[1])
-        return m1[1];
+    if (directives.size() < 2 || first.size() != 2 || first[0] != "ifndef")
+        return {};
+    const std::vector<std::string> second = words(directives[1]);
+    if (second.size() >= 2 && second[0] == "define" && second[1] == first[1])
+        return first[1];
     return {};
 }
 
-// The namespace a file's code opens first at the top level, nested ones joined.
-std::string NamespaceOf(const std::string& strCode)
+// The words (identifiers, "a::b" joined) and the punctuation { } ; = : of a file's code
+// (CodeOf's), without its preprocessor lines.
+std::vector<std::string> TokensOf(std::string_view strCode)
 {
-    static const std::regex token(R"([A-Za-z_]\w*(?:\s*::\s*[A-Za-z_]\w*)*|[{};=]|#[^\n]*)");
-    std::string strChain;
-    bool bInChain = false;
-    int nDepth = 0;
-    for (auto it = std::sregex_iterator(strCode.begin(), strCode.end(), token);
-         it != std::sregex_iterator(); ++it)
+    std::vector<std::string> tokens;
+    bool bLineStart = true;
+    for (std::size_t n = 0; n < strCode.size();)
     {
-        const std::string str = it->str();
-        if (str.starts_with('#'))
+        const char c = strCode[n];
+        if (c == '\n')
+        {
+            bLineStart = true;
+            ++n;
             continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\r')
+        {
+            ++n;
+            continue;
+        }
+        if (c == '#' && bLineStart)
+        {
+            // To the end of the line, and of the lines a backslash continues.
+            while (n < strCode.size() && strCode[n] != '\n')
+                n += strCode[n] == '\\' && n + 1 < strCode.size() ? 2 : 1;
+            continue;
+        }
+        bLineStart = false;
+        if (IsIdentChar(c) && !IsDigit(c))
+        {
+            std::string strWord;
+            for (;;)
+            {
+                while (n < strCode.size() && IsIdentChar(strCode[n]))
+                    strWord += strCode[n++];
+                std::size_t m = n;
+                while (m < strCode.size() && (strCode[m] == ' ' || strCode[m] == '\t'))
+                    ++m;
+                if (strCode.compare(m, 2, "::") != 0)
+                    break;
+                m += 2;
+                while (m < strCode.size() && (strCode[m] == ' ' || strCode[m] == '\t'))
+                    ++m;
+                if (m >= strCode.size() || !IsIdentChar(strCode[m]) || IsDigit(strCode[m]))
+                    break;
+                strWord += "::";
+                n = m;
+            }
+            tokens.push_back(std::move(strWord));
+            continue;
+        }
+        if (c == '{' || c == '}' || c == ';' || c == '=' || c == ':')
+            tokens.emplace_back(1, c);
+        ++n;
+    }
+    return tokens;
+}
+
+// The namespace a file's code opens first at the top level, nested ones joined.
+std::string NamespaceOf(const std::vector<std::string>& tokens)
+{
+    std::string strChain;
+    int nDepth = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+    {
+        const std::string& str = tokens[i];
         if (str == "{")
             ++nDepth;
         else if (str == "}")
             --nDepth;
-        if (nDepth > 0 && !bInChain)
+        if (nDepth > 0 || str != "namespace")
             continue;
-        if (str == "namespace" && (nDepth == 0 || bInChain))
-        {
-            auto next = std::next(it);
-            if (next == std::sregex_iterator())
-                break;
-            std::string strName = next->str();
-            auto brace = std::next(next);
-            if (strName == "inline" && brace != std::sregex_iterator())
-            {
-                strName = brace->str();
-                brace = std::next(brace);
-            }
-            if (strName == "{" || brace == std::sregex_iterator() || brace->str() != "{")
-            {
-                if (bInChain)
-                    break;
-                continue; // anonymous, or an alias
-            }
-            strName.erase(std::remove_if(strName.begin(), strName.end(),
-                                         [](char c) { return c == ' ' || c == '\t' || c == '\n'; }),
-                          strName.end());
-            strChain += (strChain.empty() ? "" : "::") + strName;
-            bInChain = true;
-            it = brace;
-            ++nDepth;
+        if (i > 0 && tokens[i - 1] == "using")
             continue;
-        }
-        if (bInChain)
-            break;
-        if (str == "using")
+        // namespace a { namespace b { ... as far as they go.
+        std::size_t j = i;
+        while (j + 2 < tokens.size() && tokens[j] == "namespace")
         {
-            // "using namespace x;" opens nothing.
-            auto next = std::next(it);
-            if (next != std::sregex_iterator() && next->str() == "namespace")
-                it = next;
+            std::size_t nName = j + 1;
+            if (tokens[nName] == "inline" && nName + 2 < tokens.size())
+                ++nName;
+            if (tokens[nName] == "{" || tokens[nName + 1] != "{")
+                break; // anonymous, or an alias
+            strChain += (strChain.empty() ? "" : "::") + tokens[nName];
+            j = nName + 2;
         }
+        if (!strChain.empty())
+            return strChain;
     }
     return strChain;
+}
+
+// The export macro before the name of the first class the code defines ("GEO_API" of
+// "class GEO_API Shape : public Base"), and whether it defines one.
+std::pair<std::string, bool> ClassMacroOf(const std::vector<std::string>& tokens)
+{
+    const auto isMacro = [](const std::string& str)
+    {
+        return str.size() > 1 && str.find("::") == std::string::npos &&
+               std::all_of(str.begin(), str.end(),
+                           [](char c)
+                           { return (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_'; }) &&
+               str.front() >= 'A' && str.front() <= 'Z';
+    };
+    const auto isHeadEnd = [](const std::string& str) { return str == "{" || str == ":"; };
+    bool bClass = false;
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i)
+    {
+        if (tokens[i] != "class" && tokens[i] != "struct")
+            continue;
+        std::size_t j = i + 1;
+        std::string strMacro;
+        if (isMacro(tokens[j]) && j + 1 < tokens.size() && tokens[j + 1].size() > 1)
+            strMacro = tokens[j++];
+        if (j + 1 >= tokens.size() || tokens[j].size() < 1 || !IsIdentChar(tokens[j][0]))
+            continue;
+        std::size_t k = j + 1;
+        if (k < tokens.size() && tokens[k] == "final")
+            ++k;
+        if (k >= tokens.size() || !isHeadEnd(tokens[k]))
+            continue;
+        if (!strMacro.empty())
+            return {strMacro, true};
+        bClass = true;
+    }
+    return {{}, bClass};
+}
+
+// Whether the text defines the macro strMacro (#define strMacro).
+bool DefinesMacro(std::string_view strText, std::string_view strMacro)
+{
+    for (const std::string& strLine : Lines(strText))
+    {
+        const std::string str = Trimmed(strLine);
+        if (!str.starts_with('#'))
+            continue;
+        std::size_t n = 1;
+        while (n < str.size() && (str[n] == ' ' || str[n] == '\t'))
+            ++n;
+        if (str.compare(n, 6, "define") != 0)
+            continue;
+        n += 6;
+        while (n < str.size() && (str[n] == ' ' || str[n] == '\t'))
+            ++n;
+        if (str.compare(n, strMacro.size(), strMacro) == 0 &&
+            (n + strMacro.size() == str.size() || !IsIdentChar(str[n + strMacro.size()])))
+            return true;
+    }
+    return false;
 }
 
 struct CInclude
@@ -424,12 +584,28 @@ struct CInclude
 
 std::vector<CInclude> IncludesOf(const std::string& strText)
 {
-    static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"\n]+)[>"])",
-                                    std::regex::multiline);
     std::vector<CInclude> includes;
-    for (auto it = std::sregex_iterator(strText.begin(), strText.end(), include);
-         it != std::sregex_iterator(); ++it)
-        includes.push_back({(*it)[1] == "<", (*it)[2]});
+    for (const std::string& strLine : Lines(strText))
+    {
+        const std::string str = Trimmed(strLine);
+        if (!str.starts_with('#'))
+            continue;
+        std::size_t n = 1;
+        while (n < str.size() && (str[n] == ' ' || str[n] == '\t'))
+            ++n;
+        if (str.compare(n, 7, "include") != 0)
+            continue;
+        n += 7;
+        while (n < str.size() && (str[n] == ' ' || str[n] == '\t'))
+            ++n;
+        if (n >= str.size() || (str[n] != '<' && str[n] != '"'))
+            continue;
+        const bool bAngle = str[n] == '<';
+        const std::size_t nEnd = str.find(bAngle ? '>' : '"', n + 1);
+        if (nEnd == std::string::npos || nEnd == n + 1)
+            continue;
+        includes.push_back({bAngle, str.substr(n + 1, nEnd - n - 1)});
+    }
     return includes;
 }
 
@@ -503,6 +679,11 @@ CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputSty
         codes[i] = CodeOf(files[i].m_strText);
     const auto codeOf = [&](const CSourceFile* pFile) -> const std::string&
     { return codes[static_cast<std::size_t>(pFile - files.data())]; };
+    std::vector<std::vector<std::string>> tokens(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        tokens[i] = TokensOf(codes[i]);
+    const auto tokensOf = [&](const CSourceFile* pFile) -> const std::vector<std::string>&
+    { return tokens[static_cast<std::size_t>(pFile - files.data())]; };
 
     // Extensions.
     for (const auto& [pList, strKey, strWhat] :
@@ -666,7 +847,7 @@ CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputSty
         const std::vector<const CSourceFile*>& list = headers.empty() ? sources : headers;
         std::map<std::string, std::size_t> counts;
         for (const CSourceFile* pFile : list)
-            ++counts[NamespaceOf(codeOf(pFile))];
+            ++counts[NamespaceOf(tokensOf(pFile))];
         if (const auto [strName, n] = Majority(counts, list.size()); n > 0)
             setKey("namespace", strName,
                    Count(n, list.size(), headers.empty() ? "files" : "headers", strFrom) +
@@ -675,27 +856,20 @@ CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputSty
 
     // The export macro the classes carry, and the header that defines it.
     {
-        static const std::regex head(
-            R"(\b(?:class|struct)\s+([A-Z][A-Z0-9_]*[A-Z0-9])\s+[A-Za-z_]\w*\s*(?:final\s*)?[:{])");
-        static const std::regex plain(R"(\b(?:class|struct)\s+[A-Za-z_]\w*\s*(?:final\s*)?[:{])");
         std::map<std::string, std::size_t> counts;
         std::size_t nWithClass = 0;
         for (const CSourceFile* pFile : headers)
         {
-            const std::string& strCode = codeOf(pFile);
-            std::smatch match;
-            const bool bMacro = std::regex_search(strCode, match, head);
-            if (bMacro)
-                ++counts[match[1]];
-            if (bMacro || std::regex_search(strCode, plain))
-                ++nWithClass;
+            const auto [strMacro, bClass] = ClassMacroOf(tokensOf(pFile));
+            if (!strMacro.empty())
+                ++counts[strMacro];
+            nWithClass += bClass;
         }
         if (const auto [strMacro, n] = Majority(counts, nWithClass); n > 0)
         {
             setKey("export-macro", strMacro, Count(n, nWithClass, "headers with a class", strFrom));
             // The #include, as the files write it, of a header that defines the macro.
             std::map<std::string, std::size_t> defining;
-            const std::regex define("#\\s*define\\s+" + strMacro + "\\b");
             std::map<std::string, bool> looked;
             for (const CSourceFile* pFile : headers)
                 for (const CInclude& include : IncludesOf(pFile->m_strText))
@@ -712,7 +886,7 @@ CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputSty
                     {
                         std::string strText;
                         if (ReadSource(CleanPath(include.m_strPath, strRoot), strText) &&
-                            std::regex_search(strText, define))
+                            DefinesMacro(strText, strMacro))
                         {
                             bDefines = true;
                             break;

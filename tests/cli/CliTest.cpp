@@ -1830,7 +1830,8 @@ TEST_F(CliTest, LayoutAndExportMacroOfAStyle)
               "[style]\nline-ends = lf\nheader-folder = include/geo\nsource-folder = src\n");
     run = Gen({"-c", "Square", "-f", "tools/Square", "--print"});
     ASSERT_EQ(run.nStatus, 0) << run.strErr;
-    EXPECT_NE(run.strOut.find("#include \"../include/geo/square.h\"\n"), std::string::npos)
+    // The stem's own folder stays below both folders: src/tools/ and include/geo/tools/.
+    EXPECT_NE(run.strOut.find("#include \"../../include/geo/tools/square.h\"\n"), std::string::npos)
         << run.strOut;
 
     // A folder of a layout stays below the style file's.

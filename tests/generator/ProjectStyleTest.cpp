@@ -250,3 +250,25 @@ TEST(ProjectStyle, LearnsTheConventionsOfAProject)
             << ReadFile((dir.Path() / "log").string()) << ReadFile(strImplementation);
     }
 }
+
+// A cloned project's files are any text: lines of any length (a generated table, a
+// minified macro) are read without harm, and files that are no files are passed over.
+TEST(ProjectStyle, LongLinesAndOddFilesAreReadSafely)
+{
+    CTempDir dir;
+    const fs::path folder = dir.Path() / "lib";
+    fs::create_directories(folder / "folder.h");
+    const std::string strLong(200000, 'a');
+    WriteFile((folder / "big.h").string(),
+              "#pragma once\n#define X " + strLong + "\nnamespace big { class A {}; }\n");
+    WriteFile((folder / "include.h").string(),
+              "#pragma once\n#include \"" + strLong + "\"\nnamespace big {}\n");
+    WriteFile((folder / "comment.h").string(), "// " + strLong + "\n#pragma once\n");
+    WriteFile((folder / "string.h").string(),
+              "#pragma once\nnamespace big {\nconst char* s = \"" + strLong + "\";\n}\n");
+    fs::create_symlink("/dev/zero", folder / "zero.h");
+    const CLearntStyle learnt = LearnProjectStyle(folder.string(), Modern());
+    EXPECT_EQ(learnt.m_style.m_nGuard, GuardStyle::PragmaOnce);
+    EXPECT_EQ(learnt.m_style.m_strNamespace, "big");
+    EXPECT_EQ(learnt.m_style.m_strHeaderExtension, ".h");
+}
