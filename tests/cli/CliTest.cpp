@@ -2183,3 +2183,32 @@ TEST_F(CliTest, DashReadsStandardInput)
               std::string::npos)
         << empty.strErr;
 }
+
+TEST_F(CliTest, TheIncludeOfAStemBeyondAsciiNamesTheFileOnDisk)
+{
+    // The texts of a classic file are code page 1252, its file name is UTF-8 on disk:
+    // the #include names the header by the disk's bytes.
+    fs::create_directory(m_dir / "Gr\xC3\xB6\xC3\x9F"
+                                 "e");
+    const CRun run = Gen({"-c", "CExercise", "-f",
+                          "Gr\xC3\xB6\xC3\x9F"
+                          "e/\xC3\x9C"
+                          "bung"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    const fs::path folder = m_dir / "Gr\xC3\xB6\xC3\x9F"
+                                    "e";
+    EXPECT_TRUE(fs::exists(folder / "\xC3\xBC"
+                                    "bung.h"));
+    const std::string strCpp = ReadFile(folder / "\xC3\xBC"
+                                                 "bung.cpp");
+    EXPECT_NE(strCpp.find("\r\n#include \"\xC3\xBC"
+                          "bung.h\"\r\n"),
+              std::string::npos)
+        << strCpp;
+    // The header's own texts keep code page 1252.
+    EXPECT_NE(ReadFile(folder / "\xC3\xBC"
+                                "bung.h")
+                  .find("// Header File \xFC"
+                        "bung.h"),
+              std::string::npos);
+}
