@@ -2196,9 +2196,7 @@ TEST_F(CliTest, TheIncludeOfAStemBeyondAsciiNamesTheFileOnDisk)
     const std::string strCpp = ReadFile(folder / "\u00FCbung.cpp");
     EXPECT_NE(strCpp.find("\r\n#include \"\u00FCbung.h\"\r\n"), std::string::npos) << strCpp;
     // The header's own texts keep code page 1252.
-    EXPECT_NE(ReadFile(folder / "\u00FCbung.h")
-                  .find("// Header File \xFC"
-                        "bung.h"),
+    EXPECT_NE(ReadFile(folder / "\u00FCbung.h").find("// Header File \374bung.h"),
               std::string::npos);
 }
 
