@@ -2,6 +2,7 @@
 
 #include "FileErrors.h"
 #include "FileOwner.h"
+#include "Path.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,16 +23,16 @@ int CFileLock::Open(bool& bMade) const
     for (;;)
     {
         // Made here, the file is a new regular file of this account.
-        fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+        fd = openat(m_nFolderFd, m_strName.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
         bMade = fd >= 0;
         if (bMade)
             return fd;
         if (errno != EEXIST)
         {
-            fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | kOpenFlags, 0666);
+            fd = openat(m_nFolderFd, m_strName.c_str(), O_RDWR | O_CREAT | kOpenFlags, 0666);
             break;
         }
-        fd = open(m_strPath.c_str(), O_RDWR | kOpenFlags);
+        fd = openat(m_nFolderFd, m_strName.c_str(), O_RDWR | kOpenFlags);
         // Gone again between the two: its holder has ended.
         if (fd >= 0 || errno != ENOENT)
             break;
@@ -40,7 +41,7 @@ int CFileLock::Open(bool& bMade) const
     {
         // A folder or lock file we may not write: a lock file that is there can still
         // be locked; when there is none the first reason is the one to tell.
-        fd = open(m_strPath.c_str(), O_RDONLY | kOpenFlags);
+        fd = openat(m_nFolderFd, m_strName.c_str(), O_RDONLY | kOpenFlags);
         if (fd < 0)
             errno = EACCES;
     }
@@ -49,7 +50,8 @@ int CFileLock::Open(bool& bMade) const
         const int nErr = errno;
         struct stat st;
         // O_NOFOLLOW says ELOOP for a link; one of another account is said as such.
-        if (lstat(m_strPath.c_str(), &st) == 0 && !IsOwnFile(st.st_uid))
+        if (fstatat(m_nFolderFd, m_strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !IsOwnFile(st.st_uid))
             throw CForeignFileError(m_strPath, st.st_uid);
         throw CFileError(CFileError::Create, nErr, m_strPath);
     }
@@ -74,9 +76,10 @@ int CFileLock::Open(bool& bMade) const
 }
 
 CFileLock::CFileLock(std::string strPath, const std::function<void()>& onWait,
-                     const std::function<bool()>& keepWaiting)
-    : m_strPath(std::move(strPath))
+                     const std::function<bool()>& keepWaiting, int nFolderFd)
+    : m_strPath(std::move(strPath)), m_nFolderFd(nFolderFd)
 {
+    m_strName = nFolderFd == AT_FDCWD ? m_strPath : std::string(FileNameOf(m_strPath));
     bool bToldWait = !onWait;
     for (;;)
     {
@@ -114,7 +117,8 @@ CFileLock::CFileLock(std::string strPath, const std::function<void()>& onWait,
             return;
         }
         struct stat stOpen, stName;
-        if (fstat(fd, &stOpen) == 0 && lstat(m_strPath.c_str(), &stName) == 0 &&
+        if (fstat(fd, &stOpen) == 0 &&
+            fstatat(m_nFolderFd, m_strName.c_str(), &stName, AT_SYMLINK_NOFOLLOW) == 0 &&
             stOpen.st_dev == stName.st_dev && stOpen.st_ino == stName.st_ino)
         {
             m_fd = fd;
@@ -129,6 +133,6 @@ CFileLock::~CFileLock()
 {
     // Removed while still held, so that nobody locks a name that is about to vanish.
     if (!m_bKeepFile)
-        unlink(m_strPath.c_str());
+        unlinkat(m_nFolderFd, m_strName.c_str(), 0);
     close(m_fd);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <functional>
 #include <string>
 
@@ -26,9 +27,11 @@ class CFileLock
 {
 public:
     // Throws CFileError (Create) naming strPath when the lock file cannot be made or
-    // opened, with the reason of the first attempt.
+    // opened, with the reason of the first attempt. With nFolderFd, the open folder of
+    // strPath (which must outlive the lock), the lock file is made, opened and removed
+    // in that folder.
     explicit CFileLock(std::string strPath, const std::function<void()>& onWait = {},
-                       const std::function<bool()>& keepWaiting = {});
+                       const std::function<bool()>& keepWaiting = {}, int nFolderFd = AT_FDCWD);
     ~CFileLock();
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;
@@ -48,6 +51,10 @@ private:
     int Open(bool& bMade) const;
 
     std::string m_strPath;
+    // The lock file's folder, when it was opened as one (ConfinedFolder.h), and the
+    // name in it: the lock is made and removed there, whatever its path names meanwhile.
+    int m_nFolderFd = AT_FDCWD;
+    std::string m_strName;
     int m_fd = -1;
     bool m_bLeftBehind = true;
     bool m_bKeepFile = false;
