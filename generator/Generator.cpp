@@ -934,9 +934,18 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                             }
                             commit.push_back(&*lists);
                         }
-                        if (CommitTogether(commit, strIntentPath,
-                                           [&host, bAskNow](const std::string& strPath)
-                                           { return bAskNow && AskReplace(strPath, host); }))
+                        // A target that appeared meanwhile as a link is refused, not
+                        // asked about.
+                        const auto mayReplace = [&](const std::string& strPath)
+                        {
+                            for (std::size_t i = 0; i < 2; ++i)
+                                if (strPath == targets[i])
+                                    RefuseLinkAt(folders[i].Descriptor(),
+                                                 std::string(FileNameOf(strPath)), strPath,
+                                                 "replaced");
+                            return bAskNow && AskReplace(strPath, host);
+                        };
+                        if (CommitTogether(commit, strIntentPath, mayReplace))
                         {
                             result = GenerationResult::Written;
                             if (lists)
