@@ -196,6 +196,8 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     pBeside->setStretchFactor(0, 3);
     pBeside->setStretchFactor(1, 1);
     pBeside->setChildrenCollapsible(false);
+    for (int n = 0; n < pBeside->count(); ++n)
+        pBeside->widget(n)->raise();
     m_pPages->addWidget(pBeside);
     m_pPages->addWidget(pMessagePage);
 
