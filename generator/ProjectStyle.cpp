@@ -130,7 +130,7 @@ std::vector<std::string> TargetSources(const std::string& strLists, const std::s
              command.m_strLowered != "target_sources") ||
             command.m_args.empty())
             continue;
-        std::vector<std::string>& sources = targets[command.m_args[0].m_strValue];
+        std::vector<std::string>& sources = targets[std::string(command.m_args[0].m_strValue)];
         for (std::size_t i = 1; i < command.m_args.size(); ++i)
         {
             const CCMakeArgument& arg = command.m_args[i];
