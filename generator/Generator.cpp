@@ -772,6 +772,15 @@ bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host, 
          bTellListed ? edit.m_edit.m_listed : std::vector<std::string>())
         host.ShowNotice(edit.m_strShown + ": target " + edit.m_strTarget + " lists " + strListed +
                         " already; it is not added again");
+    // Files a file(GLOB) of the target matches are CMake's to add when it runs again.
+    if (bTellListed && !edit.m_edit.m_matched.empty())
+    {
+        std::string strFiles;
+        for (const std::string& strMatched : edit.m_edit.m_matched)
+            strFiles += (strFiles.empty() ? "" : " and ") + strMatched;
+        host.ShowNotice(edit.m_strShown + ": target " + edit.m_strTarget + ": " + strFiles +
+                        " already matched by " + edit.m_edit.m_strMatchedBy);
+    }
     files.m_cmake = std::move(edit);
     return true;
 }
