@@ -2,6 +2,7 @@
 
 #include "ExitStatus.h"
 #include "generator/Generator.h"
+#include "generator/ProjectStyle.h"
 #include "support/ConfinedFolder.h"
 #include "support/ControlEscapes.h"
 #include "support/FileErrors.h"
@@ -69,6 +70,8 @@ std::string ShowStyleText(const CStyleInEffect& style)
             break;
         case CStyleOrigin::File:
             strLine += EscapeControls(style.m_strFile) + ":" + std::to_string(origin.m_nLine);
+            if (!style.m_learnt[i].empty())
+                strLine += ", learnt from " + EscapeControls(style.m_learnt[i]);
             break;
         case CStyleOrigin::Option:
             // The key of the CMake target has an option of another name.
@@ -89,13 +92,17 @@ std::string VerboseStyleText(const CStyleInEffect& style)
     std::string str;
     if (!style.m_strFile.empty())
         str += "halvern-gen: style " + EscapeControls(style.m_strFile) + "\n";
+    for (std::size_t i = 0; i < kStyleKeyCount; ++i)
+        if (!style.m_learnt[i].empty() && style.m_origins[i].m_nKind == CStyleOrigin::File)
+            str += "halvern-gen: " + std::string(kStyleKeyNames[i]) + " learnt from " +
+                   EscapeControls(style.m_learnt[i]) + "\n";
     for (const std::string& strSkipped : style.m_skippedFiles)
         str += "halvern-gen: " + strSkipped + "\n";
     return str;
 }
 
 int WriteNewStyle(const std::string& strPath, StylePreset nPreset, CHost& host,
-                  std::vector<std::string>& written)
+                  std::vector<std::string>& written, std::vector<std::string>* pLearnt)
 {
     std::string strStyleFile = strPath;
     struct stat st;
@@ -116,7 +123,24 @@ int WriteNewStyle(const std::string& strPath, StylePreset nPreset, CHost& host,
                                       : (strFolder == "/" ? strFolder : strFolder + "/");
     written.clear();
     std::vector<std::string> bytes;
-    for (CStyleFileText& file : NewStyleFiles(nPreset, CleanPath(strFolder)))
+    std::vector<CStyleFileText> newFiles;
+    if (nPreset == StylePreset::Project)
+    {
+        const std::string strClean = CleanPath(strFolder);
+        const CLearntStyle learnt =
+            LearnProjectStyle(strClean, PresetStyle(StylePreset::Modern, strClean));
+        newFiles = NewLearntStyleFiles(learnt.m_style, learnt.m_notes, learnt.m_strOpening);
+        for (std::size_t i = 0; pLearnt && i < kStyleKeyCount; ++i)
+            if (!learnt.m_notes[i].empty())
+                pLearnt->push_back(
+                    std::string(kStyleKeyNames[i]) + " = " +
+                    ShownStyleValue(StyleValue(learnt.m_style, i)) + ": " +
+                    (learnt.m_notes[i].starts_with("not learnt") ? "" : "learnt from ") +
+                    EscapeControls(learnt.m_notes[i]));
+    }
+    else
+        newFiles = NewStyleFiles(nPreset, CleanPath(strFolder));
+    for (CStyleFileText& file : newFiles)
     {
         written.push_back(written.empty() ? strStyleFile : strPrefix + file.m_strName);
         bytes.push_back(std::move(file.m_strBytes));

@@ -119,6 +119,8 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
     if (!PrepareClassFiles(spec, host, files, style, strHTemplate, strCppTemplate) ||
         !CheckSchema(more, host))
         return ComposeResult::Refused;
+    if (!CheckWritePaths(files, style, host))
+        return ComposeResult::PathRefused;
     try
     {
         BuildClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, files, style);

@@ -21,6 +21,7 @@ enum class ComposeResult
     Refused,      // a name check failed, or the CMakeLists.txt cannot be edited
     NoMemory,     // memory ran out
     FormatFailed, // clang-format could not format a file
+    PathRefused,  // a file is a link, or its folder leads outside (CheckWritePaths)
 };
 
 // The checks and the bytes of a run, in the order the run takes them: the names,

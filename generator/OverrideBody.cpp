@@ -36,11 +36,32 @@ std::string Parameter(const std::string& strType, const std::string& strName)
     return str + " " + strName;
 }
 
-// The result type and the name joined: "QSize sizeHint", "QPaintEngine* paintEngine".
-std::string Head(const CVirtualFunction& function, std::string_view strName)
+// The signature without "override": "QSize sizeHint() const", or with trailing
+// return types "auto sizeHint() const -> QSize".
+std::string Signature(const CVirtualFunction& function, std::string_view strName,
+                      const std::string& strParams, const CCodeForms& forms)
 {
     const std::string strResult = Tidy(function.m_strResultType);
-    return strResult + " " + std::string(strName);
+    if (forms.m_bTrailingReturns)
+        return "auto " + std::string(strName) + "(" + strParams + ")" + function.Qualifiers() +
+               " -> " + strResult;
+    return strResult + " " + std::string(strName) + "(" + strParams + ")" + function.Qualifiers();
+}
+
+// What modernize-use-nodiscard asks [[nodiscard]] for: a const function that returns a
+// value and takes no pointer or reference it could change.
+bool WantsNodiscard(const CVirtualFunction& function)
+{
+    const std::string strResult = Tidy(function.m_strResultType);
+    if (!function.m_bConst || strResult == "void")
+        return false;
+    for (const CFunctionParameter& param : function.m_params)
+    {
+        const std::string strType = Tidy(param.m_strType);
+        if (strType.ends_with('*') || (strType.ends_with('&') && !strType.starts_with("const ")))
+            return false;
+    }
+    return true;
 }
 
 // The name a definition gives a parameter that calls the base with it.
@@ -146,7 +167,8 @@ std::string SelectOverrides(const std::vector<CVirtualFunction>& functions,
     return {};
 }
 
-std::vector<COverrideSection> OverrideSections(const std::vector<CVirtualFunction>& overrides)
+std::vector<COverrideSection> OverrideSections(const std::vector<CVirtualFunction>& overrides,
+                                               const CCodeForms& forms, bool bLabel)
 {
     std::vector<COverrideSection> sections;
     for (MemberAccess nAccess :
@@ -161,18 +183,20 @@ std::vector<COverrideSection> OverrideSections(const std::vector<CVirtualFunctio
             for (const CFunctionParameter& param : function.m_params)
                 strParams +=
                     (strParams.empty() ? "" : ", ") + Parameter(param.m_strType, param.m_strName);
-            strText += "\t" + Head(function, function.m_strName) + "(" + strParams + ")" +
-                       function.Qualifiers() + " override;\r\n";
+            strText += "\t" +
+                       std::string(forms.m_bNodiscard && WantsNodiscard(function) ? "[[nodiscard]] "
+                                                                                  : "") +
+                       Signature(function, function.m_strName, strParams, forms) + " override;\r\n";
         }
         if (!strText.empty())
-            sections.push_back({nAccess, "// Overrides:\r\n" + strText});
+            sections.push_back({nAccess, (bLabel ? "// Overrides:\r\n" : "") + strText});
     }
     return sections;
 }
 
 std::string OverrideDefinitions(const std::vector<CVirtualFunction>& overrides,
                                 std::string_view strClass, std::string_view strBase,
-                                OverrideBody nForm)
+                                OverrideBody nForm, const CCodeForms& forms, bool bLabels)
 {
     std::string strText;
     for (const CVirtualFunction& function : overrides)
@@ -189,11 +213,15 @@ std::string OverrideDefinitions(const std::vector<CVirtualFunction>& overrides,
                                                                   : "/*" + param.m_strName + "*/";
             strParams += (n > 0 ? ", " : "") + Parameter(param.m_strType, strName);
         }
-        strText += "//*****************************************************************\r\n";
-        strText += "// " + function.m_strName + "\r\n";
-        strText += Head(function, std::string(strClass) + "::" + function.m_strName) + "(" +
-                   strParams + ")" + function.Qualifiers() + "\r\n{\r\n" +
-                   Body(function, strBase, bCallBase) + "}\r\n";
+        if (bLabels)
+            strText += "//*****************************************************************\r\n"
+                       "// " +
+                       function.m_strName + "\r\n";
+        else if (!strText.empty())
+            strText += "\r\n";
+        strText += Signature(function, std::string(strClass) + "::" + function.m_strName, strParams,
+                             forms) +
+                   "\r\n{\r\n" + Body(function, strBase, bCallBase) + "}\r\n";
     }
     return strText;
 }

@@ -184,7 +184,8 @@ CConfinedFolder OpenConfinedFolder(const std::string& strRoot, const std::string
         linkNames.push_back(strName);
         const std::string strLink = ShownBelowCurrent(Joined(strRoot, linkNames));
         const std::string strWhy = EscapeControls(strLink) + " is a link to " +
-                                   EscapeControls(strText) + ", outside " + strShownRoot;
+                                   EscapeControls(strText) + ", which leads outside " +
+                                   strShownRoot;
         std::vector<std::string> parts = SplitNonEmpty(strText, '/');
         if (strText.front() == '/')
         {

@@ -49,7 +49,7 @@ bool IsAtOrBelow(std::string_view strPath, std::string_view strRoot);
 // strRoot, which is then walked the same way; with bMake a missing folder is made
 // (mode 0777 less the umask). strShown is the file the folder is opened for, as the
 // user named it. Throws CPathRefusal when strFolder is not below strRoot or a link
-// leads outside it ("SHOWN is not written: LINK is a link to TEXT, outside ROOT"),
+// leads outside it ("SHOWN is not written: LINK is a link to TEXT, which leads outside ROOT"),
 // CFileError (Create) naming strShown when a folder cannot be opened or made.
 CConfinedFolder OpenConfinedFolder(const std::string& strRoot, const std::string& strFolder,
                                    bool bMake, const std::string& strShown);

@@ -42,6 +42,8 @@ public:
 
     // The elements of an array (none for another kind).
     const std::vector<CJsonValue>& Elements() const;
+    // The members of an object in their order (none for another kind).
+    const std::vector<std::pair<std::string, CJsonValue>>& Members() const { return m_members; }
     // A member of an object, or a null value when there is none.
     const CJsonValue& operator[](std::string_view strName) const;
     // An element of an array, or a null value.

@@ -61,14 +61,22 @@ private:
     void AllowReplacing();
     // Renames the temporary onto the target; false when bNoReplace found it taken.
     bool Place(bool bNoReplace);
-    // Makes the finished temporaries and the record at strIntentPath durable.
-    static void SyncTogether(const std::vector<CReplacementFile*>& files,
-                             const std::string& strIntentPath);
+    // Swaps the temporary and the target, which is then in place while its old content
+    // is under the temporary's name; false where the file system cannot swap names or
+    // the target has gone.
+    bool Exchange();
+    // Swaps them back after a failure.
+    void Unexchange();
+    // Flushes the finished temporary to the disk.
+    void Sync();
+    // Drops the temporary of a file in place, removing the old content an exchange left.
+    void ReleasePlaced();
     // Puts a placed file's content back into its temporary.
     void Unplace();
     // Moves the files in their order, keeping the old content of each replaced one but
-    // the last until all are in place. Returns files.size(), or the index of the new
-    // file whose target was taken, after taking out those placed before it.
+    // the last until all are in place (swapped with its temporary, or as a hard link). Returns
+    // files.size(), or the index of the new file whose target was taken, after taking out those
+    // placed before it.
     static std::size_t MoveTogether(const std::vector<CReplacementFile*>& files);
 
     std::string m_strGiven;  // the path as the caller named it, for messages
@@ -80,20 +88,22 @@ private:
     COwnedTemporary m_temp;
     int m_fd = -1;             // the temporary, open for writing until Finish
     std::uint64_t m_nSize = 0; // the bytes written, and their checksum (CommitIntent.h)
-    std::uint64_t m_nChecksum = kChecksumStart;
+    CContentChecksum m_checksum;
     bool m_bReplaces = false;
     bool m_bMayReplace = true;
     bool m_bPlaced = false;
+    bool m_bExchanged = false; // placed by swapping names with the old file
 };
 
 // Finishes and moves all files into place. If one cannot be moved, those already
 // moved are put back as they were (a replaced file regains its old content, a new
 // one disappears) and the failure is thrown.
 //
-// With strIntentPath, which temporary goes where is recorded there before the first
-// move (see CommitIntent.h) and removed after the last; the caller holds a lock that
-// covers the record. When an old file is replaced, the record and the temporaries are
-// made durable by one sync of their file system (syncfs), not by one each. A new file (bMayReplace
+// With strIntentPath, which temporary goes where is recorded before the first move and
+// dropped after the last (see CommitIntent.h): as a seal on the temporary moved last,
+// or, on a file system without extended attributes, in the file strIntentPath; the
+// caller holds a lock that covers both. When an old file is replaced, each temporary
+// (and a record file) is flushed to the disk before the first move. A new file (bMayReplace
 // false) whose target exists by now is moved only if mayReplace(the target as given) says so;
 // otherwise nothing is moved and the result is false. New files are moved first, so no question
 // comes after something was replaced.

@@ -44,6 +44,8 @@ bool IsRandomSuffix(std::string_view strSuffix)
     return true;
 }
 
+bool s_bLeftBehind = false;
+
 bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -99,10 +101,13 @@ bool COwnedTemporary::Adopt(int fd, std::string strPath, std::string strName, in
     // Between the name's creation and the lock another process may have found the name
     // unlocked and removed it: then the name is not ours, and another must be chosen.
     struct stat stOpen, stName;
-    if (fstat(fd, &stOpen) != 0 ||
-        fstatat(nFolderFd, strName.c_str(), &stName, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !SameFile(stOpen, stName))
+    const bool bLooked = fstat(fd, &stOpen) == 0 &&
+                         fstatat(nFolderFd, strName.c_str(), &stName, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!bLooked || !SameFile(stOpen, stName))
     {
+        // Where the file system failed the check, the name may still be this one's.
+        if (!bLooked && errno != ENOENT)
+            s_bLeftBehind = true;
         close(fd);
         return false;
     }
@@ -194,8 +199,14 @@ void COwnedTemporary::Remove()
 {
     if (m_fd < 0)
         return;
-    unlinkat(m_nFolderFd, m_strName.c_str(), 0);
+    if (unlinkat(m_nFolderFd, m_strName.c_str(), 0) != 0 && errno != ENOENT)
+        s_bLeftBehind = true;
     Release();
+}
+
+bool SomeTemporaryLeftBehind()
+{
+    return s_bLeftBehind;
 }
 
 bool IsTemporaryNameOf(std::string_view strName, std::string_view strTargetName,

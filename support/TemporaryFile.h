@@ -61,6 +61,10 @@ private:
     ino_t m_nInode = 0;
 };
 
+// True once this process could not remove a temporary name it made (the file system
+// failed it): a later process should look for the temporaries left behind.
+bool SomeTemporaryLeftBehind();
+
 // True when strName is exactly the name of a temporary of the kind for a target named
 // strTargetName: ".NAME.KIND-XXXXXX", with NAME cut as above.
 bool IsTemporaryNameOf(std::string_view strName, std::string_view strTargetName,

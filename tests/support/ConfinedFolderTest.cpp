@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "Unprivileged.h"
 #include "support/FileErrors.h"
+#include "support/FileLock.h"
 #include "support/ReplacementFile.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ TEST_F(ConfinedFolder, FollowsLinksOnlyToFoldersBelowTheRoot)
                 EXPECT_TRUE(
                     strWhat.starts_with("x.h is not written: " + Project() + "/in is a link to "))
                     << c.szName << ": " << strWhat;
-                EXPECT_TRUE(strWhat.ends_with(", outside " + Project())) << strWhat;
+                EXPECT_TRUE(strWhat.ends_with(", which leads outside " + Project())) << strWhat;
             }
             continue;
         }
@@ -131,8 +132,8 @@ TEST_F(ConfinedFolder, MakesMissingFoldersAndRefusesLinksAtFiles)
     EXPECT_NO_THROW(RefuseLinkAt(folder.Descriptor(), "y.h", "y.h", "replaced"));
 }
 
-// A folder swapped for a link after it was opened: the files still go into the
-// folder that was opened, never where the link leads.
+// A folder swapped for a link after it was opened: the files and the lock still go
+// into the folder that was opened, never where the link leads.
 TEST_F(ConfinedFolder, ALinkSwappedInAfterTheOpenLeadsNowhere)
 {
     const CConfinedFolder folder =
@@ -140,9 +141,13 @@ TEST_F(ConfinedFolder, ALinkSwappedInAfterTheOpenLeadsNowhere)
     fs::rename(m_dir.Path() / "project/real/deep", m_dir.Path() / "project/moved");
     fs::create_directory_symlink(m_dir.Path() / "outside", m_dir.Path() / "project/real/deep");
 
-    CReplacementFile file(folder, Project() + "/real/deep/x.h", false);
-    file.Write("new");
-    EXPECT_TRUE(CommitTogether({&file}));
+    {
+        const CFileLock lock(Project() + "/real/deep/.x.halvern-lock", {}, {}, folder.Descriptor());
+        EXPECT_TRUE(fs::exists(m_dir.Path() / "project/moved/.x.halvern-lock"));
+        CReplacementFile file(folder, Project() + "/real/deep/x.h", false);
+        file.Write("new");
+        EXPECT_TRUE(CommitTogether({&file}));
+    }
     EXPECT_EQ(ReadFile(m_dir / "project/moved/x.h"), "new");
     EXPECT_EQ(DirectoryNames(m_dir.Path() / "outside"), std::vector<std::string>{});
     EXPECT_EQ(DirectoryNames(m_dir.Path() / "project/moved"), std::vector<std::string>{"x.h"});

@@ -326,6 +326,13 @@ bool CWindowPlacement::eventFilter(QObject* pWatched, QEvent* pEvent)
         return false;
     switch (pEvent->type())
     {
+    case QEvent::ShowToParent:
+        // Where the compositor places the windows, a window gets its decorations'
+        // margins only after its Show event: one that is not resized after it has no
+        // other event to take them. (On X the window manager frames it later.)
+        if (CanPlaceWindows())
+            break;
+        [[fallthrough]];
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Expose:
