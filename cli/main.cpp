@@ -418,6 +418,7 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
             return nStatus;
         if (cmd.m_bListVirtuals)
             return PrintText(VirtualsListing(virtuals.m_functions));
+        cmd.m_more.m_baseFacts = virtuals.m_baseFacts;
         if (const std::string strFault =
                 SelectOverrides(virtuals.m_functions, cmd.m_strOverrides, cmd.m_more.m_overrides);
             !strFault.empty())

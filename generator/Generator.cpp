@@ -369,7 +369,10 @@ void LookUpBaseClass(const CClassSpec& spec, const COutputStyle& style, CClassFi
             header.m_strInclude = "\"" + strFromRoot + "\"";
     }
     if (bInclude)
+    {
         files.m_base.m_header = std::move(header);
+        files.m_base.m_search = search;
+    }
 }
 
 } // namespace
@@ -379,8 +382,31 @@ std::string LayoutStem(std::string_view strStem, const std::string& strFolder,
 {
     if (strFolder.empty() || style.m_strStyleFolder.empty())
         return std::string(strStem);
-    const std::string strPath =
-        CleanPath(strFolder + "/" + std::string(FileNameOf(strStem)), style.m_strStyleFolder);
+    // The stem's own folders below the project stay below the style's folders for the
+    // files: "-f sinks/counting_sink" with header-folder include/log writes
+    // include/log/sinks/counting_sink.h. A stem typed with one of those folders in
+    // front loses it ("-f src/sinks/x" is the same); one outside the project keeps its
+    // file name only.
+    std::string strBelow(FileNameOf(strStem));
+    const std::string strStyleFolder = CleanPath(style.m_strStyleFolder);
+    const std::string strAbsolute = CleanPath(std::string(strStem));
+    if (strAbsolute.starts_with(strStyleFolder + "/"))
+    {
+        strBelow = strAbsolute.substr(strStyleFolder.size() + 1);
+        for (const std::string& strEither : {style.m_strHeaderFolder, style.m_strSourceFolder})
+        {
+            const std::string strGiven = CleanPath(strEither, strStyleFolder);
+            if (strEither.empty() || !strGiven.starts_with(strStyleFolder + "/"))
+                continue;
+            const std::string strFolderBelow = strGiven.substr(strStyleFolder.size() + 1) + "/";
+            if (strBelow.starts_with(strFolderBelow))
+            {
+                strBelow.erase(0, strFolderBelow.size());
+                break;
+            }
+        }
+    }
+    const std::string strPath = CleanPath(strFolder + "/" + strBelow, style.m_strStyleFolder);
     if (strStem.starts_with('/'))
         return strPath;
     const std::string strCurrent = CurrentDirectory();
@@ -486,9 +512,15 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
     const bool bStyled = !style.m_strStyleFolder.empty();
     if (!IsValidClassName(spec.m_strClassName, host, bStyled))
         return false;
+    // With a style, a base may be a template's specialisation ("base_sink<std::mutex>").
     if (!spec.m_strBaseClassName.empty() &&
-        !IsValidClassName(spec.m_strBaseClassName, host, bStyled))
+        !(bStyled ? IsBaseClassName(spec.m_strBaseClassName)
+                  : IsValidClassName(spec.m_strBaseClassName, host, false)))
+    {
+        if (bStyled)
+            IsValidClassName(spec.m_strBaseClassName, host, false);
         return false;
+    }
 
     // With a style, a stem that names only a folder ("lib/store/") gets the class's
     // name, in the case of the style's file names.

@@ -1,10 +1,12 @@
 #include "HeaderBody.h"
 
 #include "BaseHeader.h"
+#include "CppNames.h"
 #include "NamespaceBlock.h"
 #include "OverrideBody.h"
 #include "ReplaceVariable.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -188,6 +190,26 @@ std::string IncludeOf(std::string_view strHeader)
     return "\"" + std::string(strHeader) + "\"";
 }
 
+// The headers of the classes the overrides' definitions need complete that the
+// base's header leaves incomplete (QSize, which QAbstractItemModel::span returns), each
+// found as the base's own header is; one that is not found is left to the user.
+std::vector<std::string> IncludesOfIncompleteTypes(const std::vector<CVirtualFunction>& overrides,
+                                                   const CBaseClassInfo& base)
+{
+    std::vector<std::string> includes;
+    if (!base.m_header.Found())
+        return includes;
+    for (const CVirtualFunction& function : overrides)
+        for (const std::string& strType : function.m_incompleteTypes)
+        {
+            const CBaseHeader header = FindBaseHeader(strType, base.m_search);
+            if (header.Found() && header.m_strInclude != base.m_header.m_strInclude &&
+                std::find(includes.begin(), includes.end(), header.m_strInclude) == includes.end())
+                includes.push_back(header.m_strInclude);
+        }
+    return includes;
+}
+
 // A project header found for the base ("geo/shape.hpp" in quotes) in the style's
 // include form; one beside the new header or above it stays in quotes.
 std::string ProjectIncludeOf(const std::string& strInclude, const COutputStyle& style)
@@ -223,10 +245,17 @@ std::string MacroGuard(std::string_view strPrefix, std::string_view strHeaderFil
 }
 
 CModernMembers ModernMembersOf(const CClassSpec& spec, const CMoreOptions& more,
-                               const CBaseClassTraits& traits)
+                               const CBaseClassTraits& traitsGiven)
 {
     CModernMembers members;
     const bool bBase = !spec.m_strBaseClassName.empty();
+    // What libclang read of the base's own members goes before the tables.
+    CBaseClassTraits traits = traitsGiven;
+    if (bBase && more.m_baseFacts.m_bKnown)
+    {
+        traits.m_bCopyDeleted = !more.m_baseFacts.m_bCopyable;
+        traits.m_bNoDefaultConstructor = !more.m_baseFacts.m_bDefaultConstructible;
+    }
     members.m_bQt = bBase && traits.m_nQtParent != QtParent::None;
     members.m_strParentType = traits.m_nQtParent == QtParent::QWidget ? "QWidget" : "QObject";
     members.m_bDefaultConstructor = spec.m_bDefaultConstructor;
@@ -285,6 +314,24 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
     std::string strIncludes;
     if (base.m_header.Found())
         strIncludes += "#include " + ProjectIncludeOf(base.m_header.m_strInclude, style) + "\r\n";
+    // A template's specialisation as the base: the standard headers its arguments
+    // name ("base_sink<std::mutex>" needs <mutex>).
+    for (std::string_view strArgument : TemplateArgumentsOf(spec.m_strBaseClassName))
+    {
+        for (std::string_view strPrefix : {"const ", "volatile "})
+            if (strArgument.starts_with(strPrefix))
+                strArgument.remove_prefix(strPrefix.size());
+        while (!strArgument.empty() && (strArgument.back() == '*' || strArgument.back() == '&' ||
+                                        strArgument.back() == ' '))
+            strArgument.remove_suffix(1);
+        const std::string_view strStandard = StandardHeaderOf(TemplateNameOf(strArgument));
+        const std::string strInclude = "#include <" + std::string(strStandard) + ">\r\n";
+        if (base.m_header.Found() && !strStandard.empty() &&
+            strIncludes.find(strInclude) == std::string::npos)
+            strIncludes += strInclude;
+    }
+    for (const std::string& strInclude : IncludesOfIncompleteTypes(more.m_overrides, base))
+        strIncludes += "#include " + ProjectIncludeOf(strInclude, style) + "\r\n";
     if (!style.m_strExportHeader.empty())
         strIncludes += "#include " + IncludeOf(style.m_strExportHeader) + "\r\n";
     if (!strIncludes.empty())

@@ -2,6 +2,7 @@
 
 #include "CompileCommands.h"
 #include "HeaderBody.h"
+#include "support/CMakeLexer.h"
 #include "support/FileStart.h"
 #include "support/Path.h"
 
@@ -19,7 +20,8 @@ namespace
 constexpr std::size_t kMaxFileBytes = 256 * 1024;
 // The files learnt from: the folder's, then those around it, up to this many.
 constexpr std::size_t kMaxFiles = 300;
-// With fewer files of its own, the folder's neighbours are asked as well.
+// With fewer files of its own, the folder's target's files are asked as well, else
+// those of the part of the project it is in.
 constexpr std::size_t kEnoughFiles = 6;
 
 constexpr std::string_view kHeaderExtensions[] = {".h", ".hpp", ".hh", ".hxx"};
@@ -110,12 +112,67 @@ std::string ProjectPart(const std::string& strFolder, const std::string& strTop)
     return strTop;
 }
 
-std::vector<CSourceFile> CollectFiles(const std::string& strFolder, const std::string& strPart,
-                                      std::string& strFrom)
+// The C++ files of the CMake target whose sources in strLists's folder (the part's
+// CMakeLists.txt) include one in strFolder: add_library, add_executable and
+// target_sources, their plain file names; none when no target lists one.
+std::vector<std::string> TargetSources(const std::string& strLists, const std::string& strFolder)
 {
+    std::string strText;
+    CCMakeFile file;
+    CCMakeSyntaxError error;
+    if (!ReadSource(strLists, strText) || !ReadCMakeFile(strText, file, error))
+        return {};
+    const std::string strBase(DirectoryOf(strLists));
+    std::map<std::string, std::vector<std::string>> targets;
+    for (const CCMakeCommand& command : file.m_commands)
+    {
+        if ((command.m_strLowered != "add_library" && command.m_strLowered != "add_executable" &&
+             command.m_strLowered != "target_sources") ||
+            command.m_args.empty())
+            continue;
+        std::vector<std::string>& sources = targets[command.m_args[0].m_strValue];
+        for (std::size_t i = 1; i < command.m_args.size(); ++i)
+        {
+            const CCMakeArgument& arg = command.m_args[i];
+            if (arg.m_bVariable || arg.m_bGeneratorExpression)
+                continue;
+            const std::string strExtension = fs::path(arg.m_strValue).extension().string();
+            if (!IsOneOf(strExtension, kHeaderExtensions) &&
+                !IsOneOf(strExtension, kSourceExtensions))
+                continue;
+            const std::string strPath = CleanPath(arg.m_strValue, strBase);
+            if (Exists(strPath, false))
+                sources.push_back(strPath);
+        }
+    }
+    for (auto& [strTarget, sources] : targets)
+        if (std::any_of(sources.begin(), sources.end(),
+                        [&](const std::string& strPath)
+                        { return DirectoryOf(strPath) == strFolder; }))
+            return sources;
+    return {};
+}
+
+std::vector<CSourceFile> CollectFiles(const std::string& strFolder, const std::string& strPart,
+                                      std::string& strFrom, bool& bTarget)
+{
+    bTarget = false;
     std::vector<std::string> paths = SourcesIn(strFolder);
     strFrom = strFolder;
-    if (paths.size() < kEnoughFiles && strPart != strFolder)
+    // Then the files of the folder's target, as the part's CMakeLists.txt lists them.
+    if (paths.size() < kEnoughFiles)
+    {
+        std::vector<std::string> target = TargetSources(strPart + "/CMakeLists.txt", strFolder);
+        if (target.size() > paths.size())
+        {
+            for (std::string& strPath : target)
+                if (std::find(paths.begin(), paths.end(), strPath) == paths.end())
+                    paths.push_back(std::move(strPath));
+            strFrom = strPart;
+            bTarget = true;
+        }
+    }
+    if (paths.size() < kEnoughFiles && strPart != strFolder && !bTarget)
     {
         strFrom = strPart;
         // The folders below the part, breadth first, the folder's own files first.
@@ -658,9 +715,12 @@ CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputSty
     const std::string strTop = ProjectTop(strFolder);
     const std::string strPart = ProjectPart(strFolder, strTop);
     std::string strFromFolder;
-    const std::vector<CSourceFile> files = CollectFiles(strFolder, strPart, strFromFolder);
-    const std::string strFrom = Shown(
-        strFromFolder, DirectoryOf(strTop).empty() ? strTop : std::string(DirectoryOf(strTop)));
+    bool bTarget = false;
+    const std::vector<CSourceFile> files = CollectFiles(strFolder, strPart, strFromFolder, bTarget);
+    const std::string strFrom =
+        Shown(strFromFolder,
+              DirectoryOf(strTop).empty() ? strTop : std::string(DirectoryOf(strTop))) +
+        (bTarget ? "'s target" : "");
     const auto note = [&](std::string_view strKey, std::string strNote)
     { learnt.m_notes[FindStyleKey(strKey)] = std::move(strNote); };
     const auto setKey =

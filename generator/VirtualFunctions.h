@@ -39,6 +39,10 @@ struct CVirtualFunction
     bool m_bConst = false;
     std::string m_strRefQualifier; // "", "&" or "&&"
     bool m_bNoexcept = false;
+    bool m_bVariadic = false; // its parameters end with "..."
+    // The classes it takes or returns by value (or returns a reference to) that the
+    // base's header leaves incomplete: a definition needs their headers. Qualified.
+    std::vector<std::string> m_incompleteTypes;
 
     bool operator==(const CVirtualFunction&) const = default;
 
@@ -46,21 +50,38 @@ struct CVirtualFunction
     // by.
     std::string Key() const;
     // The declaration in the base's spelling, without "virtual", "= 0" and the
-    // semicolon: "QSize sizeHint() const".
+    // semicolon: "QSize sizeHint() const", "int (*handler(int))(int)".
     std::string Declaration() const;
     // The qualifiers after the parameter list: " const", " &", " noexcept".
     std::string Qualifiers() const;
 };
 
 // What to parse: the header of the base, the base's name as the user typed it (maybe
-// qualified), and the compiler flags to parse with (ParseFlags' words); the project's
-// folder, whose files' text a message may quote (besides the system's headers').
+// qualified), and the compiler flags to parse with (ParseFlags' words).
 struct CVirtualsQuery
 {
     std::string m_strHeader;
     std::string m_strBaseClass;
     std::vector<std::string> m_flags;
+    // The namespace the new class is declared in ("log", "geo::shapes"; empty: the
+    // global one): the base's name is looked up from there, as the class's own
+    // declaration will look it up.
+    std::string m_strNamespace;
+    // The project's folder, whose files' text a message may quote (besides the
+    // system's headers').
     std::string m_strProjectFolder;
+};
+
+// What the base's own declarations say of the special members a class derived from
+// it can have, as libclang read them: a deleted, private or implicitly deleted copy
+// constructor (a member or base that cannot be copied, a move declared without one),
+// and a default constructor (none where the base declares only others).
+struct CBaseMembersFacts
+{
+    bool m_bKnown = false; // the base was read; else the facts say nothing
+    bool m_bCopyable = true;
+    bool m_bDefaultConstructible = true;
+    bool operator==(const CBaseMembersFacts&) const = default;
 };
 
 struct CVirtualsResult
@@ -70,6 +91,7 @@ struct CVirtualsResult
     // time-out.
     std::string m_strError;
     std::vector<CVirtualFunction> m_functions;
+    CBaseMembersFacts m_baseFacts;
 };
 
 // Every virtual member function of the base and of its bases, in declaration order
@@ -86,8 +108,8 @@ CVirtualsResult FindVirtualFunctions(const CVirtualsQuery& query, int nTimeoutSe
 // standard output (SerializeVirtuals).
 inline constexpr std::string_view kVirtualsChildArgument = "--halvern-virtuals-child";
 int RunVirtualsChild();
-// The query as that child reads it: the header, the base, the project's folder and
-// each flag on a line.
+// The query as that child reads it: the header, the base, the namespace, the
+// project's folder and each flag on a line.
 std::string SerializeQuery(const CVirtualsQuery& query);
 bool DeserializeQuery(std::string_view strText, CVirtualsQuery& query);
 

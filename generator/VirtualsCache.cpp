@@ -20,7 +20,8 @@ std::string EntryKey(const CVirtualsQuery& query, const struct stat& st)
 {
     std::string strKey = "key\t" + query.m_strHeader + "\t" + std::to_string(st.st_size) + "\t" +
                          std::to_string(st.st_mtim.tv_sec) + "." +
-                         std::to_string(st.st_mtim.tv_nsec) + "\t" + query.m_strBaseClass;
+                         std::to_string(st.st_mtim.tv_nsec) + "\t" + query.m_strBaseClass + "\t" +
+                         query.m_strNamespace;
     for (const std::string& strFlag : query.m_flags)
         strKey += "\t" + strFlag;
     for (char& c : strKey)

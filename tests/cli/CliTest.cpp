@@ -1830,7 +1830,8 @@ TEST_F(CliTest, LayoutAndExportMacroOfAStyle)
               "[style]\nline-ends = lf\nheader-folder = include/geo\nsource-folder = src\n");
     run = Gen({"-c", "Square", "-f", "tools/Square", "--print"});
     ASSERT_EQ(run.nStatus, 0) << run.strErr;
-    EXPECT_NE(run.strOut.find("#include \"../include/geo/square.h\"\n"), std::string::npos)
+    // The stem's own folder stays below both folders: src/tools/ and include/geo/tools/.
+    EXPECT_NE(run.strOut.find("#include \"../../include/geo/tools/square.h\"\n"), std::string::npos)
         << run.strOut;
 
     // A folder of a layout stays below the style file's.
@@ -2181,4 +2182,57 @@ TEST_F(CliTest, DashReadsStandardInput)
     EXPECT_NE(empty.strErr.find("standard input ends before its two texts are complete"),
               std::string::npos)
         << empty.strErr;
+}
+
+// The project preset as a user runs it: -v tells each key learnt and where from, the
+// style file keeps it for --show-style and -v, and a --file that names a folder gets
+// the class's name in the learnt case.
+TEST_F(CliTest, ProjectPresetLearnsAndSaysWhereFrom)
+{
+    fs::create_directories(m_dir / "proj/.git");
+    fs::create_directories(m_dir / "proj/lib");
+    for (const char* szName : {"page_cache", "log_writer"})
+    {
+        const std::string strGuard =
+            "PROJ_LIB_" +
+            std::string(szName == std::string("page_cache") ? "PAGE_CACHE" : "LOG_WRITER") + "_H_";
+        std::ofstream(m_dir / "proj/lib" / (std::string(szName) + ".h"))
+            << "#ifndef " << strGuard << "\n#define " << strGuard
+            << "\n\nnamespace proj {\n}\n\n#endif\n";
+        std::ofstream(m_dir / "proj/lib" / (std::string(szName) + ".cc"))
+            << "#include \"lib/" << szName << ".h\"\n";
+    }
+    CRun run = Gen({"--new-style", "proj/lib", "--preset", "project", "-v"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    for (const char* szLine :
+         // Four files are few: those of the project around them count too.
+         {"halvern-gen: file-names = snake-case: learnt from 4 of 4 file names in snake_case in "
+          "proj\n",
+          "halvern-gen: guard-pattern = PROJ_<Path>_: learnt from 2 of 2 macro guards in proj, "
+          "<Path> from .\n",
+          "halvern-gen: wrote proj/lib/.halvern-style\n"})
+        EXPECT_NE(run.strOut.find(szLine), std::string::npos) << szLine << run.strOut;
+
+    run = Gen({"--show-style", "-f", "proj/lib/x"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    const std::string strStyle = (m_dir / "proj/lib/.halvern-style").string();
+    const std::size_t nLine = run.strOut.find("\nnamespace ");
+    ASSERT_NE(nLine, std::string::npos) << run.strOut;
+    const std::string strLine =
+        run.strOut.substr(nLine + 1, run.strOut.find('\n', nLine + 1) - nLine - 1);
+    EXPECT_NE(strLine.find(" proj "), std::string::npos) << strLine;
+    EXPECT_TRUE(strLine.ends_with(", learnt from 2 of 2 headers in proj")) << strLine;
+    EXPECT_NE(strLine.find(strStyle + ":"), std::string::npos) << strLine;
+
+    run = Gen({"-c", "KeyCounter", "-f", "proj/lib/", "-v"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("halvern-gen: namespace learnt from 2 of 2 headers in proj\n"),
+              std::string::npos)
+        << run.strOut;
+    EXPECT_NE(run.strOut.find("halvern-gen: wrote proj/lib/key_counter.h\n"), std::string::npos)
+        << run.strOut;
+    EXPECT_NE(ReadFile(m_dir / "proj/lib/key_counter.h").find("#ifndef PROJ_LIB_KEY_COUNTER_H_\n"),
+              std::string::npos);
+    EXPECT_NE(ReadFile(m_dir / "proj/lib/key_counter.cc").find("#include \"lib/key_counter.h\"\n"),
+              std::string::npos);
 }

@@ -157,7 +157,17 @@ TEST(ProjectStyle, LearnsTheConventionsOfAProject)
          "src/widgets"},
         {"geo: a library with include/, src/ and an export macro",
          {{".git/HEAD", "ref: refs/heads/main\n"},
-          {"CMakeLists.txt", "project(geo)\n"},
+          {"CMakeLists.txt",
+           "project(geo)\nadd_library(geo src/shape.cpp src/circle.cpp include/geo/shape.hpp\n"
+           "    include/geo/circle.hpp)\nadd_executable(tool tools/OddTool.cpp)\n"},
+          // Another target's files, of other conventions, do not count.
+          {"tools/OddTool.h",
+           "#ifndef ODD_TOOL_H\n#define ODD_TOOL_H\nclass OddTool {};\n#endif\n"},
+          {"tools/OddTool.cpp", "#include \"OddTool.h\"\n"},
+          {"tools/OddMore.h",
+           "#ifndef ODD_MORE_H\n#define ODD_MORE_H\nclass OddMore {};\n#endif\n"},
+          {"tools/OddLess.h",
+           "#ifndef ODD_LESS_H\n#define ODD_LESS_H\nclass OddLess {};\n#endif\n"},
           {"include/geo/export.hpp",
            "#pragma once\n#define GEO_API __attribute__((visibility(\"default\")))\n"},
           {"include/geo/shape.hpp",

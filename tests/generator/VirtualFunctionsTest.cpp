@@ -72,7 +72,7 @@ protected:
 
     CVirtualsResult Find(const std::string& strBase)
     {
-        return FindVirtualFunctions({m_dir / "shapes.h", strBase, {}, m_dir.Path()});
+        return FindVirtualFunctions({m_dir / "shapes.h", strBase, {}, {}, m_dir.Path()});
     }
 
     CTempDir m_dir;
@@ -166,7 +166,7 @@ TEST_F(VirtualFunctionsTest, SaysWhatIsWrong)
     {
         SCOPED_TRACE(c.m_strHeader + " " + c.m_strBase);
         const CVirtualsResult result =
-            FindVirtualFunctions({c.m_strHeader, c.m_strBase, {}, m_dir.Path()});
+            FindVirtualFunctions({c.m_strHeader, c.m_strBase, {}, {}, m_dir.Path()});
         EXPECT_NE(result.m_strError.find(c.m_strError), std::string::npos) << result.m_strError;
         EXPECT_EQ(result.m_strError.find("hunter2"), std::string::npos) << result.m_strError;
         EXPECT_TRUE(result.m_functions.empty());
@@ -176,7 +176,7 @@ TEST_F(VirtualFunctionsTest, SaysWhatIsWrong)
 TEST_F(VirtualFunctionsTest, CacheAnswersTheSecondLookAndNoticesAChangedHeader)
 {
     CTempDir cache;
-    const CVirtualsQuery query{m_dir / "shapes.h", "geo::Shape", {}, m_dir.Path()};
+    const CVirtualsQuery query{m_dir / "shapes.h", "geo::Shape", {}, {}, m_dir.Path()};
     const CVirtualsResult first = FindVirtualFunctionsCached(query, cache.Path().string());
     ASSERT_EQ(first.m_strError, "");
     ASSERT_EQ(DirectoryNames(cache.Path()).size(), 1u);
@@ -189,10 +189,11 @@ TEST_F(VirtualFunctionsTest, CacheAnswersTheSecondLookAndNoticesAChangedHeader)
     WriteFile(m_dir / "shapes.h",
               std::string(kShapes) +
                   "namespace geo { class Extra : public Shape { virtual void extra(); }; }\n");
-    EXPECT_EQ(Keys(FindVirtualFunctionsCached({m_dir / "shapes.h", "geo::Extra", {}, m_dir.Path()},
-                                              cache.Path().string()))
-                  .front(),
-              "extra()");
+    EXPECT_EQ(
+        Keys(FindVirtualFunctionsCached({m_dir / "shapes.h", "geo::Extra", {}, {}, m_dir.Path()},
+                                        cache.Path().string()))
+            .front(),
+        "extra()");
     EXPECT_EQ(FindVirtualFunctionsCached(query, cache.Path().string()).m_functions,
               first.m_functions);
     EXPECT_TRUE(ReadFile(strEntry).starts_with("key\t"));
@@ -361,7 +362,8 @@ TEST(VirtualFunctionsQtTest, QWidgetMatchesItsVirtualTable)
     std::multiset<std::string> listedOnce;
     std::set<std::string> listed;
     for (const CVirtualFunction& function :
-         FindVirtualFunctions({strQt + "/QtWidgets/qwidget.h", "QWidget", flags, {}}).m_functions)
+         FindVirtualFunctions({strQt + "/QtWidgets/qwidget.h", "QWidget", flags, {}, {}})
+             .m_functions)
     {
         listed.insert(function.m_strName);
         listedOnce.insert(function.m_strName);
