@@ -293,9 +293,11 @@ void PrepareProjectForms(CClassFiles& files, const COutputStyle& style)
     const std::string strFromRoot = RelativePath(strHeader, strRoot);
     if (!strFromRoot.starts_with("../") && strFromRoot != "..")
         files.m_strGuardPath = strFromRoot;
+    const CClangTidyChecks checks = CClangTidyChecks::Nearest(DirectoryOf(strHeader));
+    files.m_forms.m_bNoDefaultArguments = style.m_nOverrideDefaults == OverrideDefaults::Drop ||
+                                          checks.Enables("google-default-arguments");
     if (style.m_nMembers != MemberStyle::Modern)
         return;
-    const CClangTidyChecks checks = CClangTidyChecks::Nearest(DirectoryOf(strHeader));
     files.m_forms.m_bTrailingReturns = checks.Enables("modernize-use-trailing-return-type");
     files.m_forms.m_bNodiscard = checks.Enables("modernize-use-nodiscard");
 }
