@@ -2227,6 +2227,22 @@ TEST_F(CliTest, DashReadsStandardInput)
         << empty.strErr;
 }
 
+TEST_F(CliTest, TheIncludeOfAStemBeyondAsciiNamesTheFileOnDisk)
+{
+    // The texts of a classic file are code page 1252, its file name is UTF-8 on disk:
+    // the #include names the header by the disk's bytes.
+    const fs::path folder = m_dir / "Gr\u00F6\u00DFe";
+    fs::create_directory(folder);
+    const CRun run = Gen({"-c", "CExercise", "-f", "Gr\u00F6\u00DFe/\u00DCbung"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_TRUE(fs::exists(folder / "\u00FCbung.h"));
+    const std::string strCpp = ReadFile(folder / "\u00FCbung.cpp");
+    EXPECT_NE(strCpp.find("\r\n#include \"\u00FCbung.h\"\r\n"), std::string::npos) << strCpp;
+    // The header's own texts keep code page 1252.
+    EXPECT_NE(ReadFile(folder / "\u00FCbung.h").find("// Header File \374bung.h"),
+              std::string::npos);
+}
+
 // The project preset as a user runs it: -v tells each key learnt and where from, the
 // style file keeps it for --show-style and -v, and a --file that names a folder gets
 // the class's name in the learnt case.
