@@ -17,7 +17,10 @@ namespace
 class CQuietHost : public CHost
 {
 public:
-    explicit CQuietHost(std::time_t tNow) : m_tNow(tNow) {}
+    CQuietHost(std::time_t tNow, CCodeFormatter* pFormatter)
+        : m_tNow(tNow), m_pFormatter(pFormatter)
+    {
+    }
 
     void ShowMessage(const std::string& strText) override
     {
@@ -27,12 +30,14 @@ public:
     bool AskYesNo(const std::string&) override { return false; }
     void ShowNotice(const std::string& strText) override { m_notes.push_back(strText); }
     std::time_t Now() override { return m_tNow; }
+    CCodeFormatter* Formatter() override { return m_pFormatter; }
 
     std::string m_strMessage;
     std::vector<std::string> m_notes;
 
 private:
     std::time_t m_tNow;
+    CCodeFormatter* m_pFormatter;
 };
 
 // Bytes that no template variable's value holds and no body writes: they frame each
@@ -116,7 +121,8 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
         return ComposeResult::Refused;
     try
     {
-        BuildClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, files, style);
+        BuildClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, files, style,
+                        host.Formatter());
     }
     catch (const std::bad_alloc&)
     {
@@ -135,12 +141,13 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
 
 CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                                 std::string_view strHTemplate, std::string_view strCppTemplate,
-                                std::time_t tNow, const CStyleInEffect& style)
+                                std::time_t tNow, const CStyleInEffect& style,
+                                CCodeFormatter* pFormatter)
 {
     CClassPreview preview;
     preview.m_nEncoding = style.m_style.m_nEncoding;
     preview.m_strStyleFile = style.m_strFile;
-    CQuietHost host(tNow);
+    CQuietHost host(tNow, pFormatter);
     CClassFiles files;
     if (const ComposeResult nResult = ComposeClassFiles(spec, more, strHTemplate, strCppTemplate,
                                                         tNow, host, files, style.m_style);
@@ -166,7 +173,7 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
     preview.m_header.m_strBytes = std::move(files.m_strHeader);
     preview.m_implementation.m_strBytes = std::move(files.m_strImplementation);
     FindVariables(spec, more, strHTemplate, strCppTemplate, tNow, style.m_style,
-                  files.m_strHeaderInclude, preview.m_header, preview.m_implementation);
+                  files.m_strHeaderInclude, preview.m_header, preview.m_implementation, pFormatter);
     CompareWithDisk(preview.m_header);
     CompareWithDisk(preview.m_implementation);
     // The run makes the folders of a style's layout that are missing.
@@ -183,12 +190,12 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
 void FindVariables(const CClassSpec& spec, const CMoreOptions& more, std::string_view strHTemplate,
                    std::string_view strCppTemplate, std::time_t tNow, const COutputStyle& style,
                    const std::string& strHeaderInclude, CPreviewFile& header,
-                   CPreviewFile& implementation)
+                   CPreviewFile& implementation, CCodeFormatter* pFormatter)
 {
     // The same run once more with the variables framed. Should a frame change what
     // the run makes of the text (a template holding the frame bytes itself), the
     // preview shows no variables rather than wrong ones.
-    CQuietHost host(tNow);
+    CQuietHost host(tNow, pFormatter);
     CClassFiles framed;
     if (ComposeClassFiles(
             spec, more, FramedVariables(strHTemplate, style),

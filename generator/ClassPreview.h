@@ -86,10 +86,13 @@ struct CClassPreview
 };
 
 // The whole preview: ComposeClassFiles with the messages kept instead of shown, the
-// places of the substituted variables, and each file against the disk.
+// places of the substituted variables, and each file against the disk. pFormatter
+// formats the files of a style with format = clang-format (the clang-format program
+// without one).
 CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                                 std::string_view strHTemplate, std::string_view strCppTemplate,
-                                std::time_t tNow, const CStyleInEffect& style = {});
+                                std::time_t tNow, const CStyleInEffect& style = {},
+                                CCodeFormatter* pFormatter = nullptr);
 
 // Sets m_variables and m_dateSpans of the two files that ComposeClassFiles built
 // from these arguments (m_strBytes holds each file's bytes; strHeaderInclude is the
@@ -97,7 +100,7 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
 void FindVariables(const CClassSpec& spec, const CMoreOptions& more, std::string_view strHTemplate,
                    std::string_view strCppTemplate, std::time_t tNow, const COutputStyle& style,
                    const std::string& strHeaderInclude, CPreviewFile& header,
-                   CPreviewFile& implementation);
+                   CPreviewFile& implementation, CCodeFormatter* pFormatter = nullptr);
 
 // Reads what is at strPath and sets file's disk state from it. Files larger than
 // nMaxBytes count as unreadable.

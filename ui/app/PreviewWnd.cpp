@@ -1,5 +1,6 @@
 #include "PreviewWnd.h"
 
+#include "DesktopFormatter.h"
 #include "NewClassDlg.h"
 #include "OverridesPane.h"
 #include "TolvaneMainFrame.h"
@@ -27,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPointer>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -43,6 +45,8 @@ constexpr int kWantedWidth = 720;
 constexpr int kWantedHeight = 480;
 constexpr int kMinimumWidth = 360;
 constexpr int kMinimumHeight = 200;
+// A frame of the screen, in milliseconds.
+constexpr qint64 kFrameMs = 16;
 
 // The control picture that stands for a CR that ends no line.
 constexpr char16_t kCrPicture = 0x240D;
@@ -226,6 +230,8 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
 
 CPreviewWnd::~CPreviewWnd()
 {
+    // First, so that the formatter calls back no more while the window goes.
+    DesktopFormatter().Forget(kPreviewFormatQueue);
     SetRunChangedListener({});
     SetOverridesSource({});
 }
@@ -256,7 +262,11 @@ void CPreviewWnd::RequestRefresh()
 {
     if (m_refreshTimer.isActive())
         return;
-    m_refreshTimer.start(static_cast<int>(std::clamp<qint64>(2 * m_nLastCostMs, 10, 300)));
+    // One rebuild a frame at most, and after a slow one a pause twice as long, so that
+    // typing into long texts stays smooth; a key after a pause shows at once.
+    const qint64 nPause = std::clamp<qint64>(2 * m_nLastCostMs, kFrameMs, 300);
+    const qint64 nSince = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : nPause;
+    m_refreshTimer.start(static_cast<int>(std::max<qint64>(0, nPause - nSince)));
 }
 
 bool CPreviewWnd::GatherInputs(CRunInputs& inputs, QString& strNote) const
@@ -289,8 +299,18 @@ bool CPreviewWnd::GatherRun(CRunInputs& inputs, QString& strNote) const
 void CPreviewWnd::Refresh()
 {
     m_refreshTimer.stop();
+    m_sinceRefresh.start();
     QElapsedTimer cost;
     cost.start();
+    // clang-format works on the formatter's thread: the texts it has formatted
+    // already come from there, the others it is given after this build, which is then
+    // made again once they are done.
+    // A rebuild that is not the answer to the formatter's work tries again where
+    // clang-format could not be started.
+    if (!std::exchange(m_bFormatterAnswered, false))
+        DesktopFormatter().DropFailuresOfTheMachine();
+    CKnownOnlyFormatter formatter(DesktopFormatter());
+    const CClassPreview shown = m_preview;
     CRunInputs inputs;
     QString strNote;
     m_bStyleTexts = false;
@@ -314,8 +334,9 @@ void CPreviewWnd::Refresh()
             style.m_style.m_bTextsEncoded = texts.m_bEncoded;
             const std::string strBase = Cp1252ToUtf8(inputs.m_spec.m_strBaseClassName);
             inputs.m_more.m_overrides = m_pOverrides->Chosen(strBase);
-            m_preview = PreviewClassFiles(inputs.m_spec, inputs.m_more, texts.m_strHeader,
-                                          texts.m_strImplementation, CurrentTime(), style);
+            m_preview =
+                PreviewClassFiles(inputs.m_spec, inputs.m_more, texts.m_strHeader,
+                                  texts.m_strImplementation, CurrentTime(), style, &formatter);
             m_pOverrides->Follow(strBase, m_preview.m_header.m_strPath, style.m_style);
             m_bStyleTexts = texts.m_bFromStyle;
             m_bStyleNamesTexts = HasStyleTexts(style.m_style);
@@ -327,7 +348,29 @@ void CPreviewWnd::Refresh()
         }
     }
 
-    if (!m_preview.m_strRefusal.empty())
+    m_bFormatting = !formatter.Missing().empty();
+    if (m_bFormatting)
+    {
+        // What shows stays until the formatted text comes, the status saying why.
+        m_preview = shown;
+        QPointer<CPreviewWnd> pThis(this);
+        DesktopFormatter().Submit(kPreviewFormatQueue, formatter.Missing(),
+                                  [pThis]
+                                  {
+                                      QMetaObject::invokeMethod(
+                                          pThis.data(),
+                                          [pThis]
+                                          {
+                                              if (!pThis)
+                                                  return;
+                                              pThis->m_bFormatterAnswered = true;
+                                              pThis->RequestRefresh();
+                                          },
+                                          Qt::QueuedConnection);
+                                  });
+        m_pStatus->setText(ResString(IDS_PREVIEW_FORMATTING));
+    }
+    else if (!m_preview.m_strRefusal.empty())
     {
         ShowMessage(QString::fromStdString(m_preview.m_strRefusal));
         // clang-format's failure stays in sight in the status line too.

@@ -125,11 +125,14 @@ private:
 
     CPreviewWnd* Preview() { return Frame().PreviewWnd(); }
 
-    // Waits until the Preview has caught up with every change.
+    // Waits until the Preview has caught up with every change, clang-format's work
+    // included.
     bool Settled()
     {
-        return QTest::qWaitFor([this] { return Preview() && !Preview()->IsRefreshPending(); },
-                               2000);
+        return QTest::qWaitFor(
+            [this]
+            { return Preview() && !Preview()->IsRefreshPending() && !Preview()->IsFormatting(); },
+            kFormatTimeoutMilliseconds + 2000);
     }
 
     std::string HeaderBytes() { return Preview()->Preview().m_header.m_strBytes; }
@@ -691,10 +694,12 @@ private slots:
                 const QByteArray path = qgetenv("PATH");
                 qputenv("PATH", FilePath(QStringLiteral("no-bin")).toUtf8());
                 Preview()->Refresh();
+                QVERIFY(Settled());
                 strFailure = Preview()->MessageText();
                 strFailureStatus = Preview()->StatusText();
                 qputenv("PATH", path);
                 Preview()->Refresh();
+                QVERIFY(Settled());
                 shown = Preview()->Preview();
                 strState = Preview()->CMakeState();
                 strStatus = Preview()->StatusText();
