@@ -169,9 +169,3 @@ std::vector<std::string> CClangFormatProgram::Format(const std::vector<CFormatJo
             std::rethrow_exception(pFailure);
     return results;
 }
-
-CCodeFormatter& DefaultFormatter()
-{
-    static CClangFormatProgram program;
-    return program;
-}

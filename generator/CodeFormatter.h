@@ -59,7 +59,9 @@ public:
     std::vector<std::string> Format(const std::vector<CFormatJob>& jobs) override;
 };
 
-// The formatter of a run that is given none: a CClangFormatProgram.
+// The formatter of a run that is given none: halvern-format, one process for the
+// program's life, where it can stand in for the clang-format program; else that
+// program (FormatServer.h).
 CCodeFormatter& DefaultFormatter();
 
 // strText as clang-format formats it for a file at strPath. Throws CFormatFailure.

@@ -3,7 +3,9 @@
 #include "support/ChildProcess.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +38,32 @@ bool ParseAnswer(const std::string& strLine, int& nStatus, std::size_t& nOut, st
     return *pEnd == '\0' && errno == 0;
 }
 
+// The clang-format that a run would start is the one of the LLVM that halvern-format
+// is built on: then the two give the same bytes. Another (a clang-format of another
+// version first on PATH, or none at all) is left to do the work itself.
+bool ClangFormatIsTheServersOwn()
+{
+    const char* pPath = std::getenv("PATH");
+    std::string_view strPath = pPath ? pPath : "";
+    for (;;)
+    {
+        const std::size_t nColon = strPath.find(':');
+        const std::string_view strFolder = strPath.substr(0, nColon);
+        // An empty entry is the working folder, as posix_spawnp has it.
+        const std::string strProgram =
+            (strFolder.empty() ? std::string(".") : std::string(strFolder)) + "/clang-format";
+        if (access(strProgram.c_str(), X_OK) == 0)
+        {
+            char resolved[PATH_MAX];
+            return realpath(strProgram.c_str(), resolved) &&
+                   std::string_view(resolved) == HALVERN_SERVERS_CLANG_FORMAT;
+        }
+        if (nColon == std::string_view::npos)
+            return false;
+        strPath.remove_prefix(nColon + 1);
+    }
+}
+
 } // namespace
 
 CFormatServer::CFormatServer(std::string strProgram) : m_strProgram(std::move(strProgram)) {}
@@ -51,7 +79,7 @@ std::vector<std::string> CFormatServer::Format(const std::vector<CFormatJob>& jo
 
 std::string CFormatServer::FormatOne(const CFormatJob& job)
 {
-    if (m_strProgram.empty())
+    if (m_strProgram.empty() || !ClangFormatIsTheServersOwn())
         return m_fallback.Format({job}).front();
     CChildResult result;
     if (!m_child.IsRunning())
@@ -122,6 +150,24 @@ std::string CFormatServer::FormatOne(const CFormatJob& job)
         break;
     }
     return CheckFormatterResult(result, job.m_strText, job.m_strPath, kFormatTimeoutMilliseconds);
+}
+
+CCodeFormatter& DefaultFormatter()
+{
+    // One halvern-format for all the run's texts: a process started once.
+    static CFormatServer server(FormatServerProgram());
+    static std::mutex mutex;
+    class CLocked : public CCodeFormatter
+    {
+    public:
+        std::vector<std::string> Format(const std::vector<CFormatJob>& jobs) override
+        {
+            std::lock_guard lock(mutex);
+            return server.Format(jobs);
+        }
+    };
+    static CLocked locked;
+    return locked;
 }
 
 std::string FormatServerProgram()

@@ -10,8 +10,9 @@
 // own formatting library behind a pipe, started for the first text and kept for the
 // next ones, so that a text costs the formatting and not a process's start. One that
 // fails or takes too long is ended and started again for the next text. Where it
-// cannot be had, the clang-format program formats instead. Not for use by two
-// threads at once.
+// cannot be had, or the clang-format on PATH is not the one of its own LLVM (so that
+// the bytes could differ), the clang-format program formats instead. Not for use by
+// two threads at once.
 class CFormatServer : public CCodeFormatter
 {
 public:
