@@ -313,11 +313,15 @@ const COption kOptions[] = {
     StyleKeyOption<1>("CODE", "encoding of both files", true),
     StyleKeyOption<2>("GUARD", "include guard of the header", true),
     StyleKeyOption<3>("TEXT", "text before the file name in a macro guard", false),
+    StyleKeyOption<KeyNumber("guard-pattern")>(
+        "PATTERN", "macro guard's pattern, with <Path> or <File>", false),
     StyleKeyOption<4>("NAME", "namespace around both files' code, as a::b", false),
     StyleKeyOption<5>("EXT", "extension of the header file", true),
     StyleKeyOption<6>("EXT", "extension of the implementation file", true),
     StyleKeyOption<7>("CASE", "case of the stem's last component", true),
     StyleKeyOption<8>("FORM", "form of the special members", true),
+    StyleKeyOption<KeyNumber("skeleton")>("FORM", "text around the code", true),
+    StyleKeyOption<KeyNumber("include-form")>("FORM", "form of the project's own #includes", true),
     StyleKeyOption<KeyNumber("base-include")>(
         "HOW", "whether a derived class includes its base's header", true),
     StyleKeyOption<KeyNumber("format")>("TOOL", "formatting of both files", true),
@@ -356,9 +360,11 @@ const COption kOptions[] = {
     {.m_strLong = "preset",
      .m_strValue = "NAME",
      .m_strHelp = "the style --new-style writes: classic (every key\n"
-                  "at its classic value) or modern (LF, UTF-8,\n"
-                  "#pragma once, modern members, no banner, and two\n"
-                  "text files of its own beside it); NAME one of:",
+                  "at its classic value), modern (LF, UTF-8,\n"
+                  "#pragma once, modern members, plain skeleton, no\n"
+                  "banner, and two text files of its own beside it) or\n"
+                  "project (the modern one with what the project's own\n"
+                  "files around the folder follow); NAME one of:",
      .m_nActions = kForNewStyle,
      .m_nCompletion = ValueCompletion::Word,
      .m_pWords =
@@ -373,7 +379,7 @@ const COption kOptions[] = {
          const auto* p =
              std::find(std::begin(kStylePresetNames), std::end(kStylePresetNames), LowerAscii(str));
          if (p == std::end(kStylePresetNames))
-             return "unknown preset \"" + str + "\" (classic or modern)";
+             return "unknown preset \"" + str + "\" (classic, modern or project)";
          cmd.m_nStylePreset = static_cast<StylePreset>(p - std::begin(kStylePresetNames));
          return std::string();
      },
@@ -403,14 +409,63 @@ const COption kOptions[] = {
      .m_nActions = kForAll,
      .m_pApply = SetFlag<&CGenCommand::m_bYes>},
     {.m_strLong = "print",
+     .m_strValue = "WHICH",
      .m_strHelp = "write nothing; print the header file's bytes, then the\n"
-                  "implementation file's, to standard output",
-     .m_pApply = SetFlag<&CGenCommand::m_bPrint>},
+                  "implementation file's (on a terminal each after a line\n"
+                  "naming it), to standard output; =WHICH prints one:",
+     .m_nCompletion = ValueCompletion::Word,
+     .m_pWords =
+         [] {
+             return std::vector<std::string_view>{"header", "source", "cmake"};
+         },
+     .m_pApply =
+         [](CGenCommand& cmd, const std::string& str)
+     {
+         const std::string strWhich = LowerAscii(str);
+         if (!strWhich.empty() && strWhich != "header" && strWhich != "source" &&
+             strWhich != "cmake")
+             return "--print takes header, source or cmake, not \"" + str + "\"";
+         cmd.m_bPrint = true;
+         cmd.m_strPrintOnly = strWhich;
+         return std::string();
+     },
+     .m_bOptionalValue = true},
     {.m_strLong = "diff",
      .m_strHelp = "write nothing; print a unified diff of each file that\n"
                   "differs from the one on disk; exit 0 when none does, 1\n"
                   "when one does",
      .m_pApply = SetFlag<&CGenCommand::m_bDiff>},
+    {.m_strLong = "color",
+     .m_strValue = "WHEN",
+     .m_strHelp = "colour --diff's output: auto (on a terminal, unless\n"
+                  "NO_COLOR is set), always (also --color alone) or never",
+     .m_nCompletion = ValueCompletion::Word,
+     .m_pWords =
+         [] {
+             return std::vector<std::string_view>{"auto", "always", "never"};
+         },
+     .m_pApply =
+         [](CGenCommand& cmd, const std::string& str)
+     {
+         const std::string strWhen = LowerAscii(str);
+         if (strWhen.empty() || strWhen == "always")
+             cmd.m_nColor = CGenCommand::ColorAlways;
+         else if (strWhen == "never")
+             cmd.m_nColor = CGenCommand::ColorNever;
+         else if (strWhen == "auto")
+             cmd.m_nColor = CGenCommand::ColorAuto;
+         else
+             return "--color takes auto, always or never, not \"" + str + "\"";
+         return std::string();
+     },
+     .m_pDefault = [] { return std::string("auto"); },
+     .m_bOptionalValue = true},
+    {.m_strLong = "json",
+     .m_strHelp = "with --print, --diff or a run: one JSON object on\n"
+                  "standard output with each file, its state and bytes,\n"
+                  "the CMake edit, the notices and the exit status\n"
+                  "(man halvern-gen, JSON OUTPUT)",
+     .m_pApply = SetFlag<&CGenCommand::m_bJson>},
     {.m_strLong = "ignore-date",
      .m_strHelp = "with --diff: lines that differ only in the moment of\n"
                   "the run (<Today>, <Date>, <Year>) count as the same",
@@ -420,6 +475,11 @@ const COption kOptions[] = {
      .m_strHelp = "name each file written on standard output",
      .m_nActions = kForAll,
      .m_pApply = SetFlag<&CGenCommand::m_bVerbose>},
+    {.m_cShort = 'q',
+     .m_strLong = "quiet",
+     .m_strHelp = "say no notes, only errors",
+     .m_nActions = kForAll,
+     .m_pApply = SetFlag<&CGenCommand::m_bQuiet>},
     {.m_strLong = "new-template",
      .m_strValue = "DOC",
      .m_strHelp = "write the template document DOC with the default texts\n"
@@ -492,16 +552,23 @@ std::string NameOf(const COption& option)
 // value it does not take.
 std::string LongOptionError(const std::string& strArg);
 
+// Whether the option is named after a key of the style file: there are more of them
+// with each key the style learns, so they make no abbreviation of another ambiguous.
+bool IsKeyOption(const COption& option)
+{
+    return option.m_bStyle && FindStyleKey(option.m_strLong) != kStyleKeyCount;
+}
+
 // For "--name" or "--name=value" that getopt_long found ambiguous: the one option it
-// abbreviates when the options of the output style, which came later, are left out;
-// nullptr when that is not exactly one.
+// abbreviates when the options named after style keys are left out; nullptr when
+// that is not exactly one.
 const COption* OlderOptionOfPrefix(const std::string& strArg)
 {
     const std::string strName = strArg.substr(2, strArg.find('=') - 2);
     const COption* pFound = nullptr;
     for (const COption& option : kOptions)
     {
-        if (option.m_bStyle || !option.m_strLong.starts_with(strName))
+        if (IsKeyOption(option) || !option.m_strLong.starts_with(strName))
             continue;
         if (pFound != nullptr)
             return nullptr;
@@ -561,7 +628,7 @@ bool Given(const std::vector<bool>& given, std::string_view strLong)
 // stem has a message of its own.
 std::string CheckValueGiven(const COption& option, const std::string& strValue)
 {
-    if (option.m_strValue.empty() ||
+    if (option.m_strValue.empty() || option.m_bOptionalValue ||
         (option.m_bStyle && FindStyleKey(option.m_strLong) != kStyleKeyCount) ||
         option.m_strLong == "class" || option.m_strLong == "file")
         return {};
@@ -589,8 +656,7 @@ std::string CheckStem(const std::string& strFile)
             const std::string strStem = ClassFileStem(strFile, style);
             const std::size_t nSlash = strStem.find_last_of("/\\");
             if (nSlash == std::string::npos ? strStem.empty() : nSlash + 1 == strStem.size())
-                return "the file stem \"" + strFile +
-                       "\" has no file name in its last component (--file STEM)";
+                return FolderStemError(strFile);
         }
     return {};
 }
@@ -612,16 +678,28 @@ std::string FinishCommand(CGenCommand& cmd, const std::vector<bool>& given,
     for (const auto& [nAction, nActionBit] : kActionBits)
         if (cmd.m_nAction == nAction)
             nBit = nActionBit;
+    // The one action an option such as --preset or --header-text belongs to.
+    static constexpr std::pair<unsigned, CGenCommand::Action> kOwnAction[] = {
+        {kForNewTemplate, CGenCommand::NewTemplate},
+        {kForDumpTemplate, CGenCommand::DumpTemplate},
+        {kForNewStyle, CGenCommand::NewStyle},
+    };
     for (std::size_t i = 0; i < std::size(kOptions); ++i)
     {
         if (!given[i] || (kOptions[i].m_nActions & nBit) != 0)
             continue;
-        if (cmd.m_nAction == CGenCommand::NewTemplate)
-            return "option " + NameOf(kOptions[i]) + " cannot be given with --new-template";
-        if (cmd.m_nAction != CGenCommand::Generate)
-            return "option " + NameOf(kOptions[i]) + " cannot be given with " +
-                   std::string(ActionOption(cmd.m_nAction));
-        return "option " + NameOf(kOptions[i]) + " needs --new-template";
+        // An option that chooses an action is told as given with the other one.
+        for (const auto& [nOwnBit, nOwnAction] : kOwnAction)
+            if (kOptions[i].m_nActions == nOwnBit &&
+                NameOf(kOptions[i]) != ActionOption(nOwnAction))
+                return "option " + NameOf(kOptions[i]) + " needs " +
+                       std::string(ActionOption(nOwnAction)) +
+                       (cmd.m_nAction == CGenCommand::Generate
+                            ? std::string()
+                            : ", not " + std::string(ActionOption(cmd.m_nAction)));
+        return "option " + NameOf(kOptions[i]) + " cannot be given with " +
+               std::string(cmd.m_nAction == CGenCommand::Generate ? "a run"
+                                                                  : ActionOption(cmd.m_nAction));
     }
 
     std::size_t nOperands = 0;
@@ -639,6 +717,8 @@ std::string FinishCommand(CGenCommand& cmd, const std::vector<bool>& given,
         for (std::size_t i = 0; i < std::size(kOptions); ++i)
             if (given[i] && !kOptions[i].m_bStyle && kOptions[i].m_strLong != "file")
                 cmd.m_notes.push_back(NameOf(kOptions[i]) + " does nothing with --show-style");
+    if (cmd.m_strHeaderTextPath == "-" && cmd.m_strSourceTextPath == "-")
+        return "--header-text and --source-text cannot both read standard input (-)";
     if (cmd.m_nAction != CGenCommand::Generate)
         return {};
 
@@ -648,12 +728,20 @@ std::string FinishCommand(CGenCommand& cmd, const std::vector<bool>& given,
         return "the class name is empty (--class NAME)";
     if (!Given(given, "file"))
         return "missing --file STEM";
-    if (std::string strError = CheckStem(cmd.m_strFileName); !strError.empty())
+    cmd.m_bFolderStem = !cmd.m_strFileName.empty() &&
+                        (cmd.m_strFileName.ends_with('/') || cmd.m_strFileName.ends_with('\\'));
+    if (std::string strError = CheckStem(cmd.m_strFileName);
+        !strError.empty() && !cmd.m_bFolderStem)
         return strError;
     if (cmd.m_bPrint && cmd.m_bDiff)
         return "--print and --diff exclude each other";
     if (cmd.m_bIgnoreDate && !cmd.m_bDiff)
         return "--ignore-date needs --diff";
+    if (cmd.m_bJson && cmd.m_bListVirtuals)
+        return "--json cannot be given with --list-virtuals";
+    if (cmd.m_bJson && !cmd.m_strPrintOnly.empty())
+        return "--json takes every file: --print=" + cmd.m_strPrintOnly +
+               " cannot be given with it";
 
     // The rules the two dialogs enforce.
     cmd.m_more.m_bHasBase = !cmd.m_strBaseClassName.empty();
@@ -696,6 +784,11 @@ std::string FinishCommand(CGenCommand& cmd, const std::vector<bool>& given,
 
 } // namespace
 
+std::string FolderStemError(const std::string& strFile)
+{
+    return "the file stem \"" + strFile + "\" has no file name in its last component (--file STEM)";
+}
+
 std::span<const COption> Options()
 {
     return kOptions;
@@ -727,7 +820,10 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CGenCommand& 
                 strShort += ':';
         }
         // The long names are string literals, so their data ends with a NUL.
-        longOptions.push_back({opt.m_strLong.data(), bValue ? required_argument : no_argument,
+        longOptions.push_back({opt.m_strLong.data(),
+                               opt.m_bOptionalValue ? optional_argument
+                               : bValue             ? required_argument
+                                                    : no_argument,
                                nullptr, kLongBase + static_cast<int>(i)});
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
@@ -759,7 +855,9 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CGenCommand& 
             const std::size_t nEquals = strArg.find('=');
             if (pOption->m_strValue.empty() && nEquals != std::string::npos)
                 return "option " + NameOf(*pOption) + " takes no value";
-            if (!pOption->m_strValue.empty())
+            if (pOption->m_bOptionalValue)
+                strValue = nEquals != std::string::npos ? strArg.substr(nEquals + 1) : "";
+            else if (!pOption->m_strValue.empty())
             {
                 if (nEquals != std::string::npos)
                     strValue = strArg.substr(nEquals + 1);

@@ -42,6 +42,19 @@ struct CGenCommand
     bool m_bDiff = false;
     bool m_bIgnoreDate = false; // --diff: lines differing only in a date count as the same
     bool m_bVerbose = false;
+    bool m_bQuiet = false; // -q: no notes, only errors
+    // --color: whether --diff's output is coloured; Auto colours a terminal unless
+    // NO_COLOR is set.
+    enum Color
+    {
+        ColorAuto,
+        ColorAlways,
+        ColorNever,
+    };
+    Color m_nColor = ColorAuto;
+    bool m_bJson = false; // --json: one JSON object on standard output
+    // --print=WHICH: "header", "source" or "cmake" for that file alone; empty for all.
+    std::string m_strPrintOnly;
     bool m_bAllTypedefs = false;  // --typedef all, resolved once the base class is known
     bool m_bListVirtuals = false; // --list-virtuals
     std::string m_strOverrides;   // --override: "all", "pure" or names
@@ -52,6 +65,9 @@ struct CGenCommand
     bool m_bNoStyle = false;
     // The style keys set by their options, in the order given: key index and value.
     std::vector<std::pair<std::size_t, std::string>> m_styleOptions;
+    // --file names only a folder ("lib/store/"): with a style the class's name in the
+    // style's file-name case is the file's; without one it is a usage error.
+    bool m_bFolderStem = false;
     std::string m_strNewStylePath;
     StylePreset m_nStylePreset = StylePreset::Classic; // --preset of --new-style
 };
@@ -95,10 +111,12 @@ struct COption
     std::string (*m_pApply)(CGenCommand& cmd, const std::string& strValue) = nullptr;
     // The default, which --help adds to the text; nullptr when the text says it.
     std::string (*m_pDefault)() = nullptr;
-    // An option of the output style. These came after the others: an abbreviation
-    // that would be ambiguous only because of them means the other option, as it
-    // always did ("--fi" is --file, not --file-names).
+    // An option of the output style. The ones named after a style key came after the
+    // others: an abbreviation that would be ambiguous only because of them means the
+    // other option, as it always did ("--fi" is --file, not --file-case).
     bool m_bStyle = false;
+    // The value may be left out, and is given only after "=" ("--print=header").
+    bool m_bOptionalValue = false;
 };
 
 // Every option, in the order of --help.
@@ -119,6 +137,9 @@ std::string MakeClassOptions(CGenCommand& cmd);
 class CEncodingError;
 std::string EncodingMessage(std::string_view strWhat, std::string_view strText,
                             const CEncodingError& error);
+
+// The usage error of a --file value that names no file in its last component.
+std::string FolderStemError(const std::string& strFile);
 
 // The text of --help.
 std::string UsageText();

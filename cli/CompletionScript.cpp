@@ -61,7 +61,8 @@ std::string CompletionScript(std::string_view strTemplate)
     for (const COption& option : Options())
     {
         strLong += (strLong.empty() ? "--" : " --") + std::string(option.m_strLong);
-        if (option.m_strValue.empty())
+        // A value given only after '=' is no next word to complete.
+        if (option.m_strValue.empty() || option.m_bOptionalValue)
             continue;
         std::string strPattern;
         if (option.m_cShort != 0)

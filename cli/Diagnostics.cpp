@@ -9,9 +9,23 @@
 #include <iostream>
 #include <unistd.h>
 
+namespace
+{
+
+std::vector<std::string>* g_pKeptMessages = nullptr;
+
+} // namespace
+
 void PrintMessage(std::string_view strText)
 {
     std::cerr << "halvern-gen: " << strText << std::endl;
+    if (g_pKeptMessages != nullptr)
+        g_pKeptMessages->emplace_back(strText);
+}
+
+void KeepMessages(std::vector<std::string>* pMessages)
+{
+    g_pKeptMessages = pMessages;
 }
 
 bool WriteOutput(std::string_view strText)

@@ -14,6 +14,10 @@
 // Writes strText (UTF-8, "\n" between lines) to standard error after "halvern-gen: ".
 void PrintMessage(std::string_view strText);
 
+// From now on each message PrintMessage writes is also kept in *pMessages (nullptr:
+// no longer), for --json.
+void KeepMessages(std::vector<std::string>* pMessages);
+
 // Writes strText to standard output and flushes it; false, after telling why on
 // standard error, when it could not be written (a full disk, a closed output).
 bool WriteOutput(std::string_view strText);

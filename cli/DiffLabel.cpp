@@ -67,10 +67,35 @@ std::string Quoted(const std::string& strName)
 
 } // namespace
 
+std::string DiffPath(const std::string& strPath)
+{
+    namespace fs = std::filesystem;
+    std::string strClean = fs::path(strPath).lexically_normal().string();
+    // "../here/a.h" from the folder "here" is "a.h": only a path that leaves the
+    // current folder keeps its "..".
+    if (strClean.starts_with("../") || strClean == "..")
+    {
+        std::error_code error;
+        const fs::path current = fs::current_path(error);
+        if (!error)
+        {
+            const fs::path relative = (current / strClean)
+                                          .lexically_normal()
+                                          .lexically_relative(current.lexically_normal());
+            if (!relative.empty() && !relative.string().starts_with(".."))
+                strClean = relative.string();
+        }
+    }
+    return strClean;
+}
+
 std::string DiffLabel(std::string_view strPrefix, const std::string& strPath)
 {
-    std::string strClean = std::filesystem::path(strPath).lexically_normal().string();
+    std::string strClean = DiffPath(strPath);
     if (!strClean.starts_with('/'))
         strClean.insert(0, strPrefix);
-    return Quoted(strClean) + "\t";
+    // A blank would end the name for a reader of the header: git ends such a name
+    // with a tab.
+    const bool bBlank = strClean.find(' ') != std::string::npos;
+    return Quoted(strClean) + (bBlank ? "\t" : "");
 }

@@ -10,5 +10,10 @@
 // ("a/" or "b/"); an absolute one stands as it is, cleaned. A name holding a double
 // quote, a backslash, a control character or a byte beyond ASCII is written in
 // double quotes with C escapes, octal for the bytes, as git writes it. A tab follows
-// the name, as diff -u and git write it where a date or a blank may follow.
+// a name that holds a blank, as git writes it. A path that goes up out of the current
+// folder and back in ("../here/a.h" in "here") is named from the current folder.
 std::string DiffLabel(std::string_view strPrefix, const std::string& strPath);
+
+// The clean path DiffLabel names, without prefix or quotes: it starts with "../"
+// when the file lies outside the current folder.
+std::string DiffPath(const std::string& strPath);

@@ -2,6 +2,8 @@
 
 #include "ExitStatus.h"
 #include "generator/Generator.h"
+#include "generator/ProjectStyle.h"
+#include "support/ConfinedFolder.h"
 #include "support/ControlEscapes.h"
 #include "support/FileErrors.h"
 #include "support/Path.h"
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +70,8 @@ std::string ShowStyleText(const CStyleInEffect& style)
             break;
         case CStyleOrigin::File:
             strLine += EscapeControls(style.m_strFile) + ":" + std::to_string(origin.m_nLine);
+            if (!style.m_learnt[i].empty())
+                strLine += ", learnt from " + EscapeControls(style.m_learnt[i]);
             break;
         case CStyleOrigin::Option:
             // The key of the CMake target has an option of another name.
@@ -87,13 +92,17 @@ std::string VerboseStyleText(const CStyleInEffect& style)
     std::string str;
     if (!style.m_strFile.empty())
         str += "halvern-gen: style " + EscapeControls(style.m_strFile) + "\n";
+    for (std::size_t i = 0; i < kStyleKeyCount; ++i)
+        if (!style.m_learnt[i].empty() && style.m_origins[i].m_nKind == CStyleOrigin::File)
+            str += "halvern-gen: " + std::string(kStyleKeyNames[i]) + " learnt from " +
+                   EscapeControls(style.m_learnt[i]) + "\n";
     for (const std::string& strSkipped : style.m_skippedFiles)
         str += "halvern-gen: " + strSkipped + "\n";
     return str;
 }
 
 int WriteNewStyle(const std::string& strPath, StylePreset nPreset, CHost& host,
-                  std::vector<std::string>& written)
+                  std::vector<std::string>& written, std::vector<std::string>* pLearnt)
 {
     std::string strStyleFile = strPath;
     struct stat st;
@@ -114,19 +123,61 @@ int WriteNewStyle(const std::string& strPath, StylePreset nPreset, CHost& host,
                                       : (strFolder == "/" ? strFolder : strFolder + "/");
     written.clear();
     std::vector<std::string> bytes;
-    for (CStyleFileText& file : NewStyleFiles(nPreset, CleanPath(strFolder)))
+    std::vector<CStyleFileText> newFiles;
+    if (nPreset == StylePreset::Project)
+    {
+        const std::string strClean = CleanPath(strFolder);
+        const CLearntStyle learnt =
+            LearnProjectStyle(strClean, PresetStyle(StylePreset::Modern, strClean));
+        newFiles = NewLearntStyleFiles(learnt.m_style, learnt.m_notes, learnt.m_strOpening);
+        for (std::size_t i = 0; pLearnt && i < kStyleKeyCount; ++i)
+            if (!learnt.m_notes[i].empty())
+                pLearnt->push_back(
+                    std::string(kStyleKeyNames[i]) + " = " +
+                    ShownStyleValue(StyleValue(learnt.m_style, i)) + ": " +
+                    (learnt.m_notes[i].starts_with("not learnt") ? "" : "learnt from ") +
+                    EscapeControls(learnt.m_notes[i]));
+    }
+    else
+        newFiles = NewStyleFiles(nPreset, CleanPath(strFolder));
+    for (CStyleFileText& file : newFiles)
     {
         written.push_back(written.empty() ? strStyleFile : strPrefix + file.m_strName);
         bytes.push_back(std::move(file.m_strBytes));
     }
-    for (const std::string& strFile : written)
-        if (!ConfirmReplace(strFile, host))
-            return kExitRefused;
     if (bMakeFolder && mkdir(strPath.c_str(), 0777) != 0)
     {
         host.ShowMessage(strPath + ": " + std::strerror(errno));
         return kExitFailure;
     }
+    // The files are written in the style's folder, at their own names: a link there
+    // (a project may commit one) is refused before anyone is asked about it.
+    const std::string strCleanFolder = CleanPath(strFolder);
+    std::optional<CConfinedFolder> folder;
+    try
+    {
+        folder.emplace(OpenConfinedFolder(strCleanFolder, strCleanFolder, false, strStyleFile));
+        for (const std::string& strFile : written)
+            RefuseLinkAt(folder->Descriptor(), std::string(FileNameOf(strFile)), strFile,
+                         "replaced");
+    }
+    catch (const CPathRefusal& refusal)
+    {
+        host.ShowMessage(refusal.what());
+        return kExitFailure;
+    }
+    catch (const CFileError& error)
+    {
+        host.ShowMessage(error.m_strPath + ": " + std::strerror(error.m_nErrno));
+        return kExitFailure;
+    }
+    for (const std::string& strFile : written)
+        if (!ConfirmReplace(strFile, host))
+        {
+            if (bMakeFolder)
+                rmdir(strPath.c_str());
+            return kExitRefused;
+        }
     // A folder made for the files goes again with them when they cannot be written.
     const auto takeFolderBack = [&]
     {
@@ -140,11 +191,17 @@ int WriteNewStyle(const std::string& strPath, StylePreset nPreset, CHost& host,
         std::vector<CReplacementFile*> pointers;
         for (std::size_t i = 0; i < written.size(); ++i)
         {
-            files.push_back(std::make_unique<CReplacementFile>(written[i]));
+            files.push_back(std::make_unique<CReplacementFile>(*folder, written[i], true));
             files.back()->Write(bytes[i]);
             pointers.push_back(files.back().get());
         }
         CommitTogether(pointers);
+    }
+    catch (const CPathRefusal& refusal)
+    {
+        takeFolderBack();
+        host.ShowMessage(refusal.what());
+        return kExitFailure;
     }
     catch (const CFileError& error)
     {

@@ -36,8 +36,25 @@ void TellDocumentFailure(const std::string& strPath, const CDocumentFailure& fai
         PrintMessage(strMessage);
 }
 
+// "-" names standard input where a file is read.
+constexpr std::string_view kStandardInput = "-";
+
 bool ReadDocument(const std::string& strPath, CTolvaneFileInfo& info)
 {
+    if (strPath == kStandardInput)
+    {
+        std::string strBytes;
+        if (const int nErr = ReadStandardInput(MaxTemplateDocumentBytes(), strBytes))
+        {
+            PrintMessage(FailureText("read", "standard input", nErr));
+            return false;
+        }
+        if (ParseTemplateDocument(std::move(strBytes), info))
+            return true;
+        PrintMessage(LoadResString(IDS_DOC_BAD_FORMAT));
+        PrintMessage("standard input ends before its two texts are complete");
+        return false;
+    }
     CDocumentFailure failure;
     if (ReadTemplateDocument(strPath, info, failure))
         return true;
@@ -47,14 +64,18 @@ bool ReadDocument(const std::string& strPath, CTolvaneFileInfo& info)
 
 // Reads the text file strPath into strText as code page 1252 with CR LF line
 // breaks. strWhat names it in messages. Returns the exit status.
-int ReadTextFile(const std::string& strPath, const char* szWhat, std::string& strText)
+int ReadTextFile(const std::string& strGiven, const char* szWhat, std::string& strText)
 {
+    // "-" is standard input, named so in the messages.
+    const bool bStandardInput = strGiven == kStandardInput;
+    const std::string strPath = bStandardInput ? "standard input" : strGiven;
     // A named pipe is read from the moment its writer comes until it closes, so that
     // another command started later can feed it.
     std::string strBytes;
     std::int64_t nSize = -1;
-    if (const int nErr =
-            ReadFileStart(strPath, kMaxTextFileBytes + 1, strBytes, PipeWriter::Wait, &nSize))
+    if (const int nErr = bStandardInput ? ReadStandardInput(kMaxTextFileBytes + 1, strBytes)
+                                        : ReadFileStart(strPath, kMaxTextFileBytes + 1, strBytes,
+                                                        PipeWriter::Wait, &nSize))
     {
         PrintMessage(FailureText("read", strPath, nErr));
         return kExitFailure;

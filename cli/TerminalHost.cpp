@@ -1,6 +1,7 @@
 #include "TerminalHost.h"
 
 #include "Diagnostics.h"
+#include "document/SettingsLocation.h"
 #include "resources/StringTable.h"
 #include "support/Clock.h"
 
@@ -91,6 +92,24 @@ void CTerminalHost::ShowMessage(const std::string& strText)
     PrintMessage(strText);
 }
 
+void CTerminalHost::ShowRefusal(const std::string& strText, const std::string& strReason)
+{
+    PrintMessage(strText);
+    if (!strReason.empty())
+        PrintMessage(strReason);
+}
+
+bool CTerminalHost::AskToReplace(const std::string& strText, const std::string& strPath)
+{
+    if (m_bYesToAll || isatty(STDIN_FILENO))
+        return AskYesNo(strText);
+    // Nobody can answer: the answer is No, and the line after the question says how
+    // to have the file replaced or see what would change.
+    PrintMessage(strText);
+    PrintMessage(strPath + " exists: --yes replaces it, --diff shows what would change");
+    return false;
+}
+
 void CTerminalHost::ShowFileFailure(const std::string& strText, const CFileError& error)
 {
     PrintMessage(strText);
@@ -99,7 +118,8 @@ void CTerminalHost::ShowFileFailure(const std::string& strText, const CFileError
 
 void CTerminalHost::ShowNotice(const std::string& strText)
 {
-    PrintMessage(strText);
+    if (!m_bQuiet)
+        PrintMessage(strText);
 }
 
 bool CTerminalHost::AskYesNo(const std::string& strText)
@@ -132,9 +152,21 @@ void CTerminalHost::WaitBegins(const std::string& strItem)
     PrintMessage(FormatResString(IDS_WAITING_FOR_RUN_CLI, {strItem}));
 }
 
+std::string CTerminalHost::CacheFolder() const
+{
+    return CacheFolderPath();
+}
+
 std::time_t CTerminalHost::Now()
 {
-    return CurrentTime();
+    // One moment for the whole run: what --json shows before the run writes is what
+    // it writes.
+    if (!m_bHasNow)
+    {
+        m_tNow = CurrentTime();
+        m_bHasNow = true;
+    }
+    return m_tNow;
 }
 
 void CTerminalHost::EndIfInterrupted()

@@ -17,6 +17,10 @@ public:
     explicit CTerminalHost(bool bYesToAll) : m_bYesToAll(bYesToAll) {}
 
     void ShowMessage(const std::string& strText) override;
+    void ShowRefusal(const std::string& strText, const std::string& strReason) override;
+    bool AskToReplace(const std::string& strText, const std::string& strPath) override;
+    // -q: notes are not said, only errors.
+    void SetQuiet(bool bQuiet) { m_bQuiet = bQuiet; }
     void AlsoWrote(const std::string& strPath) override { m_strCMakeWritten = strPath; }
     // The CMakeLists.txt the run wrote, or empty.
     const std::string& CMakeWritten() const { return m_strCMakeWritten; }
@@ -25,6 +29,7 @@ public:
     void ShowNotice(const std::string& strText) override;
     bool WaitsForAnswers() const override;
     std::time_t Now() override;
+    std::string CacheFolder() const override;
     // "waiting for another run into STEM" on standard error.
     void WaitBegins(const std::string& strItem) override;
 
@@ -33,5 +38,8 @@ public:
 
 private:
     bool m_bYesToAll;
+    bool m_bQuiet = false;
+    bool m_bHasNow = false;
+    std::time_t m_tNow = 0;
     std::string m_strCMakeWritten;
 };

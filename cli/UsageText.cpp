@@ -35,15 +35,23 @@ void AppendOption(std::string& strOut, const COption& option, const COption* pPr
     std::string strLine =
         option.m_cShort != 0 ? std::string("  -") + option.m_cShort + ", " : std::string(6, ' ');
     strLine += "--" + std::string(option.m_strLong);
-    if (!option.m_strValue.empty())
+    if (option.m_bOptionalValue)
+        strLine += "[=" + std::string(option.m_strValue) + "]";
+    else if (!option.m_strValue.empty())
         strLine += " " + std::string(option.m_strValue);
     if (strLine.size() + 2 > kTextColumn)
     {
         strOut += strLine + "\n";
         strLine.clear();
     }
+    // The words come right after a text that ends announcing them ("NAME one of:"),
+    // and the default after the words.
+    const bool bWords = option.m_pWords != nullptr &&
+                        option.m_nCompletion != ValueCompletion::File &&
+                        (pPrevious == nullptr || pPrevious->m_pWords != option.m_pWords);
+    const bool bDefaultLast = bWords && option.m_strHelp.ends_with(':');
     std::string strHelp(option.m_strHelp);
-    if (option.m_pDefault != nullptr)
+    if (option.m_pDefault != nullptr && !bDefaultLast)
         strHelp += "\n(default: " + option.m_pDefault() + ")";
     std::size_t nFrom = 0;
     for (;;)
@@ -58,9 +66,10 @@ void AppendOption(std::string& strOut, const COption& option, const COption* pPr
         nFrom = nBreak + 1;
     }
     // The words beside a file name ("none" of --style) are in the option's own text.
-    if (option.m_pWords != nullptr && option.m_nCompletion != ValueCompletion::File &&
-        (pPrevious == nullptr || pPrevious->m_pWords != option.m_pWords))
+    if (bWords)
         AppendWords(strOut, option.m_pWords());
+    if (option.m_pDefault != nullptr && bDefaultLast)
+        strOut += std::string(kTextColumn, ' ') + "(default: " + option.m_pDefault() + ")\n";
 }
 
 } // namespace
@@ -68,6 +77,8 @@ void AppendOption(std::string& strOut, const COption& option, const COption* pPr
 std::string UsageText()
 {
     std::string str = R"(Usage: halvern-gen --class NAME --file STEM [options]
+       halvern-gen --new-style DIR [--preset NAME]
+       halvern-gen --show-style [--file STEM]
        halvern-gen --new-template DOC [--header-text FILE] [--source-text FILE]
        halvern-gen --dump-template DOC DIR
 
@@ -92,7 +103,8 @@ Examples:
                           a template document with the texts of two files
 
 Exit status: 0 written or printed, 1 refused by a check or a declined
-replacement, 2 usage error, 3 file or memory failure.
+replacement (--diff: a file would change), 2 usage error, 3 file or memory
+failure.
 
 Full documentation: man halvern-gen
 )";

@@ -6,6 +6,7 @@
 #include "support/FileStart.h"
 #include "support/Path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <pwd.h>
@@ -169,6 +170,17 @@ bool ReadStyleFile(const std::string& strPath, CStyleInEffect& style, CStyleFaul
         return Fail(fault, strPath, line.m_nLine,
                     "\"" + line.m_strText + "\" stands before the [style] section");
 
+    // The comment above a key may tell what a learnt style learnt it from.
+    std::vector<std::string> rawLines;
+    for (std::string_view strRest = strBytes; !strRest.empty();)
+    {
+        const std::size_t nFeed = strRest.find('\n');
+        std::string strLine(strRest.substr(0, nFeed));
+        if (strLine.ends_with('\r'))
+            strLine.pop_back();
+        rawLines.push_back(std::move(strLine));
+        strRest.remove_prefix(nFeed == std::string_view::npos ? strRest.size() : nFeed + 1);
+    }
     CStyleInEffect result = style;
     result.m_strFile = strPath;
     result.m_style.m_strStyleFolder = DirectoryOf(CleanPath(strPath));
@@ -191,6 +203,10 @@ bool ReadStyleFile(const std::string& strPath, CStyleInEffect& style, CStyleFaul
             return Fail(fault, strPath, line.m_nLine, std::move(strFault));
         lineOfKey[nKey] = line.m_nLine;
         result.m_origins[nKey] = {CStyleOrigin::File, line.m_nLine};
+        result.m_learnt[nKey].clear();
+        if (line.m_nLine >= 2 && line.m_nLine - 2 < rawLines.size() &&
+            rawLines[line.m_nLine - 2].starts_with(kLearntFrom))
+            result.m_learnt[nKey] = rawLines[line.m_nLine - 2].substr(kLearntFrom.size());
     }
     style = std::move(result);
     return true;
@@ -211,7 +227,8 @@ std::string NewStyleFileText()
     return NewStyleFileText(COutputStyle(), "Every key is at its classic value");
 }
 
-std::string NewStyleFileText(const COutputStyle& style, std::string_view strWhich)
+std::string NewStyleFileText(const COutputStyle& style, std::string_view strWhich,
+                             const std::array<std::string, kStyleKeyCount>* pNotes)
 {
     std::string str = "; The style of the files C++ Halvern writes in this folder and below.\n"
                       "; " +
@@ -222,6 +239,16 @@ std::string NewStyleFileText(const COutputStyle& style, std::string_view strWhic
     {
         const CStyleKey& key = StyleKeys()[i];
         str += "; " + std::string(key.m_strPurpose) + "\n";
+        if (pNotes && !(*pNotes)[i].empty())
+        {
+            // One line, whatever the files learnt from are named.
+            std::string strNote = (*pNotes)[i];
+            std::replace_if(
+                strNote.begin(), strNote.end(),
+                [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
+            str += (strNote.starts_with("not learnt") ? "; " : std::string(kLearntFrom)) + strNote +
+                   "\n";
+        }
         const std::string strValue = StyleValue(style, i);
         str += std::string(key.m_strName) + (strValue.empty() ? " =\n" : " = " + strValue + "\n");
     }

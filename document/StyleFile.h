@@ -54,5 +54,12 @@ bool LookUpStyle(std::string_view strFileName, CStyleInEffect& style, CStyleFaul
 std::string NewStyleFileText();
 
 // The same with every key at style's value; strWhich says which values they are
-// ("Every key is at its classic value") in the comment at the top.
-std::string NewStyleFileText(const COutputStyle& style, std::string_view strWhich);
+// ("Every key is at its classic value") in the comment at the top. pNotes gives a
+// learnt style's notes: a key with one has a second comment line, "; learnt from
+// NOTE" (or "; not learnt: ..." for a note that starts so), which ReadStyleFile reads
+// back into CStyleInEffect::m_learnt.
+std::string NewStyleFileText(const COutputStyle& style, std::string_view strWhich,
+                             const std::array<std::string, kStyleKeyCount>* pNotes = nullptr);
+
+// The comment line's start that tells what a key of a learnt style came from.
+inline constexpr std::string_view kLearntFrom = "; learnt from ";

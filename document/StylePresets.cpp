@@ -53,6 +53,7 @@ COutputStyle PresetStyle(StylePreset nPreset, std::string_view strFolder)
     style.m_strHeaderExtension = ".hpp";
     style.m_nMembers = MemberStyle::Modern;
     style.m_nBanner = BannerStyle::None;
+    style.m_nSkeleton = SkeletonForm::Plain;
     style.m_strHeaderText = kModernHeaderName;
     style.m_strSourceText = kModernSourceName;
     // A project with a code style of its own gets its files in it.
@@ -75,5 +76,23 @@ std::vector<CStyleFileText> NewStyleFiles(StylePreset nPreset, std::string_view 
                                              "written in a project of today")});
     files.push_back({std::string(kModernHeaderName), std::string(kModernHeaderText)});
     files.push_back({std::string(kModernSourceName), std::string(kModernSourceText)});
+    return files;
+}
+
+std::vector<CStyleFileText>
+NewLearntStyleFiles(const COutputStyle& style, const std::array<std::string, kStyleKeyCount>& notes,
+                    std::string_view strOpening)
+{
+    std::vector<CStyleFileText> files;
+    files.push_back({std::string(kStyleFileName),
+                     NewStyleFileText(style,
+                                      "The project preset: what the project's own files around "
+                                      "this folder follow, the modern values elsewhere",
+                                      &notes)});
+    const std::string strOpeningText(strOpening);
+    files.push_back({std::string(kModernHeaderName), strOpeningText});
+    files.push_back(
+        {std::string(kModernSourceName),
+         strOpeningText + (strOpeningText.empty() ? "" : "\n") + "#include \"<FileName>.h\"\n"});
     return files;
 }

@@ -39,6 +39,9 @@ struct CBaseClassInfo
 {
     CBaseHeader m_header;
     CBaseClassTraits m_traits;
+    // Where its header was looked for: the headers of the classes its overrides need
+    // are looked for there too.
+    CBaseHeaderSearch m_search;
 };
 
 // The traits of base class strBase, whose header is header.

@@ -1,11 +1,16 @@
 #include "BaseHeader.h"
 
+#include "CppNames.h"
+
 #include "support/Path.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -115,6 +120,143 @@ std::vector<std::string> HeaderNames(std::string_view strClass, const CBaseHeade
     return names;
 }
 
+// At most this much of a header is read when looking for a class's definition in it.
+constexpr std::size_t kMaxScanned = 512 * 1024;
+
+// The start of a header, read without following a link or waiting on a device: empty
+// for anything but a regular file.
+std::string HeaderStart(const std::string& strPath)
+{
+    const int fd = open(strPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string strText;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+    {
+        strText.resize(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMaxScanned));
+        std::size_t nDone = 0;
+        while (nDone < strText.size())
+        {
+            const ssize_t n = read(fd, strText.data() + nDone, strText.size() - nDone);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            nDone += static_cast<std::size_t>(n);
+        }
+        strText.resize(nDone);
+    }
+    close(fd);
+    return strText;
+}
+
+bool IsWordChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Whether strText defines class strClass: "class NAME" or "struct NAME", then, maybe
+// after an export macro's place or "final", a base list or the body; a declaration
+// that only names it ("class NAME;") is none.
+bool DefinesClass(std::string_view strText, std::string_view strClass)
+{
+    for (std::size_t nAt = strText.find(strClass); nAt != std::string_view::npos;
+         nAt = strText.find(strClass, nAt + 1))
+    {
+        const std::size_t nEnd = nAt + strClass.size();
+        if ((nAt > 0 && IsWordChar(strText[nAt - 1])) ||
+            (nEnd < strText.size() && IsWordChar(strText[nEnd])))
+            continue;
+        // The word before: class or struct, maybe with a macro between ("class API X").
+        std::size_t nWord = nAt;
+        bool bKeyword = false;
+        for (int nWords = 0; nWords < 2 && nWord > 0 && !bKeyword; ++nWords)
+        {
+            while (nWord > 0 && (strText[nWord - 1] == ' ' || strText[nWord - 1] == '\t'))
+                --nWord;
+            std::size_t nStart = nWord;
+            while (nStart > 0 && IsWordChar(strText[nStart - 1]))
+                --nStart;
+            const std::string_view strWord = strText.substr(nStart, nWord - nStart);
+            bKeyword = strWord == "class" || strWord == "struct";
+            nWord = nStart;
+            if (strWord.empty())
+                break;
+        }
+        if (!bKeyword)
+            continue;
+        std::size_t nNext = nEnd;
+        while (nNext < strText.size() &&
+               std::string_view(" \t\r\n").find(strText[nNext]) != std::string_view::npos)
+            ++nNext;
+        if (strText.substr(nNext).starts_with("final"))
+            nNext += 5;
+        while (nNext < strText.size() &&
+               std::string_view(" \t\r\n").find(strText[nNext]) != std::string_view::npos)
+            ++nNext;
+        if (nNext < strText.size() &&
+            (strText[nNext] == '{' ||
+             (strText[nNext] == ':' && !strText.substr(nNext).starts_with("::"))))
+            return true;
+    }
+    return false;
+}
+
+bool IsHeaderName(std::string_view strName)
+{
+    for (std::string_view strExtension : kHeaderExtensions)
+        if (strName.ends_with(strExtension))
+            return true;
+    return false;
+}
+
+// The first header below strRoot, shallower folders first, that defines strClass; at
+// most kMaxEntries entries are looked at. Hidden folders and build trees are left out.
+std::string FindDefinitionBelow(const std::string& strRoot, std::string_view strClass,
+                                const std::string& strExcluded)
+{
+    std::vector<std::string> level{strRoot};
+    std::size_t nEntries = 0;
+    for (int nDepth = 0; nDepth <= kMaxDepth && !level.empty(); ++nDepth)
+    {
+        std::vector<std::string> next;
+        for (const std::string& strFolder : level)
+        {
+            DIR* pDir = opendir(strFolder.c_str());
+            if (!pDir)
+                continue;
+            std::vector<std::string> headers, subFolders;
+            while (const dirent* pEntry = readdir(pDir))
+            {
+                if (++nEntries > kMaxEntries)
+                    break;
+                const std::string_view strName = pEntry->d_name;
+                if (strName.starts_with('.'))
+                    continue;
+                const std::string strPath = Joined(strFolder, strName);
+                if ((pEntry->d_type == DT_REG || pEntry->d_type == DT_UNKNOWN) &&
+                    IsHeaderName(strName))
+                    headers.push_back(strPath);
+                else if ((pEntry->d_type == DT_DIR || pEntry->d_type == DT_UNKNOWN) &&
+                         IsFolder(strPath) && !IsRegularFile(strPath + "/CMakeCache.txt"))
+                    subFolders.push_back(strPath);
+            }
+            closedir(pDir);
+            std::sort(headers.begin(), headers.end());
+            for (const std::string& strPath : headers)
+                if (strPath != strExcluded && DefinesClass(HeaderStart(strPath), strClass))
+                    return strPath;
+            std::sort(subFolders.begin(), subFolders.end());
+            next.insert(next.end(), subFolders.begin(), subFolders.end());
+            if (nEntries > kMaxEntries)
+                return {};
+        }
+        level = std::move(next);
+    }
+    return {};
+}
+
 // The first of names in the folders below strRoot, shallower folders first and, at
 // one depth, in the order of their names. Hidden folders and build trees are left out.
 std::string FindBelow(const std::string& strRoot, const std::vector<std::string>& names,
@@ -184,6 +326,9 @@ std::string ProjectInclude(const std::string& strPath, const CBaseHeaderSearch& 
 
 std::string_view UnqualifiedName(std::string_view strName)
 {
+    // The final component of a template-id's template: "base_sink" of
+    // "sinks::base_sink<std::mutex>".
+    strName = TemplateNameOf(strName);
     const std::size_t nColons = strName.rfind("::");
     return nColons == std::string_view::npos ? strName : strName.substr(nColons + 2);
 }
@@ -200,14 +345,18 @@ std::string_view StandardHeaderOf(std::string_view strQualifiedName)
 }
 
 CBaseHeaderSearch BaseHeaderSearchFor(const COutputStyle& style, std::string_view strHeaderPath,
-                                      std::string_view strStyleFolder)
+                                      std::string_view strStyleFolder,
+                                      const std::string& strCacheFolder)
 {
     CBaseHeaderSearch search;
     search.m_strProjectFolder = std::string(strStyleFolder);
     search.m_strNewHeader = CleanPath(strHeaderPath);
     search.m_strHeaderFolder = std::string(DirectoryOf(search.m_strNewHeader));
     if (!search.m_strProjectFolder.empty())
-        search.m_includeFolders = ProjectIncludeFolders(search.m_strProjectFolder);
+    {
+        search.m_database = ReadProjectDatabase(search.m_strProjectFolder, strCacheFolder);
+        search.m_includeFolders = search.m_database.m_includeFolders;
+    }
     search.m_nFileNames = style.m_nFileNames;
     search.m_strHeaderExtension = style.m_strHeaderExtension;
     return search;
@@ -269,6 +418,14 @@ CBaseHeader FindBaseHeader(std::string_view strBase, const CBaseHeaderSearch& se
                 break;
             }
     }
+    // A header named otherwise ("filter_policy.h" for FilterPolicy, or a header of
+    // several classes): the first that defines the class, in the project's own include
+    // folders, then below the project.
+    for (const CIncludeFolder& folder : search.m_includeFolders)
+        if (strFound.empty() && !folder.m_bSystem)
+            strFound = FindDefinitionBelow(folder.m_strPath, strClass, strExcluded);
+    if (strFound.empty() && !search.m_strProjectFolder.empty())
+        strFound = FindDefinitionBelow(search.m_strProjectFolder, strClass, strExcluded);
     if (strFound.empty())
         return header;
     header.m_nSource = BaseHeaderSource::Project;

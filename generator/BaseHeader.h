@@ -46,7 +46,8 @@ struct CBaseHeaderSearch
     // never the base's.
     std::string m_strNewHeader;
     std::string m_strHeaderFolder;
-    // The project's include folders, as ProjectIncludeFolders gives them.
+    // The project's compilation database and its include folders.
+    CCompileDatabase m_database;
     std::vector<CIncludeFolder> m_includeFolders;
     FileNameCase m_nFileNames = FileNameCase::Lower;
     // The style's header extension, tried before the others.
@@ -55,9 +56,11 @@ struct CBaseHeaderSearch
 
 // The search for a class whose header will be strHeaderPath (as the run has it,
 // relative to the current folder or absolute) under the style in effect: the project
-// folder is the style file's, with the include folders of its compilation database.
+// folder is the style file's, with the include folders of its compilation database
+// (whose index strCacheFolder keeps, when not empty).
 CBaseHeaderSearch BaseHeaderSearchFor(const COutputStyle& style, std::string_view strHeaderPath,
-                                      std::string_view strStyleFolder);
+                                      std::string_view strStyleFolder,
+                                      const std::string& strCacheFolder = {});
 
 // The standard header of a class of the standard library, "std::exception" gives
 // "exception"; empty for a name that is none.

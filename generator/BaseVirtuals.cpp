@@ -27,7 +27,8 @@ std::string_view StandardFlag(CppStandard nStandard)
 } // namespace
 
 bool MakeBaseVirtualsQuery(std::string_view strBase, std::string_view strHeaderPath,
-                           const COutputStyle& style, CVirtualsQuery& query, std::string& strError)
+                           const COutputStyle& style, CVirtualsQuery& query, std::string& strError,
+                           const std::string& strCacheFolder)
 {
     if (style.m_strStyleFolder.empty())
     {
@@ -40,16 +41,19 @@ bool MakeBaseVirtualsQuery(std::string_view strBase, std::string_view strHeaderP
         return false;
     }
     const CBaseHeaderSearch search =
-        BaseHeaderSearchFor(style, strHeaderPath, style.m_strStyleFolder);
+        BaseHeaderSearchFor(style, strHeaderPath, style.m_strStyleFolder, strCacheFolder);
     const CBaseHeader header = FindBaseHeader(strBase, search);
     if (!header.Found())
     {
         strError = "no header found for the base class " + std::string(strBase);
+        if (!search.m_database.m_strFault.empty())
+            strError += " (" + search.m_database.m_strFault + ")";
         return false;
     }
     query.m_strHeader = header.m_strPath.empty() ? header.m_strInclude : header.m_strPath;
     query.m_strBaseClass = std::string(strBase);
-    query.m_flags = ProjectCompileFlags(style.m_strStyleFolder, header.m_strPath);
+    query.m_strNamespace = style.m_strNamespace;
+    query.m_flags = DatabaseFlagsFor(search.m_database, header.m_strPath, style.m_strStyleFolder);
     if (query.m_flags.empty())
     {
         // No database: the style's standard and the include folders found, as
@@ -68,7 +72,8 @@ CVirtualsResult FindBaseVirtuals(std::string_view strBase, std::string_view strH
 {
     CVirtualsResult result;
     CVirtualsQuery query;
-    if (!MakeBaseVirtualsQuery(strBase, strHeaderPath, style, query, result.m_strError))
+    if (!MakeBaseVirtualsQuery(strBase, strHeaderPath, style, query, result.m_strError,
+                               strCacheFolder))
         return result;
     result = FindVirtualFunctionsCached(query, strCacheFolder, nTimeoutSeconds);
     if (result.m_strError.empty() && result.m_functions.empty())

@@ -16,7 +16,8 @@
 inline constexpr std::string_view kNoVirtualsSuffix = " has no virtual functions";
 // The query of that list; false with strError set when there is none to make.
 bool MakeBaseVirtualsQuery(std::string_view strBase, std::string_view strHeaderPath,
-                           const COutputStyle& style, CVirtualsQuery& query, std::string& strError);
+                           const COutputStyle& style, CVirtualsQuery& query, std::string& strError,
+                           const std::string& strCacheFolder = {});
 
 // The whole look, parse and cache.
 CVirtualsResult FindBaseVirtuals(std::string_view strBase, std::string_view strHeaderPath,

@@ -1,5 +1,7 @@
 #include "CMakeFileApi.h"
 
+#include "support/ConfinedFolder.h"
+#include "support/FileErrors.h"
 #include "support/FileStamp.h"
 #include "support/FileStart.h"
 #include "support/JsonValue.h"
@@ -59,6 +61,9 @@ std::vector<std::string> BuildFolders(const std::string& strSourceFolder)
 {
     const std::string strBuild = (strSourceFolder == "/" ? "" : strSourceFolder) + "/build";
     std::vector<std::string> folders;
+    // A link named build may lead into another project: only a folder of our own.
+    if (!IsOwnFolder(strBuild))
+        return folders;
     std::vector<std::string> candidates = {strBuild};
     for (const std::string& strName : Names(strBuild))
         candidates.push_back(strBuild + "/" + strName);
@@ -112,20 +117,19 @@ bool DefinitionInReply(const std::string& strBuild, const std::string& strSource
                 return false;
             // The target's backtrace is the node of the command that defined it.
             const CJsonValue& graph = details["backtraceGraph"];
-            const double dBacktrace = details["backtrace"].AsNumber(-1);
-            if (dBacktrace < 0)
+            // Each number is checked to be an index before it is one.
+            std::size_t nBacktrace = 0, nFile = 0, nLine = 0;
+            if (!details["backtrace"].AsIndex(nBacktrace))
                 return false;
-            const CJsonValue& node = graph["nodes"][static_cast<std::size_t>(dBacktrace)];
-            const double dFile = node["file"].AsNumber(-1);
-            if (dFile < 0 || node["line"].AsNumber() < 1)
+            const CJsonValue& node = graph["nodes"][nBacktrace];
+            if (!node["file"].AsIndex(nFile) || !node["line"].AsIndex(nLine) || nLine < 1)
                 return false;
-            const std::string& strDefined =
-                graph["files"][static_cast<std::size_t>(dFile)].AsString();
+            const std::string& strDefined = graph["files"][nFile].AsString();
             if (strDefined.empty())
                 return false;
             definition.m_strBuildFolder = strBuild;
             definition.m_strFile = CleanPath(strDefined, strSourceFolder);
-            definition.m_nLine = static_cast<std::size_t>(node["line"].AsNumber());
+            definition.m_nLine = nLine;
             const CFileStamp reply = FileStampOf(strReply + "/" + strIndex);
             definition.m_nReplyTime =
                 reply.m_nModifiedSeconds * 1000000000LL + reply.m_nModifiedNanoseconds;
@@ -152,18 +156,23 @@ void AskForReplies(const std::string& strSourceFolder)
         struct stat st;
         if (lstat((strBuild + std::string(kReply)).c_str(), &st) == 0)
             continue;
-        std::string strFolder = strBuild;
-        for (std::string_view strStep : {"/.cmake", "/api", "/v1", "/query"})
+        // Made and opened one folder at a time below the project, so that a link put
+        // in place of one cannot take the query elsewhere.
+        const std::string strQuery = strBuild + std::string(kQuery);
+        try
         {
-            strFolder += strStep;
-            if (mkdir(strFolder.c_str(), 0777) != 0 && !IsOwnFolder(strFolder))
-                break;
+            const CConfinedFolder folder =
+                OpenConfinedFolder(strSourceFolder, strQuery, true, strQuery);
+            const int fd = openat(folder.Descriptor(), "codemodel-v2",
+                                  O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+            if (fd >= 0)
+                close(fd);
         }
-        if (strFolder != strBuild + std::string(kQuery))
-            continue;
-        const int fd = open((strFolder + "/codemodel-v2").c_str(),
-                            O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
-        if (fd >= 0)
-            close(fd);
+        catch (const CPathRefusal&)
+        {
+        }
+        catch (const CFileError&)
+        {
+        }
     }
 }

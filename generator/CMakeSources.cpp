@@ -3,6 +3,7 @@
 #include "CMakeFileApi.h"
 #include "support/Ascii.h"
 #include "support/CMakeLexer.h"
+#include "support/ControlEscapes.h"
 #include "support/FileStart.h"
 #include "support/Path.h"
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -678,22 +680,31 @@ bool PlanCMakeEdit(std::string_view strTarget, const std::vector<std::string>& s
             strFolder = DirectoryOf(strFolder);
 
     std::string strLastSearched;
-    // The search ends at the style's folder when it is above the files, or, when none
-    // is or no CMakeLists.txt up to it calls project(), at the nearest one that does.
+    // The search ends at the style's folder when it is above the files, or, when it
+    // is not, at the files' own folder; without one, at the nearest CMakeLists.txt
+    // that calls project().
     const bool bTopAbove = !strTopFolder.empty() &&
                            (strFolder == strTopFolder ||
                             strFolder.starts_with(strTopFolder == "/" ? "/" : strTopFolder + "/"));
-    bool bTopReached = false;
-    bool bSeenProject = false;
     while (true)
     {
         const std::string strLists =
             (strFolder == "/" ? "" : strFolder) + "/" + std::string(kListsName);
         struct stat st;
-        if (stat(strLists.c_str(), &st) == 0)
+        if (lstat(strLists.c_str(), &st) == 0)
         {
             refusal.m_strFile = ShownPath(strLists);
             refusal.m_nLine = 1;
+            // A link may lead into another project: its file is not this one's to edit.
+            if (S_ISLNK(st.st_mode))
+            {
+                std::string strText(4096, '\0');
+                const ssize_t n = readlink(strLists.c_str(), strText.data(), strText.size());
+                strText.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+                refusal.m_strReason =
+                    "is a link to " + EscapeControls(strText) + "; it is not edited";
+                return false;
+            }
             if (!S_ISREG(st.st_mode))
             {
                 refusal.m_strReason = "is no file";
@@ -736,9 +747,7 @@ bool PlanCMakeEdit(std::string_view strTarget, const std::vector<std::string>& s
             strLastSearched = strLists;
             CCMakeFile file;
             CCMakeSyntaxError error;
-            const bool bProject = ReadCMakeFile(strBytes, file, error) && HasProject(file);
-            bSeenProject = bSeenProject || bProject;
-            if (bProject && (!bTopAbove || bTopReached))
+            if (strTopFolder.empty() && ReadCMakeFile(strBytes, file, error) && HasProject(file))
                 break;
         }
         else if (errno != ENOENT && errno != ENOTDIR)
@@ -748,13 +757,10 @@ bool PlanCMakeEdit(std::string_view strTarget, const std::vector<std::string>& s
             refusal.m_strReason = std::string("cannot be read: ") + std::strerror(errno);
             return false;
         }
-        if (strFolder == strTopFolder)
-        {
-            bTopReached = true;
-            if (bSeenProject)
-                break;
-        }
-        if (strFolder == "/")
+        // The search never leaves the style's folder, nor, without one above them, the
+        // new files' own folder: a folder above is another project's, or another
+        // account's.
+        if (strFolder == strTopFolder || (!strTopFolder.empty() && !bTopAbove) || strFolder == "/")
             break;
         strFolder = DirectoryOf(strFolder);
     }

@@ -71,9 +71,10 @@ struct CCMakeEdit
 // Plans adding the files strFiles (paths as given, in the order header,
 // implementation) to target strTarget: the CMakeLists.txt that defines the target or
 // holds a target_sources() for it is looked for from the files' folder upwards, up
-// to and including strTopFolder (absolute; the folder of the style in effect) or,
-// when that is empty, not above the files, or no CMakeLists.txt up to it calls
-// project(), up to the nearest folder whose CMakeLists.txt does. Where a configured
+// to and including strTopFolder (absolute; the folder of the style in effect), never
+// above it: when it is not above the files, in the files' own folder only, and when
+// it is empty, up to the nearest folder whose CMakeLists.txt calls project(). A
+// CMakeLists.txt that is a symbolic link is refused, not followed. Where a configured
 // build folder of the project has CMake's file API reply (CMakeFileApi.h), a reply
 // written after the file last changed must name the same definition; with
 // bAskForReply the build folders without one get the query that asks for it.

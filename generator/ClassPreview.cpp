@@ -17,8 +17,8 @@ namespace
 class CQuietHost : public CHost
 {
 public:
-    CQuietHost(std::time_t tNow, CCodeFormatter* pFormatter)
-        : m_tNow(tNow), m_pFormatter(pFormatter)
+    CQuietHost(std::time_t tNow, CCodeFormatter* pFormatter, std::string strCacheFolder = {})
+        : m_tNow(tNow), m_pFormatter(pFormatter), m_strCacheFolder(std::move(strCacheFolder))
     {
     }
 
@@ -31,6 +31,7 @@ public:
     void ShowNotice(const std::string& strText) override { m_notes.push_back(strText); }
     std::time_t Now() override { return m_tNow; }
     CCodeFormatter* Formatter() override { return m_pFormatter; }
+    std::string CacheFolder() const override { return m_strCacheFolder; }
 
     std::string m_strMessage;
     std::vector<std::string> m_notes;
@@ -38,6 +39,7 @@ public:
 private:
     std::time_t m_tNow;
     CCodeFormatter* m_pFormatter;
+    std::string m_strCacheFolder;
 };
 
 // Bytes that no template variable's value holds and no body writes: they frame each
@@ -119,6 +121,8 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
     if (!PrepareClassFiles(spec, host, files, style, strHTemplate, strCppTemplate) ||
         !CheckSchema(more, host))
         return ComposeResult::Refused;
+    if (!CheckWritePaths(files, style, host))
+        return ComposeResult::PathRefused;
     try
     {
         BuildClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, files, style,
@@ -142,12 +146,12 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
 CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                                 std::string_view strHTemplate, std::string_view strCppTemplate,
                                 std::time_t tNow, const CStyleInEffect& style,
-                                CCodeFormatter* pFormatter)
+                                const std::string& strCacheFolder, CCodeFormatter* pFormatter)
 {
     CClassPreview preview;
     preview.m_nEncoding = style.m_style.m_nEncoding;
     preview.m_strStyleFile = style.m_strFile;
-    CQuietHost host(tNow, pFormatter);
+    CQuietHost host(tNow, pFormatter, strCacheFolder);
     CClassFiles files;
     if (const ComposeResult nResult = ComposeClassFiles(spec, more, strHTemplate, strCppTemplate,
                                                         tNow, host, files, style.m_style);

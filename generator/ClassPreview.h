@@ -21,6 +21,7 @@ enum class ComposeResult
     Refused,      // a name check failed, or the CMakeLists.txt cannot be edited
     NoMemory,     // memory ran out
     FormatFailed, // clang-format could not format a file
+    PathRefused,  // a file is a link, or its folder leads outside (CheckWritePaths)
 };
 
 // The checks and the bytes of a run, in the order the run takes them: the names,
@@ -86,12 +87,14 @@ struct CClassPreview
 };
 
 // The whole preview: ComposeClassFiles with the messages kept instead of shown, the
-// places of the substituted variables, and each file against the disk. pFormatter
-// formats the files of a style with format = clang-format (the clang-format program
+// places of the substituted variables, and each file against the disk; what a run
+// keeps for the next (see CHost::CacheFolder) goes to strCacheFolder. pFormatter
+// formats the files of a style with format = clang-format (DefaultFormatter()
 // without one).
 CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                                 std::string_view strHTemplate, std::string_view strCppTemplate,
                                 std::time_t tNow, const CStyleInEffect& style = {},
+                                const std::string& strCacheFolder = {},
                                 CCodeFormatter* pFormatter = nullptr);
 
 // Sets m_variables and m_dateSpans of the two files that ComposeClassFiles built

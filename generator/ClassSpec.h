@@ -55,6 +55,8 @@ struct CMoreOptions
     bool m_bHasBase = false;
     // The base's virtual functions the class overrides (a run with a style only).
     std::vector<CVirtualFunction> m_overrides;
+    // The base's special members as libclang read them, where it did.
+    CBaseMembersFacts m_baseFacts;
 
     bool operator==(const CMoreOptions&) const = default;
 };

@@ -1,222 +1,127 @@
 #include "CompileCommands.h"
 
-#include "support/FileStart.h"
+#include "CacheFiles.h"
+#include "support/JsonReader.h"
 #include "support/Path.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cerrno>
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
 
-constexpr std::size_t kMaxDatabaseBytes = 64 * 1024 * 1024;
+constexpr std::string_view kIndexMagic = "halvern-compile-database-1";
+// An index larger than this is no index of ours.
+constexpr std::size_t kMaxIndexBytes = 256 * 1024 * 1024;
 
-// A reader of just enough JSON for a compilation database: an array of objects whose
-// values are strings or arrays of strings; anything else is skipped.
-class CJsonReader
+// A command as the database has it; "command" is split into words later, only where
+// it is needed.
+struct CRawCommand
 {
-public:
-    explicit CJsonReader(std::string_view str) : m_str(str) {}
-
-    void SkipSpace()
-    {
-        while (m_n < m_str.size() && (m_str[m_n] == ' ' || m_str[m_n] == '\t' ||
-                                      m_str[m_n] == '\n' || m_str[m_n] == '\r'))
-            ++m_n;
-    }
-    bool Take(char c)
-    {
-        SkipSpace();
-        if (m_n < m_str.size() && m_str[m_n] == c)
-        {
-            ++m_n;
-            return true;
-        }
-        return false;
-    }
-    bool AtString()
-    {
-        SkipSpace();
-        return m_n < m_str.size() && m_str[m_n] == '"';
-    }
-    bool Ok() const { return m_bOk; }
-
-    // A string; the escapes of the commands' paths (\" \\ \/ \n \t \uXXXX below 0x80).
-    std::string String()
-    {
-        std::string strOut;
-        if (!Take('"'))
-            return Fail();
-        while (m_n < m_str.size() && m_str[m_n] != '"')
-        {
-            char c = m_str[m_n++];
-            if (c == '\\' && m_n < m_str.size())
-            {
-                const char e = m_str[m_n++];
-                switch (e)
-                {
-                case 'n':
-                    c = '\n';
-                    break;
-                case 't':
-                    c = '\t';
-                    break;
-                case 'r':
-                    c = '\r';
-                    break;
-                case 'b':
-                case 'f':
-                    c = ' ';
-                    break;
-                case 'u':
-                {
-                    const std::string strHex(m_str.substr(m_n, 4));
-                    m_n += std::min<std::size_t>(4, m_str.size() - m_n);
-                    const unsigned long nCode = std::strtoul(strHex.c_str(), nullptr, 16);
-                    c = nCode < 0x80 ? static_cast<char>(nCode) : '?';
-                    break;
-                }
-                default:
-                    c = e;
-                }
-            }
-            strOut += c;
-        }
-        if (!Take('"'))
-            return Fail();
-        return strOut;
-    }
-
-    // Skips any value.
-    void SkipValue()
-    {
-        SkipSpace();
-        if (m_n >= m_str.size())
-        {
-            Fail();
-            return;
-        }
-        const char c = m_str[m_n];
-        if (c == '"')
-        {
-            String();
-            return;
-        }
-        if (c == '[' || c == '{')
-        {
-            const char cClose = c == '[' ? ']' : '}';
-            ++m_n;
-            if (Take(cClose))
-                return;
-            do
-            {
-                if (cClose == '}')
-                {
-                    String();
-                    if (!Take(':'))
-                    {
-                        Fail();
-                        return;
-                    }
-                }
-                SkipValue();
-            } while (m_bOk && Take(','));
-            if (!Take(cClose))
-                Fail();
-            return;
-        }
-        while (m_n < m_str.size() && m_str[m_n] != ',' && m_str[m_n] != ']' && m_str[m_n] != '}')
-            ++m_n;
-    }
-
-private:
-    std::string Fail()
-    {
-        m_bOk = false;
-        m_n = m_str.size();
-        return {};
-    }
-
-    std::string_view m_str;
-    std::size_t m_n = 0;
-    bool m_bOk = true;
+    std::string m_strDirectory;
+    std::string m_strFile;
+    std::string m_strCommand;
+    std::vector<std::string> m_arguments;
+    bool m_bArguments = false;
 };
 
-// The words of a shell command line, with its quotes and backslashes taken out.
-std::vector<std::string> ShellWords(std::string_view strCommand)
+// Reads the value whose first token is nFirst to its end; false on a fault.
+bool SkipRest(CJsonReader& reader, CJsonReader::Token nFirst)
 {
-    std::vector<std::string> words;
-    std::string strWord;
-    bool bInWord = false;
-    char cQuote = 0;
-    for (std::size_t i = 0; i < strCommand.size(); ++i)
-    {
-        const char c = strCommand[i];
-        if (cQuote)
-        {
-            if (c == cQuote)
-                cQuote = 0;
-            else if (c == '\\' && cQuote == '"' && i + 1 < strCommand.size())
-                strWord += strCommand[++i];
-            else
-                strWord += c;
-            continue;
-        }
-        if (c == ' ' || c == '\t' || c == '\n')
-        {
-            if (bInWord)
-                words.push_back(std::move(strWord));
-            strWord.clear();
-            bInWord = false;
-            continue;
-        }
-        bInWord = true;
-        if (c == '\'' || c == '"')
-            cQuote = c;
-        else if (c == '\\' && i + 1 < strCommand.size())
-            strWord += strCommand[++i];
-        else
-            strWord += c;
-    }
-    if (bInWord)
-        words.push_back(std::move(strWord));
-    return words;
+    if (nFirst != CJsonReader::BeginArray && nFirst != CJsonReader::BeginObject)
+        return nFirst != CJsonReader::Fault && nFirst != CJsonReader::End;
+    const std::size_t nDepth = reader.Depth() - 1;
+    while (reader.Depth() > nDepth)
+        if (const CJsonReader::Token nToken = reader.Next();
+            nToken == CJsonReader::Fault || nToken == CJsonReader::End)
+            return false;
+    return true;
 }
 
-void AddIncludes(const std::vector<std::string>& args, const std::string& strDirectory,
-                 std::vector<CIncludeFolder>& folders)
+// One element of the database, whose first token is nFirst: a command when it is an
+// object (its other members and elements of other kinds are passed over).
+bool ReadCommand(CJsonReader& reader, CJsonReader::Token nFirst, CRawCommand& command,
+                 bool& bCommand)
 {
-    const struct
+    bCommand = nFirst == CJsonReader::BeginObject;
+    if (!bCommand)
+        return SkipRest(reader, nFirst);
+    CJsonReader::Token nToken;
+    while ((nToken = reader.Next()) == CJsonReader::Name)
     {
-        std::string_view m_strFlag;
-        bool m_bSystem;
-    } kFlags[] = {{"-I", false}, {"-iquote", false}, {"-isystem", true}, {"-idirafter", true}};
-    for (std::size_t i = 0; i < args.size(); ++i)
-    {
-        for (const auto& flag : kFlags)
+        const std::string_view strName = reader.Text();
+        std::string* pTarget = strName == "directory" ? &command.m_strDirectory
+                               : strName == "file"    ? &command.m_strFile
+                               : strName == "command" ? &command.m_strCommand
+                                                      : nullptr;
+        const bool bArguments = strName == "arguments";
+        nToken = reader.Next();
+        if (pTarget && nToken == CJsonReader::String)
+            *pTarget = reader.Text();
+        else if (bArguments && nToken == CJsonReader::BeginArray)
         {
-            if (!args[i].starts_with(flag.m_strFlag))
-                continue;
-            std::string strFolder = args[i].substr(flag.m_strFlag.size());
-            if (strFolder.empty())
+            command.m_bArguments = true;
+            command.m_arguments.clear();
+            while ((nToken = reader.Next()) != CJsonReader::EndArray)
             {
-                if (i + 1 >= args.size())
-                    break;
-                strFolder = args[++i];
+                if (nToken == CJsonReader::String)
+                    command.m_arguments.emplace_back(reader.Text());
+                else if (!SkipRest(reader, nToken))
+                    return false;
             }
-            const std::string strBase = strDirectory.empty() || strDirectory.front() != '/'
-                                            ? CurrentDirectory()
-                                            : strDirectory;
-            CIncludeFolder folder{CleanPath(strFolder, strBase), flag.m_bSystem};
-            if (std::none_of(folders.begin(), folders.end(),
-                             [&](const CIncludeFolder& known)
-                             { return known.m_strPath == folder.m_strPath; }))
-                folders.push_back(std::move(folder));
-            break;
         }
+        else if (!SkipRest(reader, nToken))
+            return false;
     }
+    return nToken == CJsonReader::EndObject;
+}
+
+// Each element of the database in turn, with its offset; false, with strFault as
+// "LINE: what", when the text is not a database to its end.
+bool ForEachCommand(CJsonReader& reader,
+                    const std::function<void(CRawCommand&, std::uint64_t)>& visit,
+                    std::string& strFault)
+{
+    const auto fault = [&](std::string_view strWhat)
+    {
+        strFault = std::to_string(reader.Line()) + ": " +
+                   (reader.FaultText().empty() ? std::string(strWhat) : reader.FaultText());
+        return false;
+    };
+    if (reader.Next() != CJsonReader::BeginArray)
+        return fault("not a compilation database (an array of commands)");
+    for (CJsonReader::Token nToken; (nToken = reader.Next()) != CJsonReader::EndArray;)
+    {
+        const std::uint64_t nOffset = reader.Offset();
+        CRawCommand command;
+        bool bCommand = false;
+        if (!ReadCommand(reader, nToken, command, bCommand))
+            return fault("not JSON");
+        if (bCommand)
+            visit(command, nOffset);
+    }
+    if (reader.Next() != CJsonReader::End)
+        return fault("not JSON");
+    return true;
+}
+
+std::vector<std::string> ArgumentsOf(const CRawCommand& command)
+{
+    return command.m_bArguments ? command.m_arguments : ShellWords(command.m_strCommand);
+}
+
+std::string BaseFolder(const std::string& strDirectory, const std::string& strBase)
+{
+    if (strDirectory.starts_with('/'))
+        return CleanPath(strDirectory);
+    const std::string strFrom = strBase.empty() ? CurrentDirectory() : strBase;
+    return strDirectory.empty() ? strFrom : CleanPath(strDirectory, strFrom);
 }
 
 // A file of this account or root, reached through no link of another account.
@@ -236,57 +141,211 @@ bool IsOwnRegularFile(const std::string& strPath)
     return S_ISREG(st.st_mode) && (st.st_uid == nMe || st.st_uid == 0);
 }
 
+std::string StampOf(const struct stat& st)
+{
+    return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ctim.tv_sec) + "." +
+           std::to_string(st.st_ctim.tv_nsec) + " " + std::to_string(st.st_dev) + " " +
+           std::to_string(st.st_ino);
+}
+
+// The database opened for reading, without waiting on a FIFO put in its place.
+int OpenDatabase(const std::string& strPath, std::string& strStamp)
+{
+    if (!IsOwnRegularFile(strPath))
+        return -1;
+    const int fd = open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        close(fd);
+        return -1;
+    }
+    strStamp = StampOf(st);
+    return fd;
+}
+
+bool HasLineBreakOrTab(std::string_view str)
+{
+    return str.find_first_of("\n\t\r") != std::string_view::npos;
+}
+
+// The index streamed from the database open at fd.
+void IndexDatabase(int fd, CCompileDatabase& database)
+{
+    const std::string strDatabaseFolder(DirectoryOf(database.m_strPath));
+    // What was made clean before, by the text it was made from: a large database
+    // repeats its folders in nearly every command.
+    std::unordered_map<std::string, std::string> cleanFolders;
+    std::unordered_map<std::string, std::string> fileFolders;
+    std::unordered_map<std::string, std::uint64_t> firstOfFolder;
+    std::unordered_set<std::string> seenIncludes;
+    std::unordered_set<std::string> includePaths;
+    std::vector<std::string_view> words;
+    std::string strKey;
+
+    CJsonReader reader(fd);
+    std::string strFault;
+    const bool bWhole = ForEachCommand(
+        reader,
+        [&](CRawCommand& command, std::uint64_t nOffset)
+        {
+            if (database.m_nFirstCommand == UINT64_MAX)
+                database.m_nFirstCommand = nOffset;
+            auto itBase = cleanFolders.find(command.m_strDirectory);
+            if (itBase == cleanFolders.end())
+                itBase = cleanFolders
+                             .emplace(command.m_strDirectory,
+                                      BaseFolder(command.m_strDirectory, strDatabaseFolder))
+                             .first;
+            const std::string& strBase = itBase->second;
+
+            strKey = strBase;
+            strKey += '\0';
+            strKey += DirectoryOf(command.m_strFile);
+            auto itFolder = fileFolders.find(strKey);
+            if (itFolder == fileFolders.end())
+                itFolder =
+                    fileFolders
+                        .emplace(strKey,
+                                 std::string(DirectoryOf(CleanPath(command.m_strFile, strBase))))
+                        .first;
+            firstOfFolder.emplace(itFolder->second, nOffset);
+
+            std::vector<std::string> ownWords;
+            if (command.m_bArguments)
+                words.assign(command.m_arguments.begin(), command.m_arguments.end());
+            else if (!PlainShellWords(command.m_strCommand, words))
+            {
+                ownWords = ShellWords(command.m_strCommand);
+                words.assign(ownWords.begin(), ownWords.end());
+            }
+            VisitDriverOptions(
+                words,
+                [&](const CDriverOptionView& option)
+                {
+                    bool bSystem = false;
+                    if (!IncludeFolderOption(option, bSystem))
+                        return;
+                    strKey = strBase;
+                    strKey += '\0';
+                    strKey += option.m_values[0];
+                    strKey += bSystem ? '1' : '0';
+                    if (!seenIncludes.insert(strKey).second)
+                        return;
+                    std::string strPath = CleanPath(option.m_values[0], strBase);
+                    if (!HasLineBreakOrTab(strPath) && includePaths.insert(strPath).second)
+                        database.m_includeFolders.push_back({std::move(strPath), bSystem});
+                });
+        },
+        strFault);
+    if (!bWhole)
+        database.m_strFault = database.m_strPath + ":" + strFault;
+    for (auto& [strFolder, nOffset] : firstOfFolder)
+        if (!HasLineBreakOrTab(strFolder))
+            database.m_folders.emplace_back(strFolder, nOffset);
+    std::sort(database.m_folders.begin(), database.m_folders.end());
+}
+
+std::string IndexText(const CCompileDatabase& database)
+{
+    std::string strText(kIndexMagic);
+    strText += "\npath\t" + database.m_strPath + "\nstamp\t" + database.m_strStamp + "\n";
+    if (!database.m_strFault.empty() && !HasLineBreakOrTab(database.m_strFault))
+        strText += "fault\t" + database.m_strFault + "\n";
+    if (database.m_nFirstCommand != UINT64_MAX)
+        strText += "first\t" + std::to_string(database.m_nFirstCommand) + "\n";
+    for (const CIncludeFolder& folder : database.m_includeFolders)
+        strText +=
+            std::string("I\t") + (folder.m_bSystem ? "1\t" : "0\t") + folder.m_strPath + "\n";
+    for (const auto& [strFolder, nOffset] : database.m_folders)
+        strText += "F\t" + std::to_string(nOffset) + "\t" + strFolder + "\n";
+    strText += "end\n";
+    return strText;
+}
+
+bool ParseOffset(std::string_view str, std::uint64_t& n)
+{
+    if (str.empty() || str.size() > 19)
+        return false;
+    n = 0;
+    for (char c : str)
+    {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return true;
+}
+
+// The index kept in strText when it is the one of the database as it is now.
+bool ReadIndexText(std::string_view strText, CCompileDatabase& database)
+{
+    CCompileDatabase read;
+    read.m_strPath = database.m_strPath;
+    read.m_strStamp = database.m_strStamp;
+    const std::string strHead = std::string(kIndexMagic) + "\npath\t" + database.m_strPath +
+                                "\nstamp\t" + database.m_strStamp + "\n";
+    if (!strText.starts_with(strHead) || !strText.ends_with("\nend\n"))
+        return false;
+    strText.remove_prefix(strHead.size());
+    strText.remove_suffix(4);
+    while (!strText.empty())
+    {
+        const std::size_t nEnd = strText.find('\n');
+        const std::string_view strLine = strText.substr(0, nEnd);
+        strText.remove_prefix(nEnd + 1);
+        const std::size_t nTab = strLine.find('\t');
+        if (nTab == std::string_view::npos)
+            return false;
+        const std::string_view strKind = strLine.substr(0, nTab);
+        const std::string_view strRest = strLine.substr(nTab + 1);
+        if (strKind == "fault")
+            read.m_strFault = strRest;
+        else if (strKind == "first")
+        {
+            if (!ParseOffset(strRest, read.m_nFirstCommand))
+                return false;
+        }
+        else if (strKind == "I" && strRest.size() > 2 && (strRest[0] == '0' || strRest[0] == '1') &&
+                 strRest[1] == '\t')
+            read.m_includeFolders.push_back({std::string(strRest.substr(2)), strRest[0] == '1'});
+        else if (strKind == "F")
+        {
+            const std::size_t nSecond = strRest.find('\t');
+            std::uint64_t nOffset = 0;
+            if (nSecond == std::string_view::npos ||
+                !ParseOffset(strRest.substr(0, nSecond), nOffset))
+                return false;
+            read.m_folders.emplace_back(std::string(strRest.substr(nSecond + 1)), nOffset);
+        }
+        else
+            return false;
+    }
+    database = std::move(read);
+    return true;
+}
+
 } // namespace
 
-std::vector<CCompileCommand> ParseCompileCommands(std::string_view strJson)
+std::vector<CCompileCommand> ParseCompileCommands(std::string_view strJson, std::string* pstrFault,
+                                                  const std::string& strBase)
 {
     std::vector<CCompileCommand> commands;
-    CJsonReader json(strJson);
-    if (!json.Take('[') || json.Take(']'))
-        return commands;
-    do
-    {
-        if (!json.Take('{'))
-            return commands;
-        CCompileCommand command;
-        if (!json.Take('}'))
-        {
-            do
+    CJsonReader reader(strJson);
+    std::string strFault;
+    if (!ForEachCommand(
+            reader,
+            [&](CRawCommand& command, std::uint64_t)
             {
-                const std::string strKey = json.String();
-                if (!json.Take(':'))
-                    return commands;
-                if (strKey == "directory" && json.AtString())
-                    command.m_strDirectory = json.String();
-                else if (strKey == "file" && json.AtString())
-                    command.m_strFile = json.String();
-                else if (strKey == "command" && json.AtString())
-                    command.m_args = ShellWords(json.String());
-                else if (strKey == "arguments" && json.Take('['))
-                {
-                    command.m_args.clear();
-                    if (!json.Take(']'))
-                    {
-                        do
-                        {
-                            if (!json.AtString())
-                                return commands;
-                            command.m_args.push_back(json.String());
-                        } while (json.Take(','));
-                        if (!json.Take(']'))
-                            return commands;
-                    }
-                }
-                else
-                    json.SkipValue();
-                if (!json.Ok())
-                    return commands;
-            } while (json.Take(','));
-            if (!json.Take('}'))
-                return commands;
-        }
-        commands.push_back(std::move(command));
-    } while (json.Take(','));
+                commands.push_back({BaseFolder(command.m_strDirectory, strBase),
+                                    std::move(command.m_strFile), ArgumentsOf(command)});
+            },
+            strFault) &&
+        pstrFault)
+        *pstrFault = strFault;
     return commands;
 }
 
@@ -294,104 +353,87 @@ std::vector<CIncludeFolder> ParseCompileCommandsIncludes(std::string_view strJso
 {
     std::vector<CIncludeFolder> folders;
     for (const CCompileCommand& command : ParseCompileCommands(strJson))
-        AddIncludes(command.m_args, command.m_strDirectory, folders);
+        AddIncludeFolders(command.m_args, command.m_strDirectory, folders);
     return folders;
 }
 
-std::vector<std::string> CompileFlagsFor(std::string_view strJson, std::string_view strHeaderPath)
+CCompileDatabase ReadProjectDatabase(const std::string& strProjectFolder,
+                                     const std::string& strCacheFolder)
 {
-    const std::vector<CCompileCommand> commands = ParseCompileCommands(strJson);
-    if (commands.empty())
+    CCompileDatabase database;
+    for (const char* szSub : {"/compile_commands.json", "/build/compile_commands.json"})
+    {
+        const std::string strPath = CleanPath(strProjectFolder + szSub);
+        const int fd = OpenDatabase(strPath, database.m_strStamp);
+        if (fd < 0)
+            continue;
+        database.m_strPath = strPath;
+        const std::string strEntry =
+            strCacheFolder.empty()
+                ? std::string()
+                : strCacheFolder + "/" + CacheEntryName("compile-database-", strPath);
+        std::string strText;
+        if (!strEntry.empty() && UsableCacheFolder(strCacheFolder) &&
+            ReadCacheEntry(strEntry, kMaxIndexBytes, strText) && ReadIndexText(strText, database))
+        {
+            close(fd);
+            return database;
+        }
+        IndexDatabase(fd, database);
+        close(fd);
+        if (!strEntry.empty() && UsableCacheFolder(strCacheFolder))
+            WriteCacheEntry(strEntry, IndexText(database));
+        return database;
+    }
+    return database;
+}
+
+std::vector<std::string> DatabaseFlagsFor(const CCompileDatabase& database,
+                                          std::string_view strHeaderPath,
+                                          const std::string& strProjectFolder)
+{
+    if (database.m_strPath.empty() || database.m_nFirstCommand == UINT64_MAX)
         return {};
     // The command of a file beside the header, else the first.
     const std::string strFolder(DirectoryOf(CleanPath(strHeaderPath)));
-    const CCompileCommand* pCommand = &commands.front();
-    for (const CCompileCommand& command : commands)
-    {
-        const std::string strBase =
-            command.m_strDirectory.starts_with('/') ? command.m_strDirectory : CurrentDirectory();
-        if (DirectoryOf(CleanPath(command.m_strFile, strBase)) == strFolder)
-        {
-            pCommand = &command;
-            break;
-        }
-    }
+    std::uint64_t nOffset = database.m_nFirstCommand;
+    const auto it = std::lower_bound(database.m_folders.begin(), database.m_folders.end(),
+                                     std::make_pair(strFolder, std::uint64_t(0)));
+    if (it != database.m_folders.end() && it->first == strFolder)
+        nOffset = it->second;
 
-    // What says how the code is read: include folders (made absolute), macros, the
-    // standard, the language and target options; not the compiler, the file, the
-    // output, the dependency files or the warnings (an -Werror must not stop a parse).
-    const std::string strBase =
-        pCommand->m_strDirectory.starts_with('/') ? pCommand->m_strDirectory : CurrentDirectory();
-    const std::vector<std::string>& args = pCommand->m_args;
-    std::vector<std::string> flags;
-    for (std::size_t i = 1; i < args.size(); ++i)
-    {
-        const std::string& strArg = args[i];
-        bool bFolder = false;
-        for (std::string_view strFlag : {"-I", "-iquote", "-isystem", "-idirafter"})
-            if (strArg.starts_with(strFlag))
-            {
-                std::string strPath = strArg.substr(strFlag.size());
-                if (strPath.empty() && i + 1 < args.size())
-                    strPath = args[++i];
-                flags.push_back(std::string(strFlag) + CleanPath(strPath, strBase));
-                bFolder = true;
-                break;
-            }
-        if (bFolder)
-            continue;
-        if (strArg == "-D" || strArg == "-U" || strArg == "-include")
-        {
-            if (i + 1 < args.size())
-            {
-                flags.push_back(strArg);
-                flags.push_back(args[++i]);
-            }
-        }
-        else if (strArg.starts_with("-D") || strArg.starts_with("-U") ||
-                 strArg.starts_with("-std=") || strArg.starts_with("--std=") ||
-                 (strArg.starts_with("-f") && !strArg.starts_with("-fdiagnostics")) ||
-                 strArg.starts_with("-m") || strArg.starts_with("--target=") ||
-                 strArg.starts_with("--sysroot="))
-            flags.push_back(strArg);
-    }
-    return flags;
-}
-
-namespace
-{
-
-// The bytes of the compilation database in strProjectFolder or in its build/ folder,
-// the first that is a regular file of this account (or root) of at most 64 MiB;
-// false when there is none.
-bool ReadProjectDatabase(const std::string& strProjectFolder, std::string& strBytes)
-{
-    for (const char* szSub : {"/compile_commands.json", "/build/compile_commands.json"})
-    {
-        const std::string strPath = strProjectFolder + szSub;
-        if (IsOwnRegularFile(strPath) &&
-            ReadFileStart(strPath, kMaxDatabaseBytes + 1, strBytes) == 0 &&
-            strBytes.size() <= kMaxDatabaseBytes)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-std::vector<CIncludeFolder> ProjectIncludeFolders(const std::string& strProjectFolder)
-{
-    std::string strBytes;
-    if (!ReadProjectDatabase(strProjectFolder, strBytes))
+    std::string strStamp;
+    const int fd = OpenDatabase(database.m_strPath, strStamp);
+    if (fd < 0)
         return {};
-    return ParseCompileCommandsIncludes(strBytes);
+    CRawCommand command;
+    bool bCommand = false;
+    bool bRead = false;
+    if (strStamp == database.m_strStamp &&
+        lseek(fd, static_cast<off_t>(nOffset), SEEK_SET) == static_cast<off_t>(nOffset))
+    {
+        CJsonReader reader(fd);
+        bRead = ReadCommand(reader, reader.Next(), command, bCommand) && bCommand;
+    }
+    close(fd);
+    if (!bRead)
+        return {};
+    return ParseFlags(
+        ArgumentsOf(command),
+        BaseFolder(command.m_strDirectory, std::string(DirectoryOf(database.m_strPath))),
+        strProjectFolder);
+}
+
+std::vector<CIncludeFolder> ProjectIncludeFolders(const std::string& strProjectFolder,
+                                                  const std::string& strCacheFolder)
+{
+    return ReadProjectDatabase(strProjectFolder, strCacheFolder).m_includeFolders;
 }
 
 std::vector<std::string> ProjectCompileFlags(const std::string& strProjectFolder,
-                                             std::string_view strHeaderPath)
+                                             std::string_view strHeaderPath,
+                                             const std::string& strCacheFolder)
 {
-    std::string strBytes;
-    if (!ReadProjectDatabase(strProjectFolder, strBytes))
-        return {};
-    return CompileFlagsFor(strBytes, strHeaderPath);
+    return DatabaseFlagsFor(ReadProjectDatabase(strProjectFolder, strCacheFolder), strHeaderPath,
+                            strProjectFolder);
 }

@@ -1,19 +1,19 @@
 #pragma once
 
+#include "CompilerFlags.h"
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The include folders a project's compilation database names: the compile_commands.json
-// that CMake (CMAKE_EXPORT_COMPILE_COMMANDS) and other build tools write beside the
-// sources or in the build folder.
-
-struct CIncludeFolder
-{
-    std::string m_strPath;  // absolute, clean
-    bool m_bSystem = false; // given with -isystem or -idirafter
-    bool operator==(const CIncludeFolder&) const = default;
-};
+// A project's compilation database: the compile_commands.json that CMake
+// (CMAKE_EXPORT_COMPILE_COMMANDS) and other build tools write beside the sources or in
+// the build folder, read through CJsonReader. A database of any size is streamed
+// through once for what a run needs (its include folders, and where the first command
+// of each folder stands), in memory that does not grow with it; that index is kept in
+// the cache folder, keyed by the database's size and time, for the next run and the
+// Preview. The flags of one command are read from where it stands.
 
 // One command of a compilation database.
 struct CCompileCommand
@@ -23,25 +23,46 @@ struct CCompileCommand
     std::vector<std::string> m_args; // the compiler first
 };
 
-// The commands of strJson; none for a text that is no compilation database.
-std::vector<CCompileCommand> ParseCompileCommands(std::string_view strJson);
+// The commands of strJson, a relative "directory" taken from strBase. A text that is
+// no compilation database gives the commands before its fault, and strFault (when
+// given) says "LINE: what".
+std::vector<CCompileCommand> ParseCompileCommands(std::string_view strJson,
+                                                  std::string* pstrFault = nullptr,
+                                                  const std::string& strBase = {});
 
-// The include folders of the commands in strJson (-I, -iquote, -isystem, -idirafter,
-// joined to their value or not), each once, in the order of their first appearance;
-// a relative folder is taken from its command's "directory". A text that is no
-// compilation database gives none.
+// The include folders of the commands in strJson, each once, in the order of their
+// first appearance.
 std::vector<CIncludeFolder> ParseCompileCommandsIncludes(std::string_view strJson);
 
-// The include folders of the compilation database in strProjectFolder or in its
-// build/ folder, the first that can be read. A database that is not a regular file
-// of this account (or root), or larger than 64 MiB, is left alone.
-std::vector<CIncludeFolder> ProjectIncludeFolders(const std::string& strProjectFolder);
+// What a run needs of a project's database.
+struct CCompileDatabase
+{
+    std::string m_strPath;  // the database; empty when the project has none
+    std::string m_strFault; // "PATH:LINE: what" when it could not be read to its end
+    std::vector<CIncludeFolder> m_includeFolders;
+    // The folders of the commands' files, sorted, each with the offset of its first
+    // command in the database; and the offset of the database's first command.
+    std::vector<std::pair<std::string, std::uint64_t>> m_folders;
+    std::uint64_t m_nFirstCommand = UINT64_MAX;
+    // The database's identity when it was read: size, time, device and inode.
+    std::string m_strStamp;
+};
 
-// The flags that say how a file is read (include folders made absolute, macros, the
-// standard, -f and -m options), from the command of a file in the folder of
-// strHeaderPath, else from the first command of strJson; none without a command.
-std::vector<std::string> CompileFlagsFor(std::string_view strJson, std::string_view strHeaderPath);
+// The database in strProjectFolder or in its build/ folder, the first that is a
+// regular file of this account (or root): from strCacheFolder when an index of it is
+// kept there, else streamed through and then kept there (an empty folder keeps none).
+CCompileDatabase ReadProjectDatabase(const std::string& strProjectFolder,
+                                     const std::string& strCacheFolder);
 
-// The same from the compilation database that ProjectIncludeFolders reads.
+// The flags a parse may be given (see ParseFlags) from the command of a file in the
+// folder of strHeaderPath, else from the database's first command; none without one.
+std::vector<std::string> DatabaseFlagsFor(const CCompileDatabase& database,
+                                          std::string_view strHeaderPath,
+                                          const std::string& strProjectFolder);
+
+// The include folders and the flags of the project's database, as the two above.
+std::vector<CIncludeFolder> ProjectIncludeFolders(const std::string& strProjectFolder,
+                                                  const std::string& strCacheFolder = {});
 std::vector<std::string> ProjectCompileFlags(const std::string& strProjectFolder,
-                                             std::string_view strHeaderPath);
+                                             std::string_view strHeaderPath,
+                                             const std::string& strCacheFolder = {});

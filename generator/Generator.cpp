@@ -10,15 +10,18 @@
 #include "TextWriter.h"
 #include "resources/StringTable.h"
 #include "support/AuthorIdentity.h"
+#include "support/ClangTidyChecks.h"
 #include "support/Clock.h"
 #include "support/CodePage1252.h"
 #include "support/CommitIntent.h"
+#include "support/ConfinedFolder.h"
 #include "support/FileErrors.h"
 #include "support/FileLock.h"
 #include "support/FileOwner.h"
 #include "support/Path.h"
 #include "support/ReplacementFile.h"
 #include "support/SplitText.h"
+#include "support/TemporaryFile.h"
 
 #include <algorithm>
 #include <array>
@@ -85,7 +88,7 @@ private:
 // cannot be made (a folder that cannot be written) is told as a failure of the header
 // the user named, not of a hidden file the user never heard of.
 std::optional<CFileLock> TakeStemLock(CHost& host, const std::string& strStem,
-                                      const std::string& strHeaderPath)
+                                      const std::string& strHeaderPath, int nFolderFd)
 {
     CWaitNotice wait(host, strStem);
     std::function<bool()> keepWaiting;
@@ -95,7 +98,7 @@ std::optional<CFileLock> TakeStemLock(CHost& host, const std::string& strStem,
     {
         return std::optional<CFileLock>(
             std::in_place, StemSidePath(strStem, kLockSuffix), [&wait] { wait.Begin(); },
-            keepWaiting);
+            keepWaiting, nFolderFd);
     }
     catch (const CFileError& error)
     {
@@ -129,17 +132,20 @@ CTargetState LookAt(const std::string& strPath)
             st.st_mode, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
-// Under the stem's lock: finishes what a killed run of the stem left, then names the
-// record the run may write (the first of the two that is free). Records that are not
-// acted on are told once each, through notices shown when the lock is released.
+// Under the stem's lock: finishes what a killed run of the stem left in a record, then
+// names the record the run may write (the first of the two that is free); bFound tells
+// whether a record was there. Records that are not acted on are told once each, through
+// notices shown when the lock is released.
 std::string RecoverStem(const std::string& strStem, const std::vector<std::string>& targets,
-                        std::vector<std::string>& notices, std::vector<std::string>& told)
+                        std::vector<std::string>& notices, std::vector<std::string>& told,
+                        bool& bFound)
 {
     std::string strFree;
     for (std::string_view strSuffix : kIntentSuffixes)
     {
         const std::string strPath = StemSidePath(strStem, strSuffix);
         const CRecovery recovery = RecoverInterruptedCommit(strPath, targets);
+        bFound = bFound || recovery.m_nOutcome != CRecovery::NoRecord;
         // Another account's record where the run's own goes first is in the way, and
         // so is one under the second name when the first is taken too.
         if (recovery.m_nOutcome == CRecovery::Foreign && strFree.empty())
@@ -161,7 +167,7 @@ std::string RecoverStem(const std::string& strStem, const std::vector<std::strin
 
 bool AskReplace(const std::string& strPath, CHost& host)
 {
-    return host.AskYesNo(strPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS)));
+    return host.AskToReplace(strPath + Cp1252ToUtf8(LoadResString(IDS_FILE_EXISTS)), strPath);
 }
 
 std::string Banner()
@@ -272,26 +278,52 @@ bool PrepareHeaderInclude(CClassFiles& files, const COutputStyle& style, CHost& 
     return true;
 }
 
-// Makes the folders a style's layout names when they are missing: they belong to the
-// project's layout, not to the user's typing.
-void MakeLayoutFolders(const CClassFiles& files, const COutputStyle& style)
+// The header's path for a guard's <Path>, and the forms of code that the project's
+// .clang-tidy asks for, both only with a style.
+void PrepareProjectForms(CClassFiles& files, const COutputStyle& style)
 {
-    const std::pair<const std::string*, const std::string*> layout[] = {
-        {&style.m_strHeaderFolder, &files.m_strHeaderPath},
-        {&style.m_strSourceFolder, &files.m_strImplementationPath},
-    };
-    for (const auto& [pFolder, pPath] : layout)
-    {
-        if (pFolder->empty() || style.m_strStyleFolder.empty())
-            continue;
-        std::string strMade = style.m_strStyleFolder;
-        for (const std::string& strPart : SplitNonEmpty(*pFolder, '/'))
-        {
-            strMade += "/" + strPart;
-            if (mkdir(strMade.c_str(), 0777) != 0 && errno != EEXIST)
-                throw CFileError(CFileError::Create, errno, *pPath);
-        }
-    }
+    files.m_strGuardPath.clear();
+    files.m_forms = CCodeForms();
+    if (style.m_strStyleFolder.empty())
+        return;
+    const std::string strHeader = CleanPath(files.m_strHeaderPath);
+    const std::string strRoot = style.m_strIncludeRoot.empty()
+                                    ? style.m_strStyleFolder
+                                    : CleanPath(style.m_strIncludeRoot, style.m_strStyleFolder);
+    const std::string strFromRoot = RelativePath(strHeader, strRoot);
+    if (!strFromRoot.starts_with("../") && strFromRoot != "..")
+        files.m_strGuardPath = strFromRoot;
+    if (style.m_nMembers != MemberStyle::Modern)
+        return;
+    const CClangTidyChecks checks = CClangTidyChecks::Nearest(DirectoryOf(strHeader));
+    files.m_forms.m_bTrailingReturns = checks.Enables("modernize-use-trailing-return-type");
+    files.m_forms.m_bNodiscard = checks.Enables("modernize-use-nodiscard");
+}
+
+// The folder below which a run writes strPath (as given): the style file's folder
+// where the file lies below it, and always for a file the style itself places (its
+// layout folders, the CMakeLists.txt); otherwise the file's own folder, as the user
+// named it.
+std::string WriteRoot(const std::string& strPath, const COutputStyle& style, bool bPlacedByStyle)
+{
+    const std::string strClean = CleanPath(strPath);
+    if (!style.m_strStyleFolder.empty() &&
+        (bPlacedByStyle || IsAtOrBelow(strClean, style.m_strStyleFolder)))
+        return style.m_strStyleFolder;
+    return std::string(DirectoryOf(strClean));
+}
+
+// Opens the folder of a run's file below its root (see WriteRoot), making the folders
+// of a style's layout when they are missing: they belong to the project's layout, not
+// to the user's typing. A link at the file itself is refused.
+CConfinedFolder OpenFileFolder(const std::string& strPath, const COutputStyle& style,
+                               bool bPlacedByStyle, std::string_view strVerb, bool bMake = true)
+{
+    CConfinedFolder folder = OpenConfinedFolder(WriteRoot(strPath, style, bPlacedByStyle),
+                                                std::string(DirectoryOf(CleanPath(strPath))),
+                                                bPlacedByStyle && bMake, strPath);
+    RefuseLinkAt(folder.Descriptor(), std::string(FileNameOf(strPath)), strPath, strVerb);
+    return folder;
 }
 
 // The base class's header and traits, with the notes a run gives about them.
@@ -306,8 +338,11 @@ void LookUpBaseClass(const CClassSpec& spec, const COutputStyle& style, CClassFi
         style.m_nBaseInclude == BaseInclude::Auto && !style.m_strStyleFolder.empty();
     if (!bInclude && style.m_nMembers != MemberStyle::Modern)
         return;
-    const CBaseHeaderSearch search =
-        BaseHeaderSearchFor(style, files.m_strHeaderPath, style.m_strStyleFolder);
+    const CBaseHeaderSearch search = BaseHeaderSearchFor(
+        style, files.m_strHeaderPath, style.m_strStyleFolder, host.CacheFolder());
+    if (!search.m_database.m_strFault.empty())
+        host.ShowNotice(search.m_database.m_strFault + ": the compilation database is read "
+                                                       "only up to there");
     CBaseHeader header = FindBaseHeader(strBase, search);
     if (bInclude && !header.Found())
         host.ShowNotice("no header found for the base class " + strBase + ": add its #include");
@@ -324,8 +359,20 @@ void LookUpBaseClass(const CClassSpec& spec, const COutputStyle& style, CClassFi
                             " cannot be copied: " + spec.m_strClassName +
                             "'s copy constructor and operator= are written = delete");
     }
+    // A project header below the style's include root is included from there, as the
+    // project includes its own headers.
+    if (header.m_nSource == BaseHeaderSource::Project && !style.m_strIncludeRoot.empty())
+    {
+        const std::string strFromRoot = RelativePath(
+            header.m_strPath, CleanPath(style.m_strIncludeRoot, style.m_strStyleFolder));
+        if (!strFromRoot.starts_with("../") && strFromRoot != "..")
+            header.m_strInclude = "\"" + strFromRoot + "\"";
+    }
     if (bInclude)
+    {
         files.m_base.m_header = std::move(header);
+        files.m_base.m_search = search;
+    }
 }
 
 } // namespace
@@ -335,8 +382,31 @@ std::string LayoutStem(std::string_view strStem, const std::string& strFolder,
 {
     if (strFolder.empty() || style.m_strStyleFolder.empty())
         return std::string(strStem);
-    const std::string strPath =
-        CleanPath(strFolder + "/" + std::string(FileNameOf(strStem)), style.m_strStyleFolder);
+    // The stem's own folders below the project stay below the style's folders for the
+    // files: "-f sinks/counting_sink" with header-folder include/log writes
+    // include/log/sinks/counting_sink.h. A stem typed with one of those folders in
+    // front loses it ("-f src/sinks/x" is the same); one outside the project keeps its
+    // file name only.
+    std::string strBelow(FileNameOf(strStem));
+    const std::string strStyleFolder = CleanPath(style.m_strStyleFolder);
+    const std::string strAbsolute = CleanPath(std::string(strStem));
+    if (strAbsolute.starts_with(strStyleFolder + "/"))
+    {
+        strBelow = strAbsolute.substr(strStyleFolder.size() + 1);
+        for (const std::string& strEither : {style.m_strHeaderFolder, style.m_strSourceFolder})
+        {
+            const std::string strGiven = CleanPath(strEither, strStyleFolder);
+            if (strEither.empty() || !strGiven.starts_with(strStyleFolder + "/"))
+                continue;
+            const std::string strFolderBelow = strGiven.substr(strStyleFolder.size() + 1) + "/";
+            if (strBelow.starts_with(strFolderBelow))
+            {
+                strBelow.erase(0, strFolderBelow.size());
+                break;
+            }
+        }
+    }
+    const std::string strPath = CleanPath(strFolder + "/" + strBelow, style.m_strStyleFolder);
     if (strStem.starts_with('/'))
         return strPath;
     const std::string strCurrent = CurrentDirectory();
@@ -350,7 +420,9 @@ std::string RewriteHeaderInclude(std::string_view strTemplate, std::string_view 
     std::string str(strTemplate);
     if (strInclude.empty())
         return str;
-    const std::string strQuoted = "\"" + std::string(strInclude) + "\"";
+    const std::string strQuoted = style.m_nIncludeForm == IncludeForm::Angle
+                                      ? "<" + std::string(strInclude) + ">"
+                                      : "\"" + std::string(strInclude) + "\"";
     for (const std::string& strPattern :
          {std::string("\"<FileName>.h\""), "\"<FileName>" + style.m_strHeaderExtension + "\""})
         ReplaceVariable(str, strPattern, strQuoted);
@@ -362,7 +434,8 @@ bool IsValidClassName(const std::string& strName, CHost& host, bool bQualified)
     // A keyword would give code such as "class class" that cannot compile.
     if (strName.empty() || (bQualified ? IsQualifiedCppName(strName) : IsCppName(strName)))
         return true;
-    host.ShowMessage("\"" + Cp1252ToUtf8(strName) + Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)));
+    host.ShowRefusal("\"" + Cp1252ToUtf8(strName) + Cp1252ToUtf8(LoadResString(IDS_BAD_NAME)),
+                     Cp1252ToUtf8(CppNameFault(strName, bQualified)));
     return false;
 }
 
@@ -398,6 +471,30 @@ bool ConfirmReplace(const std::string& strPath, CHost& host)
     return lstat(strPath.c_str(), &st) != 0 || AskReplace(strPath, host);
 }
 
+bool CheckWritePaths(const CClassFiles& files, const COutputStyle& style, CHost& host)
+{
+    const bool bStyled = !style.m_strStyleFolder.empty();
+    const std::pair<const std::string*, bool> paths[] = {
+        {&files.m_strHeaderPath, bStyled && !style.m_strHeaderFolder.empty()},
+        {&files.m_strImplementationPath, bStyled && !style.m_strSourceFolder.empty()},
+    };
+    for (const auto& [pPath, bPlaced] : paths)
+        try
+        {
+            OpenFileFolder(*pPath, style, bPlaced, "replaced", false);
+        }
+        catch (const CPathRefusal& refusal)
+        {
+            host.ShowMessage(refusal.what());
+            return false;
+        }
+        catch (const CFileError&)
+        {
+            // A folder that is missing or cannot be opened is the run's to tell.
+        }
+    return true;
+}
+
 bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const COutputStyle& style,
                        std::string_view strHTemplate, std::string_view strCppTemplate)
 {
@@ -415,13 +512,25 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
     const bool bStyled = !style.m_strStyleFolder.empty();
     if (!IsValidClassName(spec.m_strClassName, host, bStyled))
         return false;
+    // With a style, a base may be a template's specialisation ("base_sink<std::mutex>").
     if (!spec.m_strBaseClassName.empty() &&
-        !IsValidClassName(spec.m_strBaseClassName, host, bStyled))
+        !(bStyled ? IsBaseClassName(spec.m_strBaseClassName)
+                  : IsValidClassName(spec.m_strBaseClassName, host, false)))
+    {
+        if (bStyled)
+            IsValidClassName(spec.m_strBaseClassName, host, false);
         return false;
+    }
 
+    // With a style, a stem that names only a folder ("lib/store/") gets the class's
+    // name, in the case of the style's file names.
+    if (bStyled && (spec.m_strFileName.ends_with('/') || spec.m_strFileName.ends_with('\\')))
+        spec.m_strFileName += SplitQualifiedName(spec.m_strClassName).m_strName;
     spec.m_strFileName = ClassFileStem(spec.m_strFileName, style);
     if (style.m_nFileNames == FileNameCase::Lower)
         LowerCaseFileName(spec.m_strFileName);
+    else if (style.m_nFileNames == FileNameCase::SnakeCase)
+        SnakeCaseFileName(spec.m_strFileName);
     files.m_strHeaderPath =
         LayoutStem(spec.m_strFileName, style.m_strHeaderFolder, style) + style.m_strHeaderExtension;
     files.m_strImplementationPath =
@@ -431,6 +540,7 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
 
     if (!PrepareStyleValues(files, style, strHTemplate, strCppTemplate, host))
         return false;
+    PrepareProjectForms(files, style);
 
     // The path may hold any character; what enters the files must be in their encoding.
     const std::string strBaseName = BaseNameOf(files.m_strImplementationPath);
@@ -480,7 +590,15 @@ void BuildUnformatted(const CClassSpec& specGiven, const CMoreOptions& more,
             std::string(name.m_strNamespace);
     }
     const CClassSpec& spec = name.m_strNamespace.empty() ? specGiven : qualifiedSpec;
-    const COutputStyle& style = name.m_strNamespace.empty() ? styleGiven : qualifiedStyle;
+    const COutputStyle& styleNamed = name.m_strNamespace.empty() ? styleGiven : qualifiedStyle;
+    // The forms the project's checks ask for, found when the run was prepared.
+    COutputStyle formedStyle;
+    if (files.m_forms != styleNamed.m_forms)
+    {
+        formedStyle = styleNamed;
+        formedStyle.m_forms = files.m_forms;
+    }
+    const COutputStyle& style = files.m_forms != styleNamed.m_forms ? formedStyle : styleNamed;
 
     // The values in the files' encoding; the names are identifiers and so ASCII.
     const std::string strBanner = style.m_nBanner == BannerStyle::None ? std::string() : Banner();
@@ -545,14 +663,28 @@ void BuildUnformatted(const CClassSpec& specGiven, const CMoreOptions& more,
         // constructor) or be empty, leaving the file's last line whole.
         const bool bOwnLine =
             !style.m_strNamespace.empty() || style.m_nMembers == MemberStyle::Modern;
-        if (bHeader || (bOwnLine && !file.Bytes().ends_with('\n')))
+        if (style.m_nSkeleton == SkeletonForm::Plain)
+        {
+            // The plain skeleton: the text, when there is one, and a blank line
+            // before the code.
+            const std::string_view strBytes = file.Bytes();
+            if (!strBytes.empty() && !body.Bytes().empty())
+            {
+                if (!strBytes.ends_with('\n'))
+                    file.Write("\r\n\r\n");
+                else if (!strBytes.ends_with("\n\n") && !strBytes.ends_with("\n\r\n"))
+                    file.Write("\r\n");
+            }
+        }
+        else if (bHeader || (bOwnLine && !file.Bytes().ends_with('\n')))
             file.Write("\r\n");
         file.WriteEncoded(body.Bytes());
         return file.TakeBytes();
     };
 
     CStyledText headerBody(style.m_nLineEnds, style.m_nEncoding);
-    WriteHeaderBody(headerBody, spec, more, style, FileNameOf(files.m_strHeaderPath), files.m_base);
+    WriteHeaderBody(headerBody, spec, more, style, FileNameOf(files.m_strHeaderPath), files.m_base,
+                    files.m_strGuardPath);
     files.m_strHeader = build(strHTemplate, true, headerBody);
 
     const std::string strCppIncluding =
@@ -696,7 +828,14 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
         const bool bLayout = !style.m_strHeaderFolder.empty() && !style.m_strStyleFolder.empty();
         const std::string strLockStem =
             bLayout ? std::string(StemOf(files.m_strHeaderPath)) : spec.m_strFileName;
-        MakeLayoutFolders(files, style);
+        // The folders are opened once, below the run's root: every file of the run is
+        // made and moved in them, wherever a link put in place of one would lead.
+        const bool bStyled = !style.m_strStyleFolder.empty();
+        std::array<CConfinedFolder, 2> folders = {
+            OpenFileFolder(targets[0], style, bStyled && !style.m_strHeaderFolder.empty(),
+                           "replaced"),
+            OpenFileFolder(targets[1], style, bStyled && !style.m_strSourceFolder.empty(),
+                           "replaced")};
         for (;;)
         {
             // One turn under the lock: runs into one stem, from either program, take
@@ -709,23 +848,46 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
             std::optional<GenerationResult> result;
             {
                 std::optional<CFileLock> lock =
-                    TakeStemLock(host, strLockStem, files.m_strHeaderPath);
-                const std::string strIntentPath = RecoverStem(strLockStem, targets, notices, told);
-                RemoveAbandonedReplacements(files.m_strHeaderPath);
-                RemoveAbandonedReplacements(files.m_strImplementationPath);
+                    TakeStemLock(host, strLockStem, files.m_strHeaderPath, folders[0].Descriptor());
+                // A temporary the file system would not let the run remove is left
+                // for the next run, which the lock file left behind sends looking.
+                const struct CKeepIfLeft
+                {
+                    CFileLock& m_lock;
+                    ~CKeepIfLeft()
+                    {
+                        if (SomeTemporaryLeftBehind())
+                            m_lock.KeepFile();
+                    }
+                } keepIfLeft{*lock};
+                // A run that was killed left its lock file, and maybe a record: then
+                // the temporaries beside the targets are looked at, and the moves a seal
+                // on one of them names are completed.
+                bool bLeftBehind = lock->LeftBehind();
+                const std::string strIntentPath =
+                    RecoverStem(strLockStem, targets, notices, told, bLeftBehind);
                 // The CMakeLists.txt is read again under its own lock, so that runs
                 // into other stems that add to the same target take turns on it.
+                // The folder first: the lock in it goes before it.
+                std::optional<CConfinedFolder> listsFolder;
                 std::optional<CFileLock> listLock;
                 if (files.m_cmake)
                 {
+                    listsFolder.emplace(
+                        OpenFileFolder(files.m_cmake->m_strPath, style, true, "edited"));
                     CWaitNotice wait(host, files.m_cmake->m_strShown);
                     std::function<bool()> keepWaiting;
                     if (host.WaitsInSteps())
                         keepWaiting = [&host] { return host.WaitAMoment(); };
                     listLock.emplace(
                         StemSidePath(files.m_cmake->m_strPath, kListLockSuffix),
-                        [&wait] { wait.Begin(); }, keepWaiting);
-                    RemoveAbandonedReplacements(files.m_cmake->m_strPath);
+                        [&wait] { wait.Begin(); }, keepWaiting, listsFolder->Descriptor());
+                    bLeftBehind = bLeftBehind || listLock->LeftBehind();
+                }
+                if (bLeftBehind)
+                    RecoverSealedCommits(targets);
+                if (files.m_cmake)
+                {
                     if (!PlanCMakeFiles(files, style, host))
                     {
                         ShowNotices();
@@ -734,6 +896,9 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                 }
                 for (std::size_t i = 0; i < 2; ++i)
                 {
+                    // A link is refused before anyone is asked about it.
+                    RefuseLinkAt(folders[i].Descriptor(), std::string(FileNameOf(targets[i])),
+                                 targets[i], "replaced");
                     seen[i] = LookAt(targets[i]);
                     toAsk[i] = seen[i].m_bExists && !(allowed && (*allowed)[i] == seen[i]);
                 }
@@ -752,8 +917,8 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                         // A file nobody was asked about must not replace one that
                         // appeared since; if one did, the question comes now, or in
                         // the next turn when it has to wait for the user.
-                        CReplacementFile implementation(targets[1], seen[1].m_bExists);
-                        CReplacementFile header(targets[0], seen[0].m_bExists);
+                        CReplacementFile implementation(folders[1], targets[1], seen[1].m_bExists);
+                        CReplacementFile header(folders[0], targets[0], seen[0].m_bExists);
                         header.Write(files.m_strHeader);
                         implementation.Write(files.m_strImplementation);
                         std::vector<CReplacementFile*> commit = {&header, &implementation};
@@ -765,7 +930,7 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                         std::optional<CReplacementFile> lists;
                         if (files.m_cmake && files.m_cmake->Changes())
                         {
-                            lists.emplace(files.m_cmake->m_strPath);
+                            lists.emplace(*listsFolder, files.m_cmake->m_strPath, true);
                             lists->Write(files.m_cmake->m_edit.m_strText);
                             if (!CMakeFileUnchanged(*files.m_cmake))
                             {
@@ -811,6 +976,12 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
     {
         ShowNotices();
         return GenerationResult::Declined;
+    }
+    catch (const CPathRefusal& refusal)
+    {
+        ShowNotices();
+        host.ShowMessage(refusal.what());
+        return GenerationResult::Failed;
     }
     catch (const CForeignFileError& error)
     {

@@ -34,6 +34,11 @@ struct CClassFiles
     std::string m_strHeaderInclude;
     // The base class's header and what it tells of the base (PrepareClassFiles).
     CBaseClassInfo m_base;
+    // The header's path from the style's include root (or the style file's folder)
+    // for the guard's <Path>; empty without a style or for a header outside it.
+    std::string m_strGuardPath;
+    // The forms the nearest .clang-tidy's checks ask for, with a style's modern members.
+    CCodeForms m_forms;
     // With a style's cmake-target: the planned edit of the project's CMakeLists.txt.
     std::optional<CCMakeEdit> m_cmake;
 };
@@ -63,6 +68,13 @@ std::string LayoutStem(std::string_view strStem, const std::string& strFolder,
 // written as strInclude; strTemplate as it is when strInclude is empty.
 std::string RewriteHeaderInclude(std::string_view strTemplate, std::string_view strInclude,
                                  const COutputStyle& style);
+
+// True when the run could write both files of a prepared run where their paths say:
+// neither is a link, and their folders lead to no place outside the run's root (the
+// style file's folder, or without a style the file's own; see ConfinedFolder.h).
+// Otherwise shows the message the run would show ("circle.hpp is a link to
+// ../../.bashrc; it is not replaced") and returns false. Nothing is made or read.
+bool CheckWritePaths(const CClassFiles& files, const COutputStyle& style, CHost& host);
 
 // When a directory entry named strPath exists, asks whether to replace it; true when
 // there is none or the user answers Yes.

@@ -1,10 +1,12 @@
 #include "HeaderBody.h"
 
 #include "BaseHeader.h"
+#include "CppNames.h"
 #include "NamespaceBlock.h"
 #include "OverrideBody.h"
 #include "ReplaceVariable.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -38,50 +40,91 @@ std::string Substituted(std::string_view strFragment, std::string_view strClassN
     return str;
 }
 
-// The access lines of the class. The classic output writes each section's own, as
-// it always did; the modern one writes a line only where the access changes.
+// The lines of the class's body. The classic output writes each section's access line
+// and label, as it always did, the modern one an access line only where the access
+// changes; the plain skeleton writes no labels and an access line only before code of
+// that access, with a blank line between the sections.
 class CAccess
 {
 public:
-    CAccess(CTextWriter& file, bool bOnce) : m_file(file), m_bOnce(bOnce) {}
+    CAccess(CTextWriter& file, bool bOnce, bool bPlain)
+        : m_file(file), m_bOnce(bOnce || bPlain), m_bPlain(bPlain)
+    {
+    }
 
     void Enter(std::string_view strAccess)
     {
         if (m_bOnce && strAccess == m_strCurrent)
             return;
         m_strCurrent = strAccess;
-        m_file.Write(std::string(strAccess) + ":\r\n");
+        if (m_bPlain)
+            m_bPending = true;
+        else
+            m_file.Write(std::string(strAccess) + ":\r\n");
     }
     // After a macro that sets an access of its own (the framework's declarations).
     void Forget() { m_strCurrent.clear(); }
+    // A comment that names a section: only the classic skeleton has them.
+    void Label(std::string_view strLabel)
+    {
+        if (!m_bPlain)
+            m_file.Write(strLabel);
+    }
+    // Declarations or a macro, under the access entered last.
+    void Code(std::string_view strCode)
+    {
+        if (m_bPlain && m_bPending)
+        {
+            m_file.Write((m_bWritten ? "\r\n" : "") + m_strCurrent + ":\r\n");
+            m_bPending = false;
+        }
+        m_file.Write(strCode);
+        m_bWritten = true;
+    }
 
 private:
     CTextWriter& m_file;
     bool m_bOnce;
+    bool m_bPlain;
+    bool m_bPending = false; // plain: the access line waits for its code
+    bool m_bWritten = false;
     std::string m_strCurrent;
 };
 
+// "C& operator=(PARAMS)QUALIFIERS", or with trailing return types
+// "auto operator=(PARAMS)QUALIFIERS -> C&".
+std::string Assignment(const std::string& strClass, const std::string& strParams,
+                       std::string_view strQualifiers, const CCodeForms& forms)
+{
+    if (forms.m_bTrailingReturns)
+        return "auto operator=(" + strParams + ")" + std::string(strQualifiers) + " -> " +
+               strClass + "&";
+    return strClass + "& operator=(" + strParams + ")" + std::string(strQualifiers);
+}
+
 // Piece 4 as modern C++ writes it: no blank before the parentheses, named
-// parameters, trailing return types, the move counterparts of the copy members,
-// declared = default in the class (the run-time kinds' copy and move members have
-// bodies), and = delete for a member whose box is not ticked, so that the class can
-// do what the boxes say and no more.
-void WriteModernSpecialMembers(CTextWriter& file, CAccess& access, const CClassSpec& spec,
-                               const CModernMembers& members)
+// parameters, the move counterparts of the copy members, declared = default in the
+// class (the run-time kinds' copy and move members have bodies), and = delete for a
+// member whose box is not ticked, so that the class can do what the boxes say and no
+// more. The return types stand in front, or behind where the project's checks ask
+// for trailing ones.
+void WriteModernSpecialMembers(CAccess& access, const CClassSpec& spec,
+                               const CModernMembers& members, const CCodeForms& forms)
 {
     const std::string& strClass = spec.m_strClassName;
     const std::string strDefaulted = members.m_bBodies ? ";\r\n" : " = default;\r\n";
     access.Enter("public");
-    std::string str = "// Constructors:\r\n";
+    access.Label("// Constructors:\r\n");
     // A Qt object has the constructor that takes its parent and no other special
     // member: QObject's destructor is virtual and its copy and move members are
     // deleted, and a class that declares one of the five would have to declare all.
     if (members.m_bQt)
     {
-        file.Write(str + "\texplicit " + strClass + "(" + members.m_strParentType + "* parent" +
-                   (members.m_bDefaultConstructor ? " = nullptr" : "") + ");\r\n");
+        access.Code("\texplicit " + strClass + "(" + members.m_strParentType + "* parent" +
+                    (members.m_bDefaultConstructor ? " = nullptr" : "") + ");\r\n");
         return;
     }
+    std::string str;
     if (members.m_bInheritConstructors)
         str += "\tusing " + spec.m_strBaseClassName +
                "::" + std::string(UnqualifiedName(spec.m_strBaseClassName)) + ";\r\n";
@@ -93,7 +136,9 @@ void WriteModernSpecialMembers(CTextWriter& file, CAccess& access, const CClassS
     else
         str += "\t" + strClass + "(const " + strClass + "&) = delete;\r\n\t" + strClass + "(" +
                strClass + "&&) = delete;\r\n";
-    str += "// Destructor:\r\n\t";
+    access.Code(str);
+    access.Label("// Destructor:\r\n");
+    str = "\t";
     if (members.m_nDestructor == CModernMembers::Virtual)
         str += "virtual ";
     str += "~" + strClass + "()";
@@ -101,34 +146,39 @@ void WriteModernSpecialMembers(CTextWriter& file, CAccess& access, const CClassS
         str += " override";
     str += " = default;\r\n";
     if (members.m_bAssign)
-        str += "\tauto operator=(const " + strClass + "& other) -> " + strClass + "&" +
-               strDefaulted + "\tauto operator=(" + strClass + "&& other) noexcept -> " + strClass +
-               "&" + strDefaulted;
+        str += "\t" + Assignment(strClass, "const " + strClass + "& other", "", forms) +
+               strDefaulted + "\t" +
+               Assignment(strClass, strClass + "&& other", " noexcept", forms) + strDefaulted;
     else
-        str += "\tauto operator=(const " + strClass + "&) -> " + strClass + "& = delete;\r\n" +
-               "\tauto operator=(" + strClass + "&&) -> " + strClass + "& = delete;\r\n";
-    file.Write(str);
+        str += "\t" + Assignment(strClass, "const " + strClass + "&", "", forms) +
+               " = delete;\r\n\t" + Assignment(strClass, strClass + "&&", "", forms) +
+               " = delete;\r\n";
+    access.Code(str);
 }
 
-void WriteClassicSpecialMembers(CTextWriter& file, const CClassSpec& spec)
+void WriteClassicSpecialMembers(CAccess& access, const CClassSpec& spec)
 {
     const std::string& strClass = spec.m_strClassName;
     const std::string strParameters = Substituted(kParameters, strClass);
-    std::string strSpecial = "public:\r\n";
+    access.Enter("public");
     if (spec.m_bDefaultConstructor || spec.m_bCopyConstructor)
-        strSpecial += "// Constructors:\r\n";
+        access.Label("// Constructors:\r\n");
+    std::string strSpecial;
     if (spec.m_bDefaultConstructor)
         strSpecial += "\t" + strClass + " ();\r\n";
     if (spec.m_bCopyConstructor)
         strSpecial += "\t" + strClass + strParameters;
-    strSpecial += "// Destructor:\r\n\t";
+    if (!strSpecial.empty())
+        access.Code(strSpecial);
+    access.Label("// Destructor:\r\n");
+    strSpecial = "\t";
     if (spec.m_bVirtualDestructor)
         strSpecial += "virtual ";
     strSpecial += "~" + strClass + " ();\r\n";
-    strSpecial += "public:\r\n";
+    access.Code(strSpecial);
+    access.Enter("public");
     if (spec.m_bOperatorAssign)
-        strSpecial += "\t" + Substituted(kOperatorHead, strClass) + strParameters;
-    file.Write(strSpecial);
+        access.Code("\t" + Substituted(kOperatorHead, strClass) + strParameters);
 }
 
 // The operand of an #include: a header in angle brackets stays as it is, another
@@ -138,6 +188,36 @@ std::string IncludeOf(std::string_view strHeader)
     if (strHeader.starts_with('<') && strHeader.ends_with('>'))
         return std::string(strHeader);
     return "\"" + std::string(strHeader) + "\"";
+}
+
+// The headers of the classes the overrides' definitions need complete that the
+// base's header leaves incomplete (QSize, which QAbstractItemModel::span returns), each
+// found as the base's own header is; one that is not found is left to the user.
+std::vector<std::string> IncludesOfIncompleteTypes(const std::vector<CVirtualFunction>& overrides,
+                                                   const CBaseClassInfo& base)
+{
+    std::vector<std::string> includes;
+    if (!base.m_header.Found())
+        return includes;
+    for (const CVirtualFunction& function : overrides)
+        for (const std::string& strType : function.m_incompleteTypes)
+        {
+            const CBaseHeader header = FindBaseHeader(strType, base.m_search);
+            if (header.Found() && header.m_strInclude != base.m_header.m_strInclude &&
+                std::find(includes.begin(), includes.end(), header.m_strInclude) == includes.end())
+                includes.push_back(header.m_strInclude);
+        }
+    return includes;
+}
+
+// A project header found for the base ("geo/shape.hpp" in quotes) in the style's
+// include form; one beside the new header or above it stays in quotes.
+std::string ProjectIncludeOf(const std::string& strInclude, const COutputStyle& style)
+{
+    if (style.m_nIncludeForm != IncludeForm::Angle || !strInclude.starts_with('"') ||
+        strInclude.starts_with("\"../") || strInclude.find('/') == std::string::npos)
+        return strInclude;
+    return "<" + strInclude.substr(1, strInclude.size() - 2) + ">";
 }
 
 } // namespace
@@ -165,10 +245,17 @@ std::string MacroGuard(std::string_view strPrefix, std::string_view strHeaderFil
 }
 
 CModernMembers ModernMembersOf(const CClassSpec& spec, const CMoreOptions& more,
-                               const CBaseClassTraits& traits)
+                               const CBaseClassTraits& traitsGiven)
 {
     CModernMembers members;
     const bool bBase = !spec.m_strBaseClassName.empty();
+    // What libclang read of the base's own members goes before the tables.
+    CBaseClassTraits traits = traitsGiven;
+    if (bBase && more.m_baseFacts.m_bKnown)
+    {
+        traits.m_bCopyDeleted = !more.m_baseFacts.m_bCopyable;
+        traits.m_bNoDefaultConstructor = !more.m_baseFacts.m_bDefaultConstructible;
+    }
     members.m_bQt = bBase && traits.m_nQtParent != QtParent::None;
     members.m_strParentType = traits.m_nQtParent == QtParent::QWidget ? "QWidget" : "QObject";
     members.m_bDefaultConstructor = spec.m_bDefaultConstructor;
@@ -193,15 +280,28 @@ CModernMembers ModernMembersOf(const CClassSpec& spec, const CMoreOptions& more,
     return members;
 }
 
+std::string GuardMacro(const COutputStyle& style, std::string_view strHeaderFileName,
+                       std::string_view strHeaderPath)
+{
+    if (style.m_strGuardPattern.empty())
+        return MacroGuard(style.m_strGuardPrefix, strHeaderFileName);
+    std::string strGuard = style.m_strGuardPattern;
+    ReplaceVariable(strGuard, kGuardPath,
+                    strHeaderPath.empty() ? strHeaderFileName : strHeaderPath);
+    ReplaceVariable(strGuard, kGuardFile, strHeaderFileName);
+    return MacroGuard(style.m_strGuardPrefix, strGuard);
+}
+
 void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more,
                      const COutputStyle& style, std::string_view strHeaderFileName,
-                     const CBaseClassInfo& base)
+                     const CBaseClassInfo& base, std::string_view strHeaderPath)
 {
     const std::string& strClass = spec.m_strClassName;
     const bool bModern = style.m_nMembers == MemberStyle::Modern;
+    const bool bPlain = style.m_nSkeleton == SkeletonForm::Plain;
     const CModernMembers members = ModernMembersOf(spec, more, base.m_traits);
     const std::string strGuard =
-        (style.m_nGuard == GuardStyle::Macro ? MacroGuard(style.m_strGuardPrefix, strHeaderFileName)
+        (style.m_nGuard == GuardStyle::Macro ? GuardMacro(style, strHeaderFileName, strHeaderPath)
                                              : "__" + strClass + "_H") +
         "\r\n";
 
@@ -213,15 +313,35 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
     // The base's header and the export macro's, in one block.
     std::string strIncludes;
     if (base.m_header.Found())
-        strIncludes += "#include " + base.m_header.m_strInclude + "\r\n";
+        strIncludes += "#include " + ProjectIncludeOf(base.m_header.m_strInclude, style) + "\r\n";
+    // A template's specialisation as the base: the standard headers its arguments
+    // name ("base_sink<std::mutex>" needs <mutex>).
+    for (std::string_view strArgument : TemplateArgumentsOf(spec.m_strBaseClassName))
+    {
+        for (std::string_view strPrefix : {"const ", "volatile "})
+            if (strArgument.starts_with(strPrefix))
+                strArgument.remove_prefix(strPrefix.size());
+        while (!strArgument.empty() && (strArgument.back() == '*' || strArgument.back() == '&' ||
+                                        strArgument.back() == ' '))
+            strArgument.remove_suffix(1);
+        const std::string_view strStandard = StandardHeaderOf(TemplateNameOf(strArgument));
+        const std::string strInclude = "#include <" + std::string(strStandard) + ">\r\n";
+        if (base.m_header.Found() && !strStandard.empty() &&
+            strIncludes.find(strInclude) == std::string::npos)
+            strIncludes += strInclude;
+    }
+    for (const std::string& strInclude : IncludesOfIncompleteTypes(more.m_overrides, base))
+        strIncludes += "#include " + ProjectIncludeOf(strInclude, style) + "\r\n";
     if (!style.m_strExportHeader.empty())
         strIncludes += "#include " + IncludeOf(style.m_strExportHeader) + "\r\n";
     if (!strIncludes.empty())
         strOpening += strIncludes + "\r\n";
-    strOpening += kSlashRule;
+    if (!bPlain)
+        strOpening += kSlashRule;
     strOpening += NamespaceOpening(style);
     file.Write(strOpening);
-    file.Write("// class " + strClass + "\r\n");
+    if (!bPlain)
+        file.Write("// class " + strClass + "\r\n");
     std::string strHead = "class ";
     if (!style.m_strExportMacro.empty())
         strHead += style.m_strExportMacro + " ";
@@ -230,42 +350,41 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
         strHead += " : public " + spec.m_strBaseClassName;
     file.Write(strHead + "\r\n{\r\n");
     // Q_OBJECT leaves the access private: the public line comes after it.
-    CAccess access(file, bModern);
-    // The functions Q_OBJECT declares have no trailing return type; the comment keeps
-    // clang-tidy's modernize checks from asking for one in moc's macro.
+    CAccess access(file, bModern, bPlain);
     if (bModern && members.m_bQt)
-        file.Write("\tQ_OBJECT // NOLINT(modernize-use-trailing-return-type)\r\n");
+        access.Code("\tQ_OBJECT\r\n");
 
     // 4: constructors, destructor and assignment; the destructor is always declared.
     if (bModern)
-        WriteModernSpecialMembers(file, access, spec, members);
+        WriteModernSpecialMembers(access, spec, members, style.m_forms);
     else
-        WriteClassicSpecialMembers(file, spec);
+        WriteClassicSpecialMembers(access, spec);
 
     // 5-10: section headings.
     if (spec.m_bPublicFunctions)
-        file.Write("// Operations:\r\n");
+        access.Label("// Operations:\r\n");
     if (spec.m_bVirtualPublicFunctions)
-        file.Write("// Virtual operations:\r\n");
+        access.Label("// Virtual operations:\r\n");
     if (spec.m_bPublicData)
     {
         access.Enter("public");
-        file.Write("// Public Members:\r\n");
+        access.Label("// Public Members:\r\n");
     }
     const bool bImplementation =
         spec.m_bImplementationFunctions || spec.m_bVirtualImplementationFunctions;
     if (bImplementation)
         access.Enter("protected");
     if (spec.m_bImplementationFunctions)
-        file.Write("// Implementation:\r\n");
+        access.Label("// Implementation:\r\n");
     if (spec.m_bVirtualImplementationFunctions)
-        file.Write("// Virtual implementation:\r\n");
+        access.Label("// Virtual implementation:\r\n");
 
     // The overrides of the base's virtual functions, each under its access there.
-    for (const COverrideSection& section : OverrideSections(more.m_overrides))
+    for (const COverrideSection& section :
+         OverrideSections(more.m_overrides, style.m_forms, !bPlain))
     {
         access.Enter(AccessName(section.m_nAccess));
-        file.Write(section.m_strText);
+        access.Code(section.m_strText);
     }
 
     // 11: framework declaration, with its own access line when no implementation
@@ -280,7 +399,7 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
                                        : kDeclarations[more.m_nMfcKind]);
         ReplaceVariable(strDeclaration, kVarClassName, strClass);
         ReplaceVariable(strDeclaration, kVarSchema, more.m_strSchema);
-        file.Write(strDeclaration);
+        access.Code(strDeclaration);
         access.Forget();
     }
 
@@ -288,12 +407,12 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
     if (spec.m_bProtectedData)
     {
         access.Enter("protected");
-        file.Write("// Members:\r\n");
+        access.Label("// Members:\r\n");
     }
     if (spec.m_bPrivateData)
     {
         access.Enter("private");
-        file.Write("// Members:\r\n");
+        access.Label("// Members:\r\n");
     }
 
     // 14: nested typedefs, as alias declarations in the modern style.
@@ -331,20 +450,22 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
         }
         ReplaceVariable(strTypedefs, kVarClassName, strClass);
         ReplaceVariable(strTypedefs, kVarParentClassName, spec.m_strBaseClassName);
-        file.Write(strTypedefs);
+        access.Code(strTypedefs);
     }
 
     // 15: message-map declaration.
     if (bFramework && more.m_bMessageMap)
     {
         access.Enter("protected");
-        file.Write(Substituted(kMessageMap, strClass));
+        access.Code(Substituted(kMessageMap, strClass));
     }
 
     // 16: end of the class, global typedefs, closing guard.
-    std::string strClosing = "\r\n};\r\n\r\n";
+    std::string strClosing = bPlain ? "};\r\n" : "\r\n};\r\n\r\n";
     if (more.m_bGlobalConstPtr || more.m_bGlobalConstRef || more.m_bGlobalPtr || more.m_bGlobalRef)
     {
+        if (bPlain)
+            strClosing += "\r\n";
         if (bModern)
         {
             if (more.m_bGlobalConstPtr)
@@ -368,6 +489,15 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
                 strClosing += "typedef <ClassName>&       \tR<ClassName>;\r\n";
         }
         ReplaceVariable(strClosing, kVarClassName, strClass);
+    }
+    if (bPlain)
+    {
+        if (!style.m_strNamespace.empty())
+            strClosing += "\r\n" + NamespaceClosing(style);
+        if (style.m_nGuard != GuardStyle::PragmaOnce)
+            strClosing += "\r\n#endif // " + strGuard;
+        file.Write(strClosing);
+        return;
     }
     strClosing += NamespaceClosing(style);
     strClosing += kSlashRule;

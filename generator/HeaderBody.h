@@ -11,12 +11,14 @@
 // Writes everything of the header file after its prologue: the include guard, the
 // class declaration with the chosen sections, the framework declaration, the
 // typedefs and the closing guard line. The style chooses the guard, the namespace
-// around the code and the form of the special members; strHeaderFileName, the final
-// component of the header's path, makes a macro guard. The base class's header is
-// included after the guard; the modern members follow what base tells of the base.
+// around the code, the skeleton and the form of the special members;
+// strHeaderFileName, the final component of the header's path, and strHeaderPath, its
+// path from the include root (see GuardMacro), make a macro guard. The base class's
+// header is included after the guard; the modern members follow what base tells of
+// the base.
 void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more,
                      const COutputStyle& style = {}, std::string_view strHeaderFileName = {},
-                     const CBaseClassInfo& base = {});
+                     const CBaseClassInfo& base = {}, std::string_view strHeaderPath = {});
 
 // The form of a modern class's special members, decided from the boxes and the base
 // class, for both files.
@@ -49,3 +51,11 @@ CModernMembers ModernMembersOf(const CClassSpec& spec, const CMoreOptions& more,
 // no '_' in front, and "H_" in front of a leading digit, so that it is never a
 // reserved identifier. "geo", "shape.hpp" give GEO_SHAPE_HPP.
 std::string MacroGuard(std::string_view strPrefix, std::string_view strHeaderFileName);
+
+// The macro guard of a style: its guard-pattern with <Path> as strHeaderPath (the
+// header's path from the include root; the file name when empty) and <File> as
+// strHeaderFileName, made a macro name by MacroGuard with the guard-prefix; without a
+// pattern MacroGuard of the prefix and the file name. "<Path>_" and
+// "db/key_counter.h" give DB_KEY_COUNTER_H_.
+std::string GuardMacro(const COutputStyle& style, std::string_view strHeaderFileName,
+                       std::string_view strHeaderPath);

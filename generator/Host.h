@@ -26,6 +26,21 @@ public:
     virtual void AlsoWrote(const std::string&) {}
     // A question with Yes (the default) and No; true for Yes.
     virtual bool AskYesNo(const std::string& strText) = 0;
+    // The message strText with the reason behind it and the way out, in one line
+    // (strReason). The desktop's box shows strText alone, as it always has;
+    // halvern-gen adds the line.
+    virtual void ShowRefusal(const std::string& strText, const std::string& strReason)
+    {
+        (void)strReason;
+        ShowMessage(strText);
+    }
+    // The question whether the existing file strPath is to be replaced (strText):
+    // halvern-gen, when nobody can answer it, says in one line how to replace it.
+    virtual bool AskToReplace(const std::string& strText, const std::string& strPath)
+    {
+        (void)strPath;
+        return AskYesNo(strText);
+    }
     // A note about what the run writes that it does not stop for, such as a base
     // class header it could not find: halvern-gen prints it, the desktop shows it
     // in the status bar.
@@ -34,6 +49,9 @@ public:
     // replacement allowed beforehand, nobody to ask): a run then keeps its lock across
     // the questions, which otherwise it never holds while one waits for the user.
     virtual bool WaitsForAnswers() const { return true; }
+    // The folder the run may keep what it found out in, for the next run
+    // ($XDG_CACHE_HOME/halvern); empty keeps nothing.
+    virtual std::string CacheFolder() const { return {}; }
     // The moment <Today> stands for.
     virtual std::time_t Now() = 0;
     // The run waits for another one into strItem (the stem of its files, as the run

@@ -18,15 +18,26 @@ const CLibClang* LoadLibClang(std::string& strError)
     if (bLoaded)
         return &lib;
 
-    // The names Debian gives the runtime library, newest first; the unversioned name
-    // last, for a libclang of another origin.
-    // HALVERN_LIBCLANG names another library to load instead.
+    // Only by absolute path, so that no search (an empty entry of LD_LIBRARY_PATH
+    // stands for the current folder) can load a library of the folder a run is in:
+    // HALVERN_LIBCLANG, else where Debian's libclang1-14 puts it.
     void* pHandle = nullptr;
     if (const char* szOwn = std::getenv("HALVERN_LIBCLANG"); szOwn && *szOwn)
+    {
+        if (szOwn[0] != '/')
+        {
+            strError = "HALVERN_LIBCLANG must name libclang by its absolute path";
+            return nullptr;
+        }
         pHandle = dlopen(szOwn, RTLD_NOW | RTLD_LOCAL);
+    }
     else
-        for (const char* szName : {"libclang-14.so.1", "libclang.so.1", "libclang.so"})
-            if ((pHandle = dlopen(szName, RTLD_NOW | RTLD_LOCAL)) != nullptr)
+        for (const char* szPath : {
+#ifdef HALVERN_MULTIARCH
+                 "/usr/lib/" HALVERN_MULTIARCH "/libclang-14.so.1",
+#endif
+                 "/usr/lib/llvm-14/lib/libclang-14.so.1", "/usr/lib/llvm-14/lib/libclang.so.1"})
+            if ((pHandle = dlopen(szPath, RTLD_NOW | RTLD_LOCAL)) != nullptr)
                 break;
     if (pHandle == nullptr)
     {

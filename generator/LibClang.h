@@ -52,7 +52,22 @@
     X(clang_Type_getNamedType)                                                                     \
     X(clang_Type_getCXXRefQualifier)                                                               \
     X(clang_Type_getNumTemplateArguments)                                                          \
-    X(clang_Type_getTemplateArgumentAsType)
+    X(clang_Type_getTemplateArgumentAsType)                                                        \
+    X(clang_Type_getClassType)                                                                     \
+    X(clang_getArrayElementType)                                                                   \
+    X(clang_getArraySize)                                                                          \
+    X(clang_getResultType)                                                                         \
+    X(clang_getNumArgTypes)                                                                        \
+    X(clang_getArgType)                                                                            \
+    X(clang_isFunctionTypeVariadic)                                                                \
+    X(clang_Cursor_isVariadic)                                                                     \
+    X(clang_Type_getSizeOf)                                                                        \
+    X(clang_getCursorAvailability)                                                                 \
+    X(clang_CXXConstructor_isCopyConstructor)                                                      \
+    X(clang_CXXConstructor_isMoveConstructor)                                                      \
+    X(clang_CXXConstructor_isDefaultConstructor)                                                   \
+    X(clang_getElementType)                                                                        \
+    X(clang_Type_visitFields)
 
 struct CLibClang
 {

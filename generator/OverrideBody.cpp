@@ -1,5 +1,7 @@
 #include "OverrideBody.h"
 
+#include "Declarator.h"
+
 #include "support/EditDistance.h"
 
 #include <algorithm>
@@ -8,14 +10,9 @@ namespace
 {
 
 // A type as the modern members write theirs: "const Shape&", "char* const*".
-std::string Tidy(std::string strType)
+std::string Tidy(const std::string& strType)
 {
-    std::string strTidy;
-    for (std::size_t n = 0; n < strType.size(); ++n)
-        if (!(strType[n] == ' ' && n + 1 < strType.size() &&
-              (strType[n + 1] == '*' || strType[n + 1] == '&')))
-            strTidy += strType[n];
-    return strTidy;
+    return Declarator(strType, "");
 }
 
 std::string WithoutBlanks(std::string_view str)
@@ -27,20 +24,51 @@ std::string WithoutBlanks(std::string_view str)
     return strOut;
 }
 
-// "type name", or "type" for a parameter without a name.
+// "type name", or "type" for a parameter without a name; the name inside the type
+// where C++ puts it ("void (*deleter)(int)", "int (&values)[4]").
 std::string Parameter(const std::string& strType, const std::string& strName)
 {
-    std::string str = Tidy(strType);
-    if (strName.empty())
-        return str;
-    return str + " " + strName;
+    return Declarator(strType, strName);
 }
 
-// The result type and the name joined: "QSize sizeHint", "QPaintEngine* paintEngine".
-std::string Head(const CVirtualFunction& function, std::string_view strName)
+// The parameters of a declaration, "..." last for a variadic function.
+std::string WithEllipsis(std::string strParams, const CVirtualFunction& function)
+{
+    if (function.m_bVariadic)
+        strParams += strParams.empty() ? "..." : ", ...";
+    return strParams;
+}
+
+// The signature without "override": "QSize sizeHint() const", or with trailing
+// return types "auto sizeHint() const -> QSize". A result that a declarator would
+// have to wrap around the name (a pointer to a function or an array) follows it
+// always, which every compiler reads with the override after it:
+// "auto handler(int) -> int (*)(int)".
+std::string Signature(const CVirtualFunction& function, std::string_view strName,
+                      const std::string& strParams, const CCodeForms& forms)
+{
+    const std::string strFunction = std::string(strName) + "(" + WithEllipsis(strParams, function) +
+                                    ")" + function.Qualifiers();
+    const std::string strResult = Tidy(function.m_strResultType);
+    if (forms.m_bTrailingReturns || DeclaratorNameAt(strResult) < strResult.size())
+        return "auto " + strFunction + " -> " + strResult;
+    return Declarator(strResult, strFunction);
+}
+
+// What modernize-use-nodiscard asks [[nodiscard]] for: a const function that returns a
+// value and takes no pointer or reference it could change.
+bool WantsNodiscard(const CVirtualFunction& function)
 {
     const std::string strResult = Tidy(function.m_strResultType);
-    return strResult + " " + std::string(strName);
+    if (!function.m_bConst || strResult == "void")
+        return false;
+    for (const CFunctionParameter& param : function.m_params)
+    {
+        const std::string strType = Tidy(param.m_strType);
+        if (strType.ends_with('*') || (strType.ends_with('&') && !strType.starts_with("const ")))
+            return false;
+    }
+    return true;
 }
 
 // The name a definition gives a parameter that calls the base with it.
@@ -146,7 +174,8 @@ std::string SelectOverrides(const std::vector<CVirtualFunction>& functions,
     return {};
 }
 
-std::vector<COverrideSection> OverrideSections(const std::vector<CVirtualFunction>& overrides)
+std::vector<COverrideSection> OverrideSections(const std::vector<CVirtualFunction>& overrides,
+                                               const CCodeForms& forms, bool bLabel)
 {
     std::vector<COverrideSection> sections;
     for (MemberAccess nAccess :
@@ -161,23 +190,39 @@ std::vector<COverrideSection> OverrideSections(const std::vector<CVirtualFunctio
             for (const CFunctionParameter& param : function.m_params)
                 strParams +=
                     (strParams.empty() ? "" : ", ") + Parameter(param.m_strType, param.m_strName);
-            strText += "\t" + Head(function, function.m_strName) + "(" + strParams + ")" +
-                       function.Qualifiers() + " override;\r\n";
+            strText += "\t" +
+                       std::string(forms.m_bNodiscard && WantsNodiscard(function) ? "[[nodiscard]] "
+                                                                                  : "") +
+                       Signature(function, function.m_strName, strParams, forms) + " override;\r\n";
         }
         if (!strText.empty())
-            sections.push_back({nAccess, "// Overrides:\r\n" + strText});
+            sections.push_back({nAccess, (bLabel ? "// Overrides:\r\n" : "") + strText});
     }
     return sections;
 }
 
 std::string OverrideDefinitions(const std::vector<CVirtualFunction>& overrides,
                                 std::string_view strClass, std::string_view strBase,
-                                OverrideBody nForm)
+                                OverrideBody nForm, const CCodeForms& forms, bool bLabels)
 {
     std::string strText;
     for (const CVirtualFunction& function : overrides)
     {
-        const bool bCallBase = nForm == OverrideBody::CallBase && !function.m_bPure;
+        // A function its class made private cannot be called from a derived class, and
+        // the arguments behind "..." cannot be passed on: such a body stays empty and
+        // says why.
+        std::string strWhyNotCalled;
+        if (nForm == OverrideBody::CallBase && !function.m_bPure)
+        {
+            if (function.m_nAccess == MemberAccess::Private)
+                strWhyNotCalled = "\t// " + function.m_strClass + "::" + function.m_strName +
+                                  " is private: an override cannot call it.\r\n";
+            else if (function.m_bVariadic)
+                strWhyNotCalled = "\t// The arguments of \"...\" cannot be passed on to " +
+                                  std::string(strBase) + "::" + function.m_strName + ".\r\n";
+        }
+        const bool bCallBase =
+            nForm == OverrideBody::CallBase && !function.m_bPure && strWhyNotCalled.empty();
         std::string strParams;
         for (std::size_t n = 0; n < function.m_params.size(); ++n)
         {
@@ -189,11 +234,15 @@ std::string OverrideDefinitions(const std::vector<CVirtualFunction>& overrides,
                                                                   : "/*" + param.m_strName + "*/";
             strParams += (n > 0 ? ", " : "") + Parameter(param.m_strType, strName);
         }
-        strText += "//*****************************************************************\r\n";
-        strText += "// " + function.m_strName + "\r\n";
-        strText += Head(function, std::string(strClass) + "::" + function.m_strName) + "(" +
-                   strParams + ")" + function.Qualifiers() + "\r\n{\r\n" +
-                   Body(function, strBase, bCallBase) + "}\r\n";
+        if (bLabels)
+            strText += "//*****************************************************************\r\n"
+                       "// " +
+                       function.m_strName + "\r\n";
+        else if (!strText.empty())
+            strText += "\r\n";
+        strText += Signature(function, std::string(strClass) + "::" + function.m_strName, strParams,
+                             forms) +
+                   "\r\n{\r\n" + strWhyNotCalled + Body(function, strBase, bCallBase) + "}\r\n";
     }
     return strText;
 }

@@ -19,8 +19,10 @@
 std::string SelectOverrides(const std::vector<CVirtualFunction>& functions,
                             std::string_view strChoice, std::vector<CVirtualFunction>& chosen);
 
-// The declarations of the overrides of one access, after a "// Overrides:" heading:
-// "// Overrides:\r\n    void paintEvent(QPaintEvent* event) override;\r\n".
+// The declarations of the overrides of one access, after a "// Overrides:" heading
+// (with bLabel): "// Overrides:\r\n    void paintEvent(QPaintEvent* event) override;\r\n".
+// forms may ask for trailing return types ("auto sizeHint() const -> QSize override;")
+// and [[nodiscard]] on the const functions that return a value.
 struct COverrideSection
 {
     MemberAccess m_nAccess;
@@ -28,10 +30,13 @@ struct COverrideSection
 };
 
 // One section for each access the overrides have in the base, public first.
-std::vector<COverrideSection> OverrideSections(const std::vector<CVirtualFunction>& overrides);
+std::vector<COverrideSection> OverrideSections(const std::vector<CVirtualFunction>& overrides,
+                                               const CCodeForms& forms = {}, bool bLabel = true);
 
 // The definitions of the class strClass (as its name stands in the implementation
-// file), calling strBase's version when nForm says so.
+// file), calling strBase's version when nForm says so, each after a rule line and its
+// name (bLabels), else after a blank line but the first; return types as forms say.
 std::string OverrideDefinitions(const std::vector<CVirtualFunction>& overrides,
                                 std::string_view strClass, std::string_view strBase,
-                                OverrideBody nForm);
+                                OverrideBody nForm, const CCodeForms& forms = {},
+                                bool bLabels = true);

@@ -1,5 +1,8 @@
 #include "VirtualFunctions.h"
 
+#include "Declarator.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -12,7 +15,9 @@
 namespace
 {
 
-constexpr std::string_view kSerialMagic = "halvern-virtuals-1";
+// The second form has the flag of "..." and spells pointers to functions and arrays
+// as declarators; a cache of the first is parsed again.
+constexpr std::string_view kSerialMagic = "halvern-virtuals-2";
 
 std::string Parameters(const CVirtualFunction& function, bool bNames)
 {
@@ -21,14 +26,12 @@ std::string Parameters(const CVirtualFunction& function, bool bNames)
     {
         if (!strText.empty())
             strText += ", ";
-        strText += param.m_strSpelling;
-        if (bNames && !param.m_strName.empty())
-        {
-            if (!strText.ends_with('*') && !strText.ends_with('&'))
-                strText += ' ';
-            strText += param.m_strName;
-        }
+        // The key keeps the base's own blanks; a declaration is written as ours are.
+        strText += bNames ? Declarator(param.m_strSpelling, param.m_strName, Blanks::AsWritten)
+                          : param.m_strSpelling;
     }
+    if (function.m_bVariadic)
+        strText += strText.empty() ? "..." : ", ...";
     return strText;
 }
 
@@ -40,6 +43,8 @@ enum Field
     Const,
     RefQualifier,
     Noexcept,
+    Variadic,
+    IncompleteTypes,
     Name,
     ResultType,
     ResultSpelling,
@@ -82,10 +87,9 @@ std::string CVirtualFunction::Qualifiers() const
 
 std::string CVirtualFunction::Declaration() const
 {
-    std::string str = m_strResultSpelling;
-    if (!str.ends_with('*') && !str.ends_with('&'))
-        str += ' ';
-    return str + m_strName + "(" + Parameters(*this, true) + ")" + Qualifiers();
+    return Declarator(m_strResultSpelling,
+                      m_strName + "(" + Parameters(*this, true) + ")" + Qualifiers(),
+                      Blanks::AsWritten);
 }
 
 std::string SerializeVirtuals(const CVirtualsResult& result)
@@ -100,6 +104,9 @@ std::string SerializeVirtuals(const CVirtualsResult& result)
                 c = ' ';
         strText += "E\t" + strError + "\n";
     }
+    if (result.m_baseFacts.m_bKnown)
+        strText += std::string("S\t") + (result.m_baseFacts.m_bCopyable ? "1" : "0") + "\t" +
+                   (result.m_baseFacts.m_bDefaultConstructible ? "1" : "0") + "\n";
     for (const CVirtualFunction& function : result.m_functions)
     {
         strText += "F\t";
@@ -108,6 +115,10 @@ std::string SerializeVirtuals(const CVirtualsResult& result)
         strText += function.m_bConst ? "1\t" : "0\t";
         strText += function.m_strRefQualifier + "\t";
         strText += function.m_bNoexcept ? "1\t" : "0\t";
+        strText += function.m_bVariadic ? "1\t" : "0\t";
+        for (std::size_t n = 0; n < function.m_incompleteTypes.size(); ++n)
+            strText += (n > 0 ? "\x1f" : "") + function.m_incompleteTypes[n];
+        strText += "\t";
         strText += function.m_strName + "\t" + function.m_strResultType + "\t" +
                    function.m_strResultSpelling + "\t" + function.m_strClass;
         for (const CFunctionParameter& param : function.m_params)
@@ -149,6 +160,11 @@ bool DeserializeVirtuals(std::string_view strText, CVirtualsResult& result)
             result.m_strError = fields[1];
             continue;
         }
+        if (fields[0] == "S" && fields.size() == 3)
+        {
+            result.m_baseFacts = {true, fields[1] == "1", fields[2] == "1"};
+            continue;
+        }
         if (fields[0] != "F" || fields.size() < FieldCount + 1 ||
             (fields.size() - 1 - FieldCount) % 3 != 0)
             return false;
@@ -161,6 +177,13 @@ bool DeserializeVirtuals(std::string_view strText, CVirtualsResult& result)
         function.m_bConst = fields[Const] == "1";
         function.m_strRefQualifier = fields[RefQualifier];
         function.m_bNoexcept = fields[Noexcept] == "1";
+        function.m_bVariadic = fields[Variadic] == "1";
+        for (std::string_view strTypes = fields[IncompleteTypes]; !strTypes.empty();)
+        {
+            const std::size_t nEnd = std::min(strTypes.find('\x1f'), strTypes.size());
+            function.m_incompleteTypes.emplace_back(strTypes.substr(0, nEnd));
+            strTypes.remove_prefix(std::min(nEnd + 1, strTypes.size()));
+        }
         function.m_strName = fields[Name];
         function.m_strResultType = fields[ResultType];
         function.m_strResultSpelling = fields[ResultSpelling];
@@ -195,7 +218,8 @@ bool WriteAll(int fd, std::string_view str)
 
 std::string SerializeQuery(const CVirtualsQuery& query)
 {
-    std::string str = query.m_strHeader + "\n" + query.m_strBaseClass + "\n";
+    std::string str =
+        query.m_strHeader + "\n" + query.m_strBaseClass + "\n" + query.m_strNamespace + "\n";
     for (const std::string& strFlag : query.m_flags)
         str += strFlag + "\n";
     return str;
@@ -234,9 +258,9 @@ bool DeserializeQuery(std::string_view strText, CVirtualsQuery& query)
     for (std::size_t nStart = 0, nEnd; (nEnd = strText.find('\n', nStart)) != std::string::npos;
          nStart = nEnd + 1)
         lines.emplace_back(strText.substr(nStart, nEnd - nStart));
-    if (lines.size() < 2)
+    if (lines.size() < 3)
         return false;
-    query = {lines[0], lines[1], {lines.begin() + 2, lines.end()}};
+    query = {lines[0], lines[1], {lines.begin() + 3, lines.end()}, lines[2]};
     return true;
 }
 

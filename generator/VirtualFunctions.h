@@ -39,6 +39,10 @@ struct CVirtualFunction
     bool m_bConst = false;
     std::string m_strRefQualifier; // "", "&" or "&&"
     bool m_bNoexcept = false;
+    bool m_bVariadic = false; // its parameters end with "..."
+    // The classes it takes or returns by value (or returns a reference to) that the
+    // base's header leaves incomplete: a definition needs their headers. Qualified.
+    std::vector<std::string> m_incompleteTypes;
 
     bool operator==(const CVirtualFunction&) const = default;
 
@@ -46,7 +50,7 @@ struct CVirtualFunction
     // by.
     std::string Key() const;
     // The declaration in the base's spelling, without "virtual", "= 0" and the
-    // semicolon: "QSize sizeHint() const".
+    // semicolon: "QSize sizeHint() const", "int (*handler(int))(int)".
     std::string Declaration() const;
     // The qualifiers after the parameter list: " const", " &", " noexcept".
     std::string Qualifiers() const;
@@ -59,6 +63,22 @@ struct CVirtualsQuery
     std::string m_strHeader;
     std::string m_strBaseClass;
     std::vector<std::string> m_flags;
+    // The namespace the new class is declared in ("log", "geo::shapes"; empty: the
+    // global one): the base's name is looked up from there, as the class's own
+    // declaration will look it up.
+    std::string m_strNamespace;
+};
+
+// What the base's own declarations say of the special members a class derived from
+// it can have, as libclang read them: a deleted, private or implicitly deleted copy
+// constructor (a member or base that cannot be copied, a move declared without one),
+// and a default constructor (none where the base declares only others).
+struct CBaseMembersFacts
+{
+    bool m_bKnown = false; // the base was read; else the facts say nothing
+    bool m_bCopyable = true;
+    bool m_bDefaultConstructible = true;
+    bool operator==(const CBaseMembersFacts&) const = default;
 };
 
 struct CVirtualsResult
@@ -68,6 +88,7 @@ struct CVirtualsResult
     // time-out.
     std::string m_strError;
     std::vector<CVirtualFunction> m_functions;
+    CBaseMembersFacts m_baseFacts;
 };
 
 // Every virtual member function of the base and of its bases, in declaration order

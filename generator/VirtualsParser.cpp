@@ -1,6 +1,8 @@
 // The libclang side of FindVirtualFunctions: parses a probe that includes the base's
 // header and names the base, then walks the base and its bases.
 
+#include "BaseHeader.h"
+#include "CppNames.h"
 #include "LibClang.h"
 #include "VirtualFunctions.h"
 
@@ -35,7 +37,17 @@ public:
     CVirtualsResult Run(const CVirtualsQuery& query);
 
 private:
+    struct CSpelled
+    {
+        std::string m_strHead; // before the name
+        std::string m_strTail; // after it
+    };
     std::string Spell(CXType type) const;
+    CSpelled SpellParts(CXType type) const;
+    void NoteIncomplete(CXType type, bool bResult, std::vector<std::string>& types) const;
+    CXCursor MembersOf(CXCursor cls) const;
+    bool Copyable(CXCursor cls, bool bAsMember, int nDepth) const;
+    bool DefaultConstructible(CXCursor cls, int nDepth) const;
     std::string Qualified(CXType type) const;
     std::string Arguments(CXType type, std::string strWritten) const;
     std::string ScopeOf(CXCursor decl) const;
@@ -129,29 +141,235 @@ std::string CParser::Arguments(CXType type, std::string strWritten) const
 
 std::string CParser::Spell(CXType type) const
 {
+    const CSpelled spelled = SpellParts(type);
+    return spelled.m_strHead + spelled.m_strTail;
+}
+
+// A type as a declarator around an absent name: the part before the name and the
+// part after it, so that pointers to functions and arrays are spelled as C++ has them
+// ("void (*" and ")(int)"), not as a simple type with a "*" after it.
+CParser::CSpelled CParser::SpellParts(CXType type) const
+{
     std::string strConst;
     if (m_lib.clang_isConstQualifiedType(type))
         strConst += "const ";
     if (m_lib.clang_isVolatileQualifiedType(type))
         strConst += "volatile ";
+    const auto wrap = [](CSpelled inner, const std::string& strOperator)
+    {
+        // An operator on a function or an array goes in parentheses.
+        if (!inner.m_strTail.empty())
+            return CSpelled{inner.m_strHead + " (" + strOperator, ")" + inner.m_strTail};
+        return CSpelled{inner.m_strHead + " " + strOperator, ""};
+    };
+    const std::string strAfter =
+        strConst.empty() ? "" : " " + strConst.substr(0, strConst.size() - 1);
     switch (type.kind)
     {
     case CXType_Pointer:
-        return Spell(m_lib.clang_getPointeeType(type)) + " *" +
-               (strConst.empty() ? "" : " " + strConst.substr(0, strConst.size() - 1));
+        return wrap(SpellParts(m_lib.clang_getPointeeType(type)), "*" + strAfter);
     case CXType_LValueReference:
-        return Spell(m_lib.clang_getPointeeType(type)) + " &";
+        return wrap(SpellParts(m_lib.clang_getPointeeType(type)), "&");
     case CXType_RValueReference:
-        return Spell(m_lib.clang_getPointeeType(type)) + " &&";
+        return wrap(SpellParts(m_lib.clang_getPointeeType(type)), "&&");
+    case CXType_MemberPointer:
+        return wrap(SpellParts(m_lib.clang_getPointeeType(type)),
+                    Spell(m_lib.clang_Type_getClassType(type)) + "::*" + strAfter);
+    case CXType_ConstantArray:
+    case CXType_IncompleteArray:
+    {
+        const CSpelled element = SpellParts(m_lib.clang_getArrayElementType(type));
+        const long long nSize = m_lib.clang_getArraySize(type);
+        const std::string strBound =
+            type.kind == CXType_ConstantArray && nSize >= 0 ? std::to_string(nSize) : "";
+        return {element.m_strHead, "[" + strBound + "]" + element.m_strTail};
+    }
+    case CXType_FunctionProto:
+    case CXType_FunctionNoProto:
+    {
+        const CSpelled result = SpellParts(m_lib.clang_getResultType(type));
+        std::string strParams;
+        const int nCount = m_lib.clang_getNumArgTypes(type);
+        for (int n = 0; n < nCount; ++n)
+            strParams +=
+                (n > 0 ? ", " : "") + Spell(m_lib.clang_getArgType(type, static_cast<unsigned>(n)));
+        if (m_lib.clang_isFunctionTypeVariadic(type))
+            strParams += nCount > 0 ? ", ..." : "...";
+        // The qualifiers of a member function's type, as the base writes them.
+        const std::string strWritten = m_lib.Text(m_lib.clang_getTypeSpelling(type));
+        const std::size_t nQualifiers = strWritten.rfind(')');
+        const std::string strQualifiers =
+            nQualifiers == std::string::npos ? "" : strWritten.substr(nQualifiers + 1);
+        return {result.m_strHead, "(" + strParams + ")" + strQualifiers + result.m_strTail};
+    }
     case CXType_Elaborated:
     case CXType_Record:
     case CXType_Enum:
     case CXType_Typedef:
     case CXType_Unexposed:
-        return strConst + Qualified(type);
+        return {strConst + Qualified(type), ""};
     default:
-        return m_lib.Text(m_lib.clang_getTypeSpelling(type));
+        return {m_lib.Text(m_lib.clang_getTypeSpelling(type)), ""};
     }
+}
+
+// A class that a definition takes or returns by value, or returns a reference to
+// (whose body keeps a value to refer to), goes into types when the base's header
+// left it incomplete, once.
+void CParser::NoteIncomplete(CXType type, bool bResult, std::vector<std::string>& types) const
+{
+    CXType canonical = m_lib.clang_getCanonicalType(type);
+    if (bResult &&
+        (canonical.kind == CXType_LValueReference || canonical.kind == CXType_RValueReference))
+        canonical = m_lib.clang_getCanonicalType(m_lib.clang_getPointeeType(canonical));
+    if (canonical.kind != CXType_Record ||
+        m_lib.clang_Type_getSizeOf(canonical) != CXTypeLayoutError_Incomplete)
+        return;
+    std::string strName = m_lib.Text(m_lib.clang_getTypeSpelling(canonical));
+    for (std::string_view strPrefix : {"const ", "volatile "})
+        while (strName.starts_with(strPrefix))
+            strName.erase(0, strPrefix.size());
+    if (std::find(types.begin(), types.end(), strName) == types.end())
+        types.push_back(std::move(strName));
+}
+
+// The cursor whose children are cls's members: a specialisation made from a template
+// has none of its own, its template's stand for them.
+CXCursor CParser::MembersOf(CXCursor cls) const
+{
+    const CXCursor pattern = m_lib.clang_getSpecializedCursorTemplate(cls);
+    if (!m_lib.clang_Cursor_isNull(pattern) && pattern.kind == CXCursor_ClassTemplate)
+        return pattern;
+    return cls;
+}
+
+namespace
+{
+
+// What Copyable and DefaultConstructible see of a class's members.
+struct CSpecialMembersSeen
+{
+    const CLibClang* m_pLib = nullptr;
+    bool m_bAsMember = false;
+    bool m_bCopyDeclared = false, m_bCopyUsable = false;
+    bool m_bMoveDeclared = false;
+    bool m_bConstructorDeclared = false;
+    bool m_bDefaultDeclared = false, m_bDefaultUsable = false;
+    std::vector<CXCursor> m_bases;
+    std::vector<CXCursor> m_members; // the classes of its non-static data members
+};
+
+// Whether a derived class (or, as a member, the class holding it) can call it.
+bool Usable(const CLibClang& lib, CXCursor function, bool bAsMember)
+{
+    if (lib.clang_getCursorAvailability(function) == CXAvailability_NotAvailable)
+        return false; // deleted
+    const CX_CXXAccessSpecifier nAccess = lib.clang_getCXXAccessSpecifier(function);
+    return nAccess != CX_CXXPrivate && !(bAsMember && nAccess == CX_CXXProtected);
+}
+
+CXChildVisitResult SeeSpecialMember(CXCursor cursor, CXCursor, CXClientData data)
+{
+    auto& seen = *static_cast<CSpecialMembersSeen*>(data);
+    const CLibClang& lib = *seen.m_pLib;
+    switch (lib.clang_getCursorKind(cursor))
+    {
+    case CXCursor_Constructor:
+        seen.m_bConstructorDeclared = true;
+        if (lib.clang_CXXConstructor_isCopyConstructor(cursor))
+        {
+            seen.m_bCopyDeclared = true;
+            seen.m_bCopyUsable = Usable(lib, cursor, seen.m_bAsMember);
+        }
+        else if (lib.clang_CXXConstructor_isMoveConstructor(cursor))
+            seen.m_bMoveDeclared = true;
+        if (lib.clang_CXXConstructor_isDefaultConstructor(cursor))
+        {
+            seen.m_bDefaultDeclared = true;
+            seen.m_bDefaultUsable = Usable(lib, cursor, seen.m_bAsMember);
+        }
+        break;
+    case CXCursor_CXXMethod:
+        // A move assignment declared without a copy constructor deletes that.
+        if (lib.Text(lib.clang_getCursorSpelling(cursor)) == "operator=" &&
+            lib.clang_Cursor_getNumArguments(cursor) == 1 &&
+            lib.clang_getCursorType(lib.clang_Cursor_getArgument(cursor, 0)).kind ==
+                CXType_RValueReference)
+            seen.m_bMoveDeclared = true;
+        break;
+    case CXCursor_CXXBaseSpecifier:
+    case CXCursor_FieldDecl: // from clang_Type_visitFields, a specialisation's own
+    {
+        CXType type = lib.clang_getCanonicalType(lib.clang_getCursorType(cursor));
+        while (type.kind == CXType_ConstantArray)
+            type = lib.clang_getCanonicalType(lib.clang_getElementType(type));
+        if (type.kind != CXType_Record)
+            break;
+        const CXCursor decl = lib.clang_getCursorDefinition(lib.clang_getTypeDeclaration(type));
+        if (!lib.clang_Cursor_isNull(decl))
+            (cursor.kind == CXCursor_FieldDecl ? seen.m_members : seen.m_bases).push_back(decl);
+        break;
+    }
+    default:
+        break;
+    }
+    return CXChildVisit_Continue;
+}
+
+} // namespace
+
+// Whether the copy constructor of a class derived from cls (bAsMember: of a class
+// holding one) can be defaulted without being deleted. What cannot be read (a member
+// of a template's parameter type) counts as copyable.
+bool CParser::Copyable(CXCursor cls, bool bAsMember, int nDepth) const
+{
+    if (nDepth > 16)
+        return true;
+    CSpecialMembersSeen seen;
+    seen.m_pLib = &m_lib;
+    seen.m_bAsMember = bAsMember;
+    m_lib.clang_visitChildren(MembersOf(cls), SeeSpecialMember, &seen);
+    // The data members as the class has them: a specialisation's with the template's
+    // arguments in their types ("Mutex mutex_" of base_sink<std::mutex>).
+    seen.m_members.clear();
+    m_lib.clang_Type_visitFields(
+        m_lib.clang_getCursorType(cls),
+        [](CXCursor field, CXClientData data)
+        {
+            SeeSpecialMember(field, field, data);
+            return CXVisit_Continue;
+        },
+        &seen);
+    if (seen.m_bCopyDeclared)
+        return seen.m_bCopyUsable;
+    if (seen.m_bMoveDeclared)
+        return false;
+    for (CXCursor base : seen.m_bases)
+        if (!Copyable(base, false, nDepth + 1))
+            return false;
+    for (CXCursor member : seen.m_members)
+        if (!Copyable(member, true, nDepth + 1))
+            return false;
+    return true;
+}
+
+// Whether a class derived from cls can have a default constructor: the base declares
+// a usable one, or declares no constructor and its own bases can.
+bool CParser::DefaultConstructible(CXCursor cls, int nDepth) const
+{
+    if (nDepth > 16)
+        return true;
+    CSpecialMembersSeen seen;
+    seen.m_pLib = &m_lib;
+    m_lib.clang_visitChildren(MembersOf(cls), SeeSpecialMember, &seen);
+    if (seen.m_bDefaultDeclared)
+        return seen.m_bDefaultUsable;
+    if (seen.m_bConstructorDeclared)
+        return false;
+    for (CXCursor base : seen.m_bases)
+        if (!DefaultConstructible(base, nDepth + 1))
+            return false;
+    return true;
 }
 
 // The first error of a parse, with its file and line; empty when there is none.
@@ -190,6 +408,9 @@ CXCursor CParser::FindProbeAlias(CXTranslationUnit tu) const
             if ((nKind == CXCursor_TypeAliasDecl || nKind == CXCursor_TypedefDecl) &&
                 s.m_pLib->Text(s.m_pLib->clang_getCursorSpelling(cursor)) == kProbeAlias)
                 s.m_found = cursor;
+            // The probe's namespaces hold it; it is the last thing of the probe.
+            if (nKind == CXCursor_Namespace)
+                return CXChildVisit_Recurse;
             return CXChildVisit_Continue;
         },
         &search);
@@ -315,6 +536,12 @@ void CParser::Collect(CXCursor cls, std::vector<CVirtualFunction>& functions)
                                              lib.Text(lib.clang_getTypeSpelling(type)),
                                              lib.Text(lib.clang_getCursorSpelling(argument))});
             }
+            function.m_bVariadic = lib.clang_Cursor_isVariadic(cursor) != 0;
+            w.m_pParser->NoteIncomplete(result, true, function.m_incompleteTypes);
+            for (int n = 0; n < nCount; ++n)
+                w.m_pParser->NoteIncomplete(
+                    lib.clang_getCursorType(lib.clang_Cursor_getArgument(cursor, n)), false,
+                    function.m_incompleteTypes);
             function.m_strClass = *w.m_pClass;
             switch (lib.clang_getCXXAccessSpecifier(cursor))
             {
@@ -372,9 +599,27 @@ CVirtualsResult CParser::Run(const CVirtualsQuery& query)
         bSystem ? std::string(kProbeName)
                 : std::string(DirectoryOf(query.m_strHeader)) + "/" + kProbeName;
     const std::string strInclude = bSystem ? query.m_strHeader : "\"" + query.m_strHeader + "\"";
-    const std::string strProbe = "#include " + strInclude + "\nusing " + kProbeAlias + " = " +
-                                 query.m_strBaseClass + ";\nenum { halvern_probe_size = sizeof(" +
-                                 kProbeAlias + ") };\n";
+    // The alias stands in the new class's namespace, so that the base's name means
+    // what it will mean there ("sinks::sink" from namespace log is log::sinks::sink).
+    std::string strOpen, strClose;
+    for (std::string_view strRest = query.m_strNamespace; !strRest.empty();)
+    {
+        const std::size_t nColons = std::min(strRest.find("::"), strRest.size());
+        strOpen += "namespace " + std::string(strRest.substr(0, nColons)) + " {\n";
+        strClose += "}\n";
+        strRest.remove_prefix(std::min(nColons + 2, strRest.size()));
+    }
+    // A specialisation's standard arguments come with their headers, as the class's
+    // own header will include them ("base_sink<std::mutex>" needs <mutex>).
+    std::string strArgumentIncludes;
+    for (std::string_view strArgument : TemplateArgumentsOf(query.m_strBaseClass))
+        if (const std::string_view strStandard = StandardHeaderOf(TemplateNameOf(strArgument));
+            !strStandard.empty())
+            strArgumentIncludes += "#include <" + std::string(strStandard) + ">\n";
+    const std::string strProbe = strArgumentIncludes + "#include " + strInclude + "\n" + strOpen +
+                                 "using " + kProbeAlias + " = " + query.m_strBaseClass +
+                                 ";\nenum { halvern_probe_size = sizeof(" + kProbeAlias + ") };\n" +
+                                 strClose;
 
     std::vector<const char*> args{"-x", "c++"};
     bool bStandard = false;
@@ -413,7 +658,10 @@ CVirtualsResult CParser::Run(const CVirtualsQuery& query)
             m_lib.clang_Cursor_isNull(cls))
             result.m_strError = NotDeclared(query);
         else
+        {
             Collect(cls, result.m_functions);
+            result.m_baseFacts = {true, Copyable(cls, false, 0), DefaultConstructible(cls, 0)};
+        }
     }
     m_lib.clang_disposeTranslationUnit(tu);
     m_lib.clang_disposeIndex(index);

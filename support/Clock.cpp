@@ -6,19 +6,28 @@
 namespace
 {
 
-// The seconds of SOURCE_DATE_EPOCH; false when it is unset, empty or no number.
+// The last second of the year 9999, the last one whose date has four digits.
+constexpr long long kLastEpochSecond = 253402300799;
+
+bool AllDigits(const char* szText)
+{
+    for (const char* p = szText; *p; ++p)
+        if (*p < '0' || *p > '9')
+            return false;
+    return true;
+}
+
+// The seconds of SOURCE_DATE_EPOCH; false when it is unset, empty, no number or
+// past the year 9999.
 bool ReadSourceDateEpoch(std::time_t& tWhen)
 {
     const char* szEpoch = std::getenv("SOURCE_DATE_EPOCH");
-    if (!szEpoch || !*szEpoch)
+    if (!szEpoch || !*szEpoch || !AllDigits(szEpoch))
         return false;
-    for (const char* p = szEpoch; *p; ++p)
-        if (*p < '0' || *p > '9')
-            return false;
     char* pEnd = nullptr;
     errno = 0;
     const long long nSeconds = std::strtoll(szEpoch, &pEnd, 10);
-    if (errno != 0 || *pEnd != '\0' ||
+    if (errno != 0 || *pEnd != '\0' || nSeconds > kLastEpochSecond ||
         static_cast<long long>(static_cast<std::time_t>(nSeconds)) != nSeconds)
         return false;
     tWhen = static_cast<std::time_t>(nSeconds);
@@ -41,6 +50,9 @@ std::string SourceDateEpochFault()
     std::time_t tWhen = 0;
     if (!szEpoch || !*szEpoch || ReadSourceDateEpoch(tWhen))
         return {};
+    if (AllDigits(szEpoch))
+        return "SOURCE_DATE_EPOCH is \"" + std::string(szEpoch) +
+               "\", past the year 9999 (at most " + std::to_string(kLastEpochSecond) + ")";
     return "SOURCE_DATE_EPOCH is \"" + std::string(szEpoch) +
            "\", not a number of seconds since 1970 (digits 0 to 9 only)";
 }

@@ -10,8 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace
@@ -29,6 +32,12 @@ constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 // absolute.
 std::string StoredPath(const std::string& strPath, const std::string& strRecord)
 {
+    // Named from the same folder as the record: its bare name, without asking where
+    // that folder is.
+    const std::string_view strName = FileNameOf(strPath);
+    if (DirectoryOf(strPath) == DirectoryOf(strRecord) && !strName.empty() && strName != "." &&
+        strName != "..")
+        return std::string(strName);
     const std::string strClean = CleanPath(strPath);
     if (DirectoryOf(strClean) == DirectoryOf(CleanPath(strRecord)))
         return std::string(FileNameOf(strClean));
@@ -111,13 +120,26 @@ std::string ChecksumText(std::uint64_t nChecksum)
     return sz;
 }
 
+// The checksum records of earlier versions hold (64-bit FNV-1a, a byte at a time): a
+// record such a version left is still completed.
+std::uint64_t LegacyChecksum(std::string_view strBytes, std::uint64_t nSoFar)
+{
+    for (const char c : strBytes)
+    {
+        nSoFar ^= static_cast<unsigned char>(c);
+        nSoFar *= 1099511628211ull;
+    }
+    return nSoFar;
+}
+
 // True when the temporary open at fd holds the bytes the record says it does.
 bool HoldsRecordedBytes(int fd, const CIntentEntry& entry)
 {
     struct stat st;
     if (fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != entry.m_nSize)
         return false;
-    std::uint64_t nChecksum = kChecksumStart, nRead = 0;
+    CContentChecksum checksum;
+    std::uint64_t nLegacy = 14695981039346656037ull, nRead = 0;
     char buffer[65536];
     for (;;)
     {
@@ -128,10 +150,12 @@ bool HoldsRecordedBytes(int fd, const CIntentEntry& entry)
             return false;
         if (n == 0)
             break;
-        nChecksum = ContentChecksum({buffer, static_cast<std::size_t>(n)}, nChecksum);
+        checksum.Add({buffer, static_cast<std::size_t>(n)});
+        nLegacy = LegacyChecksum({buffer, static_cast<std::size_t>(n)}, nLegacy);
         nRead += static_cast<std::uint64_t>(n);
     }
-    return nRead == entry.m_nSize && nChecksum == entry.m_nChecksum;
+    return nRead == entry.m_nSize &&
+           (checksum.Value() == entry.m_nChecksum || nLegacy == entry.m_nChecksum);
 }
 
 // What a record's bytes say: a whole record of the run's own files, one cut short
@@ -256,20 +280,204 @@ bool IsFile(const std::string& strPath, const CIntentEntry& entry)
            st.st_dev == entry.m_nDevice && st.st_ino == entry.m_nInode;
 }
 
-} // namespace
-
-std::uint64_t ContentChecksum(std::string_view strBytes, std::uint64_t nSoFar)
+// Completes the moves of a whole record, or undoes them where they cannot all be made
+// (see RecoverInterruptedCommit). Ignored when none of the record's identities is
+// found, InUse when a live process holds one of its temporaries; otherwise Finished.
+// bSealed: the record is a seal, which the file that carried it loses once in place.
+CRecovery::Outcome CompleteMoves(const std::vector<CIntentEntry>& entries, bool bSealed)
 {
-    for (const char c : strBytes)
+    // Each temporary still there is locked before anything moves; one that cannot be
+    // locked belongs to a process that is alive after all. The record is the run's
+    // only when at least one of its identities is found: on its target or as a
+    // temporary of ours.
+    struct CState
     {
-        nSoFar ^= static_cast<unsigned char>(c);
-        nSoFar *= 1099511628211ull;
+        int fd = -1; // holds the temporary still to be moved
+        bool bPlaced = false;
+    };
+    std::vector<CState> states(entries.size());
+    const auto CloseAll = [&states]()
+    {
+        for (CState& state : states)
+            if (state.fd >= 0)
+                close(state.fd);
+    };
+    bool bComplete = true;
+    bool bProven = false;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+        const CIntentEntry& entry = entries[i];
+        states[i].fd =
+            LockAbandonedTemporary(entry.m_strTemporary, entry.m_nDevice, entry.m_nInode);
+        if (IsFile(entry.m_strTarget, entry))
+        {
+            states[i].bPlaced = true;
+            bProven = true;
+            // A move made as a link and an unlink may have stopped in between.
+            if (states[i].fd >= 0)
+                unlink(entry.m_strTemporary.c_str());
+            continue;
+        }
+        if (states[i].fd >= 0)
+        {
+            bProven = true;
+            // A power cut before the sync may have kept the record whole and a
+            // temporary not; then no move was made yet.
+            if (!HoldsRecordedBytes(states[i].fd, entry))
+                bComplete = false;
+            continue;
+        }
+        if (IsFile(entry.m_strTemporary, entry))
+        {
+            CloseAll();
+            return CRecovery::InUse;
+        }
+        bComplete = false;
     }
-    return nSoFar;
+    if (!bProven)
+    {
+        CloseAll();
+        return CRecovery::Ignored;
+    }
+
+    for (std::size_t i = 0; bComplete && i < entries.size(); ++i)
+    {
+        const CIntentEntry& entry = entries[i];
+        if (states[i].fd < 0 || states[i].bPlaced)
+            continue;
+        if (MoveFile(entry.m_strTemporary, entry.m_strTarget, entry.m_bNoReplace) == 0)
+        {
+            states[i].bPlaced = true;
+            if (bSealed)
+                fremovexattr(states[i].fd, kCommitSealAttribute);
+            continue;
+        }
+        if (errno == EEXIST && entry.m_bNoReplace)
+        {
+            // New files come first in the record, so nothing was replaced yet.
+            for (std::size_t j = 0; j < i; ++j)
+                if (states[j].bPlaced && entries[j].m_bNoReplace &&
+                    IsFile(entries[j].m_strTarget, entries[j]))
+                    unlink(entries[j].m_strTarget.c_str());
+            bComplete = false;
+        }
+        unlink(entry.m_strTemporary.c_str());
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (states[i].fd >= 0 && !states[i].bPlaced)
+            unlink(entries[i].m_strTemporary.c_str());
+    CloseAll();
+    return CRecovery::Finished;
 }
 
-void WriteCommitIntent(const std::string& strPath, const std::vector<CIntentEntry>& entries,
-                       bool bSync)
+// The seal on the temporary at strPath, when it is a regular file of an account the
+// run may act for (see RecoverSealedCommits) and carries one; st is what is there.
+bool ReadSeal(const std::string& strPath, struct stat& st, std::string& strSeal)
+{
+    if (lstat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        (!IsOwnFile(st.st_uid) && geteuid() != 0))
+        return false;
+    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat stOpen;
+    strSeal.resize(kMaxRecordBytes);
+    const ssize_t n =
+        fstat(fd, &stOpen) == 0 && stOpen.st_dev == st.st_dev && stOpen.st_ino == st.st_ino
+            ? fgetxattr(fd, kCommitSealAttribute, strSeal.data(), strSeal.size())
+            : -1;
+    close(fd);
+    strSeal.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return n > 0;
+}
+
+// True when each temporary of the seal still there is one the run may move: its own,
+// or, for a privileged run, one that took over its target's owner as a replacing run
+// gives it. (A seal comes from the file that carries it, not from a record of the
+// run's own account, so it proves nothing about the files of another account.)
+bool MayMoveSealed(const std::vector<CIntentEntry>& entries)
+{
+    for (const CIntentEntry& entry : entries)
+    {
+        struct stat stTemp, stTarget;
+        if (lstat(entry.m_strTemporary.c_str(), &stTemp) != 0 || IsOwnFile(stTemp.st_uid))
+            continue;
+        if (lstat(entry.m_strTarget.c_str(), &stTarget) != 0 || stTarget.st_uid != stTemp.st_uid)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void CContentChecksum::Mix(std::uint64_t nWord)
+{
+    m_nState ^= nWord * 0xc2b2ae3d27d4eb4full;
+    m_nState = ((m_nState << 31) | (m_nState >> 33)) * 0x9e3779b97f4a7c15ull;
+}
+
+namespace
+{
+
+// Eight bytes as a little-endian number, the same on every machine.
+std::uint64_t LoadWord(const unsigned char* p)
+{
+    std::uint64_t n = 0;
+    for (int i = 7; i >= 0; --i)
+        n = (n << 8) | p[i];
+    return n;
+}
+
+} // namespace
+
+void CContentChecksum::Add(std::string_view strBytes)
+{
+    auto p = reinterpret_cast<const unsigned char*>(strBytes.data());
+    std::size_t n = strBytes.size();
+    const std::size_t nHave = m_nLength % 8;
+    m_nLength += n;
+    if (nHave != 0)
+    {
+        const std::size_t nTake = std::min(8 - nHave, n);
+        std::memcpy(m_tail + nHave, p, nTake);
+        p += nTake;
+        n -= nTake;
+        if (nHave + nTake < 8)
+            return;
+        Mix(LoadWord(m_tail));
+    }
+    for (; n >= 8; p += 8, n -= 8)
+        Mix(LoadWord(p));
+    std::memcpy(m_tail, p, n);
+}
+
+std::uint64_t CContentChecksum::Value() const
+{
+    CContentChecksum last = *this;
+    if (const std::size_t nHave = m_nLength % 8; nHave != 0)
+    {
+        std::memset(last.m_tail + nHave, 0, 8 - nHave);
+        last.Mix(LoadWord(last.m_tail));
+    }
+    // The length, then a final mix, so that every bit of the state reaches every bit.
+    std::uint64_t n = last.m_nState ^ m_nLength;
+    n ^= n >> 33;
+    n *= 0xff51afd7ed558ccdull;
+    n ^= n >> 33;
+    n *= 0xc4ceb9fe1a85ec53ull;
+    n ^= n >> 33;
+    return n;
+}
+
+std::uint64_t ContentChecksum(std::string_view strBytes)
+{
+    CContentChecksum checksum;
+    checksum.Add(strBytes);
+    return checksum.Value();
+}
+
+std::string CommitIntentBytes(const std::string& strRecordPath,
+                              const std::vector<CIntentEntry>& entries)
 {
     std::string strBytes;
     const auto Add = [&strBytes](std::string_view strField)
@@ -281,15 +489,21 @@ void WriteCommitIntent(const std::string& strPath, const std::vector<CIntentEntr
     for (const CIntentEntry& entry : entries)
     {
         Add(entry.m_bNoReplace ? "new" : "replace");
-        Add(StoredPath(entry.m_strTemporary, strPath));
-        Add(StoredPath(entry.m_strTarget, strPath));
+        Add(StoredPath(entry.m_strTemporary, strRecordPath));
+        Add(StoredPath(entry.m_strTarget, strRecordPath));
         Add(std::to_string(entry.m_nDevice));
         Add(std::to_string(entry.m_nInode));
         Add(std::to_string(entry.m_nSize));
         Add(ChecksumText(entry.m_nChecksum));
     }
     Add(kEndMark);
+    return strBytes;
+}
 
+void WriteCommitIntent(const std::string& strPath, const std::vector<CIntentEntry>& entries,
+                       bool bSync)
+{
+    const std::string strBytes = CommitIntentBytes(strPath, entries);
     const int fd =
         open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0)
@@ -341,86 +555,107 @@ CRecovery RecoverInterruptedCommit(const std::string& strPath,
     case RecordForm::Whole:
         break;
     }
+    const CRecovery::Outcome nOutcome = CompleteMoves(entries, false);
+    if (nOutcome == CRecovery::Finished)
+        unlink(strPath.c_str());
+    return {nOutcome};
+}
 
-    // Each temporary still there is locked before anything moves; one that cannot be
-    // locked belongs to a process that is alive after all. The record is the run's
-    // only when at least one of its identities is found: on its target or as a
-    // temporary of ours.
-    struct CState
+void RecoverSealedCommits(const std::vector<std::string>& ownTargets)
+{
+    // The folders the targets are in, each with the names of the targets in it.
+    std::vector<std::pair<std::string, std::vector<std::string>>> folders;
+    for (const std::string& strTarget : ownTargets)
     {
-        int fd = -1; // holds the temporary still to be moved
-        bool bPlaced = false;
+        std::string strReal;
+        try
+        {
+            strReal = FollowLinks(strTarget);
+        }
+        catch (const CFileError&)
+        {
+            continue; // a link that leads nowhere has no temporaries beside it
+        }
+        const std::string strFolder(DirectoryOf(strReal));
+        auto it =
+            std::find_if(folders.begin(), folders.end(),
+                         [&strFolder](const auto& folder) { return folder.first == strFolder; });
+        if (it == folders.end())
+            it = folders.insert(folders.end(), {strFolder, {}});
+        it->second.emplace_back(FileNameOf(strReal));
+    }
+    // The temporaries of the targets; the sealed ones are seen to first, as their moves
+    // may need the others.
+    struct CCandidate
+    {
+        std::string m_strPath;
+        bool m_bKeep = false;
     };
-    std::vector<CState> states(entries.size());
-    const auto CloseAll = [&states]()
+    std::vector<CCandidate> candidates;
+    for (const auto& [strFolder, names] : folders)
     {
-        for (CState& state : states)
-            if (state.fd >= 0)
-                close(state.fd);
-    };
-    bool bComplete = true;
-    bool bProven = false;
-    for (std::size_t i = 0; i < entries.size(); ++i)
-    {
-        const CIntentEntry& entry = entries[i];
-        states[i].fd =
-            LockAbandonedTemporary(entry.m_strTemporary, entry.m_nDevice, entry.m_nInode);
-        if (IsFile(entry.m_strTarget, entry))
-        {
-            states[i].bPlaced = true;
-            bProven = true;
-            // A move made as a link and an unlink may have stopped in between.
-            if (states[i].fd >= 0)
-                unlink(entry.m_strTemporary.c_str());
+        DIR* pDir = opendir(strFolder.c_str());
+        if (!pDir)
             continue;
-        }
-        if (states[i].fd >= 0)
+        while (const dirent* pEntry = readdir(pDir))
         {
-            bProven = true;
-            // A power cut before the sync may have kept the record whole and a
-            // temporary not; then no move was made yet.
-            if (!HoldsRecordedBytes(states[i].fd, entry))
-                bComplete = false;
-            continue;
+            const std::string_view strName = pEntry->d_name;
+            for (const std::string& strTargetName : names)
+                if (IsTemporaryNameOf(strName, strTargetName, "new") ||
+                    IsTemporaryNameOf(strName, strTargetName, "old"))
+                {
+                    candidates.push_back({strFolder + "/" + std::string(strName)});
+                    break;
+                }
         }
-        if (IsFile(entry.m_strTemporary, entry))
-        {
-            CloseAll();
-            return {CRecovery::InUse};
-        }
-        bComplete = false;
+        closedir(pDir);
     }
-    if (!bProven)
+    if (candidates.empty())
+        return;
+    const COwnTargets own = OwnTargets(ownTargets);
+    for (CCandidate& candidate : candidates)
     {
-        CloseAll();
-        return {CRecovery::Ignored};
-    }
-
-    for (std::size_t i = 0; bComplete && i < entries.size(); ++i)
-    {
-        const CIntentEntry& entry = entries[i];
-        if (states[i].fd < 0 || states[i].bPlaced)
+        struct stat st;
+        std::string strSeal;
+        if (!ReadSeal(candidate.m_strPath, st, strSeal))
             continue;
-        if (MoveFile(entry.m_strTemporary, entry.m_strTarget, entry.m_bNoReplace) == 0)
+        // Kept unless the seal is a whole record of the run's files that names this
+        // very temporary: a seal of another run is that run's to complete.
+        candidate.m_bKeep = true;
+        std::vector<CIntentEntry> entries;
+        if (ParseRecord(strSeal, candidate.m_strPath, own, entries) != RecordForm::Whole)
+            continue;
+        const std::string strClean = CleanPath(candidate.m_strPath);
+        const bool bNamed = std::any_of(entries.begin(), entries.end(),
+                                        [&](const CIntentEntry& entry)
+                                        {
+                                            return entry.m_strTemporary == strClean &&
+                                                   entry.m_nDevice == st.st_dev &&
+                                                   entry.m_nInode == st.st_ino;
+                                        });
+        if (!bNamed || !MayMoveSealed(entries))
+            continue;
+        if (CompleteMoves(entries, true) != CRecovery::InUse)
         {
-            states[i].bPlaced = true;
+            candidate.m_bKeep = false;
             continue;
         }
-        if (errno == EEXIST && entry.m_bNoReplace)
-        {
-            // New files come first in the record, so nothing was replaced yet.
-            for (std::size_t j = 0; j < i; ++j)
-                if (states[j].bPlaced && entries[j].m_bNoReplace &&
-                    IsFile(entries[j].m_strTarget, entries[j]))
-                    unlink(entries[j].m_strTarget.c_str());
-            bComplete = false;
-        }
-        unlink(entry.m_strTemporary.c_str());
+        // Its writer is alive: the old content a swap left under a temporary's name
+        // may still be put back.
+        for (CCandidate& other : candidates)
+            for (const CIntentEntry& entry : entries)
+                if (CleanPath(other.m_strPath) == entry.m_strTemporary)
+                    other.m_bKeep = true;
     }
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (states[i].fd >= 0 && !states[i].bPlaced)
-            unlink(entries[i].m_strTemporary.c_str());
-    unlink(strPath.c_str());
-    CloseAll();
-    return {CRecovery::Finished};
+    for (const CCandidate& candidate : candidates)
+    {
+        if (candidate.m_bKeep)
+            continue;
+        const int fd = LockAbandonedTemporary(candidate.m_strPath, 0, 0);
+        if (fd >= 0)
+        {
+            unlink(candidate.m_strPath.c_str());
+            close(fd);
+        }
+    }
 }

@@ -6,10 +6,15 @@
 #include <sys/types.h>
 #include <vector>
 
-// The record that files moved into place together write before the first move: which
-// temporary goes onto which target. A process killed half-way through leaves it
-// behind, and the next one that takes the same lock completes the moves, so that the
-// targets always hold the files of one run.
+// The record of files moved into place together: which temporary goes onto which
+// target. It is written before the first move, and a process killed half-way through
+// leaves it behind; the next one that takes the same lock completes the moves, so
+// that the targets always hold the files of one run.
+//
+// It travels with the temporaries: the last temporary to be moved carries it as the
+// extended attribute kCommitSealAttribute (a seal), flushed to the disk by that
+// temporary's own sync; where the file system keeps no extended attributes it is a
+// file of its own instead, beside the targets (WriteCommitIntent), flushed with them.
 //
 // The format: fields that each end with a NUL byte (which no path holds), namely
 //     halvern-commit-2
@@ -22,16 +27,16 @@
 //         SIZE       the temporary's size in bytes, decimal
 //         CHECKSUM   ContentChecksum of its bytes, 16 lower-case hexadecimal digits
 //     end
-// The record and the temporaries are flushed to the disk together, by one sync of
-// their file system, before the first move: after a power cut a record may be
-// whole while a temporary is not, and then the size and checksum tell, and the moves
-// (none of which was made) are undone instead.
-// A path in the record's own folder is stored as its bare name; any other (a target
-// reached through a symbolic link, or a file of the run in another folder) as a clean
-// absolute path. A temporary is always in its target's folder. A record comes from
-// disk and may have been planted (committed into a repository, written by another
-// account): recovery acts on it only when every field is as a run of the caller's own
-// files writes it, and the identities match the temporaries found.
+// Each temporary is flushed to the disk on its own before the first move: after a
+// power cut a record may be whole while a temporary is not, and then the size and
+// checksum tell, and the moves (none of which was made) are undone instead.
+// A path in the record's own folder (for a seal, the folder of the temporary that
+// carries it) is stored as its bare name; any other (a target reached through a
+// symbolic link, or a file of the run in another folder) as a clean absolute path. A
+// temporary is always in its target's folder. A record comes from disk and may have
+// been planted (committed into a repository, written by another account): recovery
+// acts on it only when every field is as a run of the caller's own files writes it,
+// and the identities match the temporaries found.
 
 // One move: the temporary (still the file nDevice, nInode) onto its target, where
 // bNoReplace leaves an existing target alone.
@@ -46,15 +51,37 @@ struct CIntentEntry
     std::uint64_t m_nChecksum = 0;
 };
 
-// The checksum of a temporary's bytes in the record (64-bit FNV-1a), taken over
-// pieces one after the other: the checksum so far is the start of the next piece's.
-inline constexpr std::uint64_t kChecksumStart = 14695981039346656037ull;
-std::uint64_t ContentChecksum(std::string_view strBytes, std::uint64_t nSoFar = kChecksumStart);
+// The checksum of a temporary's bytes in the record, taken eight bytes at a time.
+// Pieces added one after the other give the checksum of their bytes together,
+// however they are cut.
+class CContentChecksum
+{
+public:
+    void Add(std::string_view strBytes);
+    std::uint64_t Value() const;
 
-// Writes the record to strPath, in the order of the moves, flushed to the disk on its
-// own when bSync (CommitTogether flushes it with the temporaries instead). The record is a new
-// file: one that is there already is left alone and the write fails (EEXIST). Throws CFileError
-// naming strPath when it cannot.
+private:
+    void Mix(std::uint64_t nWord);
+
+    std::uint64_t m_nState = 0x9e3779b97f4a7c15ull;
+    std::uint64_t m_nLength = 0;
+    unsigned char m_tail[8] = {};
+};
+
+// The checksum of strBytes as one piece.
+std::uint64_t ContentChecksum(std::string_view strBytes);
+
+// The name of the extended attribute that holds a seal.
+inline constexpr const char* kCommitSealAttribute = "user.halvern.commit";
+
+// The record's bytes for the moves, its paths stored for a record at strRecordPath
+// (for a seal, the path of the temporary that carries it).
+std::string CommitIntentBytes(const std::string& strRecordPath,
+                              const std::vector<CIntentEntry>& entries);
+
+// Writes the record to strPath, in the order of the moves, flushed to the disk when bSync.
+// The record is a new file: one that is there already is left alone and the write fails
+// (EEXIST). Throws CFileError naming strPath when it cannot.
 void WriteCommitIntent(const std::string& strPath, const std::vector<CIntentEntry>& entries,
                        bool bSync);
 
@@ -87,3 +114,11 @@ struct CRecovery
 // the lock under which such records are written; it never throws.
 CRecovery RecoverInterruptedCommit(const std::string& strPath,
                                    const std::vector<std::string>& ownTargets);
+
+// Under the lock of the run that writes ownTargets: completes the moves that a seal
+// on a temporary beside one of them names, as RecoverInterruptedCommit does for a
+// record, then removes the temporaries of the targets (of any kind) that no process
+// holds and that belong to this account, as RemoveAbandonedTemporaries does. A
+// sealed temporary whose seal names files that are not the run's is kept for the
+// run it belongs to. Links at the targets are followed; it never throws.
+void RecoverSealedCommits(const std::vector<std::string>& ownTargets);

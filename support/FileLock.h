@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <functional>
 #include <string>
 
@@ -26,19 +27,37 @@ class CFileLock
 {
 public:
     // Throws CFileError (Create) naming strPath when the lock file cannot be made or
-    // opened, with the reason of the first attempt.
+    // opened, with the reason of the first attempt. With nFolderFd, the open folder of
+    // strPath (which must outlive the lock), the lock file is made, opened and removed
+    // in that folder.
     explicit CFileLock(std::string strPath, const std::function<void()>& onWait = {},
-                       const std::function<bool()>& keepWaiting = {});
+                       const std::function<bool()>& keepWaiting = {}, int nFolderFd = AT_FDCWD);
     ~CFileLock();
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;
 
+    // True when the lock file taken was there before this holder made it: a holder
+    // before it may have been killed while it held the lock (a holder that ends
+    // removes it), and what it was doing may need finishing. False when this holder
+    // made the lock file itself.
+    bool LeftBehind() const { return m_bLeftBehind; }
+    // Leaves the lock file behind on release, so that the next holder finishes what
+    // this one could not (LeftBehind).
+    void KeepFile() { m_bKeepFile = true; }
+
 private:
-    // Opens the lock file, checked to be a regular file of ours.
-    int Open() const;
+    // Opens the lock file, checked to be a regular file of ours; bMade tells whether
+    // this call made it.
+    int Open(bool& bMade) const;
 
     std::string m_strPath;
+    // The lock file's folder, when it was opened as one (ConfinedFolder.h), and the
+    // name in it: the lock is made and removed there, whatever its path names meanwhile.
+    int m_nFolderFd = AT_FDCWD;
+    std::string m_strName;
     int m_fd = -1;
+    bool m_bLeftBehind = true;
+    bool m_bKeepFile = false;
 };
 
 // The wait for a lock was given up (see CFileLock).

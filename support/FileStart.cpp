@@ -87,3 +87,28 @@ int ReadFileStart(const std::string& strPath, std::size_t nMax, std::string& str
     strBytes.resize(nHave);
     return nErr;
 }
+
+int ReadStandardInput(std::size_t nMax, std::string& strBytes)
+{
+    strBytes.clear();
+    std::size_t nHave = 0;
+    int nErr = 0;
+    while (nHave < nMax)
+    {
+        if (nHave == strBytes.size())
+            strBytes.resize(std::min(nMax, nHave + kChunk));
+        const ssize_t n = read(STDIN_FILENO, strBytes.data() + nHave, strBytes.size() - nHave);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            nErr = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        nHave += static_cast<std::size_t>(n);
+    }
+    strBytes.resize(nHave);
+    return nErr;
+}

@@ -20,3 +20,6 @@ enum class PipeWriter
 };
 int ReadFileStart(const std::string& strPath, std::size_t nMax, std::string& strBytes,
                   PipeWriter writer = PipeWriter::NoWait, std::int64_t* pnSize = nullptr);
+
+// Reads standard input as ReadFileStart reads a pipe: to its end or nMax bytes.
+int ReadStandardInput(std::size_t nMax, std::string& strBytes);

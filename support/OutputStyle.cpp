@@ -37,6 +37,9 @@ enum KeyIndex : std::size_t
     kCMakeTarget,
     kBaseInclude,
     kOverrideBody,
+    kSkeleton,
+    kGuardPattern,
+    kIncludeForm,
 };
 
 // The standards in the order of the key's values, the default first.
@@ -136,6 +139,26 @@ bool IsNamespaceName(std::string_view str, std::string& strKeyword)
     }
 }
 
+// A guard pattern: identifier characters and the variables <Path> and <File>, at
+// least one of them.
+bool IsGuardPattern(std::string_view str)
+{
+    bool bVariable = false;
+    while (!str.empty())
+    {
+        if (str.starts_with(kGuardPath) || str.starts_with(kGuardFile))
+        {
+            bVariable = true;
+            str.remove_prefix(kGuardPath.size());
+            continue;
+        }
+        if (!IsIdentifierChar(str.front()))
+            return false;
+        str.remove_prefix(1);
+    }
+    return bVariable;
+}
+
 // "crlf or lf", "classic, pragma-once or macro".
 std::string Alternatives(const std::vector<std::string_view>& values)
 {
@@ -212,9 +235,13 @@ std::string CheckFreeText(std::size_t nKey, std::string_view strValue)
     if (!IsOneLine(strValue))
         return strKey + " takes a text of one line without control characters";
     // A style found in a folder decides where files go only below that folder.
-    if ((nKey == kHeaderFolder || nKey == kSourceFolder || nKey == kIncludeRoot) &&
-        !IsFolderBelow(strValue))
+    if ((nKey == kHeaderFolder || nKey == kSourceFolder) && !IsFolderBelow(strValue))
         return strKey + " takes a folder below the style file's, such as include/geo" + strGiven;
+    // The include root only says where the #include's path starts, and may be above
+    // the style's folder ("..": the project's top), but it is relative to it.
+    if (nKey == kIncludeRoot && strValue.starts_with('/'))
+        return strKey + " takes a folder relative to the style file's, such as include or .." +
+               strGiven;
     // Nor does it read files of other folders into the texts of a run.
     if ((nKey == kHeaderText || nKey == kSourceText || nKey == kTemplate) &&
         !IsFolderBelow(strValue))
@@ -248,8 +275,8 @@ const std::array<CStyleKey, kStyleKeyCount>& StyleKeys()
          {".cpp", ".cc", ".cxx"},
          "extension of the implementation file: .cpp, .cc or .cxx"},
         {kStyleKeyNames[7],
-         {"lower", "as-typed"},
-         "final component of the file name: lower (lower-cased) or as-typed"},
+         {"lower", "as-typed", "snake-case"},
+         "final component of the file name: lower (lower-cased), as-typed or snake-case"},
         {kStyleKeyNames[8],
          {"classic", "modern"},
          "special members: classic, or modern (named parameters, move members, = default)"},
@@ -291,6 +318,15 @@ const std::array<CStyleKey, kStyleKeyCount>& StyleKeys()
         {kStyleKeyNames[24],
          {"empty", "call-base"},
          "bodies of --override's functions: empty (return {};) or call-base"},
+        {kStyleKeyNames[25],
+         {"classic", "plain"},
+         "text around the code: classic (rule lines, labels, every section) or plain"},
+        {kStyleKeyNames[26],
+         {},
+         "macro guard's pattern: <Path> (from the include root) or <File>, such as <Path>_"},
+        {kStyleKeyNames[27],
+         {"quotes", "angle"},
+         "the project's own headers included as \"geo/x.h\" (quotes) or <geo/x.h> (angle)"},
     }};
     return keys;
 }
@@ -315,6 +351,15 @@ std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_vie
     if (nKey == kGuardPrefix)
     {
         style.m_strGuardPrefix = strValue;
+        return {};
+    }
+    if (nKey == kGuardPattern)
+    {
+        if (!strValue.empty() && !IsGuardPattern(strValue))
+            return "guard-pattern takes a text of letters, digits and _ with <Path> or <File>, "
+                   "such as <Path>_, not \"" +
+                   std::string(strValue) + "\"";
+        style.m_strGuardPattern = strValue;
         return {};
     }
     if (nKey == kNamespace)
@@ -377,6 +422,12 @@ std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_vie
     case kOverrideBody:
         style.m_nOverrideBody = static_cast<OverrideBody>(nChoice);
         break;
+    case kSkeleton:
+        style.m_nSkeleton = static_cast<SkeletonForm>(nChoice);
+        break;
+    case kIncludeForm:
+        style.m_nIncludeForm = static_cast<IncludeForm>(nChoice);
+        break;
     default:
         break;
     }
@@ -419,6 +470,12 @@ std::string StyleValue(const COutputStyle& style, std::size_t nKey)
         return std::string(values[static_cast<std::size_t>(style.m_nBaseInclude)]);
     case kOverrideBody:
         return std::string(values[static_cast<std::size_t>(style.m_nOverrideBody)]);
+    case kSkeleton:
+        return std::string(values[static_cast<std::size_t>(style.m_nSkeleton)]);
+    case kGuardPattern:
+        return style.m_strGuardPattern;
+    case kIncludeForm:
+        return std::string(values[static_cast<std::size_t>(style.m_nIncludeForm)]);
     default:
         if (const std::string* pText = FreeText(style, nKey))
             return *pText;

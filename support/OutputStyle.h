@@ -32,8 +32,24 @@ enum class GuardStyle
 
 enum class FileNameCase
 {
-    Lower,   // the final component lower-cased
-    AsTyped, // kept as typed
+    Lower,     // the final component lower-cased
+    AsTyped,   // kept as typed
+    SnakeCase, // words joined by _ in lower case: KeyCounter gives key_counter
+};
+
+// The text around the declarations: the classic rule lines, section labels and
+// access lines of every section, or plain code as projects of today write it.
+enum class SkeletonForm
+{
+    Classic,
+    Plain, // no rule lines or labels, no empty access sections
+};
+
+// How the project's own headers are included: "geo/circle.h" or <geo/circle.h>.
+enum class IncludeForm
+{
+    Quotes,
+    Angle,
 };
 
 enum class MemberStyle
@@ -80,6 +96,16 @@ enum class FormatTool
     ClangFormat, // the project's .clang-format, through the clang-format program
 };
 
+// The forms of code that the project's own checks ask for (its .clang-tidy), found
+// for each run from the header's folder; with none, the declarations have their
+// return types in front and no attributes.
+struct CCodeForms
+{
+    bool m_bTrailingReturns = false; // modernize-use-trailing-return-type: everywhere
+    bool m_bNodiscard = false;       // modernize-use-nodiscard: on the const getters
+    bool operator==(const CCodeForms&) const = default;
+};
+
 struct COutputStyle
 {
     LineEnds m_nLineEnds = LineEnds::CrLf;
@@ -115,6 +141,12 @@ struct COutputStyle
     std::string m_strCMakeTarget; // the CMake target the new files join; empty for none
     BaseInclude m_nBaseInclude = BaseInclude::Auto;
     OverrideBody m_nOverrideBody = OverrideBody::Empty;
+    SkeletonForm m_nSkeleton = SkeletonForm::Classic;
+    // The macro guard's pattern: <Path> is the header's path from the include root (or
+    // the style file's folder), <File> its file name; empty for <File>. guard-prefix
+    // goes in front of it.
+    std::string m_strGuardPattern;
+    IncludeForm m_nIncludeForm = IncludeForm::Quotes;
 
     // Not a key: the folder of the style file in effect (absolute; empty when none
     // is), which the paths above are relative to and which turns on the variables,
@@ -123,6 +155,8 @@ struct COutputStyle
     // Not a key: the template texts a run is given are in the output's encoding
     // already (a UTF-8 style's own texts), not in code page 1252.
     bool m_bTextsEncoded = false;
+    // Not a key: the forms the project's checks ask for (CCodeForms), set for a run.
+    CCodeForms m_forms;
 
     bool operator==(const COutputStyle&) const = default;
 };
@@ -137,13 +171,14 @@ struct CStyleKey
     std::string_view m_strPurpose;
 };
 
-inline constexpr std::size_t kStyleKeyCount = 25;
+inline constexpr std::size_t kStyleKeyCount = 28;
 inline constexpr std::string_view kStyleKeyNames[kStyleKeyCount] = {
     "line-ends",        "encoding",         "guard",        "guard-prefix",  "namespace",
     "header-extension", "source-extension", "file-names",   "members",       "header-text",
     "source-text",      "template",         "banner",       "standard",      "header-folder",
     "source-folder",    "include-root",     "export-macro", "export-header", "project",
     "license",          "format",           "cmake-target", "base-include",  "override-body",
+    "skeleton",         "guard-pattern",    "include-form",
 };
 const std::array<CStyleKey, kStyleKeyCount>& StyleKeys();
 
@@ -156,6 +191,10 @@ std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_vie
 
 // The value of key nKey as a style file writes it.
 std::string StyleValue(const COutputStyle& style, std::size_t nKey);
+
+// The variables of guard-pattern.
+inline constexpr std::string_view kGuardPath = "<Path>";
+inline constexpr std::string_view kGuardFile = "<File>";
 
 // Where a key's value in effect came from.
 struct CStyleOrigin
@@ -181,6 +220,9 @@ struct CStyleInEffect
     // The style files the lookup passed over, each as a note ("skipped FILE: owned by
     // USER").
     std::vector<std::string> m_skippedFiles;
+    // For a key of a learnt style, what the value was learnt from, as the comment
+    // line above it says ("12 of 14 headers in lib/store"); empty for the others.
+    std::array<std::string, kStyleKeyCount> m_learnt{};
 };
 
 // "\"\"" (two double quotes) for an empty value, else the value, as --show-style shows it.

@@ -120,6 +120,34 @@ void LowerCaseFileName(std::string& strPath)
     }
 }
 
+void SnakeCaseFileName(std::string& strPath)
+{
+    const std::size_t nStart = FinalComponentStart(strPath, "/\\");
+    std::string strSnake = strPath.substr(0, nStart);
+    const auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const auto isLowerOrDigit = [](char c)
+    { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+    for (std::size_t i = nStart; i < strPath.size(); ++i)
+    {
+        char c = strPath[i];
+        if (c == '-' || c == ' ')
+            c = '_';
+        if (isUpper(c) && i > nStart)
+        {
+            const char cBefore = strPath[i - 1];
+            const bool bNextLower =
+                i + 1 < strPath.size() && strPath[i + 1] >= 'a' && strPath[i + 1] <= 'z';
+            if (isLowerOrDigit(cBefore) || (isUpper(cBefore) && bNextLower))
+                strSnake += '_';
+        }
+        if (c == '_' && !strSnake.empty() && strSnake.size() > nStart && strSnake.back() == '_')
+            continue;
+        strSnake += c;
+    }
+    strPath = std::move(strSnake);
+    LowerCaseFileName(strPath);
+}
+
 std::string BaseNameOf(std::string_view strPath)
 {
     if (strPath.size() >= 2 && strPath[1] == ':')

@@ -43,6 +43,12 @@ std::string CurrentDirectory();
 // byte of a longer UTF-8 character is touched on its own.
 void LowerCaseFileName(std::string& strPath);
 
+// Writes the final component in snake case: a word that starts with a capital after a
+// small letter or a digit, or a capital before a small letter after capitals, gets a
+// _ in front ("KeyCounter" and "key_counter" give key_counter, "HTTPServer2" gives
+// http_server2), then LowerCaseFileName. A - or blank between words becomes _ too.
+void SnakeCaseFileName(std::string& strPath);
+
 // The base name: without drive, directory and extension, cut to 255 characters.
 std::string BaseNameOf(std::string_view strPath);
 

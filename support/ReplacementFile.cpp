@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 CReplacementFile::CReplacementFile(std::string strTarget, bool bMayReplace)
@@ -19,14 +20,14 @@ CReplacementFile::CReplacementFile(std::string strTarget, bool bMayReplace)
     // a link among it, is not followed until someone allows replacing it.
     m_strTarget = bMayReplace ? FollowLinks(m_strGiven) : m_strGiven;
 
+    m_strName = m_strTarget;
+
     struct stat st;
-    if (bMayReplace && stat(m_strTarget.c_str(), &st) == 0)
+    if (bMayReplace && LookAtTarget(st))
     {
         CheckTarget(st);
         m_bReplaces = true;
     }
-    else if (bMayReplace && errno != ENOENT)
-        throw CFileError(CFileError::Create, errno, m_strGiven);
 
     if (!m_temp.Create(m_strTarget, "new"))
         throw CFileError(CFileError::Create, errno, m_strGiven);
@@ -37,12 +38,69 @@ CReplacementFile::CReplacementFile(std::string strTarget, bool bMayReplace)
         TakeOverMode(st);
 }
 
+CReplacementFile::CReplacementFile(const CConfinedFolder& folder, std::string strTarget,
+                                   bool bMayReplace)
+    : m_strGiven(strTarget), m_strTarget(std::move(strTarget)), m_bMayReplace(bMayReplace)
+{
+    m_strName = FileNameOf(m_strTarget);
+    m_nFolderFd = fcntl(folder.Descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (m_nFolderFd < 0)
+    {
+        m_nFolderFd = AT_FDCWD;
+        throw CFileError(CFileError::Create, errno, m_strGiven);
+    }
+    try
+    {
+        struct stat st;
+        if (bMayReplace && LookAtTarget(st))
+        {
+            CheckTarget(st);
+            m_bReplaces = true;
+        }
+        if (!m_temp.Create(m_strTarget, "new", m_nFolderFd))
+            throw CFileError(CFileError::Create, errno, m_strGiven);
+        m_fd = fcntl(m_temp.Descriptor(), F_DUPFD_CLOEXEC, 0);
+        if (m_fd < 0)
+            throw CFileError(CFileError::Create, errno, m_strGiven);
+        if (m_bReplaces)
+            TakeOverMode(st);
+    }
+    catch (...)
+    {
+        // No destructor runs for an object that was never made.
+        if (m_fd >= 0)
+            close(m_fd);
+        m_temp.Remove();
+        close(m_nFolderFd);
+        throw;
+    }
+}
+
 CReplacementFile::~CReplacementFile()
 {
     if (m_fd >= 0)
         close(m_fd);
     if (m_bPlaced)
-        m_temp.Release();
+        ReleasePlaced();
+    // The temporary goes first: it is named relative to the folder.
+    m_temp.Remove();
+    if (m_nFolderFd >= 0)
+        close(m_nFolderFd);
+}
+
+bool CReplacementFile::LookAtTarget(struct stat& st) const
+{
+    if (m_nFolderFd == AT_FDCWD
+            ? stat(m_strTarget.c_str(), &st) == 0
+            : fstatat(m_nFolderFd, m_strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    {
+        if (S_ISLNK(st.st_mode))
+            RefuseLinkAt(m_nFolderFd, m_strName, m_strGiven, "replaced");
+        return true;
+    }
+    if (errno != ENOENT)
+        throw CFileError(CFileError::Create, errno, m_strGiven);
+    return false;
 }
 
 void CReplacementFile::CheckTarget(const struct stat& st) const
@@ -51,7 +109,7 @@ void CReplacementFile::CheckTarget(const struct stat& st) const
         throw CFileError(CFileError::Create, EISDIR, m_strGiven);
     if (!S_ISREG(st.st_mode))
         throw CFileError(CFileError::Create, EINVAL, m_strGiven);
-    if (access(m_strTarget.c_str(), W_OK) != 0)
+    if (faccessat(m_nFolderFd, m_strName.c_str(), W_OK, 0) != 0)
         throw CFileError(CFileError::Create, errno, m_strGiven);
 }
 
@@ -68,15 +126,12 @@ void CReplacementFile::TakeOverMode(const struct stat& st)
 
 void CReplacementFile::AllowReplacing()
 {
-    m_strTarget = FollowLinks(m_strGiven);
+    if (m_nFolderFd == AT_FDCWD)
+        m_strName = m_strTarget = FollowLinks(m_strGiven);
     m_bMayReplace = true;
     struct stat st;
-    if (stat(m_strTarget.c_str(), &st) != 0)
-    {
-        if (errno == ENOENT)
-            return;
-        throw CFileError(CFileError::Create, errno, m_strGiven);
-    }
+    if (!LookAtTarget(st))
+        return;
     CheckTarget(st);
     TakeOverMode(st);
     m_bReplaces = true;
@@ -85,7 +140,7 @@ void CReplacementFile::AllowReplacing()
 void CReplacementFile::Write(std::string_view strBytes)
 {
     m_nSize += strBytes.size();
-    m_nChecksum = ContentChecksum(strBytes, m_nChecksum);
+    m_checksum.Add(strBytes);
     while (!strBytes.empty())
     {
         const ssize_t n = write(m_fd, strBytes.data(), strBytes.size());
@@ -115,7 +170,7 @@ void CReplacementFile::Finish(bool bSync)
 
 bool CReplacementFile::Place(bool bNoReplace)
 {
-    if (MoveFile(m_temp.Path(), m_strTarget, bNoReplace) == 0)
+    if (MoveFileAt(m_nFolderFd, m_temp.Name(), m_nFolderFd, m_strName, bNoReplace) == 0)
     {
         m_bPlaced = true;
         return true;
@@ -125,53 +180,54 @@ bool CReplacementFile::Place(bool bNoReplace)
     throw CFileError(CFileError::Commit, errno, m_strGiven);
 }
 
-void CReplacementFile::SyncTogether(const std::vector<CReplacementFile*>& files,
-                                    const std::string& strIntentPath)
+bool CReplacementFile::Exchange()
 {
-    // One syncfs for each file system the temporaries and the record are on: as few
-    // syncs as there are file systems, one for the usual pair in one folder.
-    std::vector<dev_t> synced;
-    const auto Sync = [&synced](int fd, dev_t nDevice, const std::string& strGiven)
+#ifdef RENAME_EXCHANGE
+    if (renameat2(m_nFolderFd, m_temp.Name().c_str(), m_nFolderFd, m_strName.c_str(),
+                  RENAME_EXCHANGE) == 0)
     {
-        if (std::find(synced.begin(), synced.end(), nDevice) != synced.end())
-            return;
-        if (syncfs(fd) != 0)
-        {
-            // Where syncfs is not to be had, a file at a time.
-            if (errno != ENOSYS || fsync(fd) != 0)
-                throw CFileError(CFileError::Write, errno, strGiven);
-            return;
-        }
-        synced.push_back(nDevice);
-    };
-    for (const CReplacementFile* pFile : files)
-        Sync(pFile->m_temp.Descriptor(), pFile->m_temp.Device(), pFile->m_strGiven);
-    const int fd = open(strIntentPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0)
-    {
-        const int nErr = errno;
-        if (fd >= 0)
-            close(fd);
-        throw CFileError(CFileError::Write, nErr, strIntentPath);
+        m_bPlaced = m_bExchanged = true;
+        return true;
     }
-    try
-    {
-        Sync(fd, st.st_dev, strIntentPath);
-    }
-    catch (const CFileError&)
-    {
-        close(fd);
-        throw;
-    }
-    close(fd);
+    // A file system that cannot swap two names, or a target that has gone meanwhile.
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOENT)
+        return false;
+    throw CFileError(CFileError::Commit, errno, m_strGiven);
+#else
+    return false;
+#endif
+}
+
+void CReplacementFile::Unexchange()
+{
+#ifdef RENAME_EXCHANGE
+    if (m_bExchanged && renameat2(m_nFolderFd, m_temp.Name().c_str(), m_nFolderFd,
+                                  m_strName.c_str(), RENAME_EXCHANGE) == 0)
+        m_bPlaced = m_bExchanged = false;
+#endif
+}
+
+void CReplacementFile::Sync()
+{
+    if (fsync(m_temp.Descriptor()) != 0)
+        throw CFileError(CFileError::Write, errno, m_strGiven);
+}
+
+void CReplacementFile::ReleasePlaced()
+{
+    // An exchanged temporary's name holds the old content now.
+    if (m_bExchanged)
+        m_temp.Remove();
+    else
+        m_temp.Release();
 }
 
 void CReplacementFile::Unplace()
 {
     struct stat st;
-    if (m_bPlaced && lstat(m_strTarget.c_str(), &st) == 0 && st.st_dev == m_temp.Device() &&
-        st.st_ino == m_temp.Inode() && rename(m_strTarget.c_str(), m_temp.Path().c_str()) == 0)
+    if (m_bPlaced && fstatat(m_nFolderFd, m_strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        st.st_dev == m_temp.Device() && st.st_ino == m_temp.Inode() &&
+        renameat(m_nFolderFd, m_strName.c_str(), m_nFolderFd, m_temp.Name().c_str()) == 0)
         m_bPlaced = false;
 }
 
@@ -180,12 +236,14 @@ void CReplacementFile::Commit()
     Finish();
     if (!Place(!m_bMayReplace))
         throw CFileError(CFileError::Commit, EEXIST, m_strGiven);
-    m_temp.Release();
+    ReleasePlaced();
 }
 
 std::size_t CReplacementFile::MoveTogether(const std::vector<CReplacementFile*>& files)
 {
-    // A hard link keeps each old file reachable until all new ones are in place.
+    // Each replaced file but the last swaps names with its temporary, so that its old
+    // content stays reachable until all new ones are in place; where names cannot be
+    // swapped, a hard link keeps it.
     std::vector<COwnedTemporary> backups(files.size());
     std::size_t nDone = 0;
     try
@@ -194,7 +252,12 @@ std::size_t CReplacementFile::MoveTogether(const std::vector<CReplacementFile*>&
         {
             CReplacementFile& file = *files[nDone];
             if (file.m_bReplaces && nDone + 1 < files.size())
-                backups[nDone].Link(file.m_strTarget, "old");
+            {
+                if (file.Exchange())
+                    continue;
+                backups[nDone].Link(file.m_strTarget, "old",
+                                    file.m_nFolderFd == AT_FDCWD ? -1 : file.m_nFolderFd);
+            }
             if (!file.Place(!file.m_bMayReplace))
             {
                 // Only new files come before a new one: nothing was replaced yet.
@@ -211,9 +274,12 @@ std::size_t CReplacementFile::MoveTogether(const std::vector<CReplacementFile*>&
         while (nDone-- > 0)
         {
             CReplacementFile& file = *files[nDone];
-            if (backups[nDone].IsHeld())
+            if (file.m_bExchanged)
+                file.Unexchange();
+            else if (backups[nDone].IsHeld())
             {
-                if (rename(backups[nDone].Path().c_str(), file.m_strTarget.c_str()) == 0)
+                if (renameat(file.m_nFolderFd, backups[nDone].Name().c_str(), file.m_nFolderFd,
+                             file.m_strName.c_str()) == 0)
                     backups[nDone].Release();
             }
             else if (!file.m_bReplaces)
@@ -236,6 +302,17 @@ bool CommitTogether(const std::vector<CReplacementFile*>& files, const std::stri
         std::vector<CReplacementFile*> order = files;
         std::stable_partition(order.begin(), order.end(),
                               [](const CReplacementFile* pFile) { return !pFile->m_bMayReplace; });
+        // The record as a seal on the temporary moved last, or as a file of its own.
+        CReplacementFile& last = *order.back();
+        bool bSealed = false, bRecordFile = false;
+        const auto DropRecord = [&]
+        {
+            if (bSealed)
+                fremovexattr(last.m_temp.Descriptor(), kCommitSealAttribute);
+            if (bRecordFile)
+                unlink(strIntentPath.c_str());
+            bSealed = bRecordFile = false;
+        };
         if (!strIntentPath.empty())
         {
             std::vector<CIntentEntry> entries;
@@ -244,20 +321,30 @@ bool CommitTogether(const std::vector<CReplacementFile*>& files, const std::stri
             {
                 entries.push_back({pFile->m_temp.Path(), pFile->m_strTarget, pFile->m_temp.Device(),
                                    pFile->m_temp.Inode(), !pFile->m_bMayReplace, pFile->m_nSize,
-                                   pFile->m_nChecksum});
+                                   pFile->m_checksum.Value()});
                 bSync = bSync || pFile->m_bReplaces;
             }
-            WriteCommitIntent(strIntentPath, entries, false);
-            // An old file is about to be replaced: the new content and the record must
-            // be on the disk before the first move.
+            const std::string strSeal = CommitIntentBytes(last.m_temp.Path(), entries);
+            bSealed = fsetxattr(last.m_temp.Descriptor(), kCommitSealAttribute, strSeal.data(),
+                                strSeal.size(), 0) == 0;
+            if (!bSealed)
+            {
+                // A file system without extended attributes (or without room for
+                // this one) keeps the record in a file.
+                WriteCommitIntent(strIntentPath, entries, bSync);
+                bRecordFile = true;
+            }
+            // An old file is about to be replaced: the new content and its record must
+            // be on the disk before the first move, each file flushed on its own.
             if (bSync)
                 try
                 {
-                    CReplacementFile::SyncTogether(order, strIntentPath);
+                    for (CReplacementFile* pFile : order)
+                        pFile->Sync();
                 }
                 catch (const CFileError&)
                 {
-                    unlink(strIntentPath.c_str());
+                    DropRecord();
                     throw;
                 }
         }
@@ -269,16 +356,15 @@ bool CommitTogether(const std::vector<CReplacementFile*>& files, const std::stri
         }
         catch (const CFileError&)
         {
-            if (!strIntentPath.empty())
-                unlink(strIntentPath.c_str());
+            DropRecord();
             throw;
         }
-        if (!strIntentPath.empty())
-            unlink(strIntentPath.c_str());
+        // Once the last move is made, the seal leaves the file it is on.
+        DropRecord();
         if (nTaken == order.size())
         {
             for (CReplacementFile* pFile : files)
-                pFile->m_temp.Release();
+                pFile->ReleasePlaced();
             return true;
         }
 
@@ -287,8 +373,8 @@ bool CommitTogether(const std::vector<CReplacementFile*>& files, const std::stri
             return false;
         taken.AllowReplacing();
         // Without a record it is flushed on its own, as every replacing file is.
-        if (strIntentPath.empty() && fsync(taken.m_temp.Descriptor()) != 0)
-            throw CFileError(CFileError::Write, errno, taken.m_strGiven);
+        if (strIntentPath.empty())
+            taken.Sync();
     }
 }
 

@@ -18,14 +18,19 @@ namespace
 constexpr std::size_t kMaxNameInTemporary = 200;
 constexpr int kMaxTries = 100;
 
+// The temporary's name in its folder.
 std::string TemporaryName(const std::string& strTarget, const char* szKind)
 {
     static std::mt19937 s_random{std::random_device{}()};
     char szSuffix[32];
     std::snprintf(szSuffix, sizeof szSuffix, ".%s-%06x", szKind,
                   static_cast<unsigned>(s_random() & 0xFFFFFF));
-    return std::string(DirectoryOf(strTarget)) + "/." +
-           std::string(FileNameOf(strTarget).substr(0, kMaxNameInTemporary)) + szSuffix;
+    return "." + std::string(FileNameOf(strTarget).substr(0, kMaxNameInTemporary)) + szSuffix;
+}
+
+std::string InFolderOf(const std::string& strTarget, const std::string& strName)
+{
+    return std::string(DirectoryOf(strTarget)) + "/" + strName;
 }
 
 // True for "-XXXXXX" with six lower-case hexadecimal digits.
@@ -38,6 +43,8 @@ bool IsRandomSuffix(std::string_view strSuffix)
             return false;
     return true;
 }
+
+bool s_bLeftBehind = false;
 
 bool SameFile(const struct stat& a, const struct stat& b)
 {
@@ -66,7 +73,8 @@ COwnedTemporary::~COwnedTemporary()
 }
 
 COwnedTemporary::COwnedTemporary(COwnedTemporary&& other) noexcept
-    : m_strPath(std::move(other.m_strPath)), m_fd(other.m_fd), m_nDevice(other.m_nDevice),
+    : m_strPath(std::move(other.m_strPath)), m_strName(std::move(other.m_strName)),
+      m_nFolderFd(other.m_nFolderFd), m_fd(other.m_fd), m_nDevice(other.m_nDevice),
       m_nInode(other.m_nInode)
 {
     other.m_fd = -1;
@@ -78,6 +86,8 @@ COwnedTemporary& COwnedTemporary::operator=(COwnedTemporary&& other) noexcept
     {
         Remove();
         m_strPath = std::move(other.m_strPath);
+        m_strName = std::move(other.m_strName);
+        m_nFolderFd = other.m_nFolderFd;
         m_fd = other.m_fd;
         m_nDevice = other.m_nDevice;
         m_nInode = other.m_nInode;
@@ -86,31 +96,44 @@ COwnedTemporary& COwnedTemporary::operator=(COwnedTemporary&& other) noexcept
     return *this;
 }
 
-bool COwnedTemporary::Adopt(int fd, std::string strPath)
+bool COwnedTemporary::Adopt(int fd, std::string strPath, std::string strName, int nFolderFd)
 {
     // Between the name's creation and the lock another process may have found the name
     // unlocked and removed it: then the name is not ours, and another must be chosen.
     struct stat stOpen, stName;
-    if (fstat(fd, &stOpen) != 0 || lstat(strPath.c_str(), &stName) != 0 ||
-        !SameFile(stOpen, stName))
+    const bool bLooked = fstat(fd, &stOpen) == 0 &&
+                         fstatat(nFolderFd, strName.c_str(), &stName, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!bLooked || !SameFile(stOpen, stName))
     {
+        // Where the file system failed the check, the name may still be this one's.
+        if (!bLooked && errno != ENOENT)
+            s_bLeftBehind = true;
         close(fd);
         return false;
     }
     m_strPath = std::move(strPath);
+    m_strName = std::move(strName);
+    m_nFolderFd = nFolderFd;
     m_fd = fd;
     m_nDevice = stOpen.st_dev;
     m_nInode = stOpen.st_ino;
     return true;
 }
 
-bool COwnedTemporary::Create(const std::string& strTarget, const char* szKind)
+bool COwnedTemporary::Create(const std::string& strTarget, const char* szKind, int nFolderFd)
 {
     Remove();
     for (int nTry = 0; nTry < kMaxTries; ++nTry)
     {
-        std::string strPath = TemporaryName(strTarget, szKind);
-        const int fd = open(strPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        std::string strName = TemporaryName(strTarget, szKind);
+        std::string strPath = InFolderOf(strTarget, strName);
+        if (nFolderFd < 0)
+        {
+            nFolderFd = AT_FDCWD;
+            strName = strPath;
+        }
+        const int fd = openat(nFolderFd, strName.c_str(),
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0)
         {
             if (errno == EEXIST)
@@ -119,29 +142,36 @@ bool COwnedTemporary::Create(const std::string& strTarget, const char* szKind)
         }
         // Only a remover holds this file's lock, and only for a moment.
         LockFile(fd, LOCK_SH, true);
-        if (Adopt(fd, std::move(strPath)))
+        if (Adopt(fd, std::move(strPath), std::move(strName), nFolderFd))
             return true;
     }
     errno = EEXIST;
     return false;
 }
 
-bool COwnedTemporary::Link(const std::string& strTarget, const char* szKind)
+bool COwnedTemporary::Link(const std::string& strTarget, const char* szKind, int nFolderFd)
 {
     Remove();
+    const std::string strTargetName =
+        nFolderFd < 0 ? strTarget : std::string(FileNameOf(strTarget));
     for (int nTry = 0; nTry < kMaxTries; ++nTry)
     {
-        std::string strPath = TemporaryName(strTarget, szKind);
-        if (link(strTarget.c_str(), strPath.c_str()) != 0)
+        std::string strName = TemporaryName(strTarget, szKind);
+        std::string strPath = InFolderOf(strTarget, strName);
+        const int nFolder = nFolderFd < 0 ? AT_FDCWD : nFolderFd;
+        if (nFolderFd < 0)
+            strName = strPath;
+        if (linkat(nFolder, strTargetName.c_str(), nFolder, strName.c_str(), 0) != 0)
         {
             if (errno == EEXIST)
                 continue;
             return false;
         }
-        const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        const int fd =
+            openat(nFolder, strName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
         {
-            unlink(strPath.c_str());
+            unlinkat(nFolder, strName.c_str(), 0);
             return false;
         }
         // The lock is on the target's own file, which another program may hold; then
@@ -149,10 +179,10 @@ bool COwnedTemporary::Link(const std::string& strTarget, const char* szKind)
         if (!LockFile(fd, LOCK_SH, false))
         {
             close(fd);
-            unlink(strPath.c_str());
+            unlinkat(nFolder, strName.c_str(), 0);
             return false;
         }
-        if (Adopt(fd, std::move(strPath)))
+        if (Adopt(fd, std::move(strPath), std::move(strName), nFolder))
             return true;
     }
     return false;
@@ -169,8 +199,14 @@ void COwnedTemporary::Remove()
 {
     if (m_fd < 0)
         return;
-    unlink(m_strPath.c_str());
+    if (unlinkat(m_nFolderFd, m_strName.c_str(), 0) != 0 && errno != ENOENT)
+        s_bLeftBehind = true;
     Release();
+}
+
+bool SomeTemporaryLeftBehind()
+{
+    return s_bLeftBehind;
 }
 
 bool IsTemporaryNameOf(std::string_view strName, std::string_view strTargetName,
@@ -235,28 +271,36 @@ void RemoveAbandonedTemporaries(const std::string& strTarget)
 
 int MoveFile(const std::string& strFrom, const std::string& strTo, bool bNoReplace)
 {
+    return MoveFileAt(AT_FDCWD, strFrom, AT_FDCWD, strTo, bNoReplace);
+}
+
+int MoveFileAt(int nFromFolder, const std::string& strFrom, int nToFolder, const std::string& strTo,
+               bool bNoReplace)
+{
+    const char* szFrom = strFrom.c_str();
+    const char* szTo = strTo.c_str();
     if (!bNoReplace)
-        return rename(strFrom.c_str(), strTo.c_str());
+        return renameat(nFromFolder, szFrom, nToFolder, szTo);
 #ifdef RENAME_NOREPLACE
-    if (renameat2(AT_FDCWD, strFrom.c_str(), AT_FDCWD, strTo.c_str(), RENAME_NOREPLACE) == 0)
+    if (renameat2(nFromFolder, szFrom, nToFolder, szTo, RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return -1;
 #endif
     // A hard link is never made over an existing name.
-    if (link(strFrom.c_str(), strTo.c_str()) == 0)
+    if (linkat(nFromFolder, szFrom, nToFolder, szTo, 0) == 0)
     {
-        unlink(strFrom.c_str());
+        unlinkat(nFromFolder, szFrom, 0);
         return 0;
     }
     if (errno == EEXIST)
         return -1;
     // A file system without hard links: only a check before the rename is left.
     struct stat st;
-    if (lstat(strTo.c_str(), &st) == 0)
+    if (fstatat(nToFolder, szTo, &st, AT_SYMLINK_NOFOLLOW) == 0)
     {
         errno = EEXIST;
         return -1;
     }
-    return rename(strFrom.c_str(), strTo.c_str());
+    return renameat(nFromFolder, szFrom, nToFolder, szTo);
 }

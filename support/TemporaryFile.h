@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -27,13 +28,19 @@ public:
 
     // Creates an empty temporary of the kind beside strTarget, open for reading and
     // writing with mode 0666 less the umask. False with errno set when it cannot.
-    bool Create(const std::string& strTarget, const char* szKind);
+    // With nFolderFd (the open folder of strTarget, which must outlive the object) the
+    // temporary is made, removed and linked in that folder, whatever its path names
+    // meanwhile; Path() still names it by strTarget's folder.
+    bool Create(const std::string& strTarget, const char* szKind, int nFolderFd = -1);
     // Gives the existing file strTarget a second name, a temporary of the kind. False
     // when it cannot (the file is then left as it was).
-    bool Link(const std::string& strTarget, const char* szKind);
+    bool Link(const std::string& strTarget, const char* szKind, int nFolderFd = -1);
 
     bool IsHeld() const { return m_fd >= 0; }
     const std::string& Path() const { return m_strPath; }
+    // The folder's descriptor (AT_FDCWD without one) and the name relative to it.
+    int FolderDescriptor() const { return m_nFolderFd; }
+    const std::string& Name() const { return m_strName; }
     int Descriptor() const { return m_fd; }
     dev_t Device() const { return m_nDevice; }
     ino_t Inode() const { return m_nInode; }
@@ -44,13 +51,19 @@ public:
     void Remove();
 
 private:
-    bool Adopt(int fd, std::string strPath);
+    bool Adopt(int fd, std::string strPath, std::string strName, int nFolderFd);
 
     std::string m_strPath;
+    std::string m_strName;
+    int m_nFolderFd = AT_FDCWD;
     int m_fd = -1;
     dev_t m_nDevice = 0;
     ino_t m_nInode = 0;
 };
+
+// True once this process could not remove a temporary name it made (the file system
+// failed it): a later process should look for the temporaries left behind.
+bool SomeTemporaryLeftBehind();
 
 // True when strName is exactly the name of a temporary of the kind for a target named
 // strTargetName: ".NAME.KIND-XXXXXX", with NAME cut as above.
@@ -73,3 +86,6 @@ void RemoveAbandonedTemporaries(const std::string& strTarget);
 // rename fails with EEXIST, also where the file system cannot rename that way (a
 // hard link and an unlink then do the same). Returns 0, or -1 with errno set.
 int MoveFile(const std::string& strFrom, const std::string& strTo, bool bNoReplace);
+// The same with each name relative to a folder's descriptor (or AT_FDCWD).
+int MoveFileAt(int nFromFolder, const std::string& strFrom, int nToFolder, const std::string& strTo,
+               bool bNoReplace);

@@ -1,11 +1,14 @@
+#include "JsonSchemaCheck.h"
 #include "TestSupport.h"
 #include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -33,16 +36,26 @@ struct CRun
 class CliTest : public ::testing::Test
 {
 protected:
-    // Runs halvern-gen in the test's directory with standard input from /dev/null.
+    // Runs halvern-gen in the test's directory with standard input from /dev/null. A
+    // program that cannot be started fails the test with the reason, and the run's
+    // status is -1, never the 127 of a failed exec, which could pass for halvern-gen's.
     CRun Gen(const std::vector<std::string>& args)
     {
         const fs::path out = m_dir / ".out";
         const fs::path err = m_dir / ".err";
+        int execFds[2];
+        if (pipe2(execFds, O_CLOEXEC) != 0)
+        {
+            ADD_FAILURE() << "cannot make a pipe: " << std::strerror(errno);
+            return {};
+        }
         const pid_t pid = fork();
         if (pid == 0)
         {
+            close(execFds[0]);
+            m_fdExecError = execFds[1];
             if (chdir(m_dir.c_str()) != 0)
-                _exit(127);
+                ExecFailed("cannot enter " + m_dir.string());
             const int in = open("/dev/null", O_RDONLY);
             const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -53,10 +66,24 @@ protected:
                 m_fnInChild();
             Exec(args);
         }
+        close(execFds[1]);
+        std::string strExecError;
+        char buffer[512];
+        for (ssize_t n; (n = read(execFds[0], buffer, sizeof buffer)) != 0;)
+            if (n > 0)
+                strExecError.append(buffer, static_cast<std::size_t>(n));
+            else if (errno != EINTR)
+                break;
+        close(execFds[0]);
         CRun run;
         int nStatus = 0;
         waitpid(pid, &nStatus, 0);
         run.nStatus = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+        if (!strExecError.empty())
+        {
+            ADD_FAILURE() << strExecError;
+            run.nStatus = -1;
+        }
         run.strOut = ReadFile(out);
         run.strErr = ReadFile(err);
         fs::remove(out);
@@ -64,9 +91,9 @@ protected:
         return run;
     }
 
-    [[noreturn]] static void Exec(const std::vector<std::string>& args)
+    [[noreturn]] void Exec(const std::vector<std::string>& args) const
     {
-        std::vector<char*> argv{const_cast<char*>(HALVERN_GEN)};
+        std::vector<char*> argv{const_cast<char*>(m_program.c_str())};
         for (const std::string& strArg : args)
             argv.push_back(const_cast<char*>(strArg.c_str()));
         argv.push_back(nullptr);
@@ -74,14 +101,39 @@ protected:
         alarm(20);
         setenv("SOURCE_DATE_EPOCH", "794567100", 1);
         setenv("TZ", "UTC", 1);
-        execv(HALVERN_GEN, argv.data());
+        execv(m_program.c_str(), argv.data());
+        ExecFailed("cannot start " + m_program.string() + ": " + std::strerror(errno));
+    }
+
+    // In the child: tells the parent why halvern-gen did not start, when it listens.
+    [[noreturn]] void ExecFailed(const std::string& strWhy) const
+    {
+        if (m_fdExecError >= 0)
+        {
+            const ssize_t n = write(m_fdExecError, strWhy.data(), strWhy.size());
+            static_cast<void>(n);
+        }
         _exit(127);
+    }
+
+    // Makes the runs of this test start the copy of halvern-gen that user can reach;
+    // false, with the reason, when there is none.
+    bool RunnableBy(const CUnprivileged& user, std::string& strWhy)
+    {
+        m_program = user.Runnable(HALVERN_GEN, strWhy);
+        if (m_program.empty())
+            m_program = HALVERN_GEN;
+        else // the test's folder is given to the account, the one above must let it in
+            strWhy = user.CannotReach(m_dir.parent_path(), X_OK);
+        return strWhy.empty();
     }
 
     std::vector<std::string> Names() const { return DirectoryNames(m_dir); }
 
     // What the child does before it starts halvern-gen (a limit, a signal's handling).
     std::function<void()> m_fnInChild;
+    fs::path m_program = HALVERN_GEN;
+    int m_fdExecError = -1;
     CTempDir m_temp;
     fs::path m_dir = m_temp.Path();
 };
@@ -95,7 +147,8 @@ TEST_F(CliTest, HelpAndVersion)
 {
     CRun run = Gen({"--version"});
     EXPECT_EQ(run.nStatus, 0);
-    EXPECT_EQ(run.strOut, "halvern-gen 1.3.002\n");
+    // The version as package managers spell it; the files keep the classic 1.3.002.
+    EXPECT_EQ(run.strOut, "halvern-gen 1.3.2\n");
     run = Gen({"-h"});
     EXPECT_EQ(run.nStatus, 0);
     EXPECT_EQ(run.strOut.rfind("Usage: halvern-gen --class NAME --file STEM", 0), 0u);
@@ -157,15 +210,29 @@ TEST_F(CliTest, EngineChecksAnswerEmptyAndBadValues)
         std::string strErr;
     } cases[] = {
         {{"-c", "CItem", "-b", "CItem", "-f", "item"}, kSame},
+        // The classic text, then the reason in a line of its own.
         {{"-c", "My-Item", "-f", "item"},
-         "halvern-gen: \"My-Item\" isn't definitly valid class name.\nThink again!\n"},
+         "halvern-gen: \"My-Item\" isn't definitly valid class name.\nThink again!\n"
+         "halvern-gen: a name holds only letters A to Z, digits and _\n"},
         {{"-c", "Caf\u00E9", "-f", "item"},
-         "halvern-gen: \"Caf\u00E9\" isn't definitly valid class name.\nThink again!\n"},
+         "halvern-gen: \"Caf\u00E9\" isn't definitly valid class name.\nThink again!\n"
+         "halvern-gen: a name holds only letters A to Z, digits and _\n"},
         // A keyword would give "class class", which cannot compile.
         {{"-c", "class", "-f", "item"},
-         "halvern-gen: \"class\" isn't definitly valid class name.\nThink again!\n"},
+         "halvern-gen: \"class\" isn't definitly valid class name.\nThink again!\n"
+         "halvern-gen: \"class\" is a C++ keyword\n"},
         {{"-c", "CItem", "-b", "int", "-f", "item"},
-         "halvern-gen: \"int\" isn't definitly valid class name.\nThink again!\n"},
+         "halvern-gen: \"int\" isn't definitly valid class name.\nThink again!\n"
+         "halvern-gen: \"int\" is a C++ keyword\n"},
+        {{"-c", "1Foo", "-f", "item"},
+         "halvern-gen: \"1Foo\" isn't definitly valid class name.\nThink again!\n"
+         "halvern-gen: a name begins with a letter or _\n"},
+        {{"-c", "geo::Foo", "-f", "item"},
+         "halvern-gen: \"geo::Foo\" isn't definitly valid class name.\nThink again!\n"
+         "halvern-gen: a qualified name needs an output style (.halvern-style)\n"},
+        {{"-c", "geo::class", "-f", "item"},
+         "halvern-gen: \"geo::class\" isn't definitly valid class name.\nThink again!\n"
+         "halvern-gen: \"class\" is a C++ keyword\n"},
         {{"-c", "C\u0108", "-f", "item"},
          "halvern-gen: The class name \"C\u0108\" holds the character \"\u0108\" (U+0108), which "
          "code page 1252 cannot hold.\n"},
@@ -346,10 +413,11 @@ TEST_F(CliTest, FileFailureIsStatusThree)
          [](const fs::path& dir) { mkfifo((dir / "item.h").c_str(), 0644); },
          {"-c", "CItem", "-f", "item", "-y"},
          "item.h: Invalid argument"},
+        // A link is refused as a link, whatever it leads to, dangling too.
         {"link to /dev/null",
          [](const fs::path& dir) { fs::create_symlink("/dev/null", dir / "item.h"); },
          {"-c", "CItem", "-f", "item", "-y"},
-         "item.h: Invalid argument"},
+         "item.h is a link to /dev/null; it is not replaced"},
         {"link to a folder",
          [](const fs::path& dir)
          {
@@ -357,13 +425,19 @@ TEST_F(CliTest, FileFailureIsStatusThree)
              fs::create_symlink("folder", dir / "item.h");
          },
          {"-c", "CItem", "-f", "item", "-y"},
-         "item.h: Is a directory"},
+         "item.h is a link to folder; it is not replaced"},
+        {"dangling link, without --yes",
+         [](const fs::path& dir) { fs::create_symlink("missing.h", dir / "item.h"); },
+         {"-c", "CItem", "-f", "item"},
+         "item.h is a link to missing.h; it is not replaced"},
     };
     const CUnprivileged user;
+    std::string strWhyNot = user.Reason();
+    const bool bUnprivileged = user.Available() && RunnableBy(user, strWhyNot);
     std::string strNotRun;
     for (const auto& c : cases)
     {
-        if (c.bUnprivileged && !user.Available())
+        if (c.bUnprivileged && !bUnprivileged)
         {
             strNotRun += std::string(" ") + c.szName;
             continue;
@@ -376,8 +450,10 @@ TEST_F(CliTest, FileFailureIsStatusThree)
         {
             const CRun run = Gen(c.args);
             EXPECT_EQ(run.nStatus, 3) << c.szName;
-            EXPECT_EQ(run.strErr,
-                      "halvern-gen: I/O Error\nhalvern-gen: cannot create " + c.strReason + "\n")
+            const bool bLink = c.strReason.find(" is a link to ") != std::string::npos;
+            EXPECT_EQ(run.strErr, bLink ? "halvern-gen: " + c.strReason + "\n"
+                                        : "halvern-gen: I/O Error\nhalvern-gen: cannot create " +
+                                              c.strReason + "\n")
                 << c.szName;
             EXPECT_EQ(Names(), before) << c.szName;
             if (fs::is_regular_file(m_dir / "item.h"))
@@ -394,7 +470,7 @@ TEST_F(CliTest, FileFailureIsStatusThree)
             check();
     }
     if (!strNotRun.empty())
-        GTEST_SKIP() << "not run:" << strNotRun << ": " << user.Reason();
+        GTEST_SKIP() << "not run:" << strNotRun << ": " << strWhyNot;
 }
 
 TEST_F(CliTest, AsksOnATerminal)
@@ -722,6 +798,8 @@ TEST_F(CliTest, AnotherAccountsStyleFileIsPassedOverAndTold)
     CUnprivileged user;
     if (!user.Available() || !user.DropsRoot())
         GTEST_SKIP() << "needs root to make a file of another account";
+    if (std::string strWhy; !RunnableBy(user, strWhy))
+        GTEST_SKIP() << strWhy;
     user.Give(m_dir);
     const fs::path shared = m_dir / "shared";
     fs::create_directories(shared / "project");
@@ -836,9 +914,9 @@ TEST_F(CliTest, DiffShowsWhatARunWouldChangeAndWritesNothing)
     EXPECT_TRUE(fs::is_empty(m_dir / "sub"));
     const CRun printed = Gen(With({"--print"}));
     ASSERT_EQ(printed.nStatus, 0);
-    EXPECT_EQ(diff.strOut.rfind("--- /dev/null\t\n+++ b/sub/shape.h\t\n@@ -0,0 +1,", 0), 0u)
+    EXPECT_EQ(diff.strOut.rfind("--- /dev/null\n+++ b/sub/shape.h\n@@ -0,0 +1,", 0), 0u)
         << diff.strOut;
-    EXPECT_NE(diff.strOut.find("--- /dev/null\t\n+++ b/sub/shape.cpp\t\n@@ -0,0 +1,"),
+    EXPECT_NE(diff.strOut.find("--- /dev/null\n+++ b/sub/shape.cpp\n@@ -0,0 +1,"),
               std::string::npos);
     // Every line of both files, added.
     std::string strAdded;
@@ -860,9 +938,9 @@ TEST_F(CliTest, DiffShowsWhatARunWouldChangeAndWritesNothing)
     // Without operator=: its lines go, in both files, three lines of context around.
     diff = Gen(With({"--without", "operator=", "--diff"}));
     EXPECT_EQ(diff.nStatus, 1);
-    EXPECT_EQ(diff.strOut.rfind("--- a/sub/shape.h\t\n+++ b/sub/shape.h\t\n@@ -", 0), 0u)
+    EXPECT_EQ(diff.strOut.rfind("--- a/sub/shape.h\n+++ b/sub/shape.h\n@@ -", 0), 0u)
         << diff.strOut;
-    EXPECT_NE(diff.strOut.find("--- a/sub/shape.cpp\t\n+++ b/sub/shape.cpp\t\n@@ -"),
+    EXPECT_NE(diff.strOut.find("--- a/sub/shape.cpp\n+++ b/sub/shape.cpp\n@@ -"),
               std::string::npos);
     EXPECT_NE(diff.strOut.find("\n-\tCShape& operator= (const CShape& T);\r\n"), std::string::npos)
         << diff.strOut;
@@ -886,9 +964,9 @@ TEST_F(CliTest, DiffShowsWhatARunWouldChangeAndWritesNothing)
         << "[style]\nline-ends = lf\nheader-extension = .hpp\n";
     diff = Gen(With({"--diff"}));
     EXPECT_EQ(diff.nStatus, 1) << diff.strErr;
-    EXPECT_EQ(diff.strOut.rfind("--- /dev/null\t\n+++ b/sub/shape.hpp\t\n@@ -0,0 +1,", 0), 0u)
+    EXPECT_EQ(diff.strOut.rfind("--- /dev/null\n+++ b/sub/shape.hpp\n@@ -0,0 +1,", 0), 0u)
         << diff.strOut;
-    const std::string strCpp = diff.strOut.substr(diff.strOut.find("--- a/sub/shape.cpp\t\n"));
+    const std::string strCpp = diff.strOut.substr(diff.strOut.find("--- a/sub/shape.cpp\n"));
     EXPECT_NE(strCpp.find("\n-// class CShape\r\n"), std::string::npos) << strCpp;
     EXPECT_NE(strCpp.find("\n+// class CShape\n"), std::string::npos) << strCpp;
     EXPECT_FALSE(fs::exists(m_dir / "sub/shape.hpp"));
@@ -959,6 +1037,8 @@ TEST_F(CliTest, DiffHeadersAreTakenByPatchAndGitApply)
         {"sub/back\\slash", "\"b/sub/back\\\\slash.h\""},
         {"sub/tab\tbed", "\"b/sub/tab\\tbed.h\""},
         {(m_dir / "sub/Abs").string(), (m_dir / "sub/abs.h").string()},
+        // Out of the current folder and back in: named from the current folder.
+        {"../" + m_dir.filename().string() + "/sub/D", "sub/d.h"},
     };
     const bool bPatch = std::system("command -v patch >/dev/null") == 0;
     const bool bGit = std::system("command -v git >/dev/null") == 0;
@@ -970,7 +1050,9 @@ TEST_F(CliTest, DiffHeadersAreTakenByPatchAndGitApply)
             c.strName.starts_with('"') || c.strName.starts_with('/') ? c.strName : "b/" + c.strName;
         const CRun diff = Gen({"-c", "CItem", "-f", c.strStem, "--diff"});
         EXPECT_EQ(diff.nStatus, 1) << c.strStem << diff.strErr;
-        EXPECT_EQ(diff.strOut.rfind("--- /dev/null\t\n+++ " + strLabel + "\t\n@@ ", 0), 0u)
+        // A tab ends a name that holds a blank.
+        const std::string strTab = c.strName.find(' ') != std::string::npos ? "\t" : "";
+        EXPECT_EQ(diff.strOut.rfind("--- /dev/null\n+++ " + strLabel + strTab + "\n@@ ", 0), 0u)
             << diff.strOut;
         if (c.strName.starts_with('/'))
             continue; // patch -p1 would take the first folder away
@@ -1075,7 +1157,7 @@ TEST_F(CliTest, StyledFolderWritesTheStylesBytes)
     EXPECT_NE(strHeader.find("\n#pragma once\n"), std::string::npos);
     EXPECT_NE(strHeader.find("// caf\u00E9\n"), std::string::npos);
     EXPECT_NE(strHeader.find("\tCShape(CShape&& other) noexcept = default;\n"), std::string::npos);
-    EXPECT_NE(strHeader.find("\tauto operator=(CShape&& other) noexcept -> CShape& = default;\n"),
+    EXPECT_NE(strHeader.find("\tCShape& operator=(CShape&& other) noexcept = default;\n"),
               std::string::npos);
     // The members are defined in the class: the implementation has nothing to add to
     // its text, not even an empty namespace.
@@ -1135,7 +1217,10 @@ TEST_F(CliTest, StyleFileOptionsAndShowStyle)
                               "format            none     classic\n"
                               "cmake-target      \"\"       classic\n"
                               "base-include      auto     classic\n"
-                              "override-body     empty    classic\n");
+                              "override-body     empty    classic\n"
+                              "skeleton          classic  classic\n"
+                              "guard-pattern     \"\"       classic\n"
+                              "include-form      quotes   classic\n");
 
     // --style FILE in place of the file found; an option over the file's value.
     run = Gen(
@@ -1157,18 +1242,27 @@ TEST_F(CliTest, StyleFileOptionsAndShowStyle)
     // The older options keep their abbreviations.
     run = Gen({"-c", "CItem", "--fi", "item", "--print"});
     EXPECT_EQ(run.nStatus, 0) << run.strErr;
-    run = Gen({"--new", "t.tpl"});
+    run = Gen({"--new-t", "t.tpl"});
     EXPECT_EQ(run.nStatus, 0) << run.strErr;
     EXPECT_TRUE(fs::exists(m_dir / "t.tpl"));
+    // Between the other options an abbreviation that fits two is an error.
+    for (const char* szArg : {"--p", "--pr"})
+        EXPECT_EQ(Gen({"-c", "CItem", "-f", "item", szArg}).strErr,
+                  "halvern-gen: option " + std::string(szArg) +
+                      " is ambiguous; it could be --preset or --print\n"
+                      "Try 'halvern-gen --help' for more information.\n");
 }
 
 TEST_F(CliTest, BadStyleFileWritesNothing)
 {
     std::ofstream(m_dir / ".halvern-style") << "[style]\nline-ends = lf\nindent = 4\n";
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"-c", "CItem", "-f", "item"},
-          {"-c", "CItem", "-f", "item", "--print"},
-          {"--show-style"}})
+    // "Nothing was written." only after a command that would have written.
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"-c", "CItem", "-f", "item"}, "Nothing was written.\n"},
+        {{"-c", "CItem", "-f", "item", "--print"}, ""},
+        {{"--show-style"}, ""},
+    };
+    for (const auto& [args, strNothing] : cases)
     {
         const CRun run = Gen(args);
         EXPECT_EQ(run.nStatus, 2);
@@ -1180,8 +1274,8 @@ TEST_F(CliTest, BadStyleFileWritesNothing)
                       "file-names, members, header-text, source-text, template, "
                       "banner, standard, header-folder, source-folder, include-root, "
                       "export-macro, export-header, project, license, format, cmake-target, "
-                      "base-include, override-body)\n"
-                      "Nothing was written.\n");
+                      "base-include, override-body, skeleton, guard-pattern, include-form)\n" +
+                      strNothing);
     }
     EXPECT_EQ(Names(), std::vector<std::string>{".halvern-style"});
     // --style none does without it.
@@ -1439,9 +1533,9 @@ TEST_F(CliTest, AddsTheFilesToACMakeTarget)
     // edited file after the two files.
     CRun run = Gen(with({"--diff"}));
     EXPECT_EQ(run.nStatus, 1) << run.strErr;
-    const std::size_t nHunk = run.strOut.find("--- a/CMakeLists.txt\t\n+++ b/CMakeLists.txt\t\n");
+    const std::size_t nHunk = run.strOut.find("--- a/CMakeLists.txt\n+++ b/CMakeLists.txt\n");
     ASSERT_NE(nHunk, std::string::npos) << run.strOut;
-    EXPECT_LT(run.strOut.find("+++ b/src/circle.cpp\t\n"), nHunk);
+    EXPECT_LT(run.strOut.find("+++ b/src/circle.cpp\n"), nHunk);
     EXPECT_NE(run.strOut.find("     src/shape.cpp\n+    src/circle.h\n+    src/circle.cpp\n )\n"),
               std::string::npos);
     run = Gen(with({"--print"}));
@@ -1522,6 +1616,155 @@ TEST_F(CliTest, ACMakeListsThatCannotBeEditedWritesNothing)
     }
 }
 
+namespace
+{
+
+// Every entry below dir but those of the folder skip and the run's own output, with
+// the file's bytes or the link's text.
+std::string Listing(const fs::path& dir, const fs::path& skip)
+{
+    std::vector<std::string> lines;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+         ++it)
+    {
+        const fs::path& path = it->path();
+        if (path == skip || path == dir / ".out" || path == dir / ".err")
+        {
+            if (it->is_directory() && !it->is_symlink())
+                it.disable_recursion_pending();
+            continue;
+        }
+        const std::string strName = fs::relative(path, dir).string();
+        if (it->is_symlink())
+            lines.push_back(strName + " -> " + fs::read_symlink(path).string());
+        else if (it->is_regular_file())
+            lines.push_back(strName + ": " + ReadFile(path.string()));
+        else
+            lines.push_back(strName + "/");
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string str;
+    for (const std::string& strLine : lines)
+        str += strLine + "\n";
+    return str;
+}
+
+} // namespace
+
+// What a cloned project commits (links among its files, a style that names a linked
+// folder, a CMakeLists.txt elsewhere) changes nothing outside the project: here the
+// folder "clone" is the project, and "home" with the folder above stands for the rest.
+TEST_F(CliTest, ACommittedLinkChangesNothingOutsideTheProject)
+{
+    const std::string strGeo = "project(p)\nadd_library(geo STATIC a.cpp)\n";
+    const struct
+    {
+        const char* szName;
+        std::string strStyle;
+        std::vector<std::pair<const char*, const char*>> links; // below clone: name, text
+        std::vector<std::string> args;
+        int nStatus;
+        std::string strErr;
+        std::string strWritten = {}; // below clone, with the status 0
+        bool bLists = false;         // clone/CMakeLists.txt defines geo
+    } cases[] = {
+        {"the class's files",
+         "",
+         {{"circle.h", "../home/.bashrc"}, {"circle.cpp", "../home/.nonexistent-rc"}},
+         {"-c", "Circle", "-f", "clone/circle"},
+         3,
+         "clone/circle.h is a link to ../home/.bashrc; it is not replaced\n"},
+        {"a style's header folder",
+         "header-folder = include\n",
+         {{"include", "../home/.config/autostart"}},
+         {"-c", "Circle", "-f", "clone/circle"},
+         3,
+         "clone/include/circle.h is not written: clone/include is a link to "
+         "../home/.config/autostart, which leads outside clone\n"},
+        {"a folder the user names below the style",
+         "",
+         {{"src", "../home/.config/autostart"}},
+         {"-c", "Circle", "-f", "clone/src/circle"},
+         3,
+         "clone/src/circle.h is not written: clone/src is a link to ../home/.config/autostart, "
+         "which leads outside clone\n"},
+        {"a header folder linked below the style",
+         "header-folder = include\n",
+         {{"include", "real/include"}},
+         {"-c", "Circle", "-f", "clone/circle"},
+         0,
+         "",
+         "real/include/circle.h"},
+        {"a CMakeLists.txt into another project",
+         "",
+         {{"CMakeLists.txt", "../home/other/CMakeLists.txt"}},
+         {"-c", "Circle", "-f", "clone/circle", "--add-to", "geo"},
+         1,
+         "clone/CMakeLists.txt:1: is a link to ../home/other/CMakeLists.txt; it is not edited\n"
+         "Nothing was written.\n"},
+        {"a CMakeLists.txt above the style",
+         "",
+         {},
+         {"-c", "Circle", "-f", "clone/circle", "--add-to", "geo"},
+         1,
+         "clone/CMakeLists.txt:1: no CMakeLists.txt in the new files' folder or above it "
+         "defines target geo\nNothing was written.\n"},
+        {"a build folder linked to the folder above",
+         "",
+         {{"build", ".."}},
+         {"-c", "Circle", "-f", "clone/circle", "--add-to", "geo"},
+         0,
+         "",
+         "circle.cpp",
+         true},
+        {"a style's text file",
+         "",
+         {{"halvern-header.txt", "../home/.bashrc"}},
+         {"--new-style", "clone", "--preset", "modern"},
+         3,
+         "clone/halvern-header.txt is a link to ../home/.bashrc; it is not replaced\n"},
+    };
+    for (const auto& c : cases)
+    {
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "home/.config/autostart");
+        fs::create_directories(m_dir / "home/other");
+        fs::create_directories(m_dir / "clone/real/include");
+        WriteFile(m_dir / "home/.bashrc", "the user's\n");
+        WriteFile(m_dir / "home/other/CMakeLists.txt", strGeo);
+        fs::create_directories(m_dir / "sibling");
+        WriteFile(m_dir / "sibling/CMakeCache.txt", "");
+        if (c.bLists)
+            WriteFile(m_dir / "clone/CMakeLists.txt", strGeo);
+        WriteFile(m_dir / "CMakeLists.txt", strGeo);
+        WriteFile(m_dir / "clone/real/CMakeLists.txt", strGeo);
+        WriteFile(m_dir / "clone/.halvern-style", "[style]\n" + c.strStyle);
+        for (const auto& [szName, szText] : c.links)
+            fs::create_symlink(szText, m_dir / "clone" / szName);
+        const std::string strBefore = Listing(m_dir, m_dir / "clone");
+        // --diff tells the same refusal, before it reads anything through a link.
+        for (const std::string strMode : {"", "--yes", "--diff"})
+        {
+            if (strMode == "--diff" && (c.nStatus == 0 || c.args[0] == "--new-style"))
+                continue;
+            std::vector<std::string> args = c.args;
+            if (!strMode.empty())
+                args.push_back(strMode);
+            const CRun run = Gen(args);
+            EXPECT_EQ(run.nStatus, c.nStatus) << c.szName << " " << strMode << ": " << run.strErr;
+            if (c.nStatus != 0)
+            {
+                EXPECT_EQ(run.strErr, "halvern-gen: " + c.strErr) << c.szName << " " << strMode;
+            }
+            EXPECT_EQ(Listing(m_dir, m_dir / "clone"), strBefore) << c.szName << " " << strMode;
+            if (!c.strWritten.empty())
+            {
+                EXPECT_TRUE(fs::is_regular_file(m_dir / "clone" / c.strWritten)) << c.szName;
+            }
+        }
+    }
+}
+
 TEST_F(CliTest, AFormatFailureWritesNothing)
 {
     WriteFile(m_dir / ".halvern-style", "[style]\nformat = clang-format\n");
@@ -1587,7 +1830,8 @@ TEST_F(CliTest, LayoutAndExportMacroOfAStyle)
               "[style]\nline-ends = lf\nheader-folder = include/geo\nsource-folder = src\n");
     run = Gen({"-c", "Square", "-f", "tools/Square", "--print"});
     ASSERT_EQ(run.nStatus, 0) << run.strErr;
-    EXPECT_NE(run.strOut.find("#include \"../include/geo/square.h\"\n"), std::string::npos)
+    // The stem's own folder stays below both folders: src/tools/ and include/geo/tools/.
+    EXPECT_NE(run.strOut.find("#include \"../../include/geo/tools/square.h\"\n"), std::string::npos)
         << run.strOut;
 
     // A folder of a layout stays below the style file's.
@@ -1709,4 +1953,286 @@ TEST_F(CliTest, OverridesOfAProjectInterfaceAreListedAndCompile)
     EXPECT_EQ(Gen({"-c", "Square", "-b", "geo::Shape", "-f", "square"}).nStatus, 0);
     unsetenv("HALVERN_LIBCLANG");
     unsetenv("XDG_CACHE_HOME");
+}
+
+TEST_F(CliTest, JsonOutputFollowsItsSchema)
+{
+    CJsonValue schema;
+    std::size_t nFault = 0;
+    ASSERT_TRUE(CJsonValue::Parse(ReadFile(HALVERN_JSON_SCHEMA), schema, nFault)) << nFault;
+    // The manual describes each member the schema has.
+    const std::string strManual = ReadFile(HALVERN_GEN_MANUAL);
+    const std::string strSection = strManual.substr(strManual.find(".SH JSON OUTPUT"));
+    std::vector<std::string> names;
+    for (const auto& [strName, member] : schema["properties"].Members())
+        names.push_back(strName);
+    for (const auto& [strName, member] :
+         schema["properties"]["files"]["items"]["properties"].Members())
+        names.push_back(strName);
+    for (const auto& [strName, member] :
+         schema["properties"]["cmake"]["oneOf"][1]["properties"].Members())
+        names.push_back(strName);
+    for (const std::string& strName : names)
+    {
+        std::string strRoff;
+        for (const char ch : strName)
+            strRoff += ch == '-' ? std::string("\\-") : std::string(1, ch);
+        EXPECT_TRUE(strSection.find(".B " + strRoff + "\n") != std::string::npos ||
+                    strSection.find(".BR " + strRoff + " ") != std::string::npos)
+            << strName;
+    }
+
+    // A header text beyond ASCII: the classic files are code page 1252, no UTF-8.
+    WriteFile(m_dir / "h.txt", "// caf\xC3\xA9 <FileName>\n");
+    ASSERT_EQ(Gen({"--new-template", "t.tpl", "--header-text", "h.txt"}).nStatus, 0);
+    WriteFile(m_dir / "CMakeLists.txt", "project(p)\nadd_library(geo STATIC\n    a.cpp\n)\n");
+    const std::vector<std::string> item = {"-c", "CItem", "-f", "item", "--json"};
+    const std::vector<std::string> cafe = {"-c", "CCafe", "-f", "cafe", "-t", "t.tpl", "--json"};
+    const auto with = [](std::vector<std::string> args, std::vector<std::string> more)
+    {
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const struct
+    {
+        std::vector<std::string> args;
+        int nStatus;
+        std::string strAction;
+        std::string strStates; // each file's role and state
+        bool bWritten;
+        bool bCMake;
+    } cases[] = {
+        {with(item, {"--print"}), 0, "print", "header new, source new", false, false},
+        {with(item, {}), 0, "write", "header new, source new", true, false},
+        {with(item, {}), 1, "write", "header refused, source refused", false, false},
+        {with(item, {"--diff"}), 0, "diff", "header identical, source identical", false, false},
+        {with(item, {"--diff", "--without", "operator="}), 1, "diff",
+         "header replaced, source replaced", false, false},
+        {with(item, {"--yes", "--without", "operator="}), 0, "write",
+         "header replaced, source replaced", true, false},
+        {with(cafe, {"--print", "--add-to", "geo"}), 0, "print",
+         "header new, source new, cmake replaced", false, true},
+        {{"-c", "class", "-f", "x", "--json"}, 1, "write", "", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string strCase = c.args[1] + " " + c.args.back();
+        const CRun run = Gen(c.args);
+        EXPECT_EQ(run.nStatus, c.nStatus) << strCase << run.strErr;
+        CJsonValue report;
+        ASSERT_TRUE(CJsonValue::Parse(run.strOut, report, nFault)) << strCase << run.strOut;
+        EXPECT_EQ(SchemaFaults(report, schema), std::vector<std::string>()) << strCase;
+        EXPECT_EQ(report["status"].AsNumber(), c.nStatus) << strCase;
+        EXPECT_EQ(report["action"].AsString(), c.strAction) << strCase;
+        std::string strStates;
+        for (const CJsonValue& file : report["files"].Elements())
+        {
+            strStates += (strStates.empty() ? "" : ", ") + file["role"].AsString() + " " +
+                         file["state"].AsString();
+            EXPECT_EQ(file["written"].AsBoolean(), c.bWritten) << strCase;
+        }
+        EXPECT_EQ(strStates, c.strStates) << strCase;
+        EXPECT_EQ(report["cmake"].IsNull(), !c.bCMake) << strCase;
+        // The messages are those of standard error.
+        std::string strMessages;
+        for (const CJsonValue& message : report["messages"].Elements())
+            strMessages += "halvern-gen: " + message.AsString() + "\n";
+        EXPECT_EQ(strMessages, run.strErr) << strCase;
+    }
+
+    // The bytes are those --print writes: as text where they are UTF-8, else in
+    // base64; the CMake edit names its first line and what it puts in.
+    CRun run = Gen(with(cafe, {"--print", "--add-to", "geo"}));
+    CJsonValue report;
+    ASSERT_TRUE(CJsonValue::Parse(run.strOut, report, nFault));
+    EXPECT_TRUE(report["files"][0]["bytes_text"].IsNull());
+    EXPECT_FALSE(report["files"][0]["bytes_base64"].IsNull());
+    EXPECT_EQ(report["files"][1]["bytes_text"].AsString(),
+              Gen({"-c", "CCafe", "-f", "cafe", "-t", "t.tpl", "--print=source"}).strOut);
+    EXPECT_EQ(report["cmake"]["file"].AsString(), "CMakeLists.txt");
+    EXPECT_EQ(report["cmake"]["line"].AsNumber(), 4);
+    EXPECT_EQ(report["cmake"]["text"].AsString(), "    cafe.h\n    cafe.cpp\n");
+    const std::string strBase64 = report["files"][0]["bytes_base64"].AsString();
+    WriteFile(m_dir / ".b64", strBase64);
+    EXPECT_EQ(std::system(("cd '" + m_dir.string() + "' && base64 -d .b64 >.h && rm .b64").c_str()),
+              0);
+    EXPECT_EQ(ReadFile(m_dir / ".h"),
+              Gen({"-c", "CCafe", "-f", "cafe", "-t", "t.tpl", "--print=header"}).strOut);
+}
+
+TEST_F(CliTest, OnATerminalPrintNamesItsFilesAndDiffIsColoured)
+{
+    // What halvern-gen writes to a terminal, with NO_COLOR as given (nullptr: unset).
+    const auto onTerminal = [this](const std::vector<std::string>& args, const char* szNoColor)
+    {
+        int nMaster = -1;
+        const pid_t pid = forkpty(&nMaster, nullptr, nullptr, nullptr);
+        if (pid == 0)
+        {
+            if (chdir(m_dir.c_str()) != 0)
+                _exit(127);
+            if (szNoColor != nullptr)
+                setenv("NO_COLOR", szNoColor, 1);
+            else
+                unsetenv("NO_COLOR");
+            Exec(args);
+        }
+        std::string strScreen;
+        char buffer[4096];
+        for (;;)
+        {
+            pollfd pfd{nMaster, POLLIN, 0};
+            if (poll(&pfd, 1, 10000) <= 0)
+                break;
+            const ssize_t n = read(nMaster, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            strScreen.append(buffer, static_cast<std::size_t>(n));
+        }
+        int nStatus = 0;
+        waitpid(pid, &nStatus, 0);
+        close(nMaster);
+        return strScreen;
+    };
+    const std::string strPrinted = onTerminal({"-c", "CItem", "-f", "item", "--print"}, nullptr);
+    EXPECT_EQ(strPrinted.rfind("==> item.h <==\r\n", 0), 0u) << strPrinted;
+    EXPECT_NE(strPrinted.find("\r\n==> item.cpp <==\r\n"), std::string::npos);
+    // Into a pipe the bytes go alone.
+    EXPECT_EQ(Gen({"-c", "CItem", "-f", "item", "--print"}).strOut.find("==>"), std::string::npos);
+
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* szNoColor;
+        bool bColored;
+    } cases[] = {
+        {{"--diff"}, nullptr, true},
+        {{"--diff"}, "1", false},
+        {{"--diff"}, "", true}, // empty is not set
+        {{"--diff", "--color=never"}, nullptr, false},
+        {{"--diff", "--color"}, "1", true},
+        {{"--diff", "--color=always"}, "1", true},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> args = {"-c", "CItem", "-f", "item"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const std::string strScreen = onTerminal(args, c.szNoColor);
+        EXPECT_EQ(strScreen.find("\x1b[32m+#ifndef __CItem_H\x1b[m") != std::string::npos,
+                  c.bColored)
+            << c.args.back() << " NO_COLOR=" << (c.szNoColor ? c.szNoColor : "(unset)") << "\n"
+            << strScreen;
+    }
+    // Into a pipe only when asked for.
+    EXPECT_EQ(Gen({"-c", "CItem", "-f", "item", "--diff"}).strOut.find('\x1b'), std::string::npos);
+    EXPECT_NE(
+        Gen({"-c", "CItem", "-f", "item", "--diff", "--color=always"}).strOut.find("\x1b[1m--- "),
+        std::string::npos);
+}
+
+TEST_F(CliTest, QuietSaysOnlyErrors)
+{
+    std::ofstream(m_dir / ".halvern-style") << "[style]\nbase-include = auto\n";
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string strNote;
+    } cases[] = {
+        {{"-c", "CItem", "-b", "CObject", "-f", "a", "--kind", "dynamic", "--without",
+          "default-ctor", "--style", "none", "--print"},
+         "--kind dynamic adds the default constructor"},
+        {{"-c", "Item", "-b", "Unknown", "-f", "b", "--print"},
+         "no header found for the base class Unknown"},
+        {{"-c", "Item", "-f", "c", "--guard-prefix", "X_", "--print"},
+         "--guard-prefix does nothing"},
+    };
+    for (const auto& c : cases)
+    {
+        CRun run = Gen(c.args);
+        EXPECT_NE(run.strErr.find(c.strNote), std::string::npos) << run.strErr;
+        std::vector<std::string> quiet = c.args;
+        quiet.push_back("-q");
+        run = Gen(quiet);
+        EXPECT_EQ(run.nStatus, 0);
+        EXPECT_EQ(run.strErr, "") << c.strNote;
+    }
+    // Errors are still said.
+    EXPECT_NE(Gen({"-q", "-c", "class", "-f", "x"}).strErr.find("isn't definitly"),
+              std::string::npos);
+}
+
+TEST_F(CliTest, DashReadsStandardInput)
+{
+    ASSERT_EQ(Gen({"--new-template", "t.tpl", "--header-text", "-"}).nStatus, 0);
+    // Standard input is /dev/null here: an empty header text.
+    m_fnInChild = [this]
+    {
+        const int fd = open((m_dir / "t.tpl").c_str(), O_RDONLY);
+        dup2(fd, 0);
+    };
+    const CRun fromInput = Gen({"-c", "CItem", "-f", "item", "-t", "-", "--print"});
+    m_fnInChild = nullptr;
+    EXPECT_EQ(fromInput.nStatus, 0) << fromInput.strErr;
+    EXPECT_EQ(fromInput.strOut,
+              Gen({"-c", "CItem", "-f", "item", "-t", "t.tpl", "--print"}).strOut);
+    EXPECT_EQ(fromInput.strOut.find("// Header File"), std::string::npos) << fromInput.strOut;
+    // Nothing on standard input is no document.
+    const CRun empty = Gen({"-c", "CItem", "-f", "item", "-t", "-"});
+    EXPECT_EQ(empty.nStatus, 3);
+    EXPECT_NE(empty.strErr.find("standard input ends before its two texts are complete"),
+              std::string::npos)
+        << empty.strErr;
+}
+
+// The project preset as a user runs it: -v tells each key learnt and where from, the
+// style file keeps it for --show-style and -v, and a --file that names a folder gets
+// the class's name in the learnt case.
+TEST_F(CliTest, ProjectPresetLearnsAndSaysWhereFrom)
+{
+    fs::create_directories(m_dir / "proj/.git");
+    fs::create_directories(m_dir / "proj/lib");
+    for (const char* szName : {"page_cache", "log_writer"})
+    {
+        const std::string strGuard =
+            "PROJ_LIB_" +
+            std::string(szName == std::string("page_cache") ? "PAGE_CACHE" : "LOG_WRITER") + "_H_";
+        std::ofstream(m_dir / "proj/lib" / (std::string(szName) + ".h"))
+            << "#ifndef " << strGuard << "\n#define " << strGuard
+            << "\n\nnamespace proj {\n}\n\n#endif\n";
+        std::ofstream(m_dir / "proj/lib" / (std::string(szName) + ".cc"))
+            << "#include \"lib/" << szName << ".h\"\n";
+    }
+    CRun run = Gen({"--new-style", "proj/lib", "--preset", "project", "-v"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    for (const char* szLine :
+         // Four files are few: those of the project around them count too.
+         {"halvern-gen: file-names = snake-case: learnt from 4 of 4 file names in snake_case in "
+          "proj\n",
+          "halvern-gen: guard-pattern = PROJ_<Path>_: learnt from 2 of 2 macro guards in proj, "
+          "<Path> from .\n",
+          "halvern-gen: wrote proj/lib/.halvern-style\n"})
+        EXPECT_NE(run.strOut.find(szLine), std::string::npos) << szLine << run.strOut;
+
+    run = Gen({"--show-style", "-f", "proj/lib/x"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    const std::string strStyle = (m_dir / "proj/lib/.halvern-style").string();
+    const std::size_t nLine = run.strOut.find("\nnamespace ");
+    ASSERT_NE(nLine, std::string::npos) << run.strOut;
+    const std::string strLine =
+        run.strOut.substr(nLine + 1, run.strOut.find('\n', nLine + 1) - nLine - 1);
+    EXPECT_NE(strLine.find(" proj "), std::string::npos) << strLine;
+    EXPECT_TRUE(strLine.ends_with(", learnt from 2 of 2 headers in proj")) << strLine;
+    EXPECT_NE(strLine.find(strStyle + ":"), std::string::npos) << strLine;
+
+    run = Gen({"-c", "KeyCounter", "-f", "proj/lib/", "-v"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("halvern-gen: namespace learnt from 2 of 2 headers in proj\n"),
+              std::string::npos)
+        << run.strOut;
+    EXPECT_NE(run.strOut.find("halvern-gen: wrote proj/lib/key_counter.h\n"), std::string::npos)
+        << run.strOut;
+    EXPECT_NE(ReadFile(m_dir / "proj/lib/key_counter.h").find("#ifndef PROJ_LIB_KEY_COUNTER_H_\n"),
+              std::string::npos);
+    EXPECT_NE(ReadFile(m_dir / "proj/lib/key_counter.cc").find("#include \"lib/key_counter.h\"\n"),
+              std::string::npos);
 }

@@ -141,11 +141,19 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
         {{"-c", "C", "-f", "x", "--clss", "D"}, "unknown option --clss (did you mean --class?)"},
         {{"-c", "C", "-f", "x", "--Print"}, "unknown option --Print (did you mean --print?)"},
         {{"-c", "C", "-f", "x", "--bogus"}, "unknown option --bogus"},
-        {{"-c", "C", "-f", "x", "-q"}, "unknown option -q"},
+        {{"-c", "C", "-f", "x", "-Q"}, "unknown option -Q"},
         {{"-c", "C", "-f", "x", "--t", "doc"},
          "option --t is ambiguous; it could be --template or --typedef"},
         {{"-c", "C", "-f", "x", "--yes=1"}, "option --yes takes no value"},
-        {{"-c", "C", "-f", "x", "--pr=1"}, "option --print takes no value"},
+        {{"-c", "C", "-f", "x", "--list=1"}, "option --list-virtuals takes no value"},
+        {{"-c", "C", "-f", "x", "--print=all"},
+         "--print takes header, source or cmake, not \"all\""},
+        {{"-c", "C", "-f", "x", "--color=sometimes"},
+         "--color takes auto, always or never, not \"sometimes\""},
+        {{"-c", "C", "-f", "x", "--json", "--list-virtuals"},
+         "--json cannot be given with --list-virtuals"},
+        {{"--new-template", "t", "--header-text", "-", "--source-text", "-"},
+         "--header-text and --source-text cannot both read standard input (-)"},
         {{"-c", "C", "-f"}, "option --file needs a value"},
         {{"-c", "C", "-f", "x", "--template"}, "option --template needs a value"},
         {{"-c", "C", "-f", "x", "stray"}, "unexpected argument \"stray\""},
@@ -165,8 +173,6 @@ TEST(CommandLineTest, UsageErrorsSayWhatIsWrong)
          "--kind serial needs a schema (--schema)"},
         {{"-c", "", "-f", "x"}, "the class name is empty (--class NAME)"},
         {{"-c", "C", "-f", ""}, "the file stem is empty (--file STEM)"},
-        {{"-c", "C", "-f", "src/"},
-         "the file stem \"src/\" has no file name in its last component (--file STEM)"},
         {{"-c", "C", "-f", "src/.hpp"},
          "the file stem \"src/.hpp\" has no file name in its last component (--file STEM)"},
         {{"-c", "C", "-f", "src/.h"},
@@ -195,7 +201,9 @@ TEST(CommandLineTest, HelpListsEveryOptionWithinEightyColumns)
     for (const COption& option : Options())
     {
         std::string strEntry = "--" + std::string(option.m_strLong);
-        if (!option.m_strValue.empty())
+        if (option.m_bOptionalValue)
+            strEntry += "[=" + std::string(option.m_strValue) + "]";
+        else if (!option.m_strValue.empty())
             strEntry += " " + std::string(option.m_strValue);
         strEntry = (option.m_cShort != 0 ? std::string("  -") + option.m_cShort + ", "
                                          : std::string(6, ' ')) +
@@ -216,26 +224,36 @@ TEST(CommandLineTest, OptionsOfAnotherActionAreUsageErrors)
     for (const COption& option : Options())
     {
         std::vector<std::string> args = {"--" + std::string(option.m_strLong)};
-        if (!option.m_strValue.empty())
-            args.push_back(option.m_pWords != nullptr ? std::string(option.m_pWords()[0])
-                                                      : "value");
+        if (!option.m_strValue.empty() && !option.m_bOptionalValue)
+            args.push_back(option.m_pWords != nullptr            ? std::string(option.m_pWords()[0])
+                           : option.m_strLong == "guard-pattern" ? "<File>"
+                                                                 : "value");
         const std::string strName = "--" + std::string(option.m_strLong);
         // The options that choose the action.
         if (option.m_strLong == "new-template" || option.m_strLong == "dump-template")
             continue;
+        // An option of one other action names it; one that chooses an action, or
+        // belongs to several, is told as not given with this one.
+        std::string strOwn;
+        if (option.m_nActions == kForNewTemplate)
+            strOwn = "--new-template";
+        else if (option.m_nActions == kForNewStyle && option.m_strLong != "new-style")
+            strOwn = "--new-style";
+        const auto expected = [&](const std::string& strAction)
+        {
+            if (strOwn.empty())
+                return "option " + strName + " cannot be given with " + strAction;
+            return "option " + strName + " needs " + strOwn + ", not " + strAction;
+        };
         const struct
         {
             unsigned nBit;
             std::vector<std::string> action;
             std::string strError;
         } actions[] = {
-            {kForNewTemplate,
-             {"--new-template", "doc"},
-             "option " + strName + " cannot be given with --new-template"},
-            {kForDumpTemplate,
-             {"--dump-template", "doc", "dir"},
-             "option " + strName + " cannot be given with --dump-template"},
-            {kForGenerate, {"-c", "C", "-f", "x"}, "option " + strName + " needs --new-template"},
+            {kForNewTemplate, {"--new-template", "doc"}, expected("--new-template")},
+            {kForDumpTemplate, {"--dump-template", "doc", "dir"}, expected("--dump-template")},
+            {kForGenerate, {"-c", "C", "-f", "x"}, "option " + strName + " needs " + strOwn},
         };
         for (const auto& a : actions)
         {
@@ -249,7 +267,7 @@ TEST(CommandLineTest, OptionsOfAnotherActionAreUsageErrors)
             {
                 EXPECT_EQ(strError.find("cannot be given with"), std::string::npos) << strError;
             }
-            else if (a.nBit != kForGenerate || option.m_nActions == kForNewTemplate)
+            else if (a.nBit != kForGenerate || !strOwn.empty())
             {
                 EXPECT_EQ(strError, a.strError) << strName;
             }

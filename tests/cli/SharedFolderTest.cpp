@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -30,9 +31,13 @@ struct CRun
     std::string strErr;
 };
 
-// Starts halvern-gen in dir with standard input from /dev/null and standard error
-// into the file strErr.
-pid_t Start(const fs::path& dir, const std::vector<std::string>& args, const std::string& strErr)
+// What a child that could not start halvern-gen writes in place of its output.
+constexpr const char* kNotStarted = "[the test could not start halvern-gen] ";
+
+// Starts program (halvern-gen, or the copy an ordinary account can reach) in dir with
+// standard input from /dev/null and standard error into the file strErr.
+pid_t Start(const fs::path& program, const fs::path& dir, const std::vector<std::string>& args,
+            const std::string& strErr)
 {
     const pid_t pid = fork();
     if (pid != 0)
@@ -44,15 +49,20 @@ pid_t Start(const fs::path& dir, const std::vector<std::string>& args, const std
     dup2(fdIn, 0);
     dup2(fdErr, 1);
     dup2(fdErr, 2);
-    std::vector<char*> argv{const_cast<char*>(HALVERN_GEN)};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& strArg : args)
         argv.push_back(const_cast<char*>(strArg.c_str()));
     argv.push_back(nullptr);
     alarm(20);
-    execv(HALVERN_GEN, argv.data());
+    execv(program.c_str(), argv.data());
+    const std::string strWhy = kNotStarted + program.string() + ": " + std::strerror(errno);
+    const ssize_t n = write(2, strWhy.data(), strWhy.size());
+    static_cast<void>(n);
     _exit(127);
 }
 
+// Waits for the run. One that never started fails the test with the reason, and its
+// status is -1 rather than the 127 that could pass for halvern-gen's own.
 CRun Finish(pid_t pid, const std::string& strErr)
 {
     CRun run;
@@ -61,6 +71,16 @@ CRun Finish(pid_t pid, const std::string& strErr)
     run.nStatus = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
     run.strErr = ReadFile(strErr);
     fs::remove(strErr);
+    if (run.nStatus == 127 && run.strErr.starts_with(kNotStarted))
+    {
+        ADD_FAILURE() << run.strErr;
+        run.nStatus = -1;
+    }
+    else if (run.nStatus == 127)
+    {
+        ADD_FAILURE() << "the child could not enter its folder or open its files";
+        run.nStatus = -1;
+    }
     return run;
 }
 
@@ -82,6 +102,10 @@ TEST(SharedFolder, PlantedRecordsAndLocksChangeNothingAndAreTold)
         GTEST_SKIP() << user.Reason();
     if (!user.DropsRoot())
         GTEST_SKIP() << "needs root to make files of another account";
+    std::string strWhy;
+    const fs::path program = user.Runnable(HALVERN_GEN, strWhy);
+    if (program.empty())
+        GTEST_SKIP() << strWhy;
     const uid_t nUser = user.Uid(), nOther = 4343;
     CTempDir outside;
     user.Give(outside.Path());
@@ -190,7 +214,7 @@ TEST(SharedFolder, PlantedRecordsAndLocksChangeNothingAndAreTold)
         user.Run(
             [&]
             {
-                const CRun run = Finish(Start(dir.Path(), c.args, strErr), strErr);
+                const CRun run = Finish(Start(program, dir.Path(), c.args, strErr), strErr);
                 EXPECT_EQ(run.nStatus, c.nStatus) << c.szCase << "\n" << run.strErr;
                 EXPECT_EQ(run.strErr.substr(0, c.strErr.size()), c.strErr) << c.szCase;
             });
@@ -217,7 +241,7 @@ TEST(SharedFolder, AWaitingRunSaysSo)
     pid_t pid;
     {
         const CFileLock lock(dir / ".same.halvern-lock");
-        pid = Start(dir.Path(), {"-y", "-c", "CWaiting", "-f", "same"}, strErr);
+        pid = Start(HALVERN_GEN, dir.Path(), {"-y", "-c", "CWaiting", "-f", "same"}, strErr);
         for (int i = 0; i < 200 && ReadFile(strErr).empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_FALSE(fs::exists(dir / "same.h"));

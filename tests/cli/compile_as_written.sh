@@ -6,9 +6,11 @@
 #     implementation compiles and links with a main program, with g++ and clang++,
 #     -std=c++17 and -std=c++20 and -Wall -Wextra -Wpedantic -Werror
 #     -Wsuggest-override -Wnon-virtual-dtor;
-#   - clang-tidy reports nothing for modernize-*,
-#     cppcoreguidelines-special-member-functions and
-#     readability-redundant-access-specifiers;
+#   - clang-tidy, with the project's own .clang-tidy, reports nothing: modernize-*
+#     but trailing return types, cppcoreguidelines-special-member-functions and
+#     readability-redundant-access-specifiers; in a project whose checks enable
+#     modernize-use-trailing-return-type and modernize-use-nodiscard too, the rows
+#     ending in "|@trailing";
 #   - standard error holds exactly the row's notes.
 # The rows of a project written for C++11 (namespaces of two names as nested blocks)
 # are compiled from -std=c++11 on, and clang-tidy reads them as C++11.
@@ -33,8 +35,10 @@ command -v clang++ >/dev/null 2>&1 && compilers="$compilers clang++"
 tidy=""
 command -v clang-tidy >/dev/null 2>&1 && tidy=clang-tidy
 warnings="-Wall -Wextra -Wpedantic -Werror -Wsuggest-override -Wnon-virtual-dtor"
-checks="-*,modernize-*,cppcoreguidelines-special-member-functions"
-checks="$checks,readability-redundant-access-specifiers"
+# The checks of the projects' own .clang-tidy files: the output follows what they
+# enable (trailing return types only where a project asks for them).
+checks="-*,modernize-*,-modernize-use-trailing-return-type"
+checks="$checks,cppcoreguidelines-special-member-functions,readability-redundant-access-specifiers"
 qt_flags=""
 if pkg-config --exists Qt6Widgets 2>/dev/null; then
     qt_flags="$(pkg-config --cflags Qt6Widgets) -fPIC"
@@ -46,6 +50,7 @@ project=$work/project
 mkdir -p "$project/src" "$project/shapes"
 cd "$project" || exit 1
 "$gen" --new-style . --preset modern >/dev/null || { echo "FAIL: --new-style"; exit 1; }
+printf "Checks: '%s'\n" "$checks" >.clang-tidy
 cat >shapes/shape.h <<'EOF'
 #pragma once
 class Shape
@@ -178,9 +183,11 @@ check_row() {
     done
     if [ -n "$tidy" ]; then
         # shellcheck disable=SC2086
-        $tidy --quiet "--checks=$checks" "--warnings-as-errors=*" "--header-filter=src/" \
+        $tidy --quiet "--warnings-as-errors=*" "--header-filter=src/" \
             "$PWD/src/$stem.cpp" -- "-std=${standards%% *}" $flags >"$scratch/log" 2>&1 ||
             fail "$name: clang-tidy: $(cat "$scratch/log")"
+        # The forms the checks would rewrite are not written.
+        grep -n 'NOLINT' "$PWD/src/$stem".* >"$scratch/log" && fail "$name: NOLINT: $(cat "$scratch/log")"
     fi
 }
 
@@ -195,11 +202,29 @@ rows+=(
     "deep::Ring|-b std::runtime_error --typedef father||@older"
 )
 
+# A project whose own checks ask for trailing return types and [[nodiscard]]: its
+# rows end in "|@trailing". (No Qt class: the functions Q_OBJECT declares have their
+# return types in front, which that check reports in every Qt class of such a project.)
+trailing=$work/trailing
+mkdir -p "$trailing/src" "$trailing/shapes"
+(cd "$trailing" && "$gen" --new-style . --preset modern >/dev/null) || { echo "FAIL: trailing style"; exit 1; }
+printf "Checks: '%s,modernize-use-trailing-return-type,modernize-use-nodiscard'\n" "$checks" \
+    >"$trailing/.clang-tidy"
+cp "$project"/shapes/*.h "$project"/shapes/*.hpp "$trailing/shapes/"
+cp "$project/compile_commands.json" "$trailing/"
+sed -i "s|$project|$trailing|" "$trailing/compile_commands.json"
+rows+=(
+    "Plain|||@trailing"
+    "Circle|-b Shape --typedef all||@trailing"
+    "Lock|-b Handle|halvern-gen: the base class Handle cannot be copied: Lock's copy constructor and operator= are written = delete|@trailing"
+)
+
 # The rows run a few at a time; each tells its failures in a file of its own.
 jobs=0
 for n in "${!rows[@]}"; do
     case ${rows[$n]} in
     *"|@older") set -- "${rows[$n]%|@older}" "$n" "$older" "c++11 c++14 c++17 c++20" ;;
+    *"|@trailing") set -- "${rows[$n]%|@trailing}" "$n" "$trailing" ;;
     *) set -- "${rows[$n]}" "$n" ;;
     esac
     check_row "$@" 2>"$work/failures-$n" &
@@ -219,6 +244,7 @@ library=$work/library
 mkdir -p "$library/include/geo"
 cd "$library" || exit 1
 "$gen" --new-style . --preset modern >/dev/null || { echo "FAIL: --new-style"; exit 1; }
+printf "Checks: '%s'\n" "$checks" >.clang-tidy
 sed -i -e 's|^header-folder =.*|header-folder = include/geo|' -e 's|^source-folder =.*|source-folder = src|' \
     -e 's|^include-root =.*|include-root = include|' -e 's|^export-macro =.*|export-macro = GEO_API|' \
     -e 's|^export-header =.*|export-header = geo/export.hpp|' .halvern-style
@@ -277,7 +303,7 @@ for cxx in $compilers; do
 done
 if [ -n "$tidy" ]; then
     for source in src/circle.cpp src/square.cpp src/grid.cpp; do
-        $tidy --quiet "--checks=$checks" "--warnings-as-errors=*" "--header-filter=include/geo/" \
+        $tidy --quiet "--warnings-as-errors=*" "--header-filter=include/geo/" \
             "$PWD/$source" -- -std=c++17 -Iinclude >"$work/log" 2>&1 ||
             fail "library: clang-tidy $source: $(cat "$work/log")"
     done

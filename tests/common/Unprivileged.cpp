@@ -8,7 +8,9 @@
 #include <cstring>
 #include <exception>
 #include <grp.h>
+#include <map>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +62,44 @@ std::string Failure(const char* szFile, int nLine, const std::string& strMessage
     str += strMessage;
     str += '\0';
     return str;
+}
+
+std::string OctalMode(const fs::path& path)
+{
+    struct stat st
+    {
+    };
+    if (stat(path.c_str(), &st) != 0)
+        return "unknown";
+    char sz[8];
+    std::snprintf(sz, sizeof sz, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return sz;
+}
+
+// The copies Runnable made, removed when the process that made them ends (not by the
+// children it forks, which leave with _exit or exec).
+class CProgramCopies
+{
+public:
+    ~CProgramCopies()
+    {
+        if (getpid() != m_pid)
+            return;
+        std::error_code ec;
+        for (const auto& [program, copy] : m_copies)
+            fs::remove_all(copy.parent_path(), ec);
+    }
+    std::map<fs::path, fs::path>& Copies() { return m_copies; }
+
+private:
+    pid_t m_pid = getpid();
+    std::map<fs::path, fs::path> m_copies;
+};
+
+CProgramCopies& ProgramCopies()
+{
+    static CProgramCopies copies;
+    return copies;
 }
 
 } // namespace
@@ -222,4 +262,98 @@ void CUnprivileged::Run(const std::function<void()>& body) const
                       << (WTERMSIG(nStatus) == SIGALRM ? " (it hung)" : "");
     else if (!WIFEXITED(nStatus) || (WEXITSTATUS(nStatus) != 0 && strFailures.empty()))
         ADD_FAILURE() << strWho << "the child ended with status " << nStatus;
+}
+
+std::string CUnprivileged::CannotReach(const fs::path& path, int nMode) const
+{
+    const fs::path target = fs::absolute(path).lexically_normal();
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return std::string("cannot make a pipe: ") + std::strerror(errno);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        // The child names the first folder it cannot enter, then, with a NUL before
+        // it, the path itself if that is what fails.
+        close(pipeFds[0]);
+        std::string strFailed;
+        if (!Become())
+            strFailed = std::string(1, '\0') + "cannot become uid " + std::to_string(m_uid);
+        else
+        {
+            fs::path folder;
+            for (const fs::path& part : target.parent_path())
+            {
+                folder /= part;
+                if (access(folder.c_str(), X_OK) != 0)
+                {
+                    strFailed = folder.string();
+                    break;
+                }
+            }
+            if (strFailed.empty() && access(target.c_str(), nMode) != 0)
+                strFailed = std::string(1, '\0') + target.string();
+        }
+        WriteAll(pipeFds[1], strFailed);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    if (pid < 0)
+    {
+        close(pipeFds[0]);
+        return std::string("cannot start a child process: ") + std::strerror(errno);
+    }
+    const std::string strFailed = ReadAll(pipeFds[0]);
+    close(pipeFds[0]);
+    int nStatus = 0;
+    while (waitpid(pid, &nStatus, 0) < 0 && errno == EINTR)
+    {
+    }
+    if (strFailed.empty())
+        return {};
+    if (strFailed[0] != '\0')
+        return "the ordinary account cannot enter " + target.string() + ": a folder above it, " +
+               strFailed + ", has mode " + OctalMode(strFailed);
+    if (strFailed.compare(1, std::string::npos, target.string()) == 0)
+        return "the ordinary account cannot use " + target.string() + ": it has mode " +
+               OctalMode(target);
+    return strFailed.substr(1);
+}
+
+fs::path CUnprivileged::Runnable(const fs::path& program, std::string& strWhy) const
+{
+    strWhy = CannotReach(program, X_OK);
+    if (strWhy.empty())
+        return program;
+    std::map<fs::path, fs::path>& copies = ProgramCopies().Copies();
+    if (const auto it = copies.find(program); it != copies.end())
+    {
+        strWhy.clear();
+        return it->second;
+    }
+    std::string strTemplate = (fs::temp_directory_path() / "halvern-program-XXXXXX").string();
+    if (!mkdtemp(strTemplate.data()))
+    {
+        strWhy += "; no folder for a copy: " + std::string(std::strerror(errno));
+        return {};
+    }
+    const fs::path folder = strTemplate;
+    const fs::path copy = folder / program.filename();
+    std::error_code ec;
+    fs::copy_file(program, copy, ec);
+    if (!ec)
+        fs::permissions(folder, fs::perms(0755), ec);
+    if (!ec)
+        fs::permissions(copy, fs::perms(0755), ec);
+    std::string strCopyWhy = ec ? "cannot copy it: " + ec.message() : CannotReach(copy, X_OK);
+    if (!strCopyWhy.empty())
+    {
+        fs::remove_all(folder, ec);
+        strWhy += ", nor a copy of it (" + strCopyWhy + ")";
+        return {};
+    }
+    copies.emplace(program, copy);
+    strWhy.clear();
+    return copy;
 }

@@ -23,6 +23,10 @@
 //     user.Give(dir.Path());
 //     user.Run([&] { EXPECT_THROW(..., CFileError); });
 //
+// A body that starts one of our programs runs the path Runnable gives: the program
+// itself where the account can reach it, else a copy in a folder it can (a clone in a
+// private folder, as mkdtemp makes, keeps the build out of its reach).
+//
 // The failures of the body (EXPECT_*, ASSERT_*) are reported in the test that called
 // Run, at their own file and line; an ASSERT_* ends the body only. A body that dies
 // or hangs for a minute fails the test.
@@ -43,6 +47,14 @@ public:
     void Give(const std::filesystem::path& path) const;
     // Runs body in a child process as the account and waits for it.
     void Run(const std::function<void()>& body) const;
+
+    // Why the account cannot reach path (enter every folder on the way and open the
+    // path itself for nMode, as access() takes it), or empty when it can.
+    std::string CannotReach(const std::filesystem::path& path, int nMode) const;
+    // A path the account can run program from: the program where it can reach it,
+    // else a copy in a folder of mode 0755 that lasts as long as this process (the
+    // program must need nothing beside it). Empty, with strWhy, when neither can be.
+    std::filesystem::path Runnable(const std::filesystem::path& program, std::string& strWhy) const;
 
 private:
     // Changes the calling process to the account; false, with errno, when it cannot.

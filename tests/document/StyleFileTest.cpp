@@ -137,7 +137,8 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
         "line-ends, encoding, guard, guard-prefix, namespace, header-extension, "
         "source-extension, file-names, members, header-text, source-text, template, banner, "
         "standard, header-folder, source-folder, include-root, export-macro, export-header, "
-        "project, license, format, cmake-target, base-include, override-body";
+        "project, license, format, cmake-target, base-include, override-body, skeleton, "
+        "guard-pattern, include-form";
     const struct
     {
         std::string strText;
@@ -312,4 +313,31 @@ TEST(StyleFile, NewStyleFileReadsAsTheClassicStyle)
                       key.m_strPurpose.size() + 3,
                   nKey);
     }
+}
+
+// A learnt style's file says above each key learnt what from; read back, the notes
+// are where --show-style and -v find them, and the values are the style's.
+TEST(StyleFile, LearntNotesReadBackWithTheirKeys)
+{
+    COutputStyle style;
+    style.m_strNamespace = "store";
+    style.m_strGuardPattern = "STORE_<Path>_";
+    style.m_nGuard = GuardStyle::Macro;
+    std::array<std::string, kStyleKeyCount> notes{};
+    notes[FindStyleKey("namespace")] = "12 of 14 headers in lib/store";
+    notes[FindStyleKey("guard-pattern")] = "14 of 14 macro guards\nin lib/store";
+    notes[FindStyleKey("standard")] = "not learnt: no compilation database with -std";
+    CTempDir dir;
+    const std::string strPath = (dir.Path() / ".halvern-style").string();
+    WriteFile(strPath, NewStyleFileText(style, "Learnt", &notes));
+    CStyleInEffect read;
+    CStyleFault fault;
+    ASSERT_TRUE(ReadStyleFile(strPath, read, fault)) << fault.Describe();
+    EXPECT_EQ(read.m_style.m_strNamespace, "store");
+    EXPECT_EQ(read.m_style.m_strGuardPattern, "STORE_<Path>_");
+    EXPECT_EQ(read.m_learnt[FindStyleKey("namespace")], "12 of 14 headers in lib/store");
+    // A note is one line whatever it was given.
+    EXPECT_EQ(read.m_learnt[FindStyleKey("guard-pattern")], "14 of 14 macro guards in lib/store");
+    EXPECT_EQ(read.m_learnt[FindStyleKey("standard")], "");
+    EXPECT_EQ(read.m_learnt[FindStyleKey("guard")], "");
 }

@@ -242,8 +242,13 @@ TEST_F(CMakeSearch, StopsAtTheProjectOrTheStyleFolder)
     EXPECT_EQ(edit.m_strPath, CleanPath(m_dir / "CMakeLists.txt"));
     EXPECT_EQ(edit.m_edit.m_strText,
               kHead + "add_library(geo STATIC a.cpp src/geo/circle.h src/geo/circle.cpp)\n");
-    // ... and no further.
+    // ... and no further, also where no project() below it ends the search.
     EXPECT_FALSE(Plan("src", edit, refusal));
+    Put("src/CMakeLists.txt", "add_library(other b.cpp)\n");
+    EXPECT_FALSE(Plan("src", edit, refusal));
+    EXPECT_EQ(refusal.m_strFile, CleanPath(m_dir / "src/CMakeLists.txt"));
+    // A style's folder that is not above the files: their own folder only.
+    EXPECT_FALSE(Plan("src/other", edit, refusal));
 }
 
 // CMake's file API: a build folder without a reply is asked for one; a reply newer

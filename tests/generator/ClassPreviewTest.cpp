@@ -177,7 +177,11 @@ TEST_F(ClassPreviewTest, RefusedRunsGiveTheirMessageAndNoFiles)
         {"", "x", "Names of the class and his father are identical.\nThink again!"},
         {"2D", "x", "\"2D\" isn't definitly valid class name.\nThink again!"},
         {"CShape", "x/\xC4\x89", "ĉ"},
+        // A link at a target is what Create Files would refuse: the Preview says so
+        // instead of comparing with the file it leads to.
+        {"CShape", "linked", "linked.h is a link to ../outside.h; it is not replaced"},
     };
+    fs::create_symlink("../outside.h", m_dir.Path() / "linked.h");
     for (const auto& c : cases)
     {
         CClassSpec spec = m_spec;
@@ -190,7 +194,7 @@ TEST_F(ClassPreviewTest, RefusedRunsGiveTheirMessageAndNoFiles)
         EXPECT_TRUE(preview.m_header.m_strBytes.empty());
         EXPECT_TRUE(preview.m_header.m_strPath.empty());
     }
-    EXPECT_TRUE(DirectoryNames(m_dir.Path()).empty());
+    EXPECT_EQ(DirectoryNames(m_dir.Path()), std::vector<std::string>{"linked.h"});
 }
 
 TEST_F(ClassPreviewTest, StyledFilesAsARunInThatStyleWritesThem)

@@ -153,3 +153,71 @@ TEST(Format, FailuresNameTheirReason)
     EXPECT_EQ(FormatWithClangFormat("int x;\n", strPath),
               "--assume-filename=" + strPath + "\nint x;\n");
 }
+
+// A Qt class of the plain skeleton, formatted with the project's .clang-format, is
+// what clang-format itself would leave: --dry-run --Werror says nothing about it,
+// for several styles (Q_OBJECT once had a comment after it that broke the indent of
+// the lines after it).
+TEST(Format, FormattedQtClassIsLeftAsItIsByClangFormat)
+{
+    if (!HaveClangFormat())
+        GTEST_SKIP() << "clang-format is missing";
+    const std::vector<std::string> styles = {
+        "BasedOnStyle: LLVM\n",
+        "BasedOnStyle: Google\n",
+        "BasedOnStyle: WebKit\n",
+        "BasedOnStyle: Mozilla\n",
+        ReadFile(HALVERN_SOURCE_DIR "/.clang-format"),
+    };
+    for (const std::string& strStyle : styles)
+    {
+        CTempDir dir;
+        WriteFile(dir / ".clang-format", strStyle);
+        COutputStyle style;
+        style.m_nLineEnds = LineEnds::Lf;
+        style.m_nEncoding = TextEncoding::Utf8;
+        style.m_nGuard = GuardStyle::Macro;
+        style.m_strGuardPattern = "VIEWER_<Path>_";
+        style.m_strNamespace = "viewer";
+        style.m_nMembers = MemberStyle::Modern;
+        style.m_nBanner = BannerStyle::None;
+        style.m_nSkeleton = SkeletonForm::Plain;
+        style.m_nFormat = FormatTool::ClangFormat;
+        style.m_strStyleFolder = dir.Path().string();
+        style.m_nBaseInclude = BaseInclude::None;
+        CClassSpec spec;
+        spec.m_strClassName = "ItemView";
+        spec.m_strBaseClassName = "QWidget";
+        spec.m_strFileName = (dir.Path() / "itemview").string();
+        spec.m_bPrivateData = true;
+        CMoreOptions more;
+        more.m_bHasBase = true;
+        more.m_bParentTypedef = true;
+        CClassFiles files;
+        class CQuiet : public CHost
+        {
+            void ShowMessage(const std::string&) override {}
+            bool AskYesNo(const std::string&) override { return false; }
+            std::time_t Now() override { return kTestNow; }
+        } host;
+        ASSERT_TRUE(PrepareClassFiles(spec, host, files, style));
+        BuildClassFiles(spec, more, "// The viewer.\n",
+                        "// The viewer.\n\n#include \"<FileName>.h\"\n", kTestNow, files, style);
+        ASSERT_NE(files.m_strHeader.find("Q_OBJECT"), std::string::npos) << files.m_strHeader;
+        // The access lines are access lines still, not read as part of a statement.
+        for (const char* szAccess : {"public :", "private :", "\n    public:", "\n        public:"})
+            EXPECT_EQ(files.m_strHeader.find(szAccess), std::string::npos) << szAccess << "\n"
+                                                                           << files.m_strHeader;
+        for (const auto& [strPath, strBytes] :
+             {std::pair{files.m_strHeaderPath, files.m_strHeader},
+              std::pair{files.m_strImplementationPath, files.m_strImplementation}})
+        {
+            WriteFile(strPath, strBytes);
+            const std::string strLog = (dir.Path() / "log").string();
+            const std::string strCommand =
+                "clang-format --dry-run --Werror '" + strPath + "' >'" + strLog + "' 2>&1";
+            EXPECT_EQ(std::system(strCommand.c_str()), 0) << strStyle << ReadFile(strLog);
+            EXPECT_EQ(ReadFile(strLog), "") << strStyle << strBytes;
+        }
+    }
+}

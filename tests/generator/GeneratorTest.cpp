@@ -363,12 +363,10 @@ TEST_F(GeneratorTest, WriteFailureLeavesOldFilesIntact)
     EXPECT_EQ(DirectoryNames(m_dir.Path()), (std::vector<std::string>{"item.cpp", "item.h"}));
 }
 
-TEST_F(GeneratorTest, ReplacingFollowsLinksAndKeepsModes)
+TEST_F(GeneratorTest, ReplacingKeepsModes)
 {
-    fs::create_directory(m_dir.Path() / "real");
-    WriteFile(m_dir / "real/target.h", "old");
-    chmod((m_dir / "real/target.h").c_str(), 0640);
-    fs::create_symlink("real/target.h", m_dir.Path() / "item.h");
+    WriteFile(m_dir / "item.h", "old");
+    chmod((m_dir / "item.h").c_str(), 0640);
     m_host.m_answers = {true};
 
     const mode_t nOldMask = umask(022);
@@ -376,14 +374,52 @@ TEST_F(GeneratorTest, ReplacingFollowsLinksAndKeepsModes)
     umask(nOldMask);
     ASSERT_EQ(nResult, GenerationResult::Written);
 
-    EXPECT_TRUE(fs::is_symlink(m_dir.Path() / "item.h"));
-    EXPECT_NE(ReadFile(m_dir / "real/target.h").find("#ifndef __CItem_H"), std::string::npos);
+    EXPECT_NE(ReadFile(m_dir / "item.h").find("#ifndef __CItem_H"), std::string::npos);
     struct stat st;
-    stat((m_dir / "real/target.h").c_str(), &st);
+    stat((m_dir / "item.h").c_str(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     stat((m_dir / "item.cpp").c_str(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
-    EXPECT_EQ(DirectoryNames(m_dir.Path() / "real"), std::vector<std::string>{"target.h"});
+}
+
+// A link at a target (a project may commit one to any file of the user's) is refused
+// before anyone is asked, dangling or not, and nothing is written on either side.
+TEST_F(GeneratorTest, ALinkAtATargetIsRefusedUnasked)
+{
+    const struct
+    {
+        const char* szName;
+        const char* szLink;
+        const char* szText;
+    } cases[] = {
+        {"header to a file outside", "item.h", "../outside/rc"},
+        {"dangling implementation", "item.cpp", "../outside/nonexistent-rc"},
+        {"header to a file beside it", "item.h", "other.h"},
+    };
+    for (const auto& c : cases)
+    {
+        CTempDir outside;
+        fs::remove_all(m_dir.Path());
+        fs::create_directories(m_dir.Path() / "project");
+        fs::create_directory_symlink(outside.Path(), m_dir.Path() / "outside");
+        WriteFile(outside / "rc", "user's");
+        WriteFile(m_dir / "project/other.h", "other");
+        fs::create_symlink(c.szText, m_dir.Path() / "project" / c.szLink);
+        m_spec.m_strFileName = m_dir / "project/item";
+        m_host = CScriptedHost();
+        m_host.m_answers = {true, true};
+
+        EXPECT_EQ(Run(), GenerationResult::Failed) << c.szName;
+        EXPECT_TRUE(m_host.m_questions.empty()) << c.szName;
+        EXPECT_EQ(m_host.m_messages,
+                  std::vector<std::string>{m_dir / ("project/" + std::string(c.szLink)) +
+                                           " is a link to " + c.szText + "; it is not replaced"})
+            << c.szName;
+        EXPECT_EQ(DirectoryNames(outside.Path()), std::vector<std::string>{"rc"}) << c.szName;
+        EXPECT_EQ(ReadFile(outside / "rc"), "user's") << c.szName;
+        EXPECT_EQ(ReadFile(m_dir / "project/other.h"), "other") << c.szName;
+        EXPECT_EQ(DirectoryNames(m_dir.Path() / "project").size(), 2u) << c.szName;
+    }
 }
 
 TEST_F(GeneratorTest, AFileThatAppearsAfterTheQuestionsIsAskedAbout)

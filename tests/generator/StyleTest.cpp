@@ -122,12 +122,15 @@ TEST(Style, EveryKeyAndValueWritesItsGoldenBytes)
         {"file-names-as-typed", "file-names", "as-typed", "Shape.h", "Shape.cpp"},
         {"members-modern", "members", "modern", "shape.h", "shape.cpp"},
         {"members-modern-serial", "members", "modern", "shape.h", "shape.cpp", MfcKind::Serial},
+        {"skeleton-plain", "skeleton", "plain", "shape.h", "shape.cpp"},
+        {"skeleton-plain-serial", "skeleton", "plain", "shape.h", "shape.cpp", MfcKind::Serial},
+        {"guard-pattern", "guard-pattern", "LIB_<Path>_", "shape.h", "shape.cpp"},
     };
     for (const auto& c : cases)
     {
         COutputStyle style = With(c.szKey, c.szValue);
-        // A prefix shows only with a macro guard.
-        if (std::string_view(c.szGolden) == "guard-prefix")
+        // A prefix and a pattern show only with a macro guard.
+        if (std::string_view(c.szGolden).starts_with("guard-p"))
             style.m_nGuard = GuardStyle::Macro;
         CClassSpec spec = ShapeSpec();
         CMoreOptions more = ShapeMore();
@@ -301,7 +304,7 @@ TEST(Style, ValuesOutsideTheAcceptedOnesNameThem)
         {"guard", "once", "guard takes classic, pragma-once or macro, not \"once\""},
         {"header-extension", "hpp", "header-extension takes .h, .hpp, .hh or .hxx, not \"hpp\""},
         {"source-extension", ".C", "source-extension takes .cpp, .cc or .cxx, not \".C\""},
-        {"file-names", "upper", "file-names takes lower or as-typed, not \"upper\""},
+        {"file-names", "upper", "file-names takes lower, as-typed or snake-case, not \"upper\""},
         {"members", "LF", "members takes classic or modern, not \"LF\""},
         {"namespace", "geo::",
          "namespace takes a name such as geo::shapes (identifiers joined by "

@@ -361,3 +361,40 @@ TEST(VirtualFunctionsQtTest, QWidgetMatchesItsVirtualTable)
     EXPECT_EQ(listed.size(), listedOnce.size());
     EXPECT_EQ(listed, fromTable);
 }
+
+// The forms a project's checks ask for: trailing return types on every declaration
+// and definition, [[nodiscard]] on the const ones that return a value; and the plain
+// skeleton's definitions without rule lines or labels.
+TEST(OverrideBodyTest, FormsOfTheProjectsChecksAndThePlainSkeleton)
+{
+    CVirtualFunction paint = Function("paintEvent", {{"QPaintEvent *", "QPaintEvent *", "event"}});
+    CVirtualFunction data = Function(
+        "data", {{"const QModelIndex &", "const QModelIndex &", "index"}, {"int", "int", ""}}, true,
+        "QVariant");
+    data.m_bConst = true;
+    CVirtualFunction hint = Function("sizeHint", {}, false, "QSize");
+    hint.m_bConst = true;
+    CVirtualFunction take = Function("take", {{"QObject *", "QObject *", "object"}}, false, "bool");
+    take.m_bConst = true;
+    const std::vector<CVirtualFunction> overrides = {paint, data, hint, take};
+
+    CCodeForms forms;
+    forms.m_bTrailingReturns = true;
+    forms.m_bNodiscard = true;
+    const std::vector<COverrideSection> sections = OverrideSections(overrides, forms, false);
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections[0].m_strText,
+              "\tauto paintEvent(QPaintEvent* event) -> void override;\r\n"
+              "\t[[nodiscard]] auto data(const QModelIndex& index, int) const -> QVariant "
+              "override;\r\n"
+              "\t[[nodiscard]] auto sizeHint() const -> QSize override;\r\n"
+              "\tauto take(QObject* object) const -> bool override;\r\n");
+    EXPECT_EQ(
+        OverrideDefinitions({paint, hint}, "View", "QWidget", OverrideBody::Empty, forms, false),
+        "auto View::paintEvent(QPaintEvent* /*event*/) -> void\r\n{\r\n}\r\n"
+        "\r\n"
+        "auto View::sizeHint() const -> QSize\r\n{\r\n\treturn {};\r\n}\r\n");
+    forms.m_bTrailingReturns = false;
+    EXPECT_EQ(OverrideSections({hint}, forms)[0].m_strText,
+              "// Overrides:\r\n\t[[nodiscard]] QSize sizeHint() const override;\r\n");
+}

@@ -25,7 +25,9 @@ version=$("$gen" --version | sed 's/^halvern-gen //')
 run --version
 [ $code -eq 0 ] && [ "$out" = "halvern $version" ] && [ -z "$err" ] ||
     fail "--version: exit $code, out '$out', err '$err'"
-for help in --help -h --he "--help --version"; do
+# Anywhere on the line before "--", also after a document or Qt's options.
+for help in --help -h --he "--help --version" "mine.tpl --help" "-platform offscreen --help" \
+    "-display :7357 -h"; do
     # shellcheck disable=SC2086
     run $help
     [ $code -eq 0 ] && [ -z "$err" ] || fail "$help: exit $code, err '$err'"
@@ -35,8 +37,12 @@ for help in --help -h --he "--help --version"; do
     esac
 done
 
-# An unknown long option is a usage error with a hint, without a display.
-for args in "--bogus" "--versions" "--bogus mine.tpl" "--=x"; do
+run -platform offscreen --version
+[ $code -eq 0 ] && [ "$out" = "halvern $version" ] || fail "-platform offscreen --version: exit $code"
+
+# An unknown option is a usage error with a hint, without a display, wherever it is.
+for args in "--bogus" "--versions" "--bogus mine.tpl" "--=x" "mine.tpl --bogus" "-help" \
+    "-platform offscreen -x"; do
     # shellcheck disable=SC2086
     run $args
     [ $code -eq 2 ] && [ -z "$out" ] && [ "${err#halvern: unknown option}" != "$err" ] &&
@@ -47,7 +53,7 @@ run --versions
 [ "${err#*did you mean --version?}" != "$err" ] || fail "--versions gives no hint: '$err'"
 
 # Anything else is a document or Qt's business: no display, no window.
-for args in "mine.tpl --help" "mine.tpl" "-help" "-- --help" "-- -display :0"; do
+for args in "mine.tpl" "-- --help" "-- -display :0"; do
     # shellcheck disable=SC2086
     run $args
     [ $code -eq 1 ] && [ -z "$out" ] && [ "${err#*no display}" != "$err" ] ||
@@ -72,9 +78,21 @@ starts() {
 }
 starts --platform offscreen
 starts -platform offscreen -style fusion
+# A display that cannot be opened: exit 1 and one line naming it, not Qt's abort.
 run -display :7357 -reverse
-[ $code -ne 0 ] && [ "${err#*no display to show}" = "$err" ] && [ "${err#*:7357}" != "$err" ] ||
+[ $code -eq 1 ] && [ "$err" = "halvern: cannot open the X display :7357" ] ||
     fail "'-display :7357': exit $code, err '$err'"
+code=0
+err=$(cd "$work" && env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:7358 HOME="$work" \
+    XDG_STATE_HOME="$work" "$halvern" 2>&1 >/dev/null) || code=$?
+[ $code -eq 1 ] && [ "$err" = "halvern: cannot open the X display :7358" ] ||
+    fail "DISPLAY=:7358: exit $code, err '$err'"
+code=0
+err=$(cd "$work" && env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=no-such-wayland \
+    XDG_RUNTIME_DIR="$work" HOME="$work" XDG_STATE_HOME="$work" "$halvern" 2>&1 >/dev/null) ||
+    code=$?
+[ $code -eq 1 ] && [ "$err" = "halvern: cannot open the Wayland display no-such-wayland" ] ||
+    fail "WAYLAND_DISPLAY=no-such-wayland: exit $code, err '$err'"
 if command -v Xvfb >/dev/null 2>&1; then
     display=:$((4200 + $$ % 500))
     Xvfb "$display" -nolisten tcp >/dev/null 2>&1 &

@@ -31,8 +31,8 @@ field Maintainer | grep -qE '^[^<]+ <[^@>]+@[^>]+>$' || fail "Maintainer: $(fiel
 description=$(field Description)
 [ "$(printf '%s\n' "$description" | wc -l)" -ge 3 ] ||
     fail "Description has no long description: $description"
-# The version is the programs' own, "1.3.002" being 1.3.2 to dpkg.
-dpkg --compare-versions "$(field Version)" eq "$("$gen" --version | sed 's/^halvern-gen //')" ||
+# The version is the programs' own, spelt alike.
+[ "$(field Version)" = "$("$gen" --version | sed 's/^halvern-gen //')" ] ||
     fail "Version $(field Version) is not the version of halvern-gen"
 # dpkg-shlibdeps found the libraries the programs link.
 depends=$(field Depends)

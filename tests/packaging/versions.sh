@@ -1,17 +1,17 @@
 #!/bin/sh
 # versions.sh PROJECT_VERSION HALVERN_GEN METAINFO PAGE...: the version that the
-# programs print (IDS_VERSION) is the newest release of the metainfo, the one in
-# the manual pages' footers and, read as numbers, the project's version in CMake,
-# which the Debian package takes.
+# programs print (IDS_VERSION read as numbers) is the newest release of the
+# metainfo, the one in the manual pages' footers and the project's version in
+# CMake, which the Debian package takes, all spelt alike.
 set -u
 project_version=$1 gen=$2 metainfo=$3
 shift 3
 status=0
 version=$("$gen" --version | sed 's/^halvern-gen //')
 
-# 1.3.002 -> 1.3.2
-numbers() { printf '%s\n' "$1" | awk -F. '{ for (i = 1; i <= NF; i++) printf "%s%d", (i > 1 ? "." : ""), $i; print "" }'; }
-if [ "$(numbers "$version")" != "$(numbers "$project_version")" ]; then
+# One spelling wherever a package manager compares: the programs' --version,
+# CMake's project() (the Debian package's), the metainfo's release.
+if [ "$version" != "$project_version" ]; then
     echo "FAIL: halvern-gen says $version, CMake's project() $project_version" >&2
     status=1
 fi

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -321,4 +324,103 @@ TEST(CommitIntent, AnotherAccountsRecordAndTemporariesAreNeverActedOn)
         EXPECT_EQ(run.Pair(), "old h + old cpp") << c.szCase;
         EXPECT_EQ(DirectoryNames(run.dir.Path()), before) << c.szCase;
     }
+}
+
+// A run whose record travels as a seal on its implementation file's temporary (the one
+// moved last), killed at each step of its moves or cut off by a power cut before its
+// syncs, and what the next run makes of what it left: always one run's pair, and
+// nothing else beside it.
+TEST(CommitIntent, TheNextRunCompletesOrUndoesASealedRun)
+{
+    const struct
+    {
+        const char* szCase;
+        bool bNew;          // the targets did not exist
+        int nMoved;         // moves done before the kill
+        bool bTornCpp;      // the sealed temporary's bytes did not reach the disk
+        bool bForeign;      // the seal names a file that is not the run's
+        bool bAlive;        // its writer still runs
+        const char* szPair; // expected afterwards
+        std::size_t nNames; // entries in the folder afterwards
+    } cases[] = {
+        {"killed before the moves", false, 0, false, false, false, "new h + new cpp", 2},
+        {"killed after the header's swap", false, 1, false, false, false, "new h + new cpp", 2},
+        {"killed after the moves", false, 2, false, false, false, "new h + new cpp", 2},
+        {"new files, killed between", true, 1, false, false, false, "new h + new cpp", 2},
+        {"power cut before the sync", false, 0, true, false, false, "old h + old cpp", 2},
+        {"a seal of other files", false, 0, false, true, false, "old h + old cpp", 3},
+        {"writer alive", false, 1, false, false, true, "new h + old cpp", 4},
+    };
+    for (const auto& c : cases)
+    {
+        CTempDir dir;
+        const std::string strH = dir / "x.h", strCpp = dir / "x.cpp";
+        if (!c.bNew)
+        {
+            WriteFile(strH, "old h");
+            WriteFile(strCpp, "old cpp");
+        }
+        COwnedTemporary temps[2];
+        std::vector<CIntentEntry> entries = {MakeTemporary(temps[0], strH, "new h", c.bNew),
+                                             MakeTemporary(temps[1], strCpp, "new cpp", c.bNew)};
+        if (c.bForeign)
+            entries[0].m_strTarget = dir / "y.h";
+        const std::string strSeal = CommitIntentBytes(temps[1].Path(), entries);
+        ASSERT_EQ(fsetxattr(temps[1].Descriptor(), kCommitSealAttribute, strSeal.data(),
+                            strSeal.size(), 0),
+                  0);
+        // The header is swapped with the old one, which its temporary's name then holds.
+        if (c.nMoved >= 1)
+        {
+            ASSERT_EQ(renameat2(AT_FDCWD, temps[0].Path().c_str(), AT_FDCWD, strH.c_str(),
+                                c.bNew ? RENAME_NOREPLACE : RENAME_EXCHANGE),
+                      0);
+        }
+        if (c.nMoved >= 2)
+        {
+            ASSERT_EQ(rename(temps[1].Path().c_str(), strCpp.c_str()), 0);
+        }
+        if (c.bTornCpp)
+            fs::resize_file(temps[1].Path(), 3);
+        for (COwnedTemporary& temp : temps)
+            if (!c.bAlive)
+                temp.Release();
+
+        RecoverSealedCommits({strH, strCpp});
+
+        EXPECT_EQ(ReadFile(strH) + " + " + ReadFile(strCpp), c.szPair) << c.szCase;
+        EXPECT_EQ(DirectoryNames(dir.Path()).size(), c.nNames) << c.szCase;
+        char value[16];
+        EXPECT_LT(getxattr(strCpp.c_str(), kCommitSealAttribute, value, sizeof value), 0)
+            << c.szCase << ": the seal stays on the file in place";
+    }
+}
+
+// The checksum of the record is the same however the bytes are cut into pieces.
+TEST(CommitIntent, TheChecksumOfPiecesIsTheChecksumOfTheWhole)
+{
+    std::string strBytes;
+    for (int i = 0; i < 100; ++i)
+        strBytes += static_cast<char>(i * 37 + 11);
+    const std::uint64_t nWhole = ContentChecksum(strBytes);
+    for (const std::vector<std::size_t>& cuts : std::vector<std::vector<std::size_t>>{
+             {}, {1}, {7}, {8}, {9}, {3, 4, 5}, {1, 1, 1, 1, 1, 1, 1, 1, 1}, {16, 0, 33}})
+    {
+        CContentChecksum checksum;
+        std::size_t nAt = 0;
+        for (const std::size_t nCut : cuts)
+        {
+            checksum.Add(std::string_view(strBytes).substr(nAt, nCut));
+            nAt += nCut;
+        }
+        checksum.Add(std::string_view(strBytes).substr(nAt));
+        EXPECT_EQ(checksum.Value(), nWhole) << cuts.size() << " cuts";
+    }
+    // A byte changed or one more zero byte gives another checksum.
+    std::string strChanged = strBytes;
+    strChanged[50] ^= 1;
+    EXPECT_NE(ContentChecksum(strChanged), nWhole);
+    EXPECT_NE(ContentChecksum(strBytes + '\0'), nWhole);
+    EXPECT_NE(ContentChecksum(std::string(8, '\0')), ContentChecksum(std::string(7, '\0')))
+        << "trailing zero bytes";
 }

@@ -123,3 +123,18 @@ TEST(FileLock, AWaitInStepsCanBeGivenUp)
     EXPECT_EQ(nSteps, 3);
     EXPECT_TRUE(fs::exists(strLock));
 }
+
+// A lock file that is there when the lock is taken was left by a holder that was
+// killed; one the holder makes itself was not.
+TEST(FileLock, TellsWhetherItsFileWasLeftBehind)
+{
+    CTempDir dir;
+    const std::string strPath = dir / ".x.lock";
+    {
+        const CFileLock lock(strPath);
+        EXPECT_FALSE(lock.LeftBehind());
+    }
+    WriteFile(strPath, "");
+    const CFileLock lock(strPath);
+    EXPECT_TRUE(lock.LeftBehind());
+}

@@ -96,6 +96,31 @@ TEST(PathTest, TypedFileNameLowerCasesOnlyItsLastComponent)
     }
 }
 
+// The snake case of a learnt style: words split where the case changes, the folders
+// as typed.
+TEST(PathTest, SnakeCaseSplitsTheFinalComponentIntoWords)
+{
+    const struct
+    {
+        const char* szPath;
+        const char* szSnake;
+    } cases[] = {
+        {"lib/Store/KeyCounter", "lib/Store/key_counter"},
+        {"key_counter", "key_counter"},
+        {"HTTPServer2", "http_server2"},
+        {"parseURLNow", "parse_url_now"},
+        {"Key_Counter", "key_counter"},
+        {"my-Class name", "my_class_name"},
+        {"Dir/", "Dir/"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string strPath = c.szPath;
+        SnakeCaseFileName(strPath);
+        EXPECT_EQ(strPath, c.szSnake) << c.szPath;
+    }
+}
+
 TEST(PathTest, TypedFileNameBaseLosesDriveDirectoryAndExtension)
 {
     const struct

@@ -1,5 +1,6 @@
 #include "DesktopHost.h"
 
+#include "document/SettingsLocation.h"
 #include "framework/MessageBox.h"
 #include "framework/WaitBox.h"
 #include "resources/StringTable.h"
@@ -24,6 +25,11 @@ bool CDesktopHost::AskYesNo(const std::string& strText)
 void CDesktopHost::ShowNotice(const std::string& strText)
 {
     m_notices.push_back(strText);
+}
+
+std::string CDesktopHost::CacheFolder() const
+{
+    return CacheFolderPath();
 }
 
 std::time_t CDesktopHost::Now()

@@ -23,6 +23,7 @@ public:
     // Kept for the status bar, which tells them once the run is over.
     void ShowNotice(const std::string& strText) override;
     std::time_t Now() override;
+    std::string CacheFolder() const override;
     // The project's CMakeLists.txt a run wrote, for the status bar's report.
     void AlsoWrote(const std::string& strPath) override { m_strAlsoWrote = strPath; }
     const std::string& AlsoWritten() const { return m_strAlsoWrote; }

@@ -2,6 +2,7 @@
 
 #include "resources/StringTable.h"
 #include "support/EditDistance.h"
+#include "support/VersionNumbers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,12 +60,6 @@ constexpr CQtOption kQtOptions[] = {
     {"visual", true, true},
 };
 
-bool IsQtOption(std::string_view strName)
-{
-    return std::any_of(std::begin(kQtOptions), std::end(kQtOptions),
-                       [&](const CQtOption& option) { return option.m_strName == strName; });
-}
-
 // Our own long options, for the hint after an unknown one.
 constexpr std::string_view kOwnOptions[] = {"help", "version"};
 
@@ -75,7 +70,10 @@ bool WriteOut(std::string_view str)
 
 int UsageError(std::string_view strArg)
 {
-    const std::string_view strName = strArg.substr(2, strArg.find('=') - 2);
+    const std::size_t nDashes = strArg.starts_with("--") ? 2 : 1;
+    const std::string_view strName = strArg.substr(
+        nDashes, strArg.find('=') == std::string_view::npos ? std::string_view::npos
+                                                            : strArg.find('=') - nDashes);
     const std::string_view strNearest = NearestWord(strName, kOwnOptions);
     const std::string strHint =
         strNearest.empty() ? std::string() : " (did you mean --" + std::string(strNearest) + "?)";
@@ -87,36 +85,77 @@ int UsageError(std::string_view strArg)
 
 } // namespace
 
+namespace
+{
+
+// The Qt option strArg names ("-display", "--style=fusion"), or nullptr.
+const CQtOption* QtOptionOf(std::string_view strArg)
+{
+    std::string_view strName = strArg.substr(strArg.starts_with("--") ? 2 : 1);
+    strName = strName.substr(0, strName.find('='));
+    for (const CQtOption& option : kQtOptions)
+        if (option.m_strName == strName)
+            return &option;
+    return nullptr;
+}
+
+// Which of our own options strArg is, as getopt_long has it (an unambiguous start
+// of a long one stands for it): "--help", "--version", or empty.
+std::string_view OwnOption(std::string_view strArg)
+{
+    if (strArg == "-h" || strArg == "--help" || strArg == "--version")
+        return strArg == "-h" ? "--help" : strArg;
+    if (strArg.size() <= 2 || !strArg.starts_with("--") ||
+        strArg.find('=') != std::string_view::npos)
+        return {};
+    const std::string_view strStart = strArg.substr(2);
+    std::string_view strFound;
+    for (std::string_view strOwn : kOwnOptions)
+        if (strOwn.starts_with(strStart))
+        {
+            if (!strFound.empty())
+                return {};
+            strFound = strOwn;
+        }
+    return strFound == "help" ? "--help" : strFound == "version" ? "--version" : "";
+}
+
+} // namespace
+
 std::optional<int> AnswerInfoOption(int argc, const char* const* argv)
 {
-    if (argc < 2)
-        return std::nullopt;
-    std::string_view strArg = argv[1];
-    // An unambiguous start of a long option stands for it, as getopt_long has it.
-    if (strArg.size() > 2 && strArg.starts_with("--") && strArg.find('=') == std::string_view::npos)
+    // --help and --version are taken anywhere before "--", the first of them
+    // answering; any other word that starts with a dash and is none of Qt's options
+    // is a usage error. Documents and the values of Qt's options are passed over.
+    std::string_view strAnswer;
+    std::string_view strUnknown;
+    for (int i = 1; i < argc; ++i)
     {
-        const std::string_view strStart = strArg.substr(2);
-        const auto nMatches =
-            std::count_if(std::begin(kOwnOptions), std::end(kOwnOptions),
-                          [&](std::string_view strOwn) { return strOwn.starts_with(strStart); });
-        for (std::string_view strOwn : kOwnOptions)
-            if (nMatches == 1 && strOwn.starts_with(strStart))
-                strArg = strOwn == "help" ? "--help" : "--version";
+        const std::string_view strArg = argv[i];
+        if (strArg == "--")
+            break;
+        if (strArg.size() < 2 || !strArg.starts_with('-'))
+            continue;
+        if (const std::string_view strOwn = OwnOption(strArg); !strOwn.empty())
+        {
+            if (strAnswer.empty())
+                strAnswer = strOwn;
+            continue;
+        }
+        if (const CQtOption* pOption = QtOptionOf(strArg))
+        {
+            if (pOption->m_bValue && strArg.find('=') == std::string_view::npos)
+                ++i;
+            continue;
+        }
+        if (strUnknown.empty())
+            strUnknown = strArg;
     }
-    std::string strText;
-    if (strArg == "--help" || strArg == "-h")
-        strText = kUsage;
-    else if (strArg == "--version")
-        strText = "halvern " + std::string(LoadResString(IDS_VERSION)) + "\n";
-    else if (strArg.starts_with("--") && strArg != "--")
-    {
-        const std::string_view strName = strArg.substr(2, strArg.find('=') - 2);
-        if (IsQtOption(strName))
-            return std::nullopt;
-        return UsageError(strArg);
-    }
-    else
-        return std::nullopt;
+    if (strAnswer.empty())
+        return strUnknown.empty() ? std::nullopt : std::optional<int>(UsageError(strUnknown));
+    const std::string strText =
+        strAnswer == "--help" ? std::string(kUsage)
+                              : "halvern " + VersionNumbers(LoadResString(IDS_VERSION)) + "\n";
     return WriteOut(strText) ? 0 : 1;
 }
 

@@ -5,14 +5,13 @@
 #include <string_view>
 
 // halvern's own options, answered before any window system is touched, so that
-// they work without a display: --help (or -h) and --version print their text to
-// standard output; any other first argument of two dashes that is not one of Qt's
-// own options is a usage error. A document and Qt's options are left to the
-// application.
+// they work without a display: --help (or -h) and --version, anywhere before "--",
+// print their text to standard output; any other argument starting with a dash
+// that is not one of Qt's own options is a usage error. A document and Qt's options
+// are left to the application.
 
-// The exit status when the first argument is one of these options (0, 1 when
-// standard output could not be written, 2 for an unknown option); nothing
-// otherwise.
+// The exit status when the arguments hold one of these options (0, 1 when standard
+// output could not be written) or an unknown option (2); nothing otherwise.
 std::optional<int> AnswerInfoOption(int argc, const char* const* argv);
 
 // One of Qt's own options, named without its dash (Qt takes one or two).

@@ -11,6 +11,7 @@
 #include "framework/MDIFrameWnd.h"
 #include "framework/MessageBox.h"
 #include "framework/ResourceText.h"
+#include "framework/WaitBox.h"
 #include "generator/ClassRules.h"
 #include "generator/Generator.h"
 #include "resources/ResourceIds.h"
@@ -310,6 +311,22 @@ QString StyleFaultMessage(const CStyleFault& fault)
                                     .arg(strFile, QString::number(fault.m_nLine), strFault);
 }
 
+bool CNewClassDlg::WaitForOverrides()
+{
+    if (OverridesSettled())
+        return true;
+    CWaitBox box(this,
+                 ResString(IDS_WAITING_FOR_OVERRIDES)
+                     .arg(QString::fromStdString(Cp1252ToUtf8(m_classSpec.m_strBaseClassName))));
+    box.Begin();
+    // A moment short enough that the files are written soon after the list is there.
+    constexpr int kMoment = 30;
+    while (!OverridesSettled())
+        if (!box.WaitAMoment(kMoment))
+            return false;
+    return true;
+}
+
 void CNewClassDlg::OnOK()
 {
     // The button is disabled while a name is missing; whatever else asks for IDOK
@@ -335,6 +352,10 @@ void CNewClassDlg::OnOK()
         return;
     }
     style.m_style.m_bTextsEncoded = texts.m_bEncoded;
+    // The Preview may still be reading the base's virtual functions: the files wait
+    // for the list, whose ticks they take, unless the user cancels.
+    if (!WaitForOverrides())
+        return;
     CDesktopHost host(this);
     // The overrides ticked in the Preview go with the run, as halvern-gen's --override.
     m_moreDlg.m_options.m_overrides = ChosenOverrides(Cp1252ToUtf8(m_classSpec.m_strBaseClassName));

@@ -75,6 +75,9 @@ private:
     // box hold a character.
     void UpdateCreateButton();
     void SetSectionBoxes(bool bChecked);
+    // Waits, in the waiting box, until the Preview's list of overrides answers the
+    // run; false when the user cancelled.
+    bool WaitForOverrides();
     // Tells on the main window's status bar which files were written, with which
     // style file, the project's CMakeLists.txt the run wrote, and the run's notes.
     void ReportWritten(const CStyleInEffect& style, const std::vector<std::string>& notes,

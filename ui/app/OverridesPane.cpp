@@ -99,14 +99,20 @@ void COverridesPane::Follow(const std::string& strBase, const std::string& strHe
     m_pLookDelay->start(300);
 }
 
+void COverridesPane::LookNow()
+{
+    if (!m_pLookDelay->isActive())
+        return;
+    m_pLookDelay->stop();
+    Look();
+}
+
 void COverridesPane::Look()
 {
     const std::string strKey = LookKey(m_strWantedBase, m_strWantedHeader, m_wantedStyle);
     if (strKey == m_strLookKey)
         return;
     m_strLookKey = strKey;
-    if (m_strWantedBase != m_strBase)
-        m_choices.clear();
     m_strBase = m_strWantedBase;
     if (m_pProcess)
     {
@@ -127,7 +133,7 @@ void COverridesPane::Look()
         return;
     }
     if (!MakeBaseVirtualsQuery(m_strBase, m_strWantedHeader, m_wantedStyle, m_query,
-                               result.m_strError))
+                               result.m_strError, CacheFolderPath()))
     {
         Show(result);
         return;
@@ -216,8 +222,13 @@ void COverridesPane::Show(const CVirtualsResult& result)
         auto* pItem = new QListWidgetItem(QString::fromStdString(function.Declaration()) +
                                           (function.m_bPure ? QStringLiteral(" = 0") : QString()));
         pItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        const auto it = m_choices.find(function.Key());
-        const bool bTicked = it != m_choices.end() ? it->second : function.m_bPure;
+        bool bTicked = function.m_bPure;
+        if (const auto itBase = m_choices.find(m_strBase); itBase != m_choices.end())
+        {
+            const auto it = itBase->second.m_ticks.find(function.Key());
+            bTicked = it != itBase->second.m_ticks.end() ? it->second
+                                                         : bTicked && !itBase->second.m_bOthersOff;
+        }
         pItem->setCheckState(bTicked ? Qt::Checked : Qt::Unchecked);
         pItem->setToolTip(QString::fromStdString(std::string(AccessName(function.m_nAccess)) +
                                                  ", " + function.m_strClass));
@@ -246,9 +257,20 @@ void COverridesPane::OnItemChanged(QListWidgetItem* pItem)
     const int nRow = m_pList->row(pItem);
     if (nRow < 0 || static_cast<std::size_t>(nRow) >= m_functions.size())
         return;
-    m_choices[m_functions[static_cast<std::size_t>(nRow)].Key()] =
+    m_choices[m_strBase].m_ticks[m_functions[static_cast<std::size_t>(nRow)].Key()] =
         pItem->checkState() == Qt::Checked;
     emit ChoiceChanged();
+}
+
+void COverridesPane::KeepRunChoices(const std::string& strBase,
+                                    const std::vector<CVirtualFunction>& chosen)
+{
+    if (strBase.empty() || m_choices.contains(strBase))
+        return;
+    CBaseChoices& choices = m_choices[strBase];
+    for (const CVirtualFunction& function : chosen)
+        choices.m_ticks[function.Key()] = true;
+    choices.m_bOthersOff = true;
 }
 
 std::vector<CVirtualFunction> COverridesPane::Chosen(const std::string& strBase) const

@@ -21,7 +21,8 @@ class QTimer;
 // base's header in a process of its own, so that neither the Preview nor the dialogs
 // wait for it; a busy bar shows meanwhile, and the reason shows where there is no list
 // (no style, no header found, a header that does not parse). Pure functions start
-// ticked; the user's ticks stay while the base stays the same.
+// ticked; the user's ticks for a base stay while the pane lives, whatever bases were
+// named between.
 class COverridesPane : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,11 @@ public:
     // place or the style differ from the last look.
     void Follow(const std::string& strBase, const std::string& strHeaderPath,
                 const COutputStyle& style);
+    // Makes a look that Follow has put off until the typing stops now.
+    void LookNow();
+    // The overrides a run from strBase wrote: the ticks the list gets for that base
+    // while the user has not ticked any for it here.
+    void KeepRunChoices(const std::string& strBase, const std::vector<CVirtualFunction>& chosen);
     // The ticked functions, when the list is that of strBase; none otherwise.
     std::vector<CVirtualFunction> Chosen(const std::string& strBase) const;
 
@@ -75,7 +81,14 @@ private:
     std::string m_strBase;
     CVirtualsQuery m_query;
     std::vector<CVirtualFunction> m_functions;
-    // The user's ticks (true) and unticks (false) by function key, for the base shown.
-    std::map<std::string, bool> m_choices;
+    // The user's ticks (true) and unticks (false) by function key, for each base the
+    // pane has shown: a base named again gets them back. bOthersOff: the ticks are
+    // those of a run, which every function not named there was left out of.
+    struct CBaseChoices
+    {
+        std::map<std::string, bool> m_ticks;
+        bool m_bOthersOff = false;
+    };
+    std::map<std::string, CBaseChoices> m_choices;
     bool m_bFilling = false;
 };

@@ -13,6 +13,12 @@ std::function<std::vector<CVirtualFunction>(const std::string&)>& OverridesSourc
     static std::function<std::vector<CVirtualFunction>(const std::string&)> fnSource;
     return fnSource;
 }
+
+std::function<bool()>& SettledSource()
+{
+    static std::function<bool()> fnSettled;
+    return fnSettled;
+}
 } // namespace
 
 void NotifyRunChanged()
@@ -34,4 +40,14 @@ std::vector<CVirtualFunction> ChosenOverrides(const std::string& strBase)
 void SetOverridesSource(std::function<std::vector<CVirtualFunction>(const std::string&)> fnSource)
 {
     OverridesSource() = std::move(fnSource);
+}
+
+bool OverridesSettled()
+{
+    return !SettledSource() || SettledSource()();
+}
+
+void SetOverridesSettledSource(std::function<bool()> fnSettled)
+{
+    SettledSource() = std::move(fnSettled);
 }

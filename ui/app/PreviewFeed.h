@@ -28,6 +28,9 @@ struct CRunInputs
     // The document is a new one that nobody has typed into or saved: a style's own
     // texts take the place of its texts.
     bool m_bUntouchedNew = false;
+    // m_more holds the overrides the last run wrote (a document window's run), which
+    // the Preview's list ticks again for the same base.
+    bool m_bRunOverrides = false;
 };
 
 // The overrides of the base's virtual functions ticked in the open Preview window, for
@@ -36,3 +39,12 @@ std::vector<CVirtualFunction> ChosenOverrides(const std::string& strBase);
 
 // Where ChosenOverrides asks: the open Preview window; an empty function when it closes.
 void SetOverridesSource(std::function<std::vector<CVirtualFunction>(const std::string&)> fnSource);
+
+// Whether the open Preview window's list of overrides answers the run as the user has
+// it on the screen now; false while the list is still being read, so that Create Files
+// waits for it rather than write a class without the overrides the list would tick.
+// True without a Preview.
+bool OverridesSettled();
+
+// Where OverridesSettled asks: the open Preview window; an empty function when it closes.
+void SetOverridesSettledSource(std::function<bool()> fnSettled);

@@ -6,6 +6,7 @@
 #include "TolvaneMainFrame.h"
 #include "TolvaneView.h"
 #include "WindowPlacement.h"
+#include "document/SettingsLocation.h"
 #include "document/StyleFile.h"
 #include "document/StyleTexts.h"
 #include "framework/AccessibleFrame.h"
@@ -22,12 +23,14 @@
 #include "support/LineDiff.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QSplitter>
@@ -214,16 +217,29 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     connect(m_pOverrides, &COverridesPane::ChoiceChanged, this, &CPreviewWnd::RequestRefresh);
     SetOverridesSource([this](const std::string& strBase)
                        { return m_pOverrides->Chosen(strBase); });
+    SetOverridesSettledSource([this] { return AreOverridesSettled(); });
+    m_minuteTimer.setSingleShot(true);
+    m_minuteTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_minuteTimer, &QTimer::timeout, this, &CPreviewWnd::RequestRefresh);
 
     // The main window's keys work here too: New, Open, Save, the Little Help (F1),
     // the keys between the document windows.
     pMainFrame->ShareKeysWith(this);
 
     Refresh();
+    // Where it was left, unless that place now hides more of the main window than a
+    // place of its own would (the main window has moved or grown since).
+    const QRect beside = BesideMainFrame();
     if (const std::optional<QRect> stored = pMainFrame->StoredPreviewRect())
-        m_pPlacement->SetNormalFrameRect(WithReachableTitleBar(*stored, *this));
+    {
+        const QRect reachable = WithReachableTitleBar(*stored, *this);
+        const QRect frame = pMainFrame->frameGeometry();
+        const bool bPlaceAnew =
+            CanPlaceWindows() && CoveredArea(reachable, frame) > CoveredArea(beside, frame);
+        m_pPlacement->SetNormalFrameRect(bPlaceAnew ? beside : reachable);
+    }
     else
-        PlaceBesideMainFrame();
+        m_pPlacement->SetNormalFrameRect(beside);
     show();
     SetWindowOwner(this, pMainFrame);
 }
@@ -234,9 +250,10 @@ CPreviewWnd::~CPreviewWnd()
     DesktopFormatter().Forget(kPreviewFormatQueue);
     SetRunChangedListener({});
     SetOverridesSource({});
+    SetOverridesSettledSource({});
 }
 
-void CPreviewWnd::PlaceBesideMainFrame()
+QRect CPreviewWnd::BesideMainFrame() const
 {
     const QRect frame = m_pMainFrame->frameGeometry();
     QScreen* pScreen =
@@ -244,13 +261,18 @@ void CPreviewWnd::PlaceBesideMainFrame()
     const QRect screen = pScreen ? pScreen->availableGeometry() : QRect(0, 0, 1024, 768);
     const QSize wanted(std::clamp(screen.width() / 2, kMinimumWidth, kWantedWidth),
                        std::max(frame.height(), kWantedHeight));
-    // Over the main window it leaves the status bar and the frame below it uncovered.
-    int nKeepBottom = frame.bottom() - m_pMainFrame->geometry().bottom();
+    // Over the main window it leaves the title bar and the menu bar uncovered, and the
+    // status bar with the frame below it.
+    const QRect client = m_pMainFrame->geometry();
+    int nKeepTop = client.top() - frame.top();
+    if (const QMenuBar* pMenuBar = m_pMainFrame->menuBar(); pMenuBar && pMenuBar->isVisible())
+        nKeepTop += pMenuBar->height();
+    int nKeepBottom = frame.bottom() - client.bottom();
     if (const QStatusBar* pStatusBar = m_pMainFrame->StatusBar();
         pStatusBar && pStatusBar->isVisible())
         nKeepBottom += pStatusBar->height();
-    m_pPlacement->SetNormalFrameRect(
-        PlaceBeside(frame, screen, wanted, QSize(kMinimumWidth, kMinimumHeight), nKeepBottom));
+    return PlaceBeside(frame, screen, wanted, QSize(kMinimumWidth, kMinimumHeight), nKeepTop,
+                       nKeepBottom);
 }
 
 QRect CPreviewWnd::NormalFrameRect() const
@@ -296,19 +318,37 @@ bool CPreviewWnd::GatherRun(CRunInputs& inputs, QString& strNote) const
     return true;
 }
 
+bool CPreviewWnd::AreOverridesSettled()
+{
+    if (m_refreshTimer.isActive())
+        Refresh();
+    m_pOverrides->LookNow();
+    return !m_pOverrides->IsBusy();
+}
+
+void CPreviewWnd::FollowTheMinute()
+{
+    // A little past the minute's first millisecond, so that the clock reads the new one.
+    constexpr qint64 kMinuteMs = 60 * 1000;
+    constexpr qint64 kPast = 50;
+    const qint64 nNow = QDateTime::currentMSecsSinceEpoch();
+    m_minuteTimer.start(static_cast<int>(kMinuteMs - nNow % kMinuteMs + kPast));
+}
+
 void CPreviewWnd::Refresh()
 {
     m_refreshTimer.stop();
     m_sinceRefresh.start();
+    FollowTheMinute();
     QElapsedTimer cost;
     cost.start();
-    // clang-format works on the formatter's thread: the texts it has formatted
-    // already come from there, the others it is given after this build, which is then
-    // made again once they are done.
     // A rebuild that is not the answer to the formatter's work tries again where
     // clang-format could not be started.
     if (!std::exchange(m_bFormatterAnswered, false))
         DesktopFormatter().DropFailuresOfTheMachine();
+    // clang-format works on the formatter's thread: the texts it has formatted
+    // already come from there, the others it is given after this build, which is then
+    // made again once they are done.
     CKnownOnlyFormatter formatter(DesktopFormatter());
     const CClassPreview shown = m_preview;
     CRunInputs inputs;
@@ -333,10 +373,12 @@ void CPreviewWnd::Refresh()
         {
             style.m_style.m_bTextsEncoded = texts.m_bEncoded;
             const std::string strBase = Cp1252ToUtf8(inputs.m_spec.m_strBaseClassName);
+            if (inputs.m_bRunOverrides)
+                m_pOverrides->KeepRunChoices(strBase, inputs.m_more.m_overrides);
             inputs.m_more.m_overrides = m_pOverrides->Chosen(strBase);
-            m_preview =
-                PreviewClassFiles(inputs.m_spec, inputs.m_more, texts.m_strHeader,
-                                  texts.m_strImplementation, CurrentTime(), style, &formatter);
+            m_preview = PreviewClassFiles(inputs.m_spec, inputs.m_more, texts.m_strHeader,
+                                          texts.m_strImplementation, CurrentTime(), style,
+                                          CacheFolderPath(), &formatter);
             m_pOverrides->Follow(strBase, m_preview.m_header.m_strPath, style.m_style);
             m_bStyleTexts = texts.m_bFromStyle;
             m_bStyleNamesTexts = HasStyleTexts(style.m_style);

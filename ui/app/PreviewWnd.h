@@ -24,7 +24,8 @@ class QStackedWidget;
 // window's keys work in it too.
 //
 // It opens where it was last, else beside the main window where the screen has
-// room (BesidePlacement.h).
+// room (BesidePlacement.h); a place kept from before that now hides more of the main
+// window than a new one would is left for the new one.
 //
 // Like the Little Help it has no parent widget, so that the window-modal Create
 // Class and More dialogs leave it usable; the main window owns the object. Closing
@@ -45,6 +46,9 @@ public:
     bool IsRefreshPending() const { return m_refreshTimer.isActive(); }
     // True while the last rebuild waits for clang-format, the text of before showing.
     bool IsFormatting() const { return m_bFormatting; }
+    // Whether the list of overrides answers the inputs on the screen now: a pending
+    // rebuild and a look put off are made now; false while the list is being read.
+    bool AreOverridesSettled();
 
     // What is shown, for tests and the accessible tree.
     const CClassPreview& Preview() const { return m_preview; }
@@ -77,8 +81,11 @@ private:
     // The same, with the note that a class name is wanted while there is none.
     bool GatherRun(CRunInputs& inputs, QString& strNote) const;
     void ShowMessage(const QString& strText);
+    // Starts m_minuteTimer for the next change of the minute.
+    void FollowTheMinute();
     void ShowFile(const CPreviewFile& file, CCodeView* pView, QLabel* pState);
-    void PlaceBesideMainFrame();
+    // The place beside the main window that hides least of it (BesidePlacement.h).
+    QRect BesideMainFrame() const;
 
     CTolvaneMainFrame* m_pMainFrame;
     CWindowPlacement* m_pPlacement;
@@ -94,6 +101,8 @@ private:
     QLabel* m_pStatus;
     COverridesPane* m_pOverrides;
     QTimer m_refreshTimer;
+    // Fires when the minute changes: <Today> and the file states follow the clock.
+    QTimer m_minuteTimer;
     // How long the last rebuild took: the next waits a little longer when it was
     // slow, so that typing into long texts stays smooth.
     qint64 m_nLastCostMs = 0;

@@ -13,6 +13,7 @@
 #include "framework/PathBytes.h"
 #include "framework/ResourceText.h"
 #include "resources/ResourceIds.h"
+#include "support/ControlEscapes.h"
 #include "support/Path.h"
 
 #include <QDateTime>
@@ -76,7 +77,8 @@ constexpr std::size_t kMaxSkippedShown = 10;
 QString CopyName(const CRecoveryStore::COrigin& origin)
 {
     const QString strPath = PathForDisplay(PathFromBytes(origin.m_strDocumentPath));
-    QString strTitle = QString::fromStdString(origin.m_strTitle);
+    // A title comes from a file on disk: its control characters are shown escaped.
+    QString strTitle = QString::fromStdString(EscapeControls(origin.m_strTitle));
     if (strTitle.isEmpty())
         strTitle = strPath.isEmpty() ? ResString(IDS_DOC_UNTITLED) : QString();
     if (strPath.isEmpty())
@@ -89,7 +91,7 @@ QString CopyLine(const CRecoveryStore::CLeftCopy& copy)
     const QString strPath = PathForDisplay(PathFromBytes(copy.m_origin.m_strDocumentPath));
     // A companion of an older version names no title: a saved document's window had
     // its file's name.
-    QString strTitle = QString::fromStdString(copy.m_origin.m_strTitle);
+    QString strTitle = QString::fromStdString(EscapeControls(copy.m_origin.m_strTitle));
     if (strTitle.isEmpty())
         strTitle = strPath.isEmpty()
                        ? ResString(IDS_DOC_UNTITLED)

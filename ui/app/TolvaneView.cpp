@@ -29,6 +29,7 @@ bool CTolvaneView::PeekRun(CRunInputs& inputs, QString& strRefusal)
     fileInfo = saved;
     inputs.m_spec = m_classSpec;
     inputs.m_more = m_moreOptions;
+    inputs.m_bRunOverrides = true;
     inputs.m_bUntouchedNew = GetDocument()->IsUntouchedNew();
     return bRead;
 }

@@ -87,7 +87,48 @@ std::int64_t Distance(const QRect& a, const QRect& b)
     return std::abs(dx) + std::abs(dy);
 }
 
+// The screen rect shows most of itself on, else the one nearest to it.
+const QRect& ScreenOf(const QRect& rect, std::span<const QRect> screens)
+{
+    const QRect* pBest = &screens.front();
+    std::int64_t nBestArea = -1;
+    std::int64_t nBestDistance = 0;
+    for (const QRect& screen : screens)
+    {
+        const std::int64_t nArea =
+            Overlap(rect.left(), rect.width(), screen.left(), screen.width()) *
+            Overlap(rect.top(), rect.height(), screen.top(), screen.height());
+        const std::int64_t nDistance = Distance(MovedOnto(rect, screen, 1), rect);
+        if (nArea > nBestArea || (nArea == nBestArea && nArea == 0 && nDistance < nBestDistance))
+        {
+            pBest = &screen;
+            nBestArea = nArea;
+            nBestDistance = nDistance;
+        }
+    }
+    return *pBest;
+}
+
 } // namespace
+
+QRect FittedToScreens(const QRect& rect, std::span<const QRect> screens)
+{
+    if (screens.empty())
+        return rect;
+    const QRect& screen = ScreenOf(rect, screens);
+    QRect fitted = rect;
+    if (rect.width() > screen.width())
+    {
+        fitted.setLeft(screen.left());
+        fitted.setWidth(screen.width());
+    }
+    if (rect.height() > screen.height())
+    {
+        fitted.setTop(screen.top());
+        fitted.setHeight(screen.height());
+    }
+    return fitted;
+}
 
 namespace
 {
@@ -137,10 +178,11 @@ void WriteWindowRect(CProfileFile& settings, const QRect& rect, std::string_view
     settings.WriteInt(kSection, Key(strPrefix, "btm"), edge(rect.top(), rect.height()));
 }
 
-QRect WithReachableTitleBar(const QRect& rect, std::span<const QRect> screens, int nTitleHeight)
+QRect WithReachableTitleBar(const QRect& stored, std::span<const QRect> screens, int nTitleHeight)
 {
     if (screens.empty())
-        return rect;
+        return stored;
+    const QRect rect = FittedToScreens(stored, screens);
     // A window that fits on a screen but shows less than half of itself on the
     // screens goes wholly onto the screen nearest to it where it fits.
     const std::int64_t nArea = std::int64_t{std::max(rect.width(), 0)} * std::max(rect.height(), 0);
@@ -189,13 +231,14 @@ QRect WithReachableTitleBar(const QRect& rect, std::span<const QRect> screens, i
 
 QRect WithReachableTitleBar(const QRect& rect, const QWidget& window)
 {
-    // Where the compositor places the windows the rectangle's place is not applied:
-    // it is kept as it is, to be written back as it was read.
-    if (!CanPlaceWindows())
-        return rect;
     std::vector<QRect> screens;
     for (const QScreen* pScreen : QGuiApplication::screens())
         screens.push_back(pScreen->availableGeometry());
+    // Where the compositor places the windows the rectangle's place is not applied:
+    // it is kept as it is, to be written back as it was read; only a size larger than
+    // the screen is fitted.
+    if (!CanPlaceWindows())
+        return QRect(rect.topLeft(), FittedToScreens(rect, screens).size());
     const int nFrameTop = window.geometry().top() - window.frameGeometry().top();
     const int nTitleHeight =
         nFrameTop > 0 ? nFrameTop : window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
@@ -283,6 +326,13 @@ bool CWindowPlacement::eventFilter(QObject* pWatched, QEvent* pEvent)
         return false;
     switch (pEvent->type())
     {
+    case QEvent::ShowToParent:
+        // Where the compositor places the windows, a window gets its decorations'
+        // margins only after its Show event: one that is not resized after it has no
+        // other event to take them. (On X the window manager frames it later.)
+        if (CanPlaceWindows())
+            break;
+        [[fallthrough]];
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Expose:

@@ -32,18 +32,22 @@ bool HasWindowRect(const CProfileFile& settings, std::string_view strPrefix = {}
 // Writes the four keys, in the order "lft", "rgt", "top", "btm".
 void WriteWindowRect(CProfileFile& settings, const QRect& rect, std::string_view strPrefix = {});
 
-// rect where the user can see and reach it on screens. A window that would fit on a
-// screen but shows less than half of itself on the screens is moved wholly onto the
-// nearest screen where it fits. Otherwise, when its title bar (the top nTitleHeight
-// pixels) cannot be reached on any screen (less than a grip's width of it on one),
-// it is moved onto the nearest screen so that the title bar shows whole there, or
-// from its left end when the window is wider than the screen. A rectangle mostly on
+// rect no wider and no taller than the screen it shows most of itself on (else the
+// nearest): a side too long is cut to the screen's and starts where the screen does.
+QRect FittedToScreens(const QRect& rect, std::span<const QRect> screens);
+
+// rect where the user can see and reach it on screens, first fitted to them
+// (FittedToScreens): a window wider than the screen hides its close box. A window
+// that shows less than half of itself on the screens is moved wholly onto the
+// nearest screen. Otherwise, when its title bar (the top nTitleHeight pixels) cannot
+// be reached on any screen (less than a grip's width of it on one), it is moved onto
+// the nearest screen so that the title bar shows whole there. A rectangle mostly on
 // the screens with a title bar that can be reached comes back unchanged.
 QRect WithReachableTitleBar(const QRect& rect, std::span<const QRect> screens, int nTitleHeight);
 // The same on the desktop's screens (their space left free by panels), for window,
 // whose title bar is as high as its frame's top margin, or as the style draws one
 // before the window manager has framed it. Where the compositor places the windows,
-// rect comes back unchanged.
+// rect comes back at its place, only fitted in size.
 QRect WithReachableTitleBar(const QRect& rect, const QWidget& window);
 
 // Keeps a top-level window's normal frame rectangle: it follows the window while it

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QBitmap>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 #include <QToolButton>
 
 namespace
@@ -14,6 +16,51 @@ constexpr int kImageHeight = 15;
 constexpr QSize kButtonSize(24, 22);
 // The colour of the bitmap's background, which stands for the button's face.
 constexpr QRgb kButtonFaceInBitmap = 0xFFC0C0C0;
+
+// The message pane: a text longer than the pane is cut with an ellipsis (shown whole
+// as the pane's tooltip), never a reason for the window to grow; a screen reader reads
+// it whole.
+class CElidedLabel : public QLabel
+{
+public:
+    explicit CElidedLabel(QWidget* pParent) : QLabel(pParent)
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+    void SetText(const QString& strText)
+    {
+        setText(strText);
+        UpdateToolTip();
+    }
+
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+    QSize sizeHint() const override { return QSize(0, QLabel::sizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect rect = contentsRect();
+        const QString strShown = fontMetrics().elidedText(text(), Qt::ElideRight, rect.width());
+        style()->drawItemText(&painter, rect, static_cast<int>(alignment()), palette(), isEnabled(),
+                              strShown, foregroundRole());
+    }
+
+    void resizeEvent(QResizeEvent* pEvent) override
+    {
+        QLabel::resizeEvent(pEvent);
+        UpdateToolTip();
+    }
+
+private:
+    void UpdateToolTip()
+    {
+        const bool bCut = fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+        setToolTip(bCut ? text() : QString());
+    }
+};
 } // namespace
 
 CToolBar::CToolBar(QWidget* pParent) : QToolBar(pParent)
@@ -75,10 +122,9 @@ QToolButton* CToolBar::Button(unsigned nId) const
     return nullptr;
 }
 
-CStatusBar::CStatusBar(QWidget* pParent) : QStatusBar(pParent), m_pMessage(new QLabel(this))
+CStatusBar::CStatusBar(QWidget* pParent) : QStatusBar(pParent), m_pMessage(new CElidedLabel(this))
 {
     setSizeGripEnabled(true);
-    m_pMessage->setTextFormat(Qt::PlainText);
     addWidget(m_pMessage, 1);
 }
 
@@ -110,7 +156,7 @@ QString CStatusBar::IndicatorText(int nIndex) const
 
 void CStatusBar::SetMessageText(const QString& strText)
 {
-    m_pMessage->setText(strText);
+    static_cast<CElidedLabel*>(m_pMessage)->SetText(strText);
 }
 
 QString CStatusBar::MessageText() const

@@ -281,7 +281,15 @@ void CMDIChildWnd::closeEvent(QCloseEvent* pEvent)
         pEvent->ignore();
         return;
     }
+    // The window used before this one becomes active, not the next in the order the
+    // windows were made (Qt's choice, which the keys between the windows keep).
+    QMdiArea* pArea = mdiArea();
+    const QMdiArea::WindowOrder nOrder = pArea ? pArea->activationOrder() : QMdiArea::CreationOrder;
+    if (pArea)
+        pArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     QMdiSubWindow::closeEvent(pEvent);
+    if (pArea)
+        pArea->setActivationOrder(nOrder);
     // The window is deleted later; its document lets go of the view now, so that a
     // document whose last window closed is gone at once.
     if (pEvent->isAccepted() && pDocument)

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QShortcut>
 
+#include <algorithm>
+
 // The menu bars of the main window, the File menu's recent-file items and the
 // Window menu's list of document windows.
 
@@ -193,18 +195,20 @@ void CMDIFrameWnd::UpdateWindowList(QMenu* pMenu)
     m_windowListActions.push_back(pMenu->addSeparator());
     CMDIChildWnd* pActive = MDIGetActive();
     const QString strPrompt = ResString(IDS_PROMPT_MDI_CHILD);
-    int nNumber = 0;
-    for (CMDIChildWnd* pWindow : windows)
+    // Nine with their digit as access key; the others through More Windows. The active
+    // window is always one of the nine: past the ninth, it takes the ninth's place.
+    std::vector<CMDIChildWnd*> listed = windows;
+    if (listed.size() > static_cast<std::size_t>(kListedWindows))
     {
-        // Nine with their digit as access key; the others through More Windows.
-        if (nNumber == kListedWindows)
-        {
-            QAction* pMore = pMenu->addAction(ResString(IDS_MORE_WINDOWS));
-            pMore->setStatusTip(ResString(IDS_PROMPT_MORE_WINDOWS));
-            connect(pMore, &QAction::triggered, this, &CMDIFrameWnd::OnMoreWindows);
-            m_windowListActions.push_back(pMore);
-            break;
-        }
+        const bool bActiveListed = std::find(listed.begin(), listed.begin() + kListedWindows,
+                                             pActive) != listed.begin() + kListedWindows;
+        listed.resize(kListedWindows);
+        if (pActive && !bActiveListed)
+            listed.back() = pActive;
+    }
+    int nNumber = 0;
+    for (CMDIChildWnd* pWindow : listed)
+    {
         QAction* pAction = pMenu->addAction(
             QStringLiteral("&%1 %2").arg(++nNumber).arg(MenuEscaped(pWindow->windowTitle())));
         // Only the active window's item carries a mark, as a check.
@@ -219,6 +223,13 @@ void CMDIFrameWnd::UpdateWindowList(QMenu* pMenu)
                         ActivateFromList(pTarget);
                 });
         m_windowListActions.push_back(pAction);
+    }
+    if (windows.size() > listed.size())
+    {
+        QAction* pMore = pMenu->addAction(ResString(IDS_MORE_WINDOWS));
+        pMore->setStatusTip(ResString(IDS_PROMPT_MORE_WINDOWS));
+        connect(pMore, &QAction::triggered, this, &CMDIFrameWnd::OnMoreWindows);
+        m_windowListActions.push_back(pMore);
     }
 }
 

@@ -14,6 +14,8 @@ CSelectWindowDlg::CSelectWindowDlg(const QStringList& titles, int nActive, QWidg
     setWindowTitle(ResString(IDS_SELECT_WINDOW_TITLE));
     auto* pLabel = new QLabel(ResString(IDS_SELECT_WINDOW_LIST));
     pLabel->setBuddy(m_pList);
+    // The label names the list for screen readers too.
+    m_pList->setAccessibleName(WithoutMnemonic(pLabel->text()));
     m_pList->addItems(titles);
     if (nActive >= 0 && nActive < titles.size())
         m_pList->setCurrentRow(nActive);

@@ -11,6 +11,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cmath>
 
 CView::CView()
 {
@@ -59,14 +60,28 @@ namespace
 // cut off by the printer.
 constexpr double kMinimumMarginMm = 10;
 
+// The least margin in whole points that is still at least kMinimumMarginMm once the
+// page layout has rounded it to whole points and then to the printer's pixels, which
+// is where the text is drawn: 10 mm is 28.35 points, which would round to 28 points
+// and, at 96 dots an inch, to 37 pixels, 9.79 mm.
+double MinimumMarginPoints(int nResolution)
+{
+    const double dWanted = kMinimumMarginMm * 72.0 / 25.4;
+    const double dPixelsPerPoint = nResolution > 0 ? nResolution / 72.0 : 1.0;
+    double dPoints = std::ceil(dWanted);
+    while (std::round(dPoints * dPixelsPerPoint) / dPixelsPerPoint < dWanted)
+        ++dPoints;
+    return dPoints;
+}
+
 void KeepMinimumMargins(QPrinter& printer)
 {
-    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
-    printer.setPageMargins(QMarginsF(std::max(margins.left(), kMinimumMarginMm),
-                                     std::max(margins.top(), kMinimumMarginMm),
-                                     std::max(margins.right(), kMinimumMarginMm),
-                                     std::max(margins.bottom(), kMinimumMarginMm)),
-                           QPageLayout::Millimeter);
+    const double dLeast = MinimumMarginPoints(printer.resolution());
+    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Point);
+    printer.setPageMargins(
+        QMarginsF(std::max(margins.left(), dLeast), std::max(margins.top(), dLeast),
+                  std::max(margins.right(), dLeast), std::max(margins.bottom(), dLeast)),
+        QPageLayout::Point);
 }
 
 QSize DrawSize(const QPrinter& printer)

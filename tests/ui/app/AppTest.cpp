@@ -1113,6 +1113,41 @@ private slots:
         QVERIFY(QFileInfo(strPipe).exists());
     }
 
+    // A title read from a companion is shown with its control characters escaped, in
+    // the one question and in the list of several.
+    void RecoveryQuestionShowsControlCharactersEscaped_data()
+    {
+        QTest::addColumn<int>("nCopies");
+        QTest::newRow("one copy") << 1;
+        QTest::newRow("two copies") << 2;
+    }
+    void RecoveryQuestionShowsControlCharactersEscaped()
+    {
+        QFETCH(int, nCopies);
+        LeaveRecoveryCopy("2147480001-1", CompanionOf(QString(), "Tol\x1b]0;x\avan1"), "first");
+        if (nCopies == 2)
+            LeaveRecoveryCopy("2147480001-2", CompanionOf(QString(), "Tolvan2\t"), "second");
+        App().SetCommandLine(QString());
+        CModalAnswers answers;
+        QStringList lines;
+        answers.m_fnAnswerMessage = [&](QMessageBox& box)
+        {
+            lines = ListLines(box);
+            box.button(QMessageBox::No) ? box.button(QMessageBox::No)->click()
+                                        : box.defaultButton()->click();
+        };
+        answers.Run([&] { QVERIFY(App().InitInstance()); });
+        if (nCopies == 1)
+            QCOMPARE(answers.m_messages.value(0),
+                     QStringLiteral("Recover the unsaved changes to Tol\\x1b]0;x\\x07van1?"));
+        else
+        {
+            QCOMPARE(lines.size(), 2);
+            QVERIFY2(lines[0].startsWith("Tol\\x1b]0;x\\x07van1  -  "), qPrintable(lines[0]));
+            QVERIFY2(lines[1].startsWith("Tolvan2\\x09  -  "), qPrintable(lines[1]));
+        }
+    }
+
     // SIGTERM or SIGHUP, also while a dialog runs: the typed texts are kept in
     // recovery copies, the program ends as File > Exit ends it without asking, and the
     // next start offers the copies; Yes opens the documents with the typed texts.

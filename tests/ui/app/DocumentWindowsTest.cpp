@@ -261,7 +261,8 @@ private slots:
     }
 
     // Thirteen windows: the Window menu lists nine, each with its digit, and then More
-    // Windows, whose list holds all thirteen and makes the one chosen active.
+    // Windows, whose list (named by its label) holds all thirteen and makes the one
+    // chosen active.
     void MoreWindowsListsThemAll()
     {
         StartWithRestoredWindows(13);
@@ -281,20 +282,84 @@ private slots:
         CMDIChildWnd* pTwelfth = Windows()[11];
         pTwelfth->showMinimized();
         QStringList listed;
+        QString strListName;
         WhileModal([&] { pMore->trigger(); },
                    [&](QWidget& modal)
                    {
                        CEndIfOpen guard{modal};
                        auto& dlg = static_cast<CSelectWindowDlg&>(modal);
+                       strListName = dlg.List()->accessibleName();
                        for (int i = 0; i < dlg.List()->count(); ++i)
                            listed << dlg.List()->item(i)->text();
                        dlg.List()->setCurrentRow(11);
                        QTest::keyClick(dlg.List(), Qt::Key_Return);
                    });
         QCOMPARE(listed.size(), 13);
+        QCOMPARE(strListName, QStringLiteral("Select Window:"));
         QCOMPARE(listed[11], pTwelfth->windowTitle());
         QCOMPARE(Frame().MDIGetActive(), pTwelfth);
         QVERIFY(!pTwelfth->isMinimized());
+    }
+
+    // The Window menu always shows the active window among its nine, checked: in its
+    // place among the first nine, else in the ninth's.
+    void WindowMenuShowsTheActiveWindow_data()
+    {
+        QTest::addColumn<int>("nWindows");
+        QTest::addColumn<int>("nActive");
+        QTest::addColumn<int>("nItem");
+        QTest::newRow("ten, the tenth active") << 10 << 9 << 9;
+        QTest::newRow("thirteen, the twelfth active") << 13 << 11 << 9;
+        QTest::newRow("thirteen, the third active") << 13 << 2 << 3;
+        QTest::newRow("nine, the ninth active") << 9 << 8 << 9;
+    }
+    void WindowMenuShowsTheActiveWindow()
+    {
+        QFETCH(int, nWindows);
+        QFETCH(int, nActive);
+        QFETCH(int, nItem);
+        StartWithRestoredWindows(nWindows);
+        CMDIChildWnd* pActive = Windows()[static_cast<std::size_t>(nActive)];
+        Frame().MdiArea()->setActiveSubWindow(pActive);
+        QCoreApplication::processEvents();
+        QStringList checked;
+        QStringList numbered;
+        for (QMenu* pMenu : Frame().CurrentMenus())
+            if (pMenu->title() == QLatin1String("&Window"))
+            {
+                emit pMenu->aboutToShow();
+                for (QAction* pAction : pMenu->actions())
+                {
+                    if (pAction->text().startsWith(u'&') && pAction->text()[1].isDigit())
+                        numbered << pAction->text();
+                    if (pAction->isChecked())
+                        checked << pAction->text();
+                }
+            }
+        QCOMPARE(numbered.size(), std::min(nWindows, 9));
+        QCOMPARE(checked,
+                 QStringList{QStringLiteral("&%1 %2").arg(nItem).arg(pActive->windowTitle())});
+        QCOMPARE(bool(WindowMenuItem(QStringLiteral("&More Windows..."))), nWindows > 9);
+    }
+
+    // File > Close makes the window used before active, not the next one made:
+    // closing one after another goes back through the windows as they were used.
+    void FileCloseGoesBackToTheWindowUsedBefore()
+    {
+        StartWithRestoredWindows(5);
+        const std::vector<CMDIChildWnd*> windows = Windows();
+        for (std::size_t n : {3, 1})
+        {
+            Frame().MdiArea()->setActiveSubWindow(windows[n]);
+            QCoreApplication::processEvents();
+        }
+        // Used last to first: 2, 4, 5, 3, 1.
+        for (std::size_t n : {3, 4, 2, 0})
+        {
+            Frame().RunIfEnabled(ID_FILE_CLOSE);
+            QCoreApplication::processEvents();
+            QCOMPARE(Frame().MDIGetActive(), windows[n]);
+        }
     }
 
     // A screen reader finds each document window's window menu among its children, and

@@ -7,6 +7,7 @@
 #include "app/DesktopFormatter.h"
 #include "app/MoreDlg.h"
 #include "app/NewClassDlg.h"
+#include "app/OverridesPane.h"
 #include "app/PreviewWnd.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneDoc.h"
@@ -33,6 +34,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -97,6 +99,26 @@ const std::map<QString, int>& SectionIds()
         {"public functions", IDC_PUBLIC_FUNCTIONS},
     };
     return ids;
+}
+
+// A base class with two pure virtual functions and one that is not.
+constexpr const char* kShapeHeader = R"(#pragma once
+namespace geo {
+class Shape {
+public:
+    virtual ~Shape() = default;
+    virtual double area() const = 0;
+    virtual void scale(double factor) { (void)factor; }
+    virtual void draw() const = 0;
+};
+}
+)";
+
+void WriteText(const QString& strPath, const char* szText)
+{
+    QFile file(strPath);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(szText);
 }
 
 } // namespace
@@ -888,6 +910,104 @@ private slots:
                                               QStringLiteral(", texts: the document's"));
         QVERIFY(HeaderBytes().find("// Header File circle.hpp\n") != std::string::npos);
         QVERIFY(HeaderBytes().find("// mine\n") != std::string::npos);
+    }
+
+    // Create Files pressed as soon as the base is typed, with the Preview open: the
+    // files wait for the list of the base's virtual functions, in the waiting box,
+    // and get the pure ones it ticks; Cancel there writes nothing and leaves the
+    // dialog open. Create Class opened again for the same base finds the ticks of the
+    // run before, the user's own included.
+    void CreateFilesWaitsForTheOverrides_data()
+    {
+        QTest::addColumn<bool>("bCancel");
+        QTest::newRow("waits, then writes the pure ones") << false;
+        QTest::newRow("cancelled in the waiting box") << true;
+    }
+    void CreateFilesWaitsForTheOverrides()
+    {
+        QFETCH(bool, bCancel);
+        if (!QFile::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/libclang-14.so.1")))
+            QSKIP("libclang (libclang1-14) is not installed");
+        qputenv("XDG_CACHE_HOME", FilePath(QStringLiteral("cache")).toUtf8());
+        COverridesPane::SetParserProgram(QStringLiteral(HALVERN_PATH));
+        QVERIFY(QDir().mkpath(FilePath(QStringLiteral("geo"))));
+        WriteText(FilePath(QStringLiteral(".halvern-style")), "[style]\nmembers = modern\n");
+        WriteText(FilePath(QStringLiteral("geo/shape.h")), kShapeHeader);
+        Start();
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        QStringList waits;
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout,
+                [&]
+                {
+                    auto* pBox = qobject_cast<CWaitBox*>(QApplication::activeModalWidget());
+                    if (!pBox || (!waits.isEmpty() && !bCancel))
+                        return;
+                    QString strText;
+                    for (const QLabel* pLabel : pBox->findChildren<QLabel*>())
+                        strText += pLabel->text();
+                    waits << strText;
+                    if (bCancel)
+                        pBox->reject();
+                });
+        watch.start();
+        bool bStillOpen = false;
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME), QStringLiteral("Circle"));
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_BASE_CLASS_NAME),
+                         QStringLiteral("geo::Shape"));
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_FILE_NAME), QStringLiteral("circle"));
+                ClickThroughWindow(d.GetDlgItem(IDOK));
+                bStillOpen = d.isVisible();
+            });
+        QCOMPARE(waits,
+                 QStringList{QStringLiteral("Waiting for the virtual functions of geo::Shape...")});
+        QCOMPARE(bStillOpen, bCancel);
+        const QString strHeader = FilePath(QStringLiteral("circle.h"));
+        if (bCancel)
+        {
+            QVERIFY(!QFile::exists(strHeader));
+            return;
+        }
+        const QByteArray written = ReadAll(strHeader);
+        QVERIFY2(written.contains("double area() const override;") &&
+                     written.contains("void draw() const override;") && !written.contains("scale"),
+                 written.constData());
+
+        // Again: the list shows the run's ticks; the user adds scale() and takes draw()
+        // off, and a third run finds those. Each replaces the files.
+        CMessageBoxWatch replace;
+        for (int nRun = 0; nRun < 2; ++nRun)
+        {
+            QStringList ticked;
+            WithCreateClass(
+                [&](CNewClassDlg& d)
+                {
+                    if (!QTest::qWaitFor(
+                            [&] { return Settled() && !Preview()->OverridesPane()->IsBusy(); },
+                            20000))
+                        return;
+                    QListWidget* pList = Preview()->OverridesPane()->List();
+                    for (int n = 0; n < pList->count(); ++n)
+                        if (pList->item(n)->checkState() == Qt::Checked)
+                            ticked << pList->item(n)->text();
+                    if (nRun == 0)
+                        for (int n = 0; n < pList->count(); ++n)
+                            pList->item(n)->setCheckState(
+                                pList->item(n)->text().contains("area") ||
+                                        pList->item(n)->text().contains("scale")
+                                    ? Qt::Checked
+                                    : Qt::Unchecked);
+                    ClickThroughWindow(d.GetDlgItem(IDOK));
+                });
+            QCOMPARE(ticked,
+                     nRun == 0
+                         ? (QStringList{"double area() const = 0", "void draw() const = 0"})
+                         : (QStringList{"double area() const = 0", "void scale(double factor)"}));
+        }
     }
 
     void WithoutADocumentWindowItSaysWhatItNeeds()

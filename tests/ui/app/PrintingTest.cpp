@@ -196,8 +196,8 @@ private slots:
         QCOMPARE(range, qMakePair(1, nPrinted));
         for (double dMargin : {margins.left(), margins.top(), margins.right(), margins.bottom()})
             QVERIFY2(dMargin >= 10 - 0.01, qPrintable(QString::number(dMargin)));
-        // Where the words are on the first page, in points: 10 mm is 28.35 points, and
-        // a glyph's box may reach a little beyond the point its line starts at.
+        // Where the words are on the first page, in points: 10 mm is 28.35 points, the
+        // margin as the printer's pixels have it, not as the layout was asked for.
         const QString strBoxes =
             PdfTool(QStringLiteral("pdftotext"),
                     {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
@@ -208,7 +208,7 @@ private slots:
         for (const QRegularExpressionMatch& match : word.globalMatch(strBoxes))
         {
             ++nWords;
-            QVERIFY2(match.captured(1).toDouble() >= 27 && match.captured(2).toDouble() >= 27,
+            QVERIFY2(match.captured(1).toDouble() >= 28.34 && match.captured(2).toDouble() >= 28.34,
                      qPrintable(match.captured(0)));
         }
         QVERIFY(nWords > 0);

@@ -535,6 +535,27 @@ private slots:
             QCOMPARE(ReadWindowRect(App().Settings(), QRect()), stored);
         }
     }
+
+    // The Preview, open at the last exit, opens again at its stored size: nothing grows
+    // by the frame's margins from one start to the next.
+    void PreviewKeepsItsSizeOverStarts()
+    {
+        const QRect stored(100, 120, 640, 420);
+        {
+            CProfileFile settings = App().Settings();
+            WriteWindowRect(settings, stored, "preview");
+            settings.WriteInt(kWindowPlacementSection, "preview", 1);
+        }
+        for (int nRun = 0; nRun < 4; ++nRun)
+        {
+            QVERIFY(StartAcceptingAboutBox());
+            QPointer<CPreviewWnd> pPreview = Frame().PreviewWnd();
+            QVERIFY(pPreview && QTest::qWaitForWindowExposed(pPreview));
+            QTRY_COMPARE(pPreview->frameGeometry().size(), stored.size());
+            EndApplication();
+            QCOMPARE(ReadWindowRect(App().Settings(), QRect(), "preview"), stored);
+        }
+    }
 };
 
 int main(int argc, char** argv)

@@ -73,8 +73,9 @@ private slots:
         QCOMPARE(file.readAll(), QByteArray("[window]\nlft=100\nrgt=800\ntop=100\nbtm=600\n"));
     }
 
-    // A window that would fit but shows less than half of itself goes wholly onto the
-    // screen; otherwise only an unreachable title bar is mended.
+    // A window larger than its screen is fitted to it; one that shows less than half
+    // of itself goes wholly onto the screen; otherwise only an unreachable title bar
+    // is mended.
     void TitleBarIsMadeReachable_data()
     {
         QTest::addColumn<QRect>("rect");
@@ -90,8 +91,12 @@ private slots:
             << QRect(1024 - 48, 700, 700, 500) << one << QRect(1024 - 700, 768 - 500, 700, 500);
         QTest::newRow("mostly off below and right: wholly onto the screen")
             << QRect(2000, 1500, 600, 400) << one << QRect(1024 - 600, 768 - 400, 600, 400);
-        QTest::newRow("larger than the screen, mostly off, title bar within reach")
-            << QRect(900, 100, 1200, 500) << one << QRect(900, 100, 1200, 500);
+        QTest::newRow("wider than the screen, mostly off: fitted to it")
+            << QRect(900, 100, 1200, 500) << one << QRect(0, 100, 1024, 500);
+        QTest::newRow("wider than the screen, on it: fitted, the close box in sight")
+            << QRect(-50, 100, 1336, 600) << one << QRect(0, 100, 1024, 600);
+        QTest::newRow("larger than the second screen, on it: fitted to that one")
+            << QRect(1100, 50, 1400, 1100) << two << QRect(1024, 0, 1280, 1024);
         QTest::newRow("off to the left")
             << QRect(-5000, 100, 700, 500) << one << QRect(0, 100, 700, 500);
         QTest::newRow("off to the right")
@@ -100,10 +105,10 @@ private slots:
             << QRect(100, -30, 700, 500) << one << QRect(100, 0, 700, 500);
         QTest::newRow("below the screen")
             << QRect(100, 2000, 700, 500) << one << QRect(100, 768 - 500, 700, 500);
-        QTest::newRow("taller than the screen, below it: the title bar onto it")
-            << QRect(100, 2000, 700, 900) << one << QRect(100, 768 - 20, 700, 900);
-        QTest::newRow("far off the int range") << QRect(QPoint(-kFar, 10), QSize(kFar, 400)) << one
-                                               << QRect(QPoint(0, 10), QSize(kFar, 400));
+        QTest::newRow("taller than the screen, below it: fitted onto it")
+            << QRect(100, 2000, 700, 900) << one << QRect(100, 0, 700, 768);
+        QTest::newRow("far off the int range")
+            << QRect(QPoint(-kFar, 10), QSize(kFar, 400)) << one << QRect(0, 10, 1024, 400);
         QTest::newRow("on the second screen")
             << QRect(1500, 200, 700, 500) << two << QRect(1500, 200, 700, 500);
         QTest::newRow("off the second screen: onto it")

@@ -10,6 +10,7 @@
 #include "app/TolvaneMainFrame.h"
 #include "app/UsageClosedEvent.h"
 #include "app/UsageDlg.h"
+#include "framework/ControlBars.h"
 #include "framework/Dialog.h"
 #include "framework/DialogFace.h"
 #include "framework/FrameworkIds.h"
@@ -26,6 +27,7 @@
 #include <QShortcut>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -327,6 +329,37 @@ private slots:
         QCOMPARE(notes.m_nCount, 1);
         // The window opened again inside the dialog stays open after it.
         QVERIFY(m_pFrame->UsageDlg() && m_pFrame->UsageDlg()->isVisible());
+    }
+
+    // A status text wider than the window is cut, whole in the tooltip and for
+    // screen readers: the window keeps the width it has and can still be made
+    // narrower, and the lock panes stay in it.
+    void ALongStatusTextNeverWidensTheWindow()
+    {
+        m_pFrame->resize(800, 500);
+        QCoreApplication::processEvents();
+        const QString strLong =
+            QStringLiteral("Wrote mymodel.hpp and mymodel.cpp (style: /home/user/projects/"
+                           "models/.halvern-style); QAbstractItemModel is a QObject class: ") +
+            QString(200, u'x');
+        m_pFrame->SetMessageText(strLong);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_pFrame->width(), 800);
+        m_pFrame->resize(500, 500);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_pFrame->width(), 500);
+        CStatusBar* pBar = m_pFrame->StatusBar();
+        QCOMPARE(pBar->MessageText(), strLong);
+        const QList<QLabel*> panes = pBar->findChildren<QLabel*>();
+        const auto it = std::find_if(panes.begin(), panes.end(),
+                                     [&](const QLabel* pPane) { return pPane->text() == strLong; });
+        QVERIFY(it != panes.end());
+        QCOMPARE((*it)->toolTip(), strLong);
+        QVERIFY(pBar->rect().contains((*it)->geometry()));
+        for (const QLabel* pPane : panes)
+            QVERIFY(pBar->rect().contains(pPane->geometry()));
+        m_pFrame->SetMessageText(QStringLiteral("Ready"));
+        QCOMPARE((*it)->toolTip(), QString());
     }
 
     void ClosingTheMainWindowTakesTheLittleHelpWithIt()

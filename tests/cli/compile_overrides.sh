@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# compile_overrides.sh HALVERN_GEN: classes on bases that libclang reads build as
+# written. Each row is written by halvern-gen with --override all, with both forms of
+# body (empty and call-base), into a project of the modern preset, and its files
+# compile with g++ and clang++ at -std=c++17 -Wall -Wextra -Wpedantic -Werror (clang's
+# default warnings, -Wdefaulted-function-deleted among them, included). The bases:
+# parameters that are pointers to functions, member pointers and arrays, functions
+# returning such types, "..." (Callbacks); a base that cannot be copied through a
+# member (Counter: std::atomic, Owner: std::unique_ptr); one without a default
+# constructor (Named); a base named from the style's namespace (sinks::sink from
+# namespace mylog); a template's specialisation (sinks::base_sink<std::mutex>), in a
+# header named after another class; a Qt model whose overrides return a class its
+# header leaves incomplete and call functions it made private (without Qt 6's
+# development files that row is left out). Exit 77 when libclang is not installed.
+set -u
+gen=$1
+command -v g++ >/dev/null 2>&1 || { echo "g++ is missing"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CACHE_HOME=$work/cache
+failed=0
+fail() {
+    echo "FAIL: $*" >&2
+    failed=1
+}
+compilers="g++"
+command -v clang++ >/dev/null 2>&1 && compilers="$compilers clang++"
+warnings="-std=c++17 -Wall -Wextra -Wpedantic -Werror"
+qt_flags=""
+pkg-config --exists Qt6Widgets 2>/dev/null && qt_flags="$(pkg-config --cflags Qt6Widgets) -fPIC"
+
+project=$work/project
+mkdir -p "$project/include/mylog/sinks" "$project/shapes" "$project/src" "$project/sinks"
+cd "$project" || exit 1
+"$gen" --new-style . --preset modern >/dev/null || { echo "FAIL: --new-style"; exit 1; }
+sed -i 's/^namespace =.*/namespace = mylog/' .halvern-style
+cat >shapes/callbacks.h <<'EOF'
+#pragma once
+struct Slice;
+class Shape;
+class Callbacks
+{
+public:
+    Callbacks() = default;
+    Callbacks(const Callbacks&) = default;
+    Callbacks(Callbacks&&) = default;
+    Callbacks& operator=(const Callbacks&) = default;
+    Callbacks& operator=(Callbacks&&) = default;
+    virtual ~Callbacks() = default;
+    virtual void Release(void (*deleter)(const Slice&, void*)) = 0;
+    virtual void Member(int Shape::*pm, void (Shape::*mf)(int)) = 0;
+    virtual void Values(int (&arr)[4], const char* names[]) = 0;
+    virtual int (*ReturnsFn())(int) = 0;
+    virtual void Log(const char* fmt, ...) = 0;
+    virtual void Trace(const char* fmt, ...) { (void)fmt; }
+    virtual const char* (*Lookup(int key) const)[3] = 0;
+protected:
+    virtual void Hook(void (*)(int), int (*)[2]) {}
+private:
+    virtual void Secret(int) {}
+};
+EOF
+cat >shapes/counter.h <<'EOF'
+#pragma once
+#include <atomic>
+class Counter
+{
+public:
+    virtual ~Counter() = default;
+    virtual void Add(int n) = 0;
+    int Count() const { return m_nCount; }
+private:
+    std::atomic<int> m_nCount{0};
+};
+EOF
+cat >shapes/owner.h <<'EOF'
+#pragma once
+#include <memory>
+class Owner
+{
+public:
+    Owner() = default;
+    virtual ~Owner() = default;
+    virtual void Run() {}
+private:
+    std::unique_ptr<int> m_p;
+};
+EOF
+cat >shapes/named.h <<'EOF'
+#pragma once
+#include <string>
+#include <utility>
+class Named
+{
+public:
+    explicit Named(std::string strName) : m_strName(std::move(strName)) {}
+    virtual ~Named() = default;
+    virtual void Show() const {}
+private:
+    std::string m_strName;
+};
+EOF
+cat >include/mylog/sinks/sink.h <<'EOF'
+#pragma once
+#include <string>
+namespace mylog { namespace sinks {
+class sink
+{
+public:
+    sink() = default;
+    sink(const sink&) = default;
+    sink(sink&&) = default;
+    sink& operator=(const sink&) = default;
+    sink& operator=(sink&&) = default;
+    virtual ~sink() = default;
+    virtual void log(const std::string& msg) = 0;
+    virtual void flush() {}
+};
+template <typename Mutex>
+class base_sink : public sink
+{
+public:
+    base_sink() = default;
+    void log(const std::string& msg) final { (void)msg; sink_it_(); }
+protected:
+    virtual void sink_it_() = 0;
+    virtual void flush_(int level) { (void)level; }
+    Mutex mutex_;
+};
+} }
+EOF
+{
+    printf '[{"directory": "%s", "file": "src/x.cpp",\n' "$project"
+    printf '  "command": "c++ -Ishapes -Iinclude %s -c src/x.cpp"}]\n' "$qt_flags"
+} >compile_commands.json
+
+# NAME | BASE | STEM | qt for a Qt row
+rows=(
+    "Handler|Callbacks|src/handler|"
+    "CounterX|Counter|src/counterx|"
+    "OwnerX|Owner|src/ownerx|"
+    "NamedX|Named|src/namedx|"
+    "counting_sink|sinks::sink|sinks/counting_sink|"
+    "mutex_sink|sinks::base_sink<std::mutex>|sinks/mutex_sink|"
+    "MyModel|QAbstractListModel|src/mymodel|qt"
+)
+n=0
+for body in empty call-base; do
+    sed -i "s/^override-body = .*/override-body = $body/" .halvern-style
+    for row in "${rows[@]}"; do
+        IFS='|' read -r name base stem qt <<<"$row"
+        if [ "$qt" = qt ] && [ -z "$qt_flags" ]; then
+            echo "skipped $name: no Qt 6 development files"
+            continue
+        fi
+        n=$((n + 1))
+        "$gen" -c "$name" -b "$base" -f "$stem" --override all -y >"$work/out" 2>"$work/err"
+        status=$?
+        if grep -q "needs libclang" "$work/err"; then
+            echo "libclang is not installed"
+            exit 77
+        fi
+        [ "$status" = 0 ] || { fail "$name ($body): exit $status: $(cat "$work/err")"; continue; }
+        source=$(ls "$stem".cpp 2>/dev/null)
+        [ -n "$source" ] || { fail "$name ($body): no $stem.cpp"; continue; }
+        printf '#include "%s.hpp"\nint main()\n{\n    return 0;\n}\n' "$(basename "$stem")" >"$work/main.cpp"
+        for cxx in $compilers; do
+            # shellcheck disable=SC2086
+            $cxx $warnings -Ishapes -Iinclude -Isrc -I"$(dirname "$stem")" $qt_flags \
+                -c "$source" -o "$work/class-$n.o" 2>"$work/log" ||
+                fail "$name ($body, $cxx): $(head -c 2000 "$work/log")"
+        done
+    done
+done
+exit "$failed"
