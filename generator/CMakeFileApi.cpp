@@ -84,13 +84,20 @@ bool IsReplyFileName(const std::string& strName)
            strName != "..";
 }
 
-bool DefinitionInReply(const std::string& strBuild, const std::string& strSourceFolder,
-                       std::string_view strTarget, CReplyDefinition& definition)
+// The index a number stands for, or npos when it is none.
+std::size_t IndexOf(const CJsonValue& value)
+{
+    std::size_t n = 0;
+    return value.AsIndex(n) ? n : static_cast<std::size_t>(-1);
+}
+
+// The reply file of a target, read; the time of the reply's index.
+bool TargetInReply(const std::string& strBuild, const std::string& strSourceFolder,
+                   std::string_view strTarget, CJsonValue& details, long long& nReplyTime)
 {
     const std::string strReply = strBuild + std::string(kReply);
     if (!IsOwnFolder(strReply))
         return false;
-    // The newest index names the reply's files.
     std::string strIndex;
     for (const std::string& strName : Names(strReply))
         if (strName.starts_with("index-") && strName.ends_with(".json"))
@@ -111,28 +118,11 @@ bool DefinitionInReply(const std::string& strBuild, const std::string& strSource
         {
             if (target["name"].AsString() != strTarget)
                 continue;
-            CJsonValue details;
             const std::string& strFile = target["jsonFile"].AsString();
             if (!IsReplyFileName(strFile) || !ReadJson(strReply + "/" + strFile, details))
                 return false;
-            // The target's backtrace is the node of the command that defined it.
-            const CJsonValue& graph = details["backtraceGraph"];
-            // Each number is checked to be an index before it is one.
-            std::size_t nBacktrace = 0, nFile = 0, nLine = 0;
-            if (!details["backtrace"].AsIndex(nBacktrace))
-                return false;
-            const CJsonValue& node = graph["nodes"][nBacktrace];
-            if (!node["file"].AsIndex(nFile) || !node["line"].AsIndex(nLine) || nLine < 1)
-                return false;
-            const std::string& strDefined = graph["files"][nFile].AsString();
-            if (strDefined.empty())
-                return false;
-            definition.m_strBuildFolder = strBuild;
-            definition.m_strFile = CleanPath(strDefined, strSourceFolder);
-            definition.m_nLine = nLine;
             const CFileStamp reply = FileStampOf(strReply + "/" + strIndex);
-            definition.m_nReplyTime =
-                reply.m_nModifiedSeconds * 1000000000LL + reply.m_nModifiedNanoseconds;
+            nReplyTime = reply.m_nModifiedSeconds * 1000000000LL + reply.m_nModifiedNanoseconds;
             return true;
         }
     return false;
@@ -140,12 +130,44 @@ bool DefinitionInReply(const std::string& strBuild, const std::string& strSource
 
 } // namespace
 
-bool FindReplyDefinition(const std::string& strSourceFolder, std::string_view strTarget,
-                         CReplyDefinition& definition)
+bool FindReplyTarget(const std::string& strSourceFolder, std::string_view strTarget,
+                     CReplyTarget& target)
 {
     for (const std::string& strBuild : BuildFolders(strSourceFolder))
-        if (DefinitionInReply(strBuild, strSourceFolder, strTarget, definition))
-            return true;
+    {
+        CJsonValue details;
+        target = CReplyTarget();
+        if (!TargetInReply(strBuild, strSourceFolder, strTarget, details, target.m_nReplyTime))
+            continue;
+        target.m_strBuildFolder = strBuild;
+        const CJsonValue& graph = details["backtraceGraph"];
+        const std::size_t nNodes = graph["nodes"].Elements().size();
+        for (const CJsonValue& source : details["sources"].Elements())
+        {
+            CReplySource added;
+            added.m_strPath = CleanPath(source["path"].AsString(), strSourceFolder);
+            // Each node names its file, line and command, and its caller as parent.
+            std::size_t nNode = IndexOf(source["backtrace"]);
+            for (std::size_t nFrames = 0; nNode < nNodes && nFrames < 64; ++nFrames)
+            {
+                const CJsonValue& node = graph["nodes"][nNode];
+                CReplyFrame frame;
+                const std::size_t nFile = IndexOf(node["file"]);
+                const std::size_t nCommand = IndexOf(node["command"]);
+                const std::size_t nLine = IndexOf(node["line"]);
+                if (nFile >= graph["files"].Elements().size())
+                    break;
+                frame.m_strFile = CleanPath(graph["files"][nFile].AsString(), strSourceFolder);
+                frame.m_nLine = nLine == static_cast<std::size_t>(-1) ? 0 : nLine;
+                if (nCommand < graph["commands"].Elements().size())
+                    frame.m_strCommand = graph["commands"][nCommand].AsString();
+                added.m_backtrace.push_back(std::move(frame));
+                nNode = IndexOf(node["parent"]);
+            }
+            target.m_sources.push_back(std::move(added));
+        }
+        return true;
+    }
     return false;
 }
 

@@ -7,12 +7,15 @@
 #include <string_view>
 #include <vector>
 
-// Adding a run's new files to the source list of a CMake target: the CMakeLists.txt
-// that defines the target is found, read with the CMake lexer (support/CMakeLexer.h)
-// and given the paths in its own layout. What cannot be edited safely (sources given
-// by a variable, a glob or a generator expression, a definition inside if(),
-// foreach(), function() or macro(), a target defined twice) is refused with the line
-// that shows why, and nothing is edited.
+// Adding a run's new files to the source list of a CMake target: the list is found
+// as CMake's file API reply or a reader tells it, and given the paths in its own
+// form: the prefix and quotes of the listed file nearest to them, their sorted
+// place, one per line or on the line. Where an edit would be a guess (a variable set
+// more than once under different conditions, a list a function makes or changes, a
+// generator expression, a list inside foreach(), while(), function() or macro(), a
+// target defined twice outside the branches of one if()) it is refused with the line
+// that shows why, and nothing is edited. A file(GLOB) that matches the new files
+// already needs no edit.
 
 // Why a CMakeLists.txt is not edited: "FILE:LINE: REASON".
 struct CCMakeRefusal
@@ -27,12 +30,14 @@ struct CCMakeRefusal
 // The edit of one CMakeLists.txt text.
 struct CSourceListEdit
 {
-    std::string m_strText;             // the edited text; the old one when nothing is added
-    std::vector<std::string> m_added;  // the paths added, as written into the file
-    std::vector<std::string> m_listed; // the paths the target lists already
-    std::size_t m_nAddedLines = 0;     // how many lines the edit adds
-    std::size_t m_nLine = 0;           // the line of the command that was edited
-    std::size_t m_nDefinitionLine = 0; // the line of the target's definition; 0: elsewhere
+    std::string m_strText;              // the edited text; the old one when nothing is added
+    std::vector<std::string> m_added;   // the paths added, as written into the file
+    std::vector<std::string> m_listed;  // the paths the target lists already
+    std::vector<std::string> m_matched; // the paths a file(GLOB) of the target matches
+    std::string m_strMatchedBy;         // "file(GLOB ...) on line 3"
+    std::size_t m_nAddedLines = 0;      // how many lines the edit adds
+    std::size_t m_nLine = 0;            // the line of the command that was edited
+    std::size_t m_nDefinitionLine = 0;  // the line of the target's definition; 0: elsewhere
 };
 
 enum class SourceListResult
@@ -69,16 +74,20 @@ struct CCMakeEdit
 };
 
 // Plans adding the files strFiles (paths as given, in the order header,
-// implementation) to target strTarget: the CMakeLists.txt that defines the target or
-// holds a target_sources() for it is looked for from the files' folder upwards, up
-// to and including strTopFolder (absolute; the folder of the style in effect), never
-// above it: when it is not above the files, in the files' own folder only, and when
-// it is empty, up to the nearest folder whose CMakeLists.txt calls project(). A
-// CMakeLists.txt that is a symbolic link is refused, not followed. Where a configured
-// build folder of the project has CMake's file API reply (CMakeFileApi.h), a reply
-// written after the file last changed must name the same definition; with
-// bAskForReply the build folders without one get the query that asks for it.
-// False with the refusal when no such file is found or it cannot be edited.
+// implementation) to target strTarget. CMake's own answer comes first: where a
+// configured build folder of the project has a file API reply (CMakeFileApi.h)
+// written after the CMake files last changed, the command that added the target's
+// source nearest to the new files is the one edited, in whichever file it is.
+// Else the CMakeLists.txt files from the files' folder upwards are read as a reader
+// follows them (CMakeScript.h), and the nearest one with a command for the target
+// is edited: the target's own definition, a target_sources(), or a set() or list()
+// of a variable they use. The search goes up to and including strTopFolder
+// (absolute; the folder of the style in effect), never above it: when it is not
+// above the files, in the files' own folder only, and when it is empty, up to the
+// nearest folder whose CMakeLists.txt calls project(). A CMakeLists.txt that is a
+// symbolic link is refused, not followed. With bAskForReply the build folders
+// without a reply get the query that asks for it.
+// False with the refusal when no such file is found or an edit would be a guess.
 bool PlanCMakeEdit(std::string_view strTarget, const std::vector<std::string>& strFiles,
                    const std::string& strTopFolder, CCMakeEdit& edit, CCMakeRefusal& refusal,
                    bool bAskForReply = false);

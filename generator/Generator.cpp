@@ -781,6 +781,15 @@ bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host, 
          bTellListed ? edit.m_edit.m_listed : std::vector<std::string>())
         host.ShowNotice(edit.m_strShown + ": target " + edit.m_strTarget + " lists " + strListed +
                         " already; it is not added again");
+    // Files a file(GLOB) of the target matches are CMake's to add when it runs again.
+    if (bTellListed && !edit.m_edit.m_matched.empty())
+    {
+        std::string strFiles;
+        for (const std::string& strMatched : edit.m_edit.m_matched)
+            strFiles += (strFiles.empty() ? "" : " and ") + strMatched;
+        host.ShowNotice(edit.m_strShown + ": target " + edit.m_strTarget + ": " + strFiles +
+                        " already matched by " + edit.m_edit.m_strMatchedBy);
+    }
     files.m_cmake = std::move(edit);
     return true;
 }
@@ -944,9 +953,18 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                             }
                             commit.push_back(&*lists);
                         }
-                        if (CommitTogether(commit, strIntentPath,
-                                           [&host, bAskNow](const std::string& strPath)
-                                           { return bAskNow && AskReplace(strPath, host); }))
+                        // A target that appeared meanwhile as a link is refused, not
+                        // asked about.
+                        const auto mayReplace = [&](const std::string& strPath)
+                        {
+                            for (std::size_t i = 0; i < 2; ++i)
+                                if (strPath == targets[i])
+                                    RefuseLinkAt(folders[i].Descriptor(),
+                                                 std::string(FileNameOf(strPath)), strPath,
+                                                 "replaced");
+                            return bAskNow && AskReplace(strPath, host);
+                        };
+                        if (CommitTogether(commit, strIntentPath, mayReplace))
                         {
                             result = GenerationResult::Written;
                             if (lists)

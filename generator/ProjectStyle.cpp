@@ -130,7 +130,7 @@ std::vector<std::string> TargetSources(const std::string& strLists, const std::s
              command.m_strLowered != "target_sources") ||
             command.m_args.empty())
             continue;
-        std::vector<std::string>& sources = targets[command.m_args[0].m_strValue];
+        std::vector<std::string>& sources = targets[std::string(command.m_args[0].m_strValue)];
         for (std::size_t i = 1; i < command.m_args.size(); ++i)
         {
             const CCMakeArgument& arg = command.m_args[i];
@@ -371,16 +371,14 @@ std::string WithYearVariable(const std::string& strLine)
     return str;
 }
 
-// One line of the opening block over all files that have it: the line most of them
-// have, else the one most have once their years are <Year>; else, on a copyright line, the part
-// where they differ as <Author>; else empty (no convention).
+// One line of the opening block over all files that have it: the line itself where
+// they all agree, else the one most have once their years are <Year>; else, on a copyright line,
+// the part where they differ as <Author>; else empty (no convention).
 std::string MergedLine(const std::vector<std::string>& lines)
 {
-    std::map<std::string, std::size_t> same;
-    for (const std::string& strLine : lines)
-        ++same[strLine];
-    if (const auto [strLine, n] = Majority(same, lines.size()); n > 0)
-        return strLine;
+    if (std::all_of(lines.begin(), lines.end(),
+                    [&](const std::string& strLine) { return strLine == lines.front(); }))
+        return lines.front();
     std::vector<std::string> variants;
     std::map<std::string, std::size_t> counts;
     for (const std::string& strLine : lines)
@@ -861,8 +859,10 @@ CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputSty
             ++nMacros;
             const std::string strName(FileNameOf(pFile->m_strPath));
             const std::string strPath = RelativePath(pFile->m_strPath, strIncludeRoot);
+            // A path that is the file name alone is the file name.
             for (const auto& [strVariable, strValue] :
-                 {std::pair{kGuardPath, MacroGuard("", strPath)},
+                 {std::pair{kGuardPath,
+                            strPath == strName ? std::string() : MacroGuard("", strPath)},
                   std::pair{kGuardFile, MacroGuard("", strName)}})
             {
                 const std::size_t nAt = strGuard.rfind(strValue);

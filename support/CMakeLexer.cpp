@@ -14,9 +14,9 @@ public:
         : m_strText(strText), m_file(file), m_error(error)
     {
         m_lineStarts.push_back(0);
-        for (std::size_t i = 0; i < strText.size(); ++i)
-            if (strText[i] == '\n')
-                m_lineStarts.push_back(i + 1);
+        for (std::size_t i = strText.find('\n'); i != std::string_view::npos;
+             i = strText.find('\n', i + 1))
+            m_lineStarts.push_back(i + 1);
     }
 
     bool Read()
@@ -53,11 +53,17 @@ private:
     // break, alone it is space.
     static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-    std::size_t LineOf(std::size_t nPos) const
+    // The reader moves forward, so the line of a position is looked for from the line
+    // asked last.
+    std::size_t LineOf(std::size_t nPos)
     {
-        return static_cast<std::size_t>(
-            std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), nPos) -
-            m_lineStarts.begin());
+        if (m_nLineAsked >= m_lineStarts.size() || m_lineStarts[m_nLineAsked] > nPos)
+            m_nLineAsked = static_cast<std::size_t>(
+                std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), nPos) -
+                m_lineStarts.begin() - 1);
+        while (m_nLineAsked + 1 < m_lineStarts.size() && m_lineStarts[m_nLineAsked + 1] <= nPos)
+            ++m_nLineAsked;
+        return m_nLineAsked + 1;
     }
 
     bool Fail(std::size_t nPos, std::string strReason)
@@ -84,7 +90,7 @@ private:
     }
 
     // Reads the bracket text opened at m_nPos; its content goes to pContent.
-    bool ReadBracket(const char* szWhat, std::string* pContent)
+    bool ReadBracket(const char* szWhat, std::string_view* pContent)
     {
         const std::size_t nStart = m_nPos;
         std::size_t nLevel = 0;
@@ -100,7 +106,7 @@ private:
         else if (At(nContent) == '\n')
             ++nContent;
         if (pContent)
-            pContent->assign(m_strText.substr(nContent, std::max(nClose, nContent) - nContent));
+            *pContent = m_strText.substr(nContent, std::max(nClose, nContent) - nContent);
         m_nPos = nClose + strClose.size();
         return true;
     }
@@ -161,16 +167,38 @@ private:
 
     static void MarkReferences(std::string_view strRaw, CCMakeArgument& arg)
     {
-        arg.m_bVariable = strRaw.find("${") != std::string_view::npos ||
-                          strRaw.find("$ENV{") != std::string_view::npos ||
-                          strRaw.find("$CACHE{") != std::string_view::npos;
-        arg.m_bGeneratorExpression = strRaw.find("$<") != std::string_view::npos;
+        for (std::size_t n = strRaw.find('$'); n != std::string_view::npos;
+             n = strRaw.find('$', n + 1))
+        {
+            const std::string_view strAfter = strRaw.substr(n + 1);
+            if (strAfter.starts_with('{') || strAfter.starts_with("ENV{") ||
+                strAfter.starts_with("CACHE{"))
+                arg.m_bVariable = true;
+            else if (strAfter.starts_with('<'))
+                arg.m_bGeneratorExpression = true;
+        }
+    }
+
+    // The value built in strValue becomes one of the file's own.
+    void KeepValue(CCMakeArgument& arg, std::string& strValue)
+    {
+        arg.m_strValue = m_file.m_values.emplace_back(std::move(strValue));
     }
 
     bool ReadQuoted(CCMakeArgument& arg)
     {
         arg.m_nKind = CMakeArgumentKind::Quoted;
         ++m_nPos;
+        // Most quoted arguments hold no escape and no CR LF: their value is their text.
+        const std::size_t nEnd = m_strText.find_first_of("\"\\\r", m_nPos);
+        if (nEnd != std::string_view::npos && m_strText[nEnd] == '"')
+        {
+            arg.m_strValue = m_strText.substr(m_nPos, nEnd - m_nPos);
+            m_nPos = nEnd + 1;
+            MarkReferences(m_strText.substr(arg.m_nBegin, m_nPos - arg.m_nBegin), arg);
+            return true;
+        }
+        std::string strValue;
         while (true)
         {
             if (m_nPos >= m_strText.size())
@@ -183,7 +211,7 @@ private:
             }
             if (c == '\\')
             {
-                if (!ReadEscape(arg.m_strValue, true))
+                if (!ReadEscape(strValue, true))
                     return false;
                 continue;
             }
@@ -193,23 +221,55 @@ private:
                 ++m_nPos;
                 continue;
             }
-            arg.m_strValue += c;
-            ++m_nPos;
+            std::size_t nRun = m_nPos + 1;
+            while (nRun < m_strText.size() && m_strText[nRun] != '"' && m_strText[nRun] != '\\' &&
+                   m_strText[nRun] != '\r')
+                ++nRun;
+            strValue.append(m_strText.substr(m_nPos, nRun - m_nPos));
+            m_nPos = nRun;
         }
+        KeepValue(arg, strValue);
         MarkReferences(m_strText.substr(arg.m_nBegin, m_nPos - arg.m_nBegin), arg);
         return true;
     }
 
+    static bool EndsPlainRun(char c)
+    {
+        return IsBlank(c) || c == '\n' || c == '(' || c == ')' || c == '#' || c == '\\' || c == '"';
+    }
+
     bool ReadUnquoted(CCMakeArgument& arg)
     {
+        // Most unquoted arguments hold no escape and no quote: their value is their text.
+        std::size_t nRun = m_nPos;
+        while (nRun < m_strText.size() && !EndsPlainRun(m_strText[nRun]))
+            ++nRun;
+        if (nRun == m_strText.size() || (m_strText[nRun] != '\\' && m_strText[nRun] != '"'))
+        {
+            arg.m_strValue = m_strText.substr(m_nPos, nRun - m_nPos);
+            m_nPos = nRun;
+            MarkReferences(arg.m_strValue, arg);
+            return true;
+        }
+        std::string strValue;
         while (m_nPos < m_strText.size())
         {
+            // A run of bytes that stand for themselves, taken at once.
+            nRun = m_nPos;
+            while (nRun < m_strText.size() && !EndsPlainRun(m_strText[nRun]))
+                ++nRun;
+            if (nRun > m_nPos)
+            {
+                strValue.append(m_strText.substr(m_nPos, nRun - m_nPos));
+                m_nPos = nRun;
+                continue;
+            }
             const char c = m_strText[m_nPos];
             if (IsBlank(c) || c == '\n' || c == '(' || c == ')' || c == '#')
                 break;
             if (c == '\\')
             {
-                if (!ReadEscape(arg.m_strValue, false))
+                if (!ReadEscape(strValue, false))
                     return false;
                 continue;
             }
@@ -220,13 +280,14 @@ private:
                 const std::size_t nQuote = m_strText.find('"', m_nPos + 1);
                 if (nQuote == std::string_view::npos)
                     return Fail(m_nPos, "unterminated quoted argument");
-                arg.m_strValue.append(m_strText.substr(m_nPos, nQuote + 1 - m_nPos));
+                strValue.append(m_strText.substr(m_nPos, nQuote + 1 - m_nPos));
                 m_nPos = nQuote + 1;
                 continue;
             }
-            arg.m_strValue += c;
+            strValue += c;
             ++m_nPos;
         }
+        KeepValue(arg, strValue);
         MarkReferences(m_strText.substr(arg.m_nBegin, m_nPos - arg.m_nBegin), arg);
         return true;
     }
@@ -264,8 +325,8 @@ private:
                 continue;
             }
             CCMakeArgument arg;
-            arg.m_nBegin = m_nPos;
-            arg.m_nLine = LineOf(m_nPos);
+            arg.m_nBegin = static_cast<std::uint32_t>(m_nPos);
+            arg.m_nLine = static_cast<std::uint32_t>(LineOf(m_nPos));
             std::size_t nLevel = 0;
             if (c == ')' && nDepth == 0)
                 break;
@@ -273,7 +334,7 @@ private:
             {
                 arg.m_nKind =
                     c == '(' ? CMakeArgumentKind::OpenParen : CMakeArgumentKind::CloseParen;
-                arg.m_strValue = c;
+                arg.m_strValue = m_strText.substr(m_nPos, 1);
                 nDepth += c == '(' ? 1 : -1;
                 ++m_nPos;
             }
@@ -290,7 +351,7 @@ private:
             }
             else if (!ReadUnquoted(arg))
                 return false;
-            arg.m_nEnd = m_nPos;
+            arg.m_nEnd = static_cast<std::uint32_t>(m_nPos);
             command.m_args.push_back(std::move(arg));
         }
         command.m_nClose = m_nPos++;
@@ -303,6 +364,7 @@ private:
     CCMakeFile& m_file;
     CCMakeSyntaxError& m_error;
     std::vector<std::size_t> m_lineStarts;
+    std::size_t m_nLineAsked = 0;
     std::size_t m_nPos = 0;
 };
 
@@ -311,5 +373,11 @@ private:
 bool ReadCMakeFile(std::string_view strText, CCMakeFile& file, CCMakeSyntaxError& error)
 {
     file = CCMakeFile();
+    if (strText.size() >= UINT32_MAX)
+    {
+        error.m_nLine = 1;
+        error.m_strReason = "the text is too large";
+        return false;
+    }
     return CReader(strText, file, error).Read();
 }

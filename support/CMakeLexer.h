@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +14,7 @@
 // is, so that an editor can insert text between the pieces and leave every other byte as it was; it
 // evaluates nothing.
 
-enum class CMakeArgumentKind
+enum class CMakeArgumentKind : std::uint8_t
 {
     Unquoted,
     Quoted,
@@ -23,15 +25,19 @@ enum class CMakeArgumentKind
     CloseParen,
 };
 
+// A file has many arguments, so they are kept small: positions and lines in 32 bits
+// (ReadCMakeFile reads no text of 4 GiB or more).
 struct CCMakeArgument
 {
     CMakeArgumentKind m_nKind = CMakeArgumentKind::Unquoted;
-    std::size_t m_nBegin = 0; // the first byte, a quote or bracket included
-    std::size_t m_nEnd = 0;   // past the last byte
-    std::size_t m_nLine = 0;  // the line of its first byte, from 1
+    std::uint32_t m_nBegin = 0; // the first byte, a quote or bracket included
+    std::uint32_t m_nEnd = 0;   // past the last byte
+    std::uint32_t m_nLine = 0;  // the line of its first byte, from 1
     // The value as the command receives it, before variable references are evaluated:
     // escape sequences and continuations resolved, the quotes or brackets taken off.
-    std::string m_strValue;
+    // It is a part of the text read where it stands there as it is (most arguments
+    // do), else one of the file's m_values.
+    std::string_view m_strValue;
     // True when the argument holds a variable reference or a generator expression
     // (not in a bracket argument, where nothing is evaluated).
     bool m_bVariable = false;
@@ -59,11 +65,21 @@ struct CCMakeCommand
     std::vector<CCMakeArgument> m_args;
 };
 
+// What was read of a text; its arguments' values point into that text and into
+// m_values, so the text must stay where it is as long as the file is used. Moved,
+// the values stay valid; it is never copied.
 struct CCMakeFile
 {
+    CCMakeFile() = default;
+    CCMakeFile(CCMakeFile&&) = default;
+    CCMakeFile& operator=(CCMakeFile&&) = default;
+    CCMakeFile(const CCMakeFile&) = delete;
+    CCMakeFile& operator=(const CCMakeFile&) = delete;
+
     std::vector<CCMakeCommand> m_commands;
     std::vector<CCMakeComment> m_comments;
-    bool m_bCrLf = false; // the first line break is CR LF
+    bool m_bCrLf = false;             // the first line break is CR LF
+    std::deque<std::string> m_values; // the values that differ from their text
 };
 
 // Why a text is no CMake file, at a line.
@@ -74,5 +90,6 @@ struct CCMakeSyntaxError
 };
 
 // Reads strText. False with the first error (an unterminated argument or comment, a
-// command without its parentheses, a stray character, an invalid escape sequence).
+// command without its parentheses, a stray character, an invalid escape sequence, a
+// text of 4 GiB or more).
 bool ReadCMakeFile(std::string_view strText, CCMakeFile& file, CCMakeSyntaxError& error);

@@ -1577,6 +1577,47 @@ TEST_F(CliTest, AddsTheFilesToACMakeTarget)
                           "nothing, not \"a b\"\nTry 'halvern-gen --help' for more information.\n");
 }
 
+// The list may be in another CMake file than the root one: the edit, in --diff and
+// written, is that file's. A file(GLOB) that matches the new files needs no edit.
+TEST_F(CliTest, AddsToTheListWhereverItIs)
+{
+    fs::create_directory(m_dir / "src");
+    WriteFile(m_dir / "CMakeLists.txt",
+              "project(p)\nadd_library(geo STATIC)\nadd_subdirectory(src)\n");
+    const std::string strLists = "target_sources(geo PRIVATE\n    shape.cpp\n)\n";
+    WriteFile(m_dir / "src/CMakeLists.txt", strLists);
+    const std::vector<std::string> args = {"-c", "CCircle", "-f", "src/circle", "--add-to", "geo"};
+    const auto with = [&](std::vector<std::string> more)
+    {
+        more.insert(more.begin(), args.begin(), args.end());
+        return more;
+    };
+    CRun run = Gen(with({"--diff"}));
+    EXPECT_EQ(run.nStatus, 1) << run.strErr;
+    EXPECT_NE(run.strOut.find("--- a/src/CMakeLists.txt\n+++ b/src/CMakeLists.txt\n"
+                              "@@ -1,3 +1,5 @@\n target_sources(geo PRIVATE\n     shape.cpp\n"
+                              "+    circle.h\n+    circle.cpp\n )\n"),
+              std::string::npos)
+        << run.strOut;
+    run = Gen(with({"-v"}));
+    EXPECT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "halvern-gen: wrote src/circle.h\nhalvern-gen: wrote src/circle.cpp\n"
+                          "halvern-gen: wrote src/CMakeLists.txt\n");
+    EXPECT_EQ(ReadFile(m_dir / "src/CMakeLists.txt"),
+              "target_sources(geo PRIVATE\n    shape.cpp\n    circle.h\n    circle.cpp\n)\n");
+
+    fs::remove(m_dir / "src/CMakeLists.txt");
+    const std::string strGlob =
+        "project(p)\nfile(GLOB S src/*.cpp src/*.h)\nadd_library(geo ${S})\n";
+    WriteFile(m_dir / "CMakeLists.txt", strGlob);
+    run = Gen(with({"-y"}));
+    EXPECT_EQ(run.nStatus, 0);
+    EXPECT_EQ(run.strErr,
+              "halvern-gen: CMakeLists.txt: target geo: src/circle.h and src/circle.cpp "
+              "already matched by file(GLOB ...) on line 2\n");
+    EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"), strGlob);
+}
+
 TEST_F(CliTest, ACMakeListsThatCannotBeEditedWritesNothing)
 {
     fs::create_directory(m_dir / "src");
@@ -1588,18 +1629,18 @@ TEST_F(CliTest, ACMakeListsThatCannotBeEditedWritesNothing)
         {"project(p)\nadd_library(other a.cpp)\n",
          "CMakeLists.txt:1: target geo is defined neither here nor in a CMakeLists.txt between "
          "here and the new files"},
-        {"project(p)\nset(S a.cpp)\nadd_library(geo\n  ${S})\n",
-         "CMakeLists.txt:4: its sources are given by a variable (${S}), set on line 2"},
-        {"project(p)\nfile(GLOB S src/*.cpp src/*.h)\nadd_library(geo ${S})\n",
-         "CMakeLists.txt:3: its sources are given by file(GLOB S ...) on line 2; the glob "
-         "already "
-         "catches the new files once CMake runs again"},
+        {"project(p)\nif(UNIX)\nset(S a.cpp)\nelse()\nset(S b.cpp)\nendif()\nadd_library(geo "
+         "${S})\n",
+         "CMakeLists.txt:5: its list ${S} is set more than once under different conditions "
+         "(lines 3 and 5)"},
+        {"project(p)\nfile(GLOB S lib/*.cpp)\nadd_library(geo ${S})\n",
+         "CMakeLists.txt:3: its sources are given by file(GLOB S ...) on line 2; the glob does not "
+         "catch the new files"},
         {"project(p)\nadd_library(geo $<$<BOOL:1>:a.cpp>)\n",
          "CMakeLists.txt:2: its sources hold a generator expression ($<$<BOOL:1>:a.cpp>)"},
-        {"project(p)\nif(UNIX)\nadd_library(geo a.cpp)\nendif()\n",
-         "CMakeLists.txt:3: add_library() of target geo is inside if() (line 2), which may run "
-         "it "
-         "any number of times"},
+        {"project(p)\nforeach(x a)\nadd_library(geo a.cpp)\nendforeach()\n",
+         "CMakeLists.txt:3: add_library() of target geo is inside foreach() (line 2), which may "
+         "run it any number of times"},
     };
     for (const auto& c : cases)
     {

@@ -1,6 +1,8 @@
 #include "generator/CMakeSources.h"
 #include "TestSupport.h"
+#include "generator/CMakeFileApi.h"
 #include "support/Path.h"
+#include "support/SplitText.h"
 
 #include <gtest/gtest.h>
 
@@ -58,10 +60,10 @@ std::vector<CEditCase> EditCases()
                  "    #[[ src/old.cpp ]]\n    main.h # last\n    src/circle.h\n"
                  "    src/circle.cpp\n)\n",
          2},
-        {"quoted and bracket arguments in the list",
+        {"quoted and bracket arguments in the list: quoted as the nearest one is",
          kHead + "add_library(geo STATIC\n    \"src/shape.cpp\"\n    [[main.h]]\n)\n",
          kHead + "add_library(geo STATIC\n    \"src/shape.cpp\"\n    [[main.h]]\n"
-                 "    src/circle.h\n    src/circle.cpp\n)\n",
+                 "    \"src/circle.h\"\n    \"src/circle.cpp\"\n)\n",
          2},
         {"CR LF line ends are kept",
          "cmake_minimum_required(VERSION 3.16)\r\nproject(demo CXX)\r\n"
@@ -127,11 +129,8 @@ TEST(CMakeSources, RefusesWhatItCannotEditSafely)
         std::string strText;
         std::string strRefusal; // "LINE: REASON"
     } cases[] = {
-        {kHead + "set(SOURCES a.cpp)\nadd_library(geo\n    ${SOURCES}\n)\n",
-         "5: its sources are given by a variable (${SOURCES}), set on line 3"},
-        {kHead + "file(GLOB SOURCES src/*.cpp src/*.h)\nadd_library(geo ${SOURCES})\n",
-         "4: its sources are given by file(GLOB SOURCES ...) on line 3; the glob already catches "
-         "the new files once CMake runs again"},
+        {kHead + "add_library(geo\n    ${SOURCES}\n)\n",
+         "4: its sources are given by a variable (${SOURCES}) that none of the files read sets"},
         {kHead + "file(GLOB_RECURSE SOURCES lib/*.cpp)\nadd_library(geo ${SOURCES})\n",
          "4: its sources are given by file(GLOB_RECURSE SOURCES ...) on line 3; the glob does not "
          "catch the new files"},
@@ -140,9 +139,6 @@ TEST(CMakeSources, RefusesWhatItCannotEditSafely)
          "src/circle.cpp but not the other file"},
         {kHead + "add_library(geo\n    a.cpp\n    $<$<CONFIG:Debug>:debug.cpp>\n)\n",
          "5: its sources hold a generator expression ($<$<CONFIG:Debug>:debug.cpp>)"},
-        {kHead + "if(WIN32)\n  add_library(geo a.cpp)\nendif()\n",
-         "4: add_library() of target geo is inside if() (line 3), which may run it any number of "
-         "times"},
         {kHead + "add_library(geo)\nforeach(f a b)\n  target_sources(geo PRIVATE ${f}.cpp)\n"
                  "endforeach()\n",
          "5: target_sources() of target geo is inside foreach() (line 4), which may run it any "
@@ -251,44 +247,335 @@ TEST_F(CMakeSearch, StopsAtTheProjectOrTheStyleFolder)
     EXPECT_FALSE(Plan("src/other", edit, refusal));
 }
 
-// CMake's file API: a build folder without a reply is asked for one; a reply newer
-// than the list that names another definition refuses the edit, an older one is
-// passed over.
-TEST_F(CMakeSearch, ConfirmsTheDefinitionWithCMakesReply)
+namespace
 {
-    if (std::system("cmake --version >/dev/null 2>&1") != 0)
+
+bool HaveCMake()
+{
+    return std::system("cmake --version >/dev/null 2>&1") == 0;
+}
+
+// Configures the project in dir (build folder "build", with the file API's query):
+// empty, else the output of a failed configure.
+std::string Configure(const fs::path& dir)
+{
+    fs::create_directories(dir / "build/.cmake/api/v1/query");
+    WriteFile(dir / "build/.cmake/api/v1/query/codemodel-v2", "");
+    const std::string strCommand =
+        "cd '" + dir.string() + "' && cmake -S . -B build -G Ninja >build/configure.log 2>&1";
+    return std::system(strCommand.c_str()) == 0 ? "" : ReadFile(dir / "build/configure.log");
+}
+
+// The sources CMake's reply lists for a target, relative to dir.
+std::vector<std::string> ReplySources(const fs::path& dir, const std::string& strTarget)
+{
+    CReplyTarget target;
+    std::vector<std::string> sources;
+    if (FindReplyTarget(CleanPath(dir.string()), strTarget, target))
+        for (const CReplySource& source : target.m_sources)
+            sources.push_back(RelativePath(source.m_strPath, CleanPath(dir.string())));
+    return sources;
+}
+
+// A project of the table: its files, the target, the new files and what the edit
+// makes of the project.
+struct CProjectCase
+{
+    const char* szName;
+    std::vector<std::pair<std::string, std::string>> files; // path, text
+    std::string strTarget;
+    std::string strStem;     // the new files are STEM.h and STEM.cpp
+    std::string strEdited;   // the file edited; empty when none is
+    std::string strAfter;    // its text after the edit
+    std::string strExisting; // the sources the project lists, space-separated
+};
+
+const std::string kTop = "cmake_minimum_required(VERSION 3.16)\nproject(app CXX)\n";
+
+// The forms of real projects, after shapes found in them.
+std::vector<CProjectCase> ProjectCases()
+{
+    return {
+        {"a list variable, one target in the branches of if() that use it: the variable, once",
+         {{"CMakeLists.txt", kTop + "set(SRCS\n    src/a.cpp\n    src/b.cpp\n)\n"
+                                    "if(BUILD_SHARED)\n  add_library(geo SHARED ${SRCS})\n"
+                                    "else()\n  add_library(geo STATIC ${SRCS})\nendif()\n"}},
+         "geo",
+         "src/circle",
+         "CMakeLists.txt",
+         kTop + "set(SRCS\n    src/a.cpp\n    src/b.cpp\n    src/circle.cpp\n    src/circle.h\n)\n"
+                "if(BUILD_SHARED)\n  add_library(geo SHARED ${SRCS})\n"
+                "else()\n  add_library(geo STATIC ${SRCS})\nendif()\n",
+         "src/a.cpp src/b.cpp"},
+        {"platform branches; the lists are target_sources() with the folder prefix in each "
+         "subfolder: the new files' own, prefixed, in sorted place",
+         {{"CMakeLists.txt", "cmake_minimum_required(VERSION 3.16)\nproject(viewer CXX)\n"
+                             "if(WIN32)\n  add_executable(${PROJECT_NAME} WIN32 main.cpp)\n"
+                             "elseif(APPLE)\n  add_executable(${PROJECT_NAME} MACOSX_BUNDLE "
+                             "main.cpp)\nelse()\n  add_executable(${PROJECT_NAME} main.cpp)\n"
+                             "endif()\nadd_subdirectory(src)\nadd_subdirectory(ui)\n"},
+          {"src/CMakeLists.txt", "target_sources(${PROJECT_NAME} PRIVATE\n"
+                                 "    ${CMAKE_CURRENT_SOURCE_DIR}/a.cpp\n"
+                                 "    ${CMAKE_CURRENT_SOURCE_DIR}/z.cpp\n)\n"},
+          {"ui/CMakeLists.txt", "target_sources(${PROJECT_NAME} PRIVATE\n"
+                                "    ${CMAKE_CURRENT_SOURCE_DIR}/window.cpp\n)\n"}},
+         "viewer",
+         "src/circle",
+         "src/CMakeLists.txt",
+         "target_sources(${PROJECT_NAME} PRIVATE\n    ${CMAKE_CURRENT_SOURCE_DIR}/a.cpp\n"
+         "    ${CMAKE_CURRENT_SOURCE_DIR}/circle.cpp\n    ${CMAKE_CURRENT_SOURCE_DIR}/circle.h\n"
+         "    ${CMAKE_CURRENT_SOURCE_DIR}/z.cpp\n)\n",
+         "main.cpp src/a.cpp src/z.cpp ui/window.cpp"},
+        {"SOURCES and HEADERS lists above add_executable(${PROJECT_NAME} ...) in src/: each "
+         "file into its own, in sorted place",
+         {{"CMakeLists.txt", kTop + "add_subdirectory(src)\n"},
+          {"src/CMakeLists.txt", "set(SOURCES main.cpp shape.cpp)\nset(HEADERS shape.h)\n"
+                                 "add_executable(${PROJECT_NAME} ${SOURCES} ${HEADERS})\n"}},
+         "app",
+         "src/circle",
+         "src/CMakeLists.txt",
+         "set(SOURCES circle.cpp main.cpp shape.cpp)\nset(HEADERS shape.h circle.h)\n"
+         "add_executable(${PROJECT_NAME} ${SOURCES} ${HEADERS})\n",
+         "src/main.cpp src/shape.cpp src/shape.h"},
+        {"the list in a file include()d by a literal path, used through target_sources(); "
+         "the library's type in another variable",
+         {{"CMakeLists.txt", kTop +
+                                 "include(\"${CMAKE_CURRENT_LIST_DIR}/cmake/geo-sources.cmake\")\n"
+                                 "set(geo-type STATIC)\nadd_library(geo ${geo-type})\n"
+                                 "target_sources(geo PRIVATE ${geo-sources})\n"},
+          {"cmake/geo-sources.cmake", "set(geo-sources\n  src/a.cpp\n  src/a.h\n)\n"}},
+         "geo",
+         "src/circle",
+         "cmake/geo-sources.cmake",
+         "set(geo-sources\n  src/a.cpp\n  src/a.h\n  src/circle.cpp\n  src/circle.h\n)\n",
+         "src/a.cpp src/a.h"},
+        {"a sorted, quoted target_sources() and a later one inside if(): the main list, quoted, "
+         "sorted",
+         {{"CMakeLists.txt", kTop + "add_library(db STATIC)\ntarget_sources(db PRIVATE\n"
+                                    "    \"db/a.cc\"\n    \"db/a.h\"\n    \"db/z.cc\"\n)\n"
+                                    "if(WIN32)\n  target_sources(db PRIVATE \"port/win.cc\")\n"
+                                    "endif()\n"}},
+         "db",
+         "db/circle",
+         "CMakeLists.txt",
+         kTop + "add_library(db STATIC)\ntarget_sources(db PRIVATE\n    \"db/a.cc\"\n"
+                "    \"db/a.h\"\n    \"db/circle.cpp\"\n    \"db/circle.h\"\n    \"db/z.cc\"\n)\n"
+                "if(WIN32)\n  target_sources(db PRIVATE \"port/win.cc\")\nendif()\n",
+         "db/a.cc db/a.h db/z.cc"},
+        {"set() and list(APPEND): the one whose files share the new files' folder",
+         {{"CMakeLists.txt", kTop + "set(SRCS main.cpp)\nlist(APPEND SRCS\n    geo/a.cpp\n)\n"
+                                    "add_executable(app ${SRCS})\n"}},
+         "app",
+         "geo/circle",
+         "CMakeLists.txt",
+         kTop + "set(SRCS main.cpp)\nlist(APPEND SRCS\n    geo/a.cpp\n    geo/circle.h\n"
+                "    geo/circle.cpp\n)\nadd_executable(app ${SRCS})\n",
+         "main.cpp geo/a.cpp"},
+        {"a prefix of the project's own variable, set once to a literal",
+         {{"CMakeLists.txt", kTop + "set(SRC_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src)\n"
+                                    "set(SOURCES ${SRC_DIR}/b.cpp ${SRC_DIR}/a.cpp)\n"
+                                    "add_library(geo STATIC ${SOURCES})\n"}},
+         "geo",
+         "src/circle",
+         "CMakeLists.txt",
+         kTop + "set(SRC_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src)\n"
+                "set(SOURCES ${SRC_DIR}/b.cpp ${SRC_DIR}/a.cpp ${SRC_DIR}/circle.h "
+                "${SRC_DIR}/circle.cpp)\nadd_library(geo STATIC ${SOURCES})\n",
+         "src/a.cpp src/b.cpp"},
+        {"the target's name in a variable set once; the old form set(SRCS ${SRCS} ...)",
+         {{"CMakeLists.txt", kTop + "set(LIB geo)\nset(SRCS a.cpp)\nset(SRCS ${SRCS} b.cpp)\n"
+                                    "add_library(${LIB} ${SRCS})\n"}},
+         "geo",
+         "circle",
+         "CMakeLists.txt",
+         kTop + "set(LIB geo)\nset(SRCS a.cpp)\nset(SRCS ${SRCS} b.cpp circle.h circle.cpp)\n"
+                "add_library(${LIB} ${SRCS})\n",
+         "a.cpp b.cpp"},
+        {"target_sources() in the CMakeLists.txt of the folder above the new files",
+         {{"CMakeLists.txt", kTop + "add_library(geo STATIC main.cpp)\nadd_subdirectory(src)\n"},
+          {"src/CMakeLists.txt", "target_sources(geo PRIVATE\n    shapes/square.cpp\n)\n"}},
+         "geo",
+         "src/shapes/round/circle",
+         "src/CMakeLists.txt",
+         "target_sources(geo PRIVATE\n    shapes/square.cpp\n    shapes/round/circle.h\n"
+         "    shapes/round/circle.cpp\n)\n",
+         "main.cpp src/shapes/square.cpp"},
+        {"a definition inside a lone if(): it runs once or not at all",
+         {{"CMakeLists.txt", kTop + "if(NOT WIN32)\n  add_library(geo STATIC a.cpp)\nendif()\n"}},
+         "geo",
+         "circle",
+         "CMakeLists.txt",
+         kTop + "if(NOT WIN32)\n  add_library(geo STATIC a.cpp circle.h circle.cpp)\nendif()\n",
+         "a.cpp"},
+        {"a file(GLOB) that matches the new files: nothing to edit",
+         {{"CMakeLists.txt", kTop + "file(GLOB SOURCES CONFIGURE_DEPENDS src/*.cpp src/*.h)\n"
+                                    "add_library(geo STATIC ${SOURCES})\n"}},
+         "geo",
+         "src/circle",
+         "",
+         "",
+         "src/a.cpp"},
+    };
+}
+
+} // namespace
+
+// Each form of the table: the edit in the list's own form, and CMake, configured,
+// lists the new files in the target.
+TEST(CMakeForms, EachFormGetsTheNewFilesIntoTheTarget)
+{
+    if (!HaveCMake())
         GTEST_SKIP() << "cmake is missing";
-    Put("CMakeLists.txt", kHead + "add_library(geo STATIC a.cpp)\n");
-    Put("a.cpp", "int A() { return 0; }\n");
-    // A CMakeLists.txt that no add_subdirectory() reaches, defining geo too.
-    Put("src/CMakeLists.txt", "add_library(geo STATIC old.cpp)\n");
-    fs::create_directories(m_dir.Path() / "src/geo");
-    const std::string strConfigure = "cmake -S '" + m_dir.Path().string() + "' -B '" +
-                                     (m_dir / "build/debug") + "' -G Ninja >/dev/null 2>&1";
+    for (const CProjectCase& c : ProjectCases())
+    {
+        CTempDir dir;
+        for (const auto& [strPath, strText] : c.files)
+        {
+            fs::create_directories(fs::path(dir / strPath).parent_path());
+            WriteFile(dir / strPath, strText);
+        }
+        for (const std::string& strSource : SplitNonEmpty(c.strExisting, ' '))
+        {
+            fs::create_directories(fs::path(dir / strSource).parent_path());
+            WriteFile(dir / strSource, "");
+        }
+        fs::create_directories(fs::path(dir / c.strStem).parent_path());
+        CCMakeEdit edit;
+        CCMakeRefusal refusal;
+        ASSERT_TRUE(PlanCMakeEdit(
+            c.strTarget, {dir / (c.strStem + ".h"), dir / (c.strStem + ".cpp")}, "", edit, refusal))
+            << c.szName << ": " << refusal.Describe();
+        if (c.strEdited.empty())
+        {
+            EXPECT_FALSE(edit.Changes()) << c.szName;
+            EXPECT_EQ(DescribeCMakeEdit(edit), edit.m_strShown + ": target " + c.strTarget +
+                                                   ": already matched by file(GLOB ...) on line 3")
+                << c.szName;
+        }
+        else
+        {
+            EXPECT_EQ(edit.m_strPath, CleanPath(dir / c.strEdited)) << c.szName;
+            EXPECT_EQ(edit.m_edit.m_strText, c.strAfter) << c.szName;
+            WriteFile(edit.m_strPath, edit.m_edit.m_strText);
+        }
+        WriteFile(dir / (c.strStem + ".h"), "");
+        WriteFile(dir / (c.strStem + ".cpp"), "");
+        const std::string strFailure = Configure(dir.Path());
+        ASSERT_EQ(strFailure, "") << c.szName;
+        const std::vector<std::string> sources = ReplySources(dir.Path(), c.strTarget);
+        for (const std::string& strNew : {c.strStem + ".h", c.strStem + ".cpp"})
+            EXPECT_NE(std::find(sources.begin(), sources.end(), strNew), sources.end())
+                << c.szName << ": " << strNew;
+        // Planned again, the target lists both files already, by CMake's reply too.
+        ASSERT_TRUE(PlanCMakeEdit(
+            c.strTarget, {dir / (c.strStem + ".h"), dir / (c.strStem + ".cpp")}, "", edit, refusal))
+            << c.szName << ": " << refusal.Describe();
+        EXPECT_FALSE(edit.Changes()) << c.szName;
+    }
+}
+
+// Where an edit would be a guess, the refusal names the cause and its line.
+TEST(CMakeForms, RefusesWithTheTrueCause)
+{
+    const struct
+    {
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string strRefusal; // FILE:LINE: REASON
+    } cases[] = {
+        {{{"CMakeLists.txt", kTop +
+                                 "if(WIN32)\n  set(SRCS win.cpp)\nelse()\n  set(SRCS posix.cpp)\n"
+                                 "endif()\nadd_library(geo ${SRCS})\n"}},
+         "CMakeLists.txt:6: its list ${SRCS} is set more than once under different conditions "
+         "(lines 4 and 6)"},
+        {{{"CMakeLists.txt", kTop +
+                                 "function(geo_sources out)\n  set(${out} a.cpp PARENT_SCOPE)\n"
+                                 "endfunction()\ngeo_sources(SRCS)\nadd_library(geo ${SRCS})\n"}},
+         "CMakeLists.txt:6: its list ${SRCS} is made by geo_sources() on line 6"},
+        {{{"CMakeLists.txt", kTop + "set(SRCS a.cpp b.cpp)\nlist(REMOVE_ITEM SRCS b.cpp)\n"
+                                    "add_library(geo ${SRCS})\n"}},
+         "CMakeLists.txt:4: its list ${SRCS} is changed by list() on line 4"},
+        {{{"CMakeLists.txt",
+           kTop + "add_library(geo\n    a.cpp\n    $<$<CONFIG:Debug>:debug.cpp>\n)\n"}},
+         "CMakeLists.txt:5: its sources hold a generator expression "
+         "($<$<CONFIG:Debug>:debug.cpp>)"},
+        {{{"CMakeLists.txt", kTop +
+                                 "add_library(geo STATIC)\nforeach(part a b)\n"
+                                 "  set(SRCS ${part}.cpp)\n  target_sources(geo PRIVATE ${SRCS})\n"
+                                 "endforeach()\n"}},
+         "CMakeLists.txt:5: set() of target geo is inside foreach() (line 4), which may run it any "
+         "number of times"},
+        {{{"CMakeLists.txt",
+           kTop + "function(make)\n  add_library(geo a.cpp)\nendfunction()\nmake()\n"}},
+         "CMakeLists.txt:4: add_library() of target geo is inside function() (line 3), which may "
+         "run it any number of times"},
+        {{{"CMakeLists.txt", kTop + "file(GLOB SOURCES lib/*.cpp)\nadd_library(geo ${SOURCES})\n"}},
+         "CMakeLists.txt:4: its sources are given by file(GLOB SOURCES ...) on line 3; the glob "
+         "does "
+         "not catch the new files"},
+        {{{"CMakeLists.txt", kTop + "if(WIN32)\n  add_library(geo win.cpp)\nelse()\n"
+                                    "  add_library(geo posix.cpp)\nendif()\n"}},
+         "CMakeLists.txt:6: target geo is defined in the branches of if() (line 3), each with a "
+         "list of its own"},
+        {{{"CMakeLists.txt", kTop + "if(WIN32)\n  add_library(geo win.cpp)\nendif()\n"
+                                    "add_library(geo posix.cpp)\n"}},
+         "CMakeLists.txt:6: target geo is defined twice (first on line 4)"},
+    };
+    for (const auto& c : cases)
+    {
+        CTempDir dir;
+        for (const auto& [strPath, strText] : c.files)
+            WriteFile(dir / strPath, strText);
+        fs::create_directories(dir.Path() / "src");
+        CCMakeEdit edit;
+        CCMakeRefusal refusal;
+        EXPECT_FALSE(
+            PlanCMakeEdit("geo", {dir / "src/circle.h", dir / "src/circle.cpp"}, "", edit, refusal))
+            << c.strRefusal;
+        EXPECT_EQ(refusal.Describe(), CleanPath(dir.Path().string()) + "/" + c.strRefusal);
+    }
+}
+
+// CMake's own answer first: a reply written after the files last changed names the
+// command, even where a reader cannot tell the target's name; where it names a
+// function that adds the sources, the refusal says so at the call. A build folder
+// without a reply is asked for one.
+TEST(CMakeForms, TakesCMakesReplyFirst)
+{
+    if (!HaveCMake())
+        GTEST_SKIP() << "cmake is missing";
+    CTempDir dir;
+    WriteFile(dir / "CMakeLists.txt", kTop + "string(TOLOWER GEO name)\n"
+                                             "add_library(${name} STATIC a.cpp)\n");
+    WriteFile(dir / "a.cpp", "");
+    fs::create_directories(dir.Path() / "build");
+    const std::string strConfigure = "cmake -S '" + dir.Path().string() + "' -B '" +
+                                     (dir / "build") + "' -G Ninja >/dev/null 2>&1";
     ASSERT_EQ(std::system(strConfigure.c_str()), 0);
     CCMakeEdit edit;
     CCMakeRefusal refusal;
-    EXPECT_TRUE(PlanCMakeEdit("geo", {m_dir / "src/geo/circle.h", m_dir / "src/geo/circle.cpp"}, "",
-                              edit, refusal, true))
-        << refusal.Describe();
-    EXPECT_TRUE(fs::exists(m_dir.Path() / "build/debug/.cmake/api/v1/query/codemodel-v2"));
+    const std::vector<std::string> files = {dir / "circle.h", dir / "circle.cpp"};
+    EXPECT_FALSE(PlanCMakeEdit("geo", files, "", edit, refusal, true));
+    EXPECT_EQ(refusal.m_strReason, "target geo is defined neither here nor in a CMakeLists.txt "
+                                   "between here and the new files");
+    EXPECT_TRUE(fs::exists(dir.Path() / "build/.cmake/api/v1/query/codemodel-v2"));
     ASSERT_EQ(std::system(strConfigure.c_str()), 0);
-    ASSERT_TRUE(fs::is_directory(m_dir.Path() / "build/debug/.cmake/api/v1/reply"));
-    EXPECT_FALSE(PlanCMakeEdit("geo", {m_dir / "src/geo/circle.h", m_dir / "src/geo/circle.cpp"},
-                               "", edit, refusal));
-    EXPECT_EQ(refusal.m_strFile, CleanPath(m_dir / "src/CMakeLists.txt"));
-    EXPECT_EQ(refusal.m_nLine, 1u);
-    EXPECT_EQ(refusal.m_strReason, "CMake's file API reply in " + CleanPath(m_dir / "build/debug") +
-                                       " has target geo defined at " +
-                                       CleanPath(m_dir / "CMakeLists.txt") + ":3, not here");
-    // The definition CMake runs is confirmed.
-    EXPECT_TRUE(PlanCMakeEdit("geo", {m_dir / "circle.h", m_dir / "circle.cpp"}, "", edit, refusal))
-        << refusal.Describe();
-    // A list changed since the reply was written: the reply is not trusted over it.
-    Put("src/CMakeLists.txt", "add_library(geo STATIC old.cpp)\n\n");
-    EXPECT_TRUE(PlanCMakeEdit("geo", {m_dir / "src/geo/circle.h", m_dir / "src/geo/circle.cpp"}, "",
-                              edit, refusal))
-        << refusal.Describe();
+    ASSERT_TRUE(PlanCMakeEdit("geo", files, "", edit, refusal)) << refusal.Describe();
+    EXPECT_EQ(edit.m_edit.m_strText, kTop +
+                                         "string(TOLOWER GEO name)\n"
+                                         "add_library(${name} STATIC a.cpp circle.h circle.cpp)\n");
+
+    // A list made by a function: the reply shows the call.
+    WriteFile(dir / "CMakeLists.txt",
+              kTop + "function(add_part target)\n  target_sources(${target} PRIVATE a.cpp)\n"
+                     "endfunction()\nadd_library(geo STATIC)\nadd_part(geo)\n");
+    ASSERT_EQ(std::system(strConfigure.c_str()), 0);
+    EXPECT_FALSE(PlanCMakeEdit("geo", files, "", edit, refusal));
+    EXPECT_EQ(refusal.Describe(), CleanPath(dir / "CMakeLists.txt") +
+                                      ":7: the sources of target geo nearest to the new files are "
+                                      "added by add_part(), a function or macro");
+    // Changed since the reply was written: a reader's answer instead.
+    WriteFile(dir / "CMakeLists.txt", kTop + "add_library(geo STATIC a.cpp)\n");
+    EXPECT_TRUE(PlanCMakeEdit("geo", files, "", edit, refusal)) << refusal.Describe();
 }
 
 // Each edit of the table configures and builds with CMake: the new files are compiled.

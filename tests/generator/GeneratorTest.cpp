@@ -430,10 +430,16 @@ TEST_F(GeneratorTest, AFileThatAppearsAfterTheQuestionsIsAskedAbout)
     {
     public:
         std::string m_strPath;
+        bool m_bLink = false;
         std::time_t Now() override
         {
-            WriteFile(m_strPath, "theirs");
-            chmod(m_strPath.c_str(), 0604); // of its own, not what a new file gets
+            if (m_bLink)
+                fs::create_symlink("../outside-rc", m_strPath);
+            else
+            {
+                WriteFile(m_strPath, "theirs");
+                chmod(m_strPath.c_str(), 0604); // of its own, not what a new file gets
+            }
             return CScriptedHost::Now();
         }
     };
@@ -445,10 +451,12 @@ TEST_F(GeneratorTest, AFileThatAppearsAfterTheQuestionsIsAskedAbout)
         bool bHeaderExists;
         std::deque<bool> answers;
         GenerationResult nResult;
+        bool bLink = false; // a link appears, refused unasked
     } cases[] = {
         {false, {false}, GenerationResult::Declined},
         {false, {true}, GenerationResult::Written},
         {true, {true, false}, GenerationResult::Declined},
+        {false, {}, GenerationResult::Failed, true},
     };
     for (const auto& c : cases)
     {
@@ -458,9 +466,20 @@ TEST_F(GeneratorTest, AFileThatAppearsAfterTheQuestionsIsAskedAbout)
             WriteFile(strH, "old header");
         CRacingHost host;
         host.m_strPath = strCpp;
+        host.m_bLink = c.bLink;
         host.m_answers = c.answers;
         CClassSpec spec = m_spec;
         EXPECT_EQ(GenerateClassFiles(spec, m_more, kHTemplate, kCppTemplate, host), c.nResult);
+        if (c.bLink)
+        {
+            EXPECT_TRUE(host.m_questions.empty());
+            EXPECT_EQ(host.m_messages,
+                      std::vector<std::string>{strCpp +
+                                               " is a link to ../outside-rc; it is not replaced"});
+            EXPECT_EQ(DirectoryNames(m_dir.Path()), std::vector<std::string>{"item.cpp"});
+            EXPECT_FALSE(fs::exists(m_dir.Path().parent_path() / "outside-rc"));
+            continue;
+        }
         EXPECT_EQ(host.m_questions.back(), strQuestion);
         EXPECT_TRUE(host.m_answers.empty());
         if (c.nResult == GenerationResult::Declined)

@@ -168,18 +168,20 @@ TEST(ProjectStyle, LearnsTheConventionsOfAProject)
            "#ifndef ODD_MORE_H\n#define ODD_MORE_H\nclass OddMore {};\n#endif\n"},
           {"tools/OddLess.h",
            "#ifndef ODD_LESS_H\n#define ODD_LESS_H\nclass OddLess {};\n#endif\n"},
-          {"include/geo/export.hpp",
-           "#pragma once\n#define GEO_API __attribute__((visibility(\"default\")))\n"},
-          {"include/geo/shape.hpp",
-           "#pragma once\n\n#include <geo/export.hpp>\n\nnamespace geo {\n\n"
-           "class GEO_API Shape\n{\npublic:\n    virtual ~Shape();\n};\n\n"
-           "} // namespace geo\n"},
+          {"include/geo/export.hpp", "// Copyright 2015-present Geo.\n#pragma once\n#define "
+                                     "GEO_API __attribute__((visibility(\"default\")))\n"},
+          {"include/geo/shape.hpp", "// Copyright 2015-present Geo.\n#pragma once\n\n#include "
+                                    "<geo/export.hpp>\n\nnamespace geo {\n\n"
+                                    "class GEO_API Shape\n{\npublic:\n    virtual ~Shape();\n};\n\n"
+                                    "} // namespace geo\n"},
           {"include/geo/circle.hpp",
-           "#pragma once\n\n#include <geo/export.hpp>\n#include <geo/shape.hpp>\n\nnamespace geo "
+           "// Copyright 2015-present Geo.\n#pragma once\n\n#include <geo/export.hpp>\n#include "
+           "<geo/shape.hpp>\n\nnamespace geo "
            "{\n\n"
            "class GEO_API Circle : public Shape\n{\n};\n\n} // namespace geo\n"},
-          {"src/shape.cpp", "#include <geo/shape.hpp>\n\ngeo::Shape::~Shape() = default;\n"},
-          {"src/circle.cpp", "#include <geo/circle.hpp>\n"}},
+          {"src/shape.cpp", "// Copyright 2015-present Geo.\n#include "
+                            "<geo/shape.hpp>\n\ngeo::Shape::~Shape() = default;\n"},
+          {"src/circle.cpp", "// Copyright 2015-present Geo.\n#include <geo/circle.hpp>\n"}},
          "include/geo",
          {{"header-extension", ".hpp"},
           {"source-extension", ".cpp"},
@@ -190,12 +192,14 @@ TEST(ProjectStyle, LearnsTheConventionsOfAProject)
           {"include-root", ".."},
           {"export-macro", "GEO_API"},
           {"export-header", "<geo/export.hpp>"}},
-         "",
+         // The files agree on the years: they stay as they are.
+         "// Copyright 2015-present Geo.\n",
          "Ring",
          "Shape",
          "include/geo/",
          "include/geo/ring.hpp",
-         {"#pragma once\n\n#include <geo/shape.hpp>\n#include <geo/export.hpp>\n\nnamespace geo "
+         {"// Copyright 2015-present Geo.\n\n#pragma once\n\n#include <geo/shape.hpp>\n#include "
+          "<geo/export.hpp>\n\nnamespace geo "
           "{\n\nclass GEO_API Ring : public Shape\n"},
          "include"},
     };

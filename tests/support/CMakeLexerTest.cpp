@@ -19,7 +19,7 @@ std::string Commands(std::string_view strText)
         for (std::size_t i = 0; i < command.m_args.size(); ++i)
         {
             const CCMakeArgument& arg = command.m_args[i];
-            str += (i == 0 ? "" : "|") + arg.m_strValue;
+            str += (i == 0 ? "" : "|") + std::string(arg.m_strValue);
             if (arg.m_bVariable)
                 str += "{var}";
             if (arg.m_bGeneratorExpression)
