@@ -1,5 +1,7 @@
 #include "StyleSource.h"
 
+#include "support/ClangTidyChecks.h"
+
 #include "ExitStatus.h"
 #include "generator/Generator.h"
 #include "generator/ProjectStyle.h"
@@ -98,6 +100,12 @@ std::string VerboseStyleText(const CStyleInEffect& style)
                    EscapeControls(style.m_learnt[i]) + "\n";
     for (const std::string& strSkipped : style.m_skippedFiles)
         str += "halvern-gen: " + strSkipped + "\n";
+    if (!style.m_style.m_strStyleFolder.empty() &&
+        style.m_style.m_nOverrideDefaults == OverrideDefaults::Keep &&
+        CClangTidyChecks::Nearest(style.m_style.m_strStyleFolder)
+            .Enables("google-default-arguments"))
+        str += "halvern-gen: override-defaults = drop: the project's .clang-tidy enables "
+               "google-default-arguments\n";
     return str;
 }
 

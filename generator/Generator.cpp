@@ -251,10 +251,21 @@ bool PrepareStyleValues(CClassFiles& files, const COutputStyle& style,
 bool PrepareHeaderInclude(CClassFiles& files, const COutputStyle& style, CHost& host)
 {
     files.m_strHeaderInclude.clear();
+    // The header's name as it is on disk: a name beyond ASCII is there in the file
+    // system's bytes (UTF-8), not in the code page 1252 of the file's texts, and the
+    // #include must name that file.
+    const std::string_view strOnDisk = FileNameOf(files.m_strHeaderPath);
+    const bool bBeyondAscii =
+        std::any_of(strOnDisk.begin(), strOnDisk.end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
     if (style.m_strStyleFolder.empty() ||
         (style.m_strHeaderFolder.empty() && style.m_strSourceFolder.empty() &&
          style.m_strIncludeRoot.empty()))
+    {
+        if (bBeyondAscii && style.m_nEncoding != TextEncoding::Utf8)
+            files.m_strHeaderInclude = strOnDisk;
         return true;
+    }
     const std::string strHeader = CleanPath(files.m_strHeaderPath);
     const std::string strFrom =
         style.m_strIncludeRoot.empty()
@@ -268,7 +279,9 @@ bool PrepareHeaderInclude(CClassFiles& files, const COutputStyle& style, CHost& 
     }
     try
     {
-        files.m_strHeaderInclude = Utf8ToCp1252(strInclude);
+        // Checked as the texts would hold it, written as the disk names it.
+        (void)Utf8ToCp1252(strInclude);
+        files.m_strHeaderInclude = strInclude;
     }
     catch (const CEncodingError& error)
     {
@@ -293,9 +306,11 @@ void PrepareProjectForms(CClassFiles& files, const COutputStyle& style)
     const std::string strFromRoot = RelativePath(strHeader, strRoot);
     if (!strFromRoot.starts_with("../") && strFromRoot != "..")
         files.m_strGuardPath = strFromRoot;
+    const CClangTidyChecks checks = CClangTidyChecks::Nearest(DirectoryOf(strHeader));
+    files.m_forms.m_bNoDefaultArguments = style.m_nOverrideDefaults == OverrideDefaults::Drop ||
+                                          checks.Enables("google-default-arguments");
     if (style.m_nMembers != MemberStyle::Modern)
         return;
-    const CClangTidyChecks checks = CClangTidyChecks::Nearest(DirectoryOf(strHeader));
     files.m_forms.m_bTrailingReturns = checks.Enables("modernize-use-trailing-return-type");
     files.m_forms.m_bNodiscard = checks.Enables("modernize-use-nodiscard");
 }

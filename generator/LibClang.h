@@ -67,7 +67,12 @@
     X(clang_CXXConstructor_isMoveConstructor)                                                      \
     X(clang_CXXConstructor_isDefaultConstructor)                                                   \
     X(clang_getElementType)                                                                        \
-    X(clang_Type_visitFields)
+    X(clang_Type_visitFields)                                                                      \
+    X(clang_Cursor_getTranslationUnit)                                                             \
+    X(clang_getCursorExtent)                                                                       \
+    X(clang_tokenize)                                                                              \
+    X(clang_getTokenSpelling)                                                                      \
+    X(clang_disposeTokens)
 
 struct CLibClang
 {

@@ -187,9 +187,14 @@ std::vector<COverrideSection> OverrideSections(const std::vector<CVirtualFunctio
             if (function.m_nAccess != nAccess)
                 continue;
             std::string strParams;
+            // The base's default arguments, so that a call through the class takes
+            // the same arguments as one through the base.
             for (const CFunctionParameter& param : function.m_params)
-                strParams +=
-                    (strParams.empty() ? "" : ", ") + Parameter(param.m_strType, param.m_strName);
+                strParams += (strParams.empty() ? "" : ", ") +
+                             Parameter(param.m_strType, param.m_strName) +
+                             (param.m_strDefault.empty() || forms.m_bNoDefaultArguments
+                                  ? std::string()
+                                  : " = " + param.m_strDefault);
             strText += "\t" +
                        std::string(forms.m_bNodiscard && WantsNodiscard(function) ? "[[nodiscard]] "
                                                                                   : "") +

@@ -35,7 +35,8 @@ std::string Parameters(const CVirtualFunction& function, bool bNames)
     return strText;
 }
 
-// The fields of a serialised function, in order; the parameters follow in threes.
+// The fields of a serialised function, in order; the parameters follow in fours
+// (type, spelling, name, default argument).
 enum Field
 {
     Access,
@@ -122,7 +123,8 @@ std::string SerializeVirtuals(const CVirtualsResult& result)
         strText += function.m_strName + "\t" + function.m_strResultType + "\t" +
                    function.m_strResultSpelling + "\t" + function.m_strClass;
         for (const CFunctionParameter& param : function.m_params)
-            strText += "\t" + param.m_strType + "\t" + param.m_strSpelling + "\t" + param.m_strName;
+            strText += "\t" + param.m_strType + "\t" + param.m_strSpelling + "\t" +
+                       param.m_strName + "\t" + param.m_strDefault;
         strText += "\n";
     }
     strText += "end\n";
@@ -166,7 +168,7 @@ bool DeserializeVirtuals(std::string_view strText, CVirtualsResult& result)
             continue;
         }
         if (fields[0] != "F" || fields.size() < FieldCount + 1 ||
-            (fields.size() - 1 - FieldCount) % 3 != 0)
+            (fields.size() - 1 - FieldCount) % 4 != 0)
             return false;
         fields.erase(fields.begin());
         CVirtualFunction function;
@@ -188,10 +190,10 @@ bool DeserializeVirtuals(std::string_view strText, CVirtualsResult& result)
         function.m_strResultType = fields[ResultType];
         function.m_strResultSpelling = fields[ResultSpelling];
         function.m_strClass = fields[Class];
-        for (std::size_t nField = FieldCount; nField < fields.size(); nField += 3)
-            function.m_params.push_back({std::string(fields[nField]),
-                                         std::string(fields[nField + 1]),
-                                         std::string(fields[nField + 2])});
+        for (std::size_t nField = FieldCount; nField < fields.size(); nField += 4)
+            function.m_params.push_back(
+                {std::string(fields[nField]), std::string(fields[nField + 1]),
+                 std::string(fields[nField + 2]), std::string(fields[nField + 3])});
         result.m_functions.push_back(std::move(function));
     }
     return true;

@@ -23,6 +23,7 @@ struct CFunctionParameter
     std::string m_strType;     // spelled so that it names the same type from any namespace
     std::string m_strSpelling; // the type as the base writes it
     std::string m_strName;     // as the base declares it; may be empty
+    std::string m_strDefault;  // its default argument as the base writes it; may be empty
     bool operator==(const CFunctionParameter&) const = default;
 };
 

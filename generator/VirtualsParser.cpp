@@ -46,6 +46,7 @@ private:
     CSpelled SpellParts(CXType type) const;
     void NoteIncomplete(CXType type, bool bResult, std::vector<std::string>& types) const;
     CXCursor MembersOf(CXCursor cls) const;
+    std::string DefaultArgument(CXCursor parameter) const;
     bool Copyable(CXCursor cls, bool bAsMember, int nDepth) const;
     bool DefaultConstructible(CXCursor cls, int nDepth) const;
     std::string Qualified(CXType type) const;
@@ -231,6 +232,45 @@ void CParser::NoteIncomplete(CXType type, bool bResult, std::vector<std::string>
             strName.erase(0, strPrefix.size());
     if (std::find(types.begin(), types.end(), strName) == types.end())
         types.push_back(std::move(strName));
+}
+
+// A parameter's default argument as its tokens are written ("QModelIndex()",
+// "Qt::DisplayRole"); empty when it has none.
+std::string CParser::DefaultArgument(CXCursor parameter) const
+{
+    CXToken* pTokens = nullptr;
+    unsigned nCount = 0;
+    m_lib.clang_tokenize(m_lib.clang_Cursor_getTranslationUnit(parameter),
+                         m_lib.clang_getCursorExtent(parameter), &pTokens, &nCount);
+    std::string strDefault;
+    bool bAfterEquals = false;
+    int nDepth = 0;
+    const auto isWordChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    };
+    const CXTranslationUnit tu = m_lib.clang_Cursor_getTranslationUnit(parameter);
+    for (unsigned n = 0; n < nCount; ++n)
+    {
+        const std::string strToken = m_lib.Text(m_lib.clang_getTokenSpelling(tu, pTokens[n]));
+        if (!bAfterEquals)
+        {
+            // The first "=" outside brackets ends the declarator.
+            if (strToken == "(" || strToken == "[" || strToken == "<")
+                ++nDepth;
+            else if (strToken == ")" || strToken == "]" || strToken == ">")
+                --nDepth;
+            else if (strToken == "=" && nDepth == 0)
+                bAfterEquals = true;
+            continue;
+        }
+        if (!strDefault.empty() && isWordChar(strDefault.back()) && isWordChar(strToken.front()))
+            strDefault += ' ';
+        strDefault += strToken;
+    }
+    if (pTokens)
+        m_lib.clang_disposeTokens(tu, pTokens, nCount);
+    return strDefault;
 }
 
 // The cursor whose children are cls's members: a specialisation made from a template
@@ -534,7 +574,8 @@ void CParser::Collect(CXCursor cls, std::vector<CVirtualFunction>& functions)
                 const CXType type = lib.clang_getCursorType(argument);
                 function.m_params.push_back({w.m_pParser->Spell(type),
                                              lib.Text(lib.clang_getTypeSpelling(type)),
-                                             lib.Text(lib.clang_getCursorSpelling(argument))});
+                                             lib.Text(lib.clang_getCursorSpelling(argument)),
+                                             w.m_pParser->DefaultArgument(argument)});
             }
             function.m_bVariadic = lib.clang_Cursor_isVariadic(cursor) != 0;
             w.m_pParser->NoteIncomplete(result, true, function.m_incompleteTypes);

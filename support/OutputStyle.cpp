@@ -40,6 +40,7 @@ enum KeyIndex : std::size_t
     kSkeleton,
     kGuardPattern,
     kIncludeForm,
+    kOverrideDefaults,
 };
 
 // The standards in the order of the key's values, the default first.
@@ -327,6 +328,9 @@ const std::array<CStyleKey, kStyleKeyCount>& StyleKeys()
         {kStyleKeyNames[27],
          {"quotes", "angle"},
          "the project's own headers included as \"geo/x.h\" (quotes) or <geo/x.h> (angle)"},
+        {kStyleKeyNames[28],
+         {"keep", "drop"},
+         "default arguments of the base's functions on --override's: keep or drop"},
     }};
     return keys;
 }
@@ -428,6 +432,9 @@ std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_vie
     case kIncludeForm:
         style.m_nIncludeForm = static_cast<IncludeForm>(nChoice);
         break;
+    case kOverrideDefaults:
+        style.m_nOverrideDefaults = static_cast<OverrideDefaults>(nChoice);
+        break;
     default:
         break;
     }
@@ -476,6 +483,8 @@ std::string StyleValue(const COutputStyle& style, std::size_t nKey)
         return style.m_strGuardPattern;
     case kIncludeForm:
         return std::string(values[static_cast<std::size_t>(style.m_nIncludeForm)]);
+    case kOverrideDefaults:
+        return std::string(values[static_cast<std::size_t>(style.m_nOverrideDefaults)]);
     default:
         if (const std::string* pText = FreeText(style, nKey))
             return *pText;

@@ -72,6 +72,13 @@ enum class OverrideBody
     CallBase, // call the base's version (a pure function has none: empty then)
 };
 
+// Whether the overrides repeat the default arguments of the base's declarations.
+enum class OverrideDefaults
+{
+    Keep, // as the base declares them, so that a call through the class needs none
+    Drop,
+};
+
 // Whether the generated banner lines stand above the template texts.
 enum class BannerStyle
 {
@@ -101,8 +108,9 @@ enum class FormatTool
 // return types in front and no attributes.
 struct CCodeForms
 {
-    bool m_bTrailingReturns = false; // modernize-use-trailing-return-type: everywhere
-    bool m_bNodiscard = false;       // modernize-use-nodiscard: on the const getters
+    bool m_bTrailingReturns = false;    // modernize-use-trailing-return-type: everywhere
+    bool m_bNodiscard = false;          // modernize-use-nodiscard: on the const getters
+    bool m_bNoDefaultArguments = false; // google-default-arguments: none on the overrides
     bool operator==(const CCodeForms&) const = default;
 };
 
@@ -141,6 +149,7 @@ struct COutputStyle
     std::string m_strCMakeTarget; // the CMake target the new files join; empty for none
     BaseInclude m_nBaseInclude = BaseInclude::Auto;
     OverrideBody m_nOverrideBody = OverrideBody::Empty;
+    OverrideDefaults m_nOverrideDefaults = OverrideDefaults::Keep;
     SkeletonForm m_nSkeleton = SkeletonForm::Classic;
     // The macro guard's pattern: <Path> is the header's path from the include root (or
     // the style file's folder), <File> its file name; empty for <File>. guard-prefix
@@ -171,14 +180,14 @@ struct CStyleKey
     std::string_view m_strPurpose;
 };
 
-inline constexpr std::size_t kStyleKeyCount = 28;
+inline constexpr std::size_t kStyleKeyCount = 29;
 inline constexpr std::string_view kStyleKeyNames[kStyleKeyCount] = {
-    "line-ends",        "encoding",         "guard",        "guard-prefix",  "namespace",
-    "header-extension", "source-extension", "file-names",   "members",       "header-text",
-    "source-text",      "template",         "banner",       "standard",      "header-folder",
-    "source-folder",    "include-root",     "export-macro", "export-header", "project",
-    "license",          "format",           "cmake-target", "base-include",  "override-body",
-    "skeleton",         "guard-pattern",    "include-form",
+    "line-ends",        "encoding",         "guard",        "guard-prefix",      "namespace",
+    "header-extension", "source-extension", "file-names",   "members",           "header-text",
+    "source-text",      "template",         "banner",       "standard",          "header-folder",
+    "source-folder",    "include-root",     "export-macro", "export-header",     "project",
+    "license",          "format",           "cmake-target", "base-include",      "override-body",
+    "skeleton",         "guard-pattern",    "include-form", "override-defaults",
 };
 const std::array<CStyleKey, kStyleKeyCount>& StyleKeys();
 

@@ -1191,36 +1191,37 @@ TEST_F(CliTest, StyleFileOptionsAndShowStyle)
 
     CRun run = Gen({"--show-style", "--namespace", "a::b"});
     ASSERT_EQ(run.nStatus, 0) << run.strErr;
-    EXPECT_EQ(run.strOut, "line-ends         crlf     classic\n"
-                          "encoding          cp1252   classic\n"
-                          "guard             macro    " +
+    EXPECT_EQ(run.strOut, "line-ends          crlf     classic\n"
+                          "encoding           cp1252   classic\n"
+                          "guard              macro    " +
                               strFound +
                               ":3\n"
-                              "guard-prefix      \"\"       classic\n"
-                              "namespace         a::b     option --namespace\n"
-                              "header-extension  .h       classic\n"
-                              "source-extension  .cpp     classic\n"
-                              "file-names        lower    classic\n"
-                              "members           classic  classic\n"
-                              "header-text       \"\"       classic\n"
-                              "source-text       \"\"       classic\n"
-                              "template          \"\"       classic\n"
-                              "banner            classic  classic\n"
-                              "standard          c++17    classic\n"
-                              "header-folder     \"\"       classic\n"
-                              "source-folder     \"\"       classic\n"
-                              "include-root      \"\"       classic\n"
-                              "export-macro      \"\"       classic\n"
-                              "export-header     \"\"       classic\n"
-                              "project           \"\"       classic\n"
-                              "license           \"\"       classic\n"
-                              "format            none     classic\n"
-                              "cmake-target      \"\"       classic\n"
-                              "base-include      auto     classic\n"
-                              "override-body     empty    classic\n"
-                              "skeleton          classic  classic\n"
-                              "guard-pattern     \"\"       classic\n"
-                              "include-form      quotes   classic\n");
+                              "guard-prefix       \"\"       classic\n"
+                              "namespace          a::b     option --namespace\n"
+                              "header-extension   .h       classic\n"
+                              "source-extension   .cpp     classic\n"
+                              "file-names         lower    classic\n"
+                              "members            classic  classic\n"
+                              "header-text        \"\"       classic\n"
+                              "source-text        \"\"       classic\n"
+                              "template           \"\"       classic\n"
+                              "banner             classic  classic\n"
+                              "standard           c++17    classic\n"
+                              "header-folder      \"\"       classic\n"
+                              "source-folder      \"\"       classic\n"
+                              "include-root       \"\"       classic\n"
+                              "export-macro       \"\"       classic\n"
+                              "export-header      \"\"       classic\n"
+                              "project            \"\"       classic\n"
+                              "license            \"\"       classic\n"
+                              "format             none     classic\n"
+                              "cmake-target       \"\"       classic\n"
+                              "base-include       auto     classic\n"
+                              "override-body      empty    classic\n"
+                              "skeleton           classic  classic\n"
+                              "guard-pattern      \"\"       classic\n"
+                              "include-form       quotes   classic\n"
+                              "override-defaults  keep     classic\n");
 
     // --style FILE in place of the file found; an option over the file's value.
     run = Gen(
@@ -1231,7 +1232,7 @@ TEST_F(CliTest, StyleFileOptionsAndShowStyle)
     run = Gen({"-c", "CItem", "-f", "item", "--print"});
     EXPECT_NE(run.strOut.find("\r\n#ifndef ITEM_H\r\n#define ITEM_H\r\n"), std::string::npos);
     run = Gen({"--show-style", "--style", "other.style", "-f", "x/y"});
-    EXPECT_NE(run.strOut.find("members           modern       other.style:3\n"), std::string::npos)
+    EXPECT_NE(run.strOut.find("members            modern       other.style:3\n"), std::string::npos)
         << run.strOut;
 
     // An option's value is checked as the file's is.
@@ -1274,7 +1275,8 @@ TEST_F(CliTest, BadStyleFileWritesNothing)
                       "file-names, members, header-text, source-text, template, "
                       "banner, standard, header-folder, source-folder, include-root, "
                       "export-macro, export-header, project, license, format, cmake-target, "
-                      "base-include, override-body, skeleton, guard-pattern, include-form)\n" +
+                      "base-include, override-body, skeleton, guard-pattern, include-form, "
+                      "override-defaults)\n" +
                       strNothing);
     }
     EXPECT_EQ(Names(), std::vector<std::string>{".halvern-style"});
@@ -1569,7 +1571,7 @@ TEST_F(CliTest, AddsTheFilesToACMakeTarget)
     EXPECT_EQ(run.nStatus, 0) << run.strErr;
     EXPECT_EQ(ReadFile(m_dir / "CMakeLists.txt"), strLists);
     run = Gen({"--show-style", "--add-to", "geo"});
-    EXPECT_NE(run.strOut.find("cmake-target      geo      option --add-to\n"), std::string::npos)
+    EXPECT_NE(run.strOut.find("cmake-target       geo      option --add-to\n"), std::string::npos)
         << run.strOut;
     run = Gen({"-c", "CCircle", "-f", "src/circle", "--add-to", "a b"});
     EXPECT_EQ(run.nStatus, 2);
@@ -2223,6 +2225,22 @@ TEST_F(CliTest, DashReadsStandardInput)
     EXPECT_NE(empty.strErr.find("standard input ends before its two texts are complete"),
               std::string::npos)
         << empty.strErr;
+}
+
+TEST_F(CliTest, TheIncludeOfAStemBeyondAsciiNamesTheFileOnDisk)
+{
+    // The texts of a classic file are code page 1252, its file name is UTF-8 on disk:
+    // the #include names the header by the disk's bytes.
+    const fs::path folder = m_dir / "Gr\u00F6\u00DFe";
+    fs::create_directory(folder);
+    const CRun run = Gen({"-c", "CExercise", "-f", "Gr\u00F6\u00DFe/\u00DCbung"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_TRUE(fs::exists(folder / "\u00FCbung.h"));
+    const std::string strCpp = ReadFile(folder / "\u00FCbung.cpp");
+    EXPECT_NE(strCpp.find("\r\n#include \"\u00FCbung.h\"\r\n"), std::string::npos) << strCpp;
+    // The header's own texts keep code page 1252.
+    EXPECT_NE(ReadFile(folder / "\u00FCbung.h").find("// Header File \374bung.h"),
+              std::string::npos);
 }
 
 // The project preset as a user runs it: -v tells each key learnt and where from, the

@@ -54,6 +54,7 @@ public:
     virtual void Log(const char* fmt, ...) = 0;
     virtual void Trace(const char* fmt, ...) { (void)fmt; }
     virtual const char* (*Lookup(int key) const)[3] = 0;
+    virtual void Draw(int nTimes = 1, const char* szHow = "plain") = 0;
 protected:
     virtual void Hook(void (*)(int), int (*)[2]) {}
 private:
@@ -172,4 +173,23 @@ for body in empty call-base; do
         done
     done
 done
+# The base's default arguments: kept, a call through the class needs none; dropped
+# where the project's .clang-tidy enables google-default-arguments, and -v says so.
+sed -i "s/^override-body = .*/override-body = empty/" .halvern-style
+"$gen" -c Handler -b Callbacks -f src/handler --override all -y 2>/dev/null
+printf '#include "handler.hpp"\nvoid Use()\n{\n    mylog::Handler h;\n    h.Draw();\n}\n' >"$work/use.cpp"
+for cxx in $compilers; do
+    # shellcheck disable=SC2086
+    $cxx $warnings -Ishapes -Isrc -c "$work/use.cpp" -o "$work/use.o" 2>"$work/log" ||
+        fail "defaults kept ($cxx): $(head -c 2000 "$work/log")"
+done
+grep -q 'void Draw(int nTimes = 1, const char\* szHow = "plain") override;' src/handler.hpp ||
+    fail "defaults kept: $(grep Draw src/handler.hpp)"
+printf 'Checks: "-*,google-default-arguments"\n' >.clang-tidy
+"$gen" -c Handler -b Callbacks -f src/handler --override all -y -v >"$work/out" 2>&1
+grep -q 'void Draw(int nTimes, const char\* szHow) override;' src/handler.hpp ||
+    fail "defaults dropped: $(grep Draw src/handler.hpp)"
+grep -q "override-defaults = drop: the project's .clang-tidy enables google-default-arguments" \
+    "$work/out" || fail "-v does not say the defaults are dropped: $(cat "$work/out")"
+rm .clang-tidy
 exit "$failed"

@@ -138,7 +138,7 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
         "source-extension, file-names, members, header-text, source-text, template, banner, "
         "standard, header-folder, source-folder, include-root, export-macro, export-header, "
         "project, license, format, cmake-target, base-include, override-body, skeleton, "
-        "guard-pattern, include-form";
+        "guard-pattern, include-form, override-defaults";
     const struct
     {
         std::string strText;

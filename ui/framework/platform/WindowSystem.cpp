@@ -68,3 +68,8 @@ bool CanPlaceWindows()
 {
     return CurrentWindowSystem().PlacesWindows();
 }
+
+bool AskFrameExtents(QWidget* pWindow)
+{
+    return pWindow && CurrentWindowSystem().AskFrameExtents(pWindow);
+}
