@@ -8,10 +8,14 @@ namespace
 // How many texts' outcomes are kept: those of the last few refreshes of a window.
 constexpr std::size_t kKept = 64;
 
-// A job's outcome holds while its text, its path and the style files it finds stay.
+// A job's outcome holds while its text, its path, the style files it finds and the
+// clang-format program that would format it stay (a failure because there was none
+// holds until one is installed).
 std::string KeyOf(const CFormatJob& job)
 {
-    std::string strKey = job.m_strPath;
+    std::string strKey = ClangFormatOnPath();
+    strKey += '\0';
+    strKey += job.m_strPath;
     strKey += '\0';
     strKey += StyleFilesState(job.m_strPath);
     strKey += '\0';
@@ -65,18 +69,6 @@ void CBackgroundFormatter::Forget(int nQueue)
     std::erase_if(m_queued, [nQueue](const CBatch& batch) { return batch.m_nQueue == nQueue; });
     if (m_nRunning == nQueue)
         m_onRunningDone = nullptr;
-}
-
-void CBackgroundFormatter::DropFailuresOfTheMachine()
-{
-    std::lock_guard lock(m_mutex);
-    std::erase_if(m_known,
-                  [](const auto& entry)
-                  {
-                      const CFormatFailure* pFailure = std::get_if<CFormatFailure>(&entry.second);
-                      return pFailure && pFailure->m_bOfTheMachine;
-                  });
-    std::erase_if(m_order, [this](const std::string& strKey) { return !m_known.contains(strKey); });
 }
 
 void CBackgroundFormatter::Keep(const CFormatJob& job, COutcome outcome)

@@ -16,7 +16,8 @@
 
 // Formats on a thread of its own, so that a window stays live however long clang-format
 // takes, and keeps what came of each text (the text formatted, or the failure) by the
-// text and its path: a text met again is known at once.
+// text, its path, its style files and the clang-format on PATH: a text met again is
+// known at once.
 //
 // Work comes in queues of jobs: a queue's jobs given again replace those of the same
 // queue that have not started. The jobs of a queue are formatted in order and stop at
@@ -38,9 +39,6 @@ public:
     // Drops the queue's jobs that have not started and its onDone: after this no
     // onDone of the queue is called.
     void Forget(int nQueue);
-    // Forgets the failures that were not of a text nor of its style (clang-format
-    // could not be started), so that the next request tries again.
-    void DropFailuresOfTheMachine();
 
 private:
     struct CBatch

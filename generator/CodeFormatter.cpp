@@ -4,6 +4,8 @@
 #include "support/Path.h"
 #include "support/Utf8.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <sys/stat.h>
@@ -35,11 +37,31 @@ std::string FirstLine(std::string_view strText)
 
 } // namespace
 
-CFormatFailure::CFormatFailure(const std::string& strPath, const std::string& strReason,
-                               bool bOfTheMachine)
-    : std::runtime_error(strPath + ": " + strReason), m_strPath(strPath), m_strReason(strReason),
-      m_bOfTheMachine(bOfTheMachine)
+CFormatFailure::CFormatFailure(const std::string& strPath, const std::string& strReason)
+    : std::runtime_error(strPath + ": " + strReason), m_strPath(strPath), m_strReason(strReason)
 {
+}
+
+std::string ClangFormatOnPath()
+{
+    const char* pPath = std::getenv("PATH");
+    std::string_view strPath = pPath ? pPath : "";
+    for (;;)
+    {
+        const std::size_t nColon = strPath.find(':');
+        const std::string_view strFolder = strPath.substr(0, nColon);
+        // An empty entry is the working folder, as posix_spawnp has it.
+        const std::string strProgram =
+            (strFolder.empty() ? std::string(".") : std::string(strFolder)) + "/" + kProgram;
+        if (access(strProgram.c_str(), X_OK) == 0)
+        {
+            char resolved[PATH_MAX];
+            return realpath(strProgram.c_str(), resolved) ? std::string(resolved) : strProgram;
+        }
+        if (nColon == std::string_view::npos)
+            return {};
+        strPath.remove_prefix(nColon + 1);
+    }
 }
 
 std::string StyleFilesState(const std::string& strPath)
@@ -109,14 +131,11 @@ std::string CheckFormatterResult(const CChildResult& result, std::string_view st
     case CChildResult::TooMuch:
         throw CFormatFailure(strPath, "clang-format wrote far more than the file it was given");
     case CChildResult::NotFound:
-        throw CFormatFailure(strPath,
-                             "clang-format is not installed (Debian's clang-format "
-                             "package has it)",
-                             true);
+        throw CFormatFailure(strPath, "clang-format is not installed (Debian's clang-format "
+                                      "package has it)");
     case CChildResult::StartFailed:
-        throw CFormatFailure(
-            strPath,
-            std::string("clang-format could not be run: ") + std::strerror(result.m_nErrno), true);
+        throw CFormatFailure(strPath, std::string("clang-format could not be run: ") +
+                                          std::strerror(result.m_nErrno));
     }
     if (FirstNonUtf8(result.m_strOut) != std::string_view::npos)
         throw CFormatFailure(strPath, "clang-format wrote text that is not UTF-8");

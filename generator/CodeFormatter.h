@@ -14,12 +14,9 @@
 class CFormatFailure : public std::runtime_error
 {
 public:
-    CFormatFailure(const std::string& strPath, const std::string& strReason,
-                   bool bOfTheMachine = false);
+    CFormatFailure(const std::string& strPath, const std::string& strReason);
     std::string m_strPath;
     std::string m_strReason;
-    // Not of the text nor of its style: clang-format could not be started at all.
-    bool m_bOfTheMachine = false;
 };
 
 // The user gave up waiting for the formatter (the desktop's Cancel): the run ends
@@ -72,6 +69,10 @@ std::string FormatWithClangFormat(std::string_view strText, const std::string& s
 // the identity, size and time of each .clang-format and _clang-format in its folder
 // and the folders above it. Two equal answers mean clang-format finds the same style.
 std::string StyleFilesState(const std::string& strPath);
+
+// Where the clang-format program that a run starts is: the first on PATH, its links
+// resolved; empty when there is none.
+std::string ClangFormatOnPath();
 
 struct CChildResult;
 // The formatted text of a formatter's run that ended as result says, for strText at

@@ -43,25 +43,7 @@ bool ParseAnswer(const std::string& strLine, int& nStatus, std::size_t& nOut, st
 // version first on PATH, or none at all) is left to do the work itself.
 bool ClangFormatIsTheServersOwn()
 {
-    const char* pPath = std::getenv("PATH");
-    std::string_view strPath = pPath ? pPath : "";
-    for (;;)
-    {
-        const std::size_t nColon = strPath.find(':');
-        const std::string_view strFolder = strPath.substr(0, nColon);
-        // An empty entry is the working folder, as posix_spawnp has it.
-        const std::string strProgram =
-            (strFolder.empty() ? std::string(".") : std::string(strFolder)) + "/clang-format";
-        if (access(strProgram.c_str(), X_OK) == 0)
-        {
-            char resolved[PATH_MAX];
-            return realpath(strProgram.c_str(), resolved) &&
-                   std::string_view(resolved) == HALVERN_SERVERS_CLANG_FORMAT;
-        }
-        if (nColon == std::string_view::npos)
-            return false;
-        strPath.remove_prefix(nColon + 1);
-    }
+    return ClangFormatOnPath() == HALVERN_SERVERS_CLANG_FORMAT;
 }
 
 } // namespace

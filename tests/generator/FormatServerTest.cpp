@@ -47,8 +47,7 @@ public:
             m_cv.notify_all();
             m_cv.wait(lock, [this] { return !m_bHeld; });
             if (job.m_strText.starts_with("bad"))
-                throw CFormatFailure(job.m_strPath, "clang-format failed (exit status 1)",
-                                     job.m_strText == "bad machine");
+                throw CFormatFailure(job.m_strPath, "clang-format failed (exit status 1)");
             results.push_back("formatted " + job.m_strText);
         }
         return results;
@@ -200,7 +199,8 @@ TEST(BackgroundFormatter, KnowsTextsOnceFormattedUntilTheirStyleChanges)
 
 // A failure ends the jobs it came with: the run it belongs to shows it, and what comes
 // after is not needed. A window's formatter throws it once every job before it is
-// known. Failures of the machine are forgotten on request, those of the text are kept.
+// known. What is known holds for the clang-format on PATH: without one the texts are
+// formatted again.
 TEST(BackgroundFormatter, AFailureEndsItsJobsAndIsKept)
 {
     CTempDir dir;
@@ -209,13 +209,11 @@ TEST(BackgroundFormatter, AFailureEndsItsJobsAndIsKept)
     CBackgroundFormatter background(std::move(pOwned));
     const CFormatJob good{"good", dir / "a.h"};
     const CFormatJob bad{"bad", dir / "a.cpp"};
-    const CFormatJob machine{"bad machine", dir / "b.cpp"};
     const CFormatJob after{"after", dir / "c.cpp"};
     CDoneFlag done;
     background.Submit(0, {good, bad, after}, done.Callback());
-    background.Submit(1, {machine}, done.Callback());
-    done.Wait(2);
-    EXPECT_EQ(test.Formatted(), (std::vector<std::string>{"good", "bad", "bad machine"}));
+    done.Wait(1);
+    EXPECT_EQ(test.Formatted(), (std::vector<std::string>{"good", "bad"}));
     EXPECT_FALSE(background.Known(after));
 
     CKnownOnlyFormatter unknownFirst(background);
@@ -224,8 +222,10 @@ TEST(BackgroundFormatter, AFailureEndsItsJobsAndIsKept)
     CKnownOnlyFormatter knownFirst(background);
     EXPECT_THROW(knownFirst.Format({good, bad}), CFormatFailure);
 
-    background.DropFailuresOfTheMachine();
-    EXPECT_FALSE(background.Known(machine));
+    const std::string strPath = std::getenv("PATH");
+    setenv("PATH", (dir / "no-bin").c_str(), 1);
+    EXPECT_FALSE(background.Known(bad));
+    setenv("PATH", strPath.c_str(), 1);
     EXPECT_TRUE(background.Known(bad));
 }
 

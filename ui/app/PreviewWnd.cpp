@@ -375,10 +375,6 @@ void CPreviewWnd::Refresh()
     FollowTheMinute();
     QElapsedTimer cost;
     cost.start();
-    // A rebuild that is not the answer to the formatter's work tries again where
-    // clang-format could not be started.
-    if (!std::exchange(m_bFormatterAnswered, false))
-        DesktopFormatter().DropFailuresOfTheMachine();
     // clang-format works on the formatter's thread: the texts it has formatted
     // already come from there, the others it is given after this build, which is then
     // made again once they are done.
@@ -436,10 +432,8 @@ void CPreviewWnd::Refresh()
                                           pThis.data(),
                                           [pThis]
                                           {
-                                              if (!pThis)
-                                                  return;
-                                              pThis->m_bFormatterAnswered = true;
-                                              pThis->RequestRefresh();
+                                              if (pThis)
+                                                  pThis->RequestRefresh();
                                           },
                                           Qt::QueuedConnection);
                                   });

@@ -115,8 +115,6 @@ private:
     // Since the last rebuild began.
     QElapsedTimer m_sinceRefresh;
     bool m_bFormatting = false;
-    // The formatter has done the work the last rebuild gave it.
-    bool m_bFormatterAnswered = false;
     CClassPreview m_preview;
     // The preview's texts are the style's own, which the status line then says.
     bool m_bStyleTexts = false;
