@@ -2,6 +2,7 @@
 
 #include "BaseHeader.h"
 #include "CompileCommands.h"
+#include "ProjectStandard.h"
 #include "VirtualsCache.h"
 
 namespace
@@ -58,7 +59,10 @@ bool MakeBaseVirtualsQuery(std::string_view strBase, std::string_view strHeaderP
     {
         // No database: the style's standard and the include folders found, as
         // position-independent code, which Qt's headers insist on.
-        query.m_flags.emplace_back(StandardFlag(style.m_nStandard));
+        query.m_flags.emplace_back(StandardFlag(
+            style.m_nStandard == CppStandard::Project
+                ? ProjectStandard(search.m_database, header.m_strPath, style.m_strStyleFolder)
+                : style.m_nStandard));
         query.m_flags.emplace_back("-fPIC");
         for (const CIncludeFolder& folder : search.m_includeFolders)
             query.m_flags.push_back((folder.m_bSystem ? "-isystem" : "-I") + folder.m_strPath);

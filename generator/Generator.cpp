@@ -6,6 +6,7 @@
 #include "CppNames.h"
 #include "HeaderBody.h"
 #include "ImplementationBody.h"
+#include "ProjectStandard.h"
 #include "ReplaceVariable.h"
 #include "TextWriter.h"
 #include "resources/StringTable.h"
@@ -251,10 +252,21 @@ bool PrepareStyleValues(CClassFiles& files, const COutputStyle& style,
 bool PrepareHeaderInclude(CClassFiles& files, const COutputStyle& style, CHost& host)
 {
     files.m_strHeaderInclude.clear();
+    // The header's name as it is on disk: a name beyond ASCII is there in the file
+    // system's bytes (UTF-8), not in the code page 1252 of the file's texts, and the
+    // #include must name that file.
+    const std::string_view strOnDisk = FileNameOf(files.m_strHeaderPath);
+    const bool bBeyondAscii =
+        std::any_of(strOnDisk.begin(), strOnDisk.end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
     if (style.m_strStyleFolder.empty() ||
         (style.m_strHeaderFolder.empty() && style.m_strSourceFolder.empty() &&
          style.m_strIncludeRoot.empty()))
+    {
+        if (bBeyondAscii && style.m_nEncoding != TextEncoding::Utf8)
+            files.m_strHeaderInclude = strOnDisk;
         return true;
+    }
     const std::string strHeader = CleanPath(files.m_strHeaderPath);
     const std::string strFrom =
         style.m_strIncludeRoot.empty()
@@ -268,7 +280,9 @@ bool PrepareHeaderInclude(CClassFiles& files, const COutputStyle& style, CHost& 
     }
     try
     {
-        files.m_strHeaderInclude = Utf8ToCp1252(strInclude);
+        // Checked as the texts would hold it, written as the disk names it.
+        (void)Utf8ToCp1252(strInclude);
+        files.m_strHeaderInclude = strInclude;
     }
     catch (const CEncodingError& error)
     {
@@ -280,10 +294,17 @@ bool PrepareHeaderInclude(CClassFiles& files, const COutputStyle& style, CHost& 
 
 // The header's path for a guard's <Path>, and the forms of code that the project's
 // .clang-tidy asks for, both only with a style.
-void PrepareProjectForms(CClassFiles& files, const COutputStyle& style)
+void PrepareProjectForms(CClassFiles& files, const COutputStyle& style, CHost& host)
 {
     files.m_strGuardPath.clear();
     files.m_forms = CCodeForms();
+    files.m_nStandard = style.m_nStandard;
+    if (style.m_nStandard == CppStandard::Project)
+        files.m_nStandard =
+            style.m_strStyleFolder.empty()
+                ? CppStandard::Cpp17
+                : ProjectStandard(ReadProjectDatabase(style.m_strStyleFolder, host.CacheFolder()),
+                                  CleanPath(files.m_strHeaderPath), style.m_strStyleFolder);
     if (style.m_strStyleFolder.empty())
         return;
     const std::string strHeader = CleanPath(files.m_strHeaderPath);
@@ -542,7 +563,7 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
 
     if (!PrepareStyleValues(files, style, strHTemplate, strCppTemplate, host))
         return false;
-    PrepareProjectForms(files, style);
+    PrepareProjectForms(files, style, host);
 
     // The path may hold any character; what enters the files must be in their encoding.
     const std::string strBaseName = BaseNameOf(files.m_strImplementationPath);
@@ -594,13 +615,17 @@ void BuildUnformatted(const CClassSpec& specGiven, const CMoreOptions& more,
     const CClassSpec& spec = name.m_strNamespace.empty() ? specGiven : qualifiedSpec;
     const COutputStyle& styleNamed = name.m_strNamespace.empty() ? styleGiven : qualifiedStyle;
     // The forms the project's checks ask for, found when the run was prepared.
+    // So is the standard where the style leaves it to the project.
+    const bool bFormed =
+        files.m_forms != styleNamed.m_forms || files.m_nStandard != styleNamed.m_nStandard;
     COutputStyle formedStyle;
-    if (files.m_forms != styleNamed.m_forms)
+    if (bFormed)
     {
         formedStyle = styleNamed;
         formedStyle.m_forms = files.m_forms;
+        formedStyle.m_nStandard = files.m_nStandard;
     }
-    const COutputStyle& style = files.m_forms != styleNamed.m_forms ? formedStyle : styleNamed;
+    const COutputStyle& style = bFormed ? formedStyle : styleNamed;
 
     // The values in the files' encoding; the names are identifiers and so ASCII.
     const std::string strBanner = style.m_nBanner == BannerStyle::None ? std::string() : Banner();

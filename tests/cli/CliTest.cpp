@@ -2227,6 +2227,22 @@ TEST_F(CliTest, DashReadsStandardInput)
         << empty.strErr;
 }
 
+TEST_F(CliTest, TheIncludeOfAStemBeyondAsciiNamesTheFileOnDisk)
+{
+    // The texts of a classic file are code page 1252, its file name is UTF-8 on disk:
+    // the #include names the header by the disk's bytes.
+    const fs::path folder = m_dir / "Gr\u00F6\u00DFe";
+    fs::create_directory(folder);
+    const CRun run = Gen({"-c", "CExercise", "-f", "Gr\u00F6\u00DFe/\u00DCbung"});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_TRUE(fs::exists(folder / "\u00FCbung.h"));
+    const std::string strCpp = ReadFile(folder / "\u00FCbung.cpp");
+    EXPECT_NE(strCpp.find("\r\n#include \"\u00FCbung.h\"\r\n"), std::string::npos) << strCpp;
+    // The header's own texts keep code page 1252.
+    EXPECT_NE(ReadFile(folder / "\u00FCbung.h").find("// Header File \374bung.h"),
+              std::string::npos);
+}
+
 // The project preset as a user runs it: -v tells each key learnt and where from, the
 // style file keeps it for --show-style and -v, and a --file that names a folder gets
 // the class's name in the learnt case.
@@ -2278,4 +2294,44 @@ TEST_F(CliTest, ProjectPresetLearnsAndSaysWhereFrom)
               std::string::npos);
     EXPECT_NE(ReadFile(m_dir / "proj/lib/key_counter.cc").find("#include \"lib/key_counter.h\"\n"),
               std::string::npos);
+}
+
+// A style that leaves the standard to the project (the modern preset's "standard ="):
+// the compilation database's -std= for the header's folder, else the CMakeLists.txt,
+// else c++17. Below c++17 a namespace of two names is written as two blocks.
+TEST_F(CliTest, TheStandardLeftToTheProjectIsTheProjectsOwn)
+{
+    const std::string strNested = "namespace geo::shapes {";
+    const std::string strBlocks = "namespace geo {\nnamespace shapes {";
+    const struct
+    {
+        const char* szCase;
+        std::string strDatabaseFlags; // empty: no database
+        std::string strCMake;         // empty: no CMakeLists.txt
+        std::string strOpening;
+    } cases[] = {
+        {"nothing says", "", "", strNested},
+        {"the database", "-std=gnu++11 -Iinc", "set(CMAKE_CXX_STANDARD 20)\n", strBlocks},
+        {"the database, c++20", "-std=c++20", "", strNested},
+        {"CMake's variable", "", "set(CMAKE_CXX_STANDARD 14)\n", strBlocks},
+        {"a compile feature", "", "target_compile_features(x PUBLIC cxx_std_11)\n", strBlocks},
+    };
+    for (const auto& c : cases)
+    {
+        fs::remove_all(m_dir);
+        fs::create_directory(m_dir);
+        WriteFile(m_dir / ".halvern-style", "[style]\nline-ends = lf\nnamespace = geo::shapes\n"
+                                            "skeleton = plain\nstandard =\n");
+        if (!c.strDatabaseFlags.empty())
+            WriteFile(m_dir / "compile_commands.json",
+                      "[{\"directory\": \"" + m_dir.string() +
+                          "\", \"file\": \"x.cpp\", \"command\": \"c++ " + c.strDatabaseFlags +
+                          " -c x.cpp\"}]\n");
+        if (!c.strCMake.empty())
+            WriteFile(m_dir / "CMakeLists.txt", c.strCMake);
+        const CRun run = Gen({"-c", "Circle", "-f", "circle", "--print"});
+        ASSERT_EQ(run.nStatus, 0) << c.szCase << ": " << run.strErr;
+        EXPECT_NE(run.strOut.find(c.strOpening), std::string::npos) << c.szCase << "\n"
+                                                                    << run.strOut;
+    }
 }

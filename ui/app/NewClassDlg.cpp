@@ -1,6 +1,8 @@
 #include "NewClassDlg.h"
 
 #include "DesktopHost.h"
+#include "PreviewWnd.h"
+#include "TolvaneMainFrame.h"
 #include "document/StyleFile.h"
 #include "document/StyleTexts.h"
 #include "document/TolvaneFileInfo.h"
@@ -23,6 +25,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace
 {
@@ -127,6 +130,23 @@ CNewClassDlg::CNewClassDlg(const CTolvaneFileInfo& fileInfo, const CClassSpec& c
             kSectionBoxIds[i]); // "On" and "Off" say what they switch to a screen reader.
     GetDlgItem(IDC_ALL_ON)->setAccessibleName(ResString(IDS_NAME_ALL_ON));
     GetDlgItem(IDC_ALL_OFF)->setAccessibleName(ResString(IDS_NAME_ALL_OFF));
+    // F6 goes to the Preview's list of overrides (opening the Preview), whose F6
+    // comes back; no access key of the dialog is taken for it.
+    auto* pToOverrides = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    pToOverrides->setContext(Qt::WindowShortcut);
+    connect(pToOverrides, &QShortcut::activated, this, &CNewClassDlg::OnGoToOverrides);
+}
+
+void CNewClassDlg::OnGoToOverrides()
+{
+    auto* pFrame =
+        dynamic_cast<CTolvaneMainFrame*>(parentWidget() ? parentWidget()->window() : nullptr);
+    if (!pFrame)
+        return;
+    if (!pFrame->PreviewWnd())
+        pFrame->OnViewPreview();
+    if (CPreviewWnd* pPreview = pFrame->PreviewWnd())
+        pPreview->FocusOverrides();
 }
 
 namespace

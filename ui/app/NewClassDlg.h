@@ -70,6 +70,8 @@ private:
     void OnMore();
     void OnAllOff();
     void OnAllOn();
+    // F6: to the Preview's list of overrides.
+    void OnGoToOverrides();
 
     // "&Create Files" is offered exactly while both the class-name and the file-name
     // box hold a character.

@@ -1,6 +1,7 @@
 #include "OverridesPane.h"
 
 #include "document/SettingsLocation.h"
+#include "framework/CheckList.h"
 #include "framework/ResourceText.h"
 #include "generator/BaseVirtuals.h"
 #include "generator/VirtualsCache.h"
@@ -39,7 +40,7 @@ std::string LookKey(const std::string& strBase, const std::string& strHeaderPath
 } // namespace
 
 COverridesPane::COverridesPane(QWidget* pParent)
-    : QWidget(pParent), m_pState(new QLabel), m_pBusy(new QProgressBar), m_pList(new QListWidget),
+    : QWidget(pParent), m_pState(new QLabel), m_pBusy(new QProgressBar), m_pList(new CCheckList),
       m_pTimeout(new QTimer(this)), m_pLookDelay(new QTimer(this))
 {
     auto* pHeading = new QLabel(ResString(IDS_OVERRIDES_HEADING));
@@ -96,6 +97,14 @@ void COverridesPane::Follow(const std::string& strBase, const std::string& strHe
     m_strWantedBase = strBase;
     m_strWantedHeader = strHeaderPath;
     m_wantedStyle = style;
+    // Without a base or without a style there is nothing to read: the pane says so at
+    // once. A base being typed is read once the typing stops.
+    if (strBase.empty() || style.m_strStyleFolder.empty())
+    {
+        m_pLookDelay->stop();
+        Look();
+        return;
+    }
     m_pLookDelay->start(300);
 }
 
@@ -222,6 +231,8 @@ void COverridesPane::Show(const CVirtualsResult& result)
         auto* pItem = new QListWidgetItem(QString::fromStdString(function.Declaration()) +
                                           (function.m_bPure ? QStringLiteral(" = 0") : QString()));
         pItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        // Typing in the list goes by the function's name, not by its result type.
+        pItem->setData(Qt::UserRole, QString::fromStdString(function.m_strName));
         bool bTicked = function.m_bPure;
         if (const auto itBase = m_choices.find(m_strBase); itBase != m_choices.end())
         {
@@ -282,6 +293,11 @@ std::vector<CVirtualFunction> COverridesPane::Chosen(const std::string& strBase)
         if (m_pList->item(n)->checkState() == Qt::Checked)
             chosen.push_back(m_functions[static_cast<std::size_t>(n)]);
     return chosen;
+}
+
+QListWidget* COverridesPane::List() const
+{
+    return m_pList;
 }
 
 bool COverridesPane::IsBusy() const

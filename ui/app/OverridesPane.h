@@ -10,6 +10,7 @@
 #include <vector>
 
 class QLabel;
+class CCheckList;
 class QListWidget;
 class QListWidgetItem;
 class QProcess;
@@ -50,7 +51,7 @@ public:
     // What the pane shows, for tests and the accessible tree.
     bool IsBusy() const;
     QString StateText() const;
-    QListWidget* List() const { return m_pList; }
+    QListWidget* List() const;
 
 signals:
     // The ticks or the list changed: the files to write changed with them.
@@ -67,7 +68,7 @@ private:
 
     QLabel* m_pState;
     QProgressBar* m_pBusy;
-    QListWidget* m_pList;
+    CCheckList* m_pList;
     QProcess* m_pProcess = nullptr;
     QTimer* m_pTimeout;
     // Typing a base's name asks for many looks: the last one is made.

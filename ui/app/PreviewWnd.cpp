@@ -28,9 +28,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -148,9 +150,10 @@ QWidget* MakePane(QLabel* pState, CCodeView* pView)
 CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     : QWidget(nullptr, Qt::Window), m_pMainFrame(pMainFrame),
       m_pPlacement(new CWindowPlacement(this)), m_pPages(new QStackedWidget),
-      m_pMessage(new QLabel), m_pHeaderState(new QLabel), m_pImplementationState(new QLabel),
-      m_pHeaderView(new CCodeView), m_pImplementationView(new CCodeView), m_pCMakeState(new QLabel),
-      m_pCMakeView(new CCodeView), m_pStatus(new QLabel), m_pOverrides(new COverridesPane)
+      m_pMessage(new QLabel), m_pMessageIcon(new QLabel), m_pHeaderState(new QLabel),
+      m_pImplementationState(new QLabel), m_pHeaderView(new CCodeView),
+      m_pImplementationView(new CCodeView), m_pCMakeState(new QLabel), m_pCMakeView(new CCodeView),
+      m_pStatus(new QLabel), m_pOverrides(new COverridesPane)
 {
     // The window goes with the main window; it must not keep the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -169,13 +172,16 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     pSplitter->addWidget(m_pCMakePane);
     m_pCMakeView->setAccessibleName(ResString(IDS_PREVIEW_CMAKE_PANE));
     pSplitter->setChildrenCollapsible(false);
+    // Screen readers take the panes in the order of the splitter's children, which its
+    // handles leave otherwise than the panes are on the screen: top to bottom.
+    for (int n = 0; n < pSplitter->count(); ++n)
+        pSplitter->widget(n)->raise();
     m_pHeaderView->setAccessibleName(ResString(IDS_PREVIEW_HEADER_PANE));
     m_pImplementationView->setAccessibleName(ResString(IDS_PREVIEW_IMPLEMENTATION_PANE));
 
     auto* pMessagePage = new QWidget;
     auto* pMessageLayout = new QHBoxLayout(pMessagePage);
-    auto* pIcon = new QLabel;
-    pIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    auto* pIcon = m_pMessageIcon;
     pIcon->setAlignment(Qt::AlignTop);
     m_pMessage->setWordWrap(true);
     m_pMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -190,6 +196,8 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     pBeside->setStretchFactor(0, 3);
     pBeside->setStretchFactor(1, 1);
     pBeside->setChildrenCollapsible(false);
+    for (int n = 0; n < pBeside->count(); ++n)
+        pBeside->widget(n)->raise();
     m_pPages->addWidget(pBeside);
     m_pPages->addWidget(pMessagePage);
 
@@ -221,6 +229,11 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     // The main window's keys work here too: New, Open, Save, the Little Help (F1),
     // the keys between the document windows.
     pMainFrame->ShareKeysWith(this);
+    // F6 goes back to the window the user came from: the Create Class dialog while it
+    // is open (whose F6 comes here), else the main window.
+    auto* pBack = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    pBack->setContext(Qt::WindowShortcut);
+    connect(pBack, &QShortcut::activated, this, &CPreviewWnd::ReturnFromOverrides);
 
     Refresh();
     // Where it was left, unless that place now hides more of the main window than a
@@ -267,6 +280,26 @@ QRect CPreviewWnd::BesideMainFrame() const
         nKeepBottom += pStatusBar->height();
     return PlaceBeside(frame, screen, wanted, QSize(kMinimumWidth, kMinimumHeight), nKeepTop,
                        nKeepBottom);
+}
+
+void CPreviewWnd::FocusOverrides()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (m_pPages->currentIndex() != 0)
+        m_pPages->setCurrentIndex(0);
+    m_pOverrides->List()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void CPreviewWnd::ReturnFromOverrides()
+{
+    QWidget* pBack = CNewClassDlg::OpenDialog();
+    if (!pBack)
+        pBack = m_pMainFrame;
+    pBack->raise();
+    pBack->activateWindow();
 }
 
 QRect CPreviewWnd::NormalFrameRect() const
@@ -428,6 +461,16 @@ void CPreviewWnd::Refresh()
 
 void CPreviewWnd::ShowMessage(const QString& strText)
 {
+    // What the Preview waits for is told as information; what a run would refuse, as
+    // a warning.
+    const bool bWaiting =
+        strText == ResString(IDS_PREVIEW_NO_CLASS) || strText == ResString(IDS_PREVIEW_NO_DOCUMENT);
+    m_pMessageIcon->setPixmap(style()
+                                  ->standardIcon(bWaiting ? QStyle::SP_MessageBoxInformation
+                                                          : QStyle::SP_MessageBoxWarning)
+                                  .pixmap(32, 32));
+    m_pMessageIcon->setAccessibleName(bWaiting ? ResString(IDS_PREVIEW_NOTE)
+                                               : ResString(IDS_PREVIEW_WARNING));
     m_pMessage->setText(strText);
     m_pPages->setCurrentIndex(1);
     setWindowTitle(ResString(IDS_PREVIEW_TITLE_NONE));

@@ -63,6 +63,11 @@ public:
     // The refusal or the note shown instead of the files; empty while they show.
     QString MessageText() const;
     COverridesPane* OverridesPane() const { return m_pOverrides; }
+    // F6 of the Create Class dialog: the window comes up with the keyboard in the list
+    // of overrides.
+    void FocusOverrides();
+    // F6 here: back to the Create Class dialog, else to the main window.
+    void ReturnFromOverrides();
 
     // The window's frame as it is when neither maximised nor minimised.
     QRect NormalFrameRect() const;
@@ -89,6 +94,7 @@ private:
     CWindowPlacement* m_pPlacement;
     QStackedWidget* m_pPages;
     QLabel* m_pMessage;
+    QLabel* m_pMessageIcon;
     QLabel* m_pHeaderState;
     QLabel* m_pImplementationState;
     CCodeView* m_pHeaderView;

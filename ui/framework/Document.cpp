@@ -89,6 +89,9 @@ bool CDocument::OnOpenDocument(const QString& strPath)
     QString strMessage;
     if (!ReadFromFile(strPath, strMessage))
     {
+        // The document is given up: nothing in it is the user's, also while the
+        // message is up and the program is told to end.
+        SetModifiedFlag(false);
         ShowMessage(MessageOwner(), strMessage);
         return false;
     }

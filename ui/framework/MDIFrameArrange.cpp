@@ -31,6 +31,7 @@ std::vector<CMDIChildWnd*> CMDIFrameWnd::DocumentWindows() const
 
 void CMDIFrameWnd::ShareKeysWith(QWidget* pWindow)
 {
+    pWindow->setProperty(kSharesKeysProperty, true);
     // An action's shortcut works in every window the action is added to.
     for (const auto& [nId, pAction] : m_actions)
         if (!pAction->shortcuts().isEmpty())

@@ -10,6 +10,8 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
 
 CMDIFrameWnd::CMDIFrameWnd()
     : m_pMdiArea(new QMdiArea(this)), m_strIdle(ResString(IDS_IDLE_MESSAGE))
@@ -57,7 +59,17 @@ QAction* CMDIFrameWnd::Action(unsigned nId)
         return it->second;
     auto* pAction = new QAction(this);
     pAction->setStatusTip(ResString(nId));
-    connect(pAction, &QAction::triggered, this, [this, nId] { RunIfEnabled(nId); });
+    connect(pAction, &QAction::triggered, this,
+            [this, nId]
+            {
+                // A key pressed in a window that shares this window's keys: that
+                // window has the keyboard again once the command (and the dialogs it
+                // opened over this window) is done.
+                QPointer<QWidget> pFrom = QApplication::activeWindow();
+                RunIfEnabled(nId);
+                if (pFrom && pFrom != this && pFrom->property(kSharesKeysProperty).toBool())
+                    GiveKeyboardBack(pFrom);
+            });
     m_actions.emplace(nId, pAction);
     return pAction;
 }
@@ -95,4 +107,20 @@ void CMDIFrameWnd::closeEvent(QCloseEvent* pEvent)
         pEvent->accept();
     else
         pEvent->ignore();
+}
+
+void CMDIFrameWnd::GiveKeyboardBack(QWidget* pWindow)
+{
+    if (!pWindow->isVisible() || QApplication::activeModalWidget())
+        return;
+    pWindow->activateWindow();
+    // The window manager may hand the focus to this window, the owner of the dialog
+    // that has just closed, after this: once more when that has happened.
+    QTimer::singleShot(kFocusBackDelayMs, pWindow,
+                       [this, pWindow]
+                       {
+                           if (pWindow->isVisible() && !QApplication::activeModalWidget() &&
+                               QApplication::activeWindow() == this)
+                               pWindow->activateWindow();
+                       });
 }

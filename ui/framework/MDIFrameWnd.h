@@ -74,7 +74,8 @@ public:
 
     // Lets this window's keys (the key table's and those between the document
     // windows) work while pWindow, a window of its own beside this one, is active.
-    // Call it once the keys are bound.
+    // Call it once the keys are bound. After a command that such a key ran, the keyboard
+    // goes back to pWindow (a dialog of the command has given it to this window).
     void ShareKeysWith(QWidget* pWindow);
 
     // Runs nId along the route if it is enabled at this moment.
@@ -128,6 +129,13 @@ private:
     // keyboard is now when pKey is null.
     void UpdateLockIndicators(const QKeyEvent* pKey = nullptr);
     void OpenMenuBar();
+    // After a command run by a key in pWindow, a window that shares this window's
+    // keys: the keyboard goes back to pWindow.
+    void GiveKeyboardBack(QWidget* pWindow);
+    // The property that marks a window ShareKeysWith has given this window's keys.
+    static constexpr char kSharesKeysProperty[] = "sharesFrameKeys";
+    // How long after a command its dialog's owner may still be given the focus.
+    static constexpr int kFocusBackDelayMs = 150;
     void BindWindowKeys(QWidget* pWindow);
     // Lines up the minimised windows along the bottom of the client area; the
     // part of the client area above them.

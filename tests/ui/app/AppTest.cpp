@@ -1230,6 +1230,35 @@ private slots:
         CTolvaneDoc::SetRecoveryDelay(20);
     }
 
+    // A document that cannot be opened leaves no recovery copy when the program is
+    // told to end while its message is up.
+    void QuitSignalDuringCannotFindLeavesNoCopy()
+    {
+        CTolvaneDoc::SetRecoveryDelay(60000);
+        App().SetCommandLine(FilePath("missing"));
+        CModalAnswers answers;
+        bool bRaised = false;
+        answers.m_fnAnswerMessage = [&](QMessageBox& box)
+        {
+            if (!bRaised && box.text().contains(QStringLiteral("Cannot find this file.")))
+            {
+                bRaised = true;
+                ::raise(SIGTERM);
+                return;
+            }
+            box.defaultButton() ? box.defaultButton()->click() : box.accept();
+        };
+        answers.Run(
+            [&]
+            {
+                App().InitInstance();
+                QTest::qWaitFor([&] { return !Frame().isVisible(); }, 5000);
+            });
+        CTolvaneDoc::SetRecoveryDelay(20);
+        QVERIFY(bRaised);
+        QCOMPARE(RecoveryCopies(), QStringList());
+    }
+
     // The process ends without a normal exit (the X server went away): its exit
     // handler writes the recovery copies and the recent-file list.
     void UnexpectedExitKeepsTheTypedTextsAndTheRecentList()
