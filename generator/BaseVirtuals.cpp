@@ -54,6 +54,7 @@ bool MakeBaseVirtualsQuery(std::string_view strBase, std::string_view strHeaderP
     query.m_strHeader = header.m_strPath.empty() ? header.m_strInclude : header.m_strPath;
     query.m_strBaseClass = std::string(strBase);
     query.m_strNamespace = style.m_strNamespace;
+    query.m_strProjectFolder = style.m_strStyleFolder;
     query.m_flags = DatabaseFlagsFor(search.m_database, header.m_strPath, style.m_strStyleFolder);
     if (query.m_flags.empty())
     {

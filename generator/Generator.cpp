@@ -324,9 +324,9 @@ void PrepareProjectForms(CClassFiles& files, const COutputStyle& style, CHost& h
 }
 
 // The folder below which a run writes strPath (as given): the style file's folder
-// where the file lies below it, and always for a file the style itself places (its
-// layout folders, the CMakeLists.txt); otherwise the file's own folder, as the user
-// named it.
+// where the file lies below it, and always for a file the style itself places (in
+// its layout folders); otherwise the file's own folder, as the user named it (or, for
+// a CMakeLists.txt, as the search found it beside such files).
 std::string WriteRoot(const std::string& strPath, const COutputStyle& style, bool bPlacedByStyle)
 {
     const std::string strClean = CleanPath(strPath);
@@ -900,7 +900,7 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                 if (files.m_cmake)
                 {
                     listsFolder.emplace(
-                        OpenFileFolder(files.m_cmake->m_strPath, style, true, "edited"));
+                        OpenFileFolder(files.m_cmake->m_strPath, style, false, "edited"));
                     CWaitNotice wait(host, files.m_cmake->m_strShown);
                     std::function<bool()> keepWaiting;
                     if (host.WaitsInSteps())
