@@ -54,6 +54,8 @@ COutputStyle PresetStyle(StylePreset nPreset, std::string_view strFolder)
     style.m_nMembers = MemberStyle::Modern;
     style.m_nBanner = BannerStyle::None;
     style.m_nSkeleton = SkeletonForm::Plain;
+    // The standard the project builds with, read at each run.
+    style.m_nStandard = CppStandard::Project;
     style.m_strHeaderText = kModernHeaderName;
     style.m_strSourceText = kModernSourceName;
     // A project with a code style of its own gets its files in it.

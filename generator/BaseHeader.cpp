@@ -1,6 +1,7 @@
 #include "BaseHeader.h"
 
 #include "CppNames.h"
+#include "InstalledQt.h"
 
 #include "support/Path.h"
 
@@ -356,6 +357,10 @@ CBaseHeaderSearch BaseHeaderSearchFor(const COutputStyle& style, std::string_vie
     {
         search.m_database = ReadProjectDatabase(search.m_strProjectFolder, strCacheFolder);
         search.m_includeFolders = search.m_database.m_includeFolders;
+        // A project not configured yet names no include folders: a Qt class's header
+        // is then looked for in the installed Qt's, as its build would find it.
+        if (search.m_includeFolders.empty())
+            search.m_includeFolders = InstalledQtIncludeFolders();
     }
     search.m_nFileNames = style.m_nFileNames;
     search.m_strHeaderExtension = style.m_strHeaderExtension;

@@ -2,6 +2,7 @@
 
 #include "BaseHeader.h"
 #include "CompileCommands.h"
+#include "ProjectStandard.h"
 #include "VirtualsCache.h"
 
 namespace
@@ -53,12 +54,16 @@ bool MakeBaseVirtualsQuery(std::string_view strBase, std::string_view strHeaderP
     query.m_strHeader = header.m_strPath.empty() ? header.m_strInclude : header.m_strPath;
     query.m_strBaseClass = std::string(strBase);
     query.m_strNamespace = style.m_strNamespace;
+    query.m_strProjectFolder = style.m_strStyleFolder;
     query.m_flags = DatabaseFlagsFor(search.m_database, header.m_strPath, style.m_strStyleFolder);
     if (query.m_flags.empty())
     {
         // No database: the style's standard and the include folders found, as
         // position-independent code, which Qt's headers insist on.
-        query.m_flags.emplace_back(StandardFlag(style.m_nStandard));
+        query.m_flags.emplace_back(StandardFlag(
+            style.m_nStandard == CppStandard::Project
+                ? ProjectStandard(search.m_database, header.m_strPath, style.m_strStyleFolder)
+                : style.m_nStandard));
         query.m_flags.emplace_back("-fPIC");
         for (const CIncludeFolder& folder : search.m_includeFolders)
             query.m_flags.push_back((folder.m_bSystem ? "-isystem" : "-I") + folder.m_strPath);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -96,10 +97,15 @@ bool ForEachCommand(CJsonReader& reader,
     };
     if (reader.Next() != CJsonReader::BeginArray)
         return fault("not a compilation database (an array of commands)");
+    CRawCommand command; // one for all, so that its strings keep their room
     for (CJsonReader::Token nToken; (nToken = reader.Next()) != CJsonReader::EndArray;)
     {
         const std::uint64_t nOffset = reader.Offset();
-        CRawCommand command;
+        command.m_strDirectory.clear();
+        command.m_strFile.clear();
+        command.m_strCommand.clear();
+        command.m_arguments.clear();
+        command.m_bArguments = false;
         bool bCommand = false;
         if (!ReadCommand(reader, nToken, command, bCommand))
             return fault("not JSON");
@@ -172,19 +178,65 @@ bool HasLineBreakOrTab(std::string_view str)
     return str.find_first_of("\n\t\r") != std::string_view::npos;
 }
 
+// How many bytes two texts begin with alike.
+std::size_t CommonPrefix(std::string_view strA, std::string_view strB)
+{
+    const std::size_t nMax = std::min(strA.size(), strB.size());
+    std::size_t n = 0;
+    while (n + 8 <= nMax && std::memcmp(strA.data() + n, strB.data() + n, 8) == 0)
+        n += 8;
+    while (n < nMax && strA[n] == strB[n])
+        ++n;
+    return n;
+}
+
+// A hash of strings that finds them by a view too, without a copy.
+struct CTextHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::string_view str) const
+    {
+        return std::hash<std::string_view>{}(str);
+    }
+};
+using CTextSet = std::unordered_set<std::string, CTextHash, std::equal_to<>>;
+template <class T> using CTextMap = std::unordered_map<std::string, T, CTextHash, std::equal_to<>>;
+
 // The index streamed from the database open at fd.
 void IndexDatabase(int fd, CCompileDatabase& database)
 {
     const std::string strDatabaseFolder(DirectoryOf(database.m_strPath));
-    // What was made clean before, by the text it was made from: a large database
-    // repeats its folders in nearly every command.
-    std::unordered_map<std::string, std::string> cleanFolders;
-    std::unordered_map<std::string, std::string> fileFolders;
-    std::unordered_map<std::string, std::uint64_t> firstOfFolder;
-    std::unordered_set<std::string> seenIncludes;
-    std::unordered_set<std::string> includePaths;
+    // What was made clean before, by the text it was made from (an absolute path needs
+    // no folder to be taken from): a large database repeats its folders in nearly
+    // every command.
+    CTextMap<std::string> cleanFolders;
+    CTextMap<std::string> fileFolders;
+    CTextMap<std::uint64_t> firstOfFolder;
+    CTextSet seenIncludes;
+    CTextSet includePaths;
     std::vector<std::string_view> words;
+    std::vector<std::string> ownWords;
     std::string strKey;
+    std::string strPreviousFileFolder;
+    const std::string* pPreviousBase = nullptr;
+    // The command before, and where each of its options begins and ends.
+    bool bPreviousPlain = false;
+    std::string strPreviousCommand;
+    std::string strPreviousDirectory;
+    std::vector<std::pair<std::size_t, std::size_t>> previousSpans;
+    const auto keyOf = [&strKey](const std::string& strBase, std::string_view strPath,
+                                 char cKind) -> std::string_view
+    {
+        strKey.clear();
+        if (!strPath.starts_with('/'))
+        {
+            strKey += strBase;
+            strKey += '\0';
+        }
+        strKey += strPath;
+        strKey += cKind;
+        return strKey;
+    };
 
     CJsonReader reader(fd);
     std::string strFault;
@@ -194,7 +246,7 @@ void IndexDatabase(int fd, CCompileDatabase& database)
         {
             if (database.m_nFirstCommand == UINT64_MAX)
                 database.m_nFirstCommand = nOffset;
-            auto itBase = cleanFolders.find(command.m_strDirectory);
+            auto itBase = cleanFolders.find(std::string_view(command.m_strDirectory));
             if (itBase == cleanFolders.end())
                 itBase = cleanFolders
                              .emplace(command.m_strDirectory,
@@ -202,43 +254,88 @@ void IndexDatabase(int fd, CCompileDatabase& database)
                              .first;
             const std::string& strBase = itBase->second;
 
-            strKey = strBase;
-            strKey += '\0';
-            strKey += DirectoryOf(command.m_strFile);
-            auto itFolder = fileFolders.find(strKey);
-            if (itFolder == fileFolders.end())
-                itFolder =
-                    fileFolders
-                        .emplace(strKey,
-                                 std::string(DirectoryOf(CleanPath(command.m_strFile, strBase))))
-                        .first;
-            firstOfFolder.emplace(itFolder->second, nOffset);
+            // Most commands are of a file in the folder of the one before.
+            const std::string_view strFileFolder = DirectoryOf(command.m_strFile);
+            if (strFileFolder != strPreviousFileFolder || &strBase != pPreviousBase)
+            {
+                auto itFolder = fileFolders.find(keyOf(strBase, strFileFolder, 'f'));
+                if (itFolder == fileFolders.end())
+                    itFolder = fileFolders
+                                   .emplace(strKey, std::string(DirectoryOf(
+                                                        CleanPath(command.m_strFile, strBase))))
+                                   .first;
+                if (firstOfFolder.find(std::string_view(itFolder->second)) == firstOfFolder.end())
+                    firstOfFolder.emplace(itFolder->second, nOffset);
+                strPreviousFileFolder = strFileFolder;
+                pPreviousBase = &strBase;
+            }
 
-            std::vector<std::string> ownWords;
+            // A command line that repeats the one before it (the same folder, the same
+            // words up to where they part, as a build's commands of one target do) has
+            // the options before that place read already: only the rest is read.
+            std::size_t nResume = 0;
+            const std::string_view strCommand = command.m_strCommand;
+            bool bPlain = false;
             if (command.m_bArguments)
                 words.assign(command.m_arguments.begin(), command.m_arguments.end());
-            else if (!PlainShellWords(command.m_strCommand, words))
+            else if (IsPlainCommand(strCommand))
+            {
+                bPlain = true;
+                std::size_t nKept = 0;
+                if (bPreviousPlain && command.m_strDirectory == strPreviousDirectory)
+                {
+                    const std::size_t nCommon = CommonPrefix(strCommand, strPreviousCommand);
+                    while (nKept < previousSpans.size() && previousSpans[nKept].second < nCommon)
+                        ++nKept;
+                }
+                words.clear();
+                if (nKept > 0)
+                {
+                    nResume = nKept < previousSpans.size() ? previousSpans[nKept].first
+                                                           : previousSpans[nKept - 1].second;
+                    words.emplace_back(); // in the compiler's place
+                }
+                previousSpans.resize(nKept);
+                SplitPlainCommand(strCommand.substr(nResume), words);
+            }
+            else
             {
                 ownWords = ShellWords(command.m_strCommand);
                 words.assign(ownWords.begin(), ownWords.end());
             }
+            if (!bPlain)
+                previousSpans.clear();
             VisitDriverOptions(
                 words,
                 [&](const CDriverOptionView& option)
                 {
+                    if (bPlain)
+                    {
+                        const std::string_view strFirst = option.m_strWord;
+                        const std::string_view strLast = option.m_nValues > 0
+                                                             ? option.m_values[option.m_nValues - 1]
+                                                             : option.m_strWord;
+                        previousSpans.emplace_back(
+                            static_cast<std::size_t>(strFirst.data() - strCommand.data()),
+                            static_cast<std::size_t>(strLast.data() + strLast.size() -
+                                                     strCommand.data()));
+                    }
                     bool bSystem = false;
-                    if (!IncludeFolderOption(option, bSystem))
+                    if (!IncludeFolderOption(option, bSystem) ||
+                        seenIncludes.find(keyOf(strBase, option.m_values[0],
+                                                bSystem ? 's' : 'i')) != seenIncludes.end())
                         return;
-                    strKey = strBase;
-                    strKey += '\0';
-                    strKey += option.m_values[0];
-                    strKey += bSystem ? '1' : '0';
-                    if (!seenIncludes.insert(strKey).second)
-                        return;
+                    seenIncludes.emplace(strKey);
                     std::string strPath = CleanPath(option.m_values[0], strBase);
                     if (!HasLineBreakOrTab(strPath) && includePaths.insert(strPath).second)
                         database.m_includeFolders.push_back({std::move(strPath), bSystem});
                 });
+            bPreviousPlain = bPlain;
+            if (bPlain)
+            {
+                strPreviousCommand = command.m_strCommand;
+                strPreviousDirectory = command.m_strDirectory;
+            }
         },
         strFault);
     if (!bWhole)

@@ -9,6 +9,10 @@
 #include <span>
 #include <sys/stat.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -367,6 +371,7 @@ void VisitDriverOptions(std::span<const std::string_view> words,
         if (strWord.starts_with('@'))
             continue; // a response file: not read
         CDriverOptionView option;
+        option.m_strWord = strWord;
         const COptionForm* pForm = FormOf(strWord);
         if (!pForm)
         {
@@ -561,23 +566,50 @@ std::vector<std::string> ShellWords(std::string_view strCommand)
     return words;
 }
 
+bool IsPlainCommand(std::string_view strCommand)
+{
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i special[] = {_mm_set1_epi8('\''), _mm_set1_epi8('"'), _mm_set1_epi8('\\'),
+                               _mm_set1_epi8('\t'), _mm_set1_epi8('\n')};
+    for (; i + 16 <= strCommand.size(); i += 16)
+    {
+        const __m128i bytes =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(strCommand.data() + i));
+        __m128i found = _mm_setzero_si128();
+        for (const __m128i& c : special)
+            found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, c));
+        if (_mm_movemask_epi8(found) != 0)
+            return false;
+    }
+#endif
+    for (; i < strCommand.size(); ++i)
+    {
+        const char c = strCommand[i];
+        if (c == '\'' || c == '"' || c == '\\' || c == '\t' || c == '\n')
+            return false;
+    }
+    return true;
+}
+
 bool PlainShellWords(std::string_view strCommand, std::vector<std::string_view>& words)
 {
     words.clear();
-    if (strCommand.find_first_of("'\"\\") != std::string_view::npos)
+    if (!IsPlainCommand(strCommand))
         return false;
-    std::size_t i = 0;
-    for (;;)
+    SplitPlainCommand(strCommand, words);
+    return true;
+}
+
+void SplitPlainCommand(std::string_view strCommand, std::vector<std::string_view>& words)
+{
+    for (std::size_t i = 0; i < strCommand.size();)
     {
-        while (i < strCommand.size() &&
-               (strCommand[i] == ' ' || strCommand[i] == '\t' || strCommand[i] == '\n'))
-            ++i;
-        if (i >= strCommand.size())
-            return true;
-        const std::size_t nStart = i;
-        while (i < strCommand.size() && strCommand[i] != ' ' && strCommand[i] != '\t' &&
-               strCommand[i] != '\n')
-            ++i;
-        words.push_back(strCommand.substr(nStart, i - nStart));
+        std::size_t nEnd = strCommand.find(' ', i);
+        if (nEnd == std::string_view::npos)
+            nEnd = strCommand.size();
+        if (nEnd > i)
+            words.push_back(strCommand.substr(i, nEnd - i));
+        i = nEnd + 1;
     }
 }

@@ -26,6 +26,7 @@ std::vector<CDriverOption> DriverOptions(const std::vector<std::string>& args);
 // values pointing into words (an input has no name and one value).
 struct CDriverOptionView
 {
+    std::string_view m_strWord; // the option's first word, as words has it
     std::string_view m_strName;
     std::string_view m_values[3];
     int m_nValues = 0;
@@ -65,3 +66,7 @@ std::vector<std::string> ShellWords(std::string_view strCommand);
 // The same for a command line without quotes and backslashes, as views into it; false
 // (words left empty) for another.
 bool PlainShellWords(std::string_view strCommand, std::vector<std::string_view>& words);
+// Whether strCommand has no quotes, backslashes, tabs or line breaks; and its words,
+// split at its spaces, added to words.
+bool IsPlainCommand(std::string_view strCommand);
+void SplitPlainCommand(std::string_view strCommand, std::vector<std::string_view>& words);

@@ -6,6 +6,7 @@
 #include "CppNames.h"
 #include "HeaderBody.h"
 #include "ImplementationBody.h"
+#include "ProjectStandard.h"
 #include "ReplaceVariable.h"
 #include "TextWriter.h"
 #include "resources/StringTable.h"
@@ -293,10 +294,17 @@ bool PrepareHeaderInclude(CClassFiles& files, const COutputStyle& style, CHost& 
 
 // The header's path for a guard's <Path>, and the forms of code that the project's
 // .clang-tidy asks for, both only with a style.
-void PrepareProjectForms(CClassFiles& files, const COutputStyle& style)
+void PrepareProjectForms(CClassFiles& files, const COutputStyle& style, CHost& host)
 {
     files.m_strGuardPath.clear();
     files.m_forms = CCodeForms();
+    files.m_nStandard = style.m_nStandard;
+    if (style.m_nStandard == CppStandard::Project)
+        files.m_nStandard =
+            style.m_strStyleFolder.empty()
+                ? CppStandard::Cpp17
+                : ProjectStandard(ReadProjectDatabase(style.m_strStyleFolder, host.CacheFolder()),
+                                  CleanPath(files.m_strHeaderPath), style.m_strStyleFolder);
     if (style.m_strStyleFolder.empty())
         return;
     const std::string strHeader = CleanPath(files.m_strHeaderPath);
@@ -316,9 +324,9 @@ void PrepareProjectForms(CClassFiles& files, const COutputStyle& style)
 }
 
 // The folder below which a run writes strPath (as given): the style file's folder
-// where the file lies below it, and always for a file the style itself places (its
-// layout folders, the CMakeLists.txt); otherwise the file's own folder, as the user
-// named it.
+// where the file lies below it, and always for a file the style itself places (in
+// its layout folders); otherwise the file's own folder, as the user named it (or, for
+// a CMakeLists.txt, as the search found it beside such files).
 std::string WriteRoot(const std::string& strPath, const COutputStyle& style, bool bPlacedByStyle)
 {
     const std::string strClean = CleanPath(strPath);
@@ -555,7 +563,7 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
 
     if (!PrepareStyleValues(files, style, strHTemplate, strCppTemplate, host))
         return false;
-    PrepareProjectForms(files, style);
+    PrepareProjectForms(files, style, host);
 
     // The path may hold any character; what enters the files must be in their encoding.
     const std::string strBaseName = BaseNameOf(files.m_strImplementationPath);
@@ -607,13 +615,17 @@ void BuildUnformatted(const CClassSpec& specGiven, const CMoreOptions& more,
     const CClassSpec& spec = name.m_strNamespace.empty() ? specGiven : qualifiedSpec;
     const COutputStyle& styleNamed = name.m_strNamespace.empty() ? styleGiven : qualifiedStyle;
     // The forms the project's checks ask for, found when the run was prepared.
+    // So is the standard where the style leaves it to the project.
+    const bool bFormed =
+        files.m_forms != styleNamed.m_forms || files.m_nStandard != styleNamed.m_nStandard;
     COutputStyle formedStyle;
-    if (files.m_forms != styleNamed.m_forms)
+    if (bFormed)
     {
         formedStyle = styleNamed;
         formedStyle.m_forms = files.m_forms;
+        formedStyle.m_nStandard = files.m_nStandard;
     }
-    const COutputStyle& style = files.m_forms != styleNamed.m_forms ? formedStyle : styleNamed;
+    const COutputStyle& style = bFormed ? formedStyle : styleNamed;
 
     // The values in the files' encoding; the names are identifiers and so ASCII.
     const std::string strBanner = style.m_nBanner == BannerStyle::None ? std::string() : Banner();
@@ -888,7 +900,7 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                 if (files.m_cmake)
                 {
                     listsFolder.emplace(
-                        OpenFileFolder(files.m_cmake->m_strPath, style, true, "edited"));
+                        OpenFileFolder(files.m_cmake->m_strPath, style, false, "edited"));
                     CWaitNotice wait(host, files.m_cmake->m_strShown);
                     std::function<bool()> keepWaiting;
                     if (host.WaitsInSteps())

@@ -39,6 +39,9 @@ struct CClassFiles
     std::string m_strGuardPath;
     // The forms the nearest .clang-tidy's checks ask for, with a style's modern members.
     CCodeForms m_forms;
+    // The standard the files are written for: the style's, or the project's where the
+    // style leaves it to the project.
+    CppStandard m_nStandard = CppStandard::Cpp17;
     // With a style's cmake-target: the planned edit of the project's CMakeLists.txt.
     std::optional<CCMakeEdit> m_cmake;
 };

@@ -20,6 +20,10 @@
     X(clang_getDiagnosticSeverity)                                                                 \
     X(clang_formatDiagnostic)                                                                      \
     X(clang_disposeDiagnostic)                                                                     \
+    X(clang_getDiagnosticSpelling)                                                                 \
+    X(clang_getDiagnosticLocation)                                                                 \
+    X(clang_getSpellingLocation)                                                                   \
+    X(clang_getFileName)                                                                           \
     X(clang_getCString)                                                                            \
     X(clang_disposeString)                                                                         \
     X(clang_visitChildren)                                                                         \

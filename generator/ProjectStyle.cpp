@@ -2,6 +2,7 @@
 
 #include "CompileCommands.h"
 #include "HeaderBody.h"
+#include "ProjectStandard.h"
 #include "support/CMakeLexer.h"
 #include "support/FileStart.h"
 #include "support/Path.h"
@@ -677,24 +678,6 @@ std::string NearestClangFormat(const std::string& strFolder)
     }
 }
 
-// The standard of a compiler's flags: -std=c++17 and gnu++17 alike.
-std::string StandardOf(const std::vector<std::string>& flags)
-{
-    static const std::pair<std::string_view, std::string_view> kNames[] = {
-        {"11", "c++11"}, {"0x", "c++11"}, {"14", "c++14"}, {"1y", "c++14"}, {"17", "c++17"},
-        {"1z", "c++17"}, {"20", "c++20"}, {"2a", "c++20"}, {"23", "c++23"}, {"2b", "c++23"},
-    };
-    for (const std::string& strFlag : flags)
-    {
-        for (std::string_view strFront : {"-std=c++", "-std=gnu++", "/std:c++"})
-            if (strFlag.starts_with(strFront))
-                for (const auto& [strNumber, strValue] : kNames)
-                    if (std::string_view(strFlag).substr(strFront.size()) == strNumber)
-                        return std::string(strValue);
-    }
-    return {};
-}
-
 // The path strPath from strRoot, for a note; "." for the root itself.
 std::string Shown(const std::string& strPath, const std::string& strTop)
 {
@@ -1015,7 +998,7 @@ CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputSty
         std::string strDatabase;
         for (std::string strDir = strFolder;; strDir = std::string(DirectoryOf(strDir)))
         {
-            strStandard = StandardOf(ProjectCompileFlags(strDir, strFolder + "/x.h"));
+            strStandard = StandardOfFlags(ProjectCompileFlags(strDir, strFolder + "/x.h"));
             if (!strStandard.empty())
             {
                 strDatabase = Shown(strDir, strTop);

@@ -1,6 +1,8 @@
 #include "VirtualFunctions.h"
 
 #include "Declarator.h"
+#include "LibClang.h"
+#include "support/Sandbox.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -220,8 +222,8 @@ bool WriteAll(int fd, std::string_view str)
 
 std::string SerializeQuery(const CVirtualsQuery& query)
 {
-    std::string str =
-        query.m_strHeader + "\n" + query.m_strBaseClass + "\n" + query.m_strNamespace + "\n";
+    std::string str = query.m_strHeader + "\n" + query.m_strBaseClass + "\n" +
+                      query.m_strNamespace + "\n" + query.m_strProjectFolder + "\n";
     for (const std::string& strFlag : query.m_flags)
         str += strFlag + "\n";
     return str;
@@ -229,6 +231,16 @@ std::string SerializeQuery(const CVirtualsQuery& query)
 
 namespace
 {
+
+// The child's work: the parse, once the child is a sandbox. Where the kernel cannot
+// check its opens it still parses, within its limits and its empty folder.
+CVirtualsResult ParseInSandbox(const CVirtualsQuery& query)
+{
+    bool bChecked = false;
+    std::string strError;
+    EnterSandbox({}, bChecked, [&strError] { LoadLibClang(strError); });
+    return ParseVirtualFunctions(query);
+}
 
 // Starts the child that parses, a fork of this process. Returns its pid and the pipe
 // it reports on, or -1.
@@ -243,7 +255,7 @@ pid_t StartChild(const CVirtualsQuery& query, int& fdResult)
         // The child parses and reports through the pipe; whatever libclang does to
         // memory or signals ends with it.
         close(resultFds[0]);
-        _exit(WriteAll(resultFds[1], SerializeVirtuals(ParseVirtualFunctions(query))) ? 0 : 1);
+        _exit(WriteAll(resultFds[1], SerializeVirtuals(ParseInSandbox(query))) ? 0 : 1);
     }
     close(resultFds[1]);
     if (pid < 0)
@@ -260,9 +272,9 @@ bool DeserializeQuery(std::string_view strText, CVirtualsQuery& query)
     for (std::size_t nStart = 0, nEnd; (nEnd = strText.find('\n', nStart)) != std::string::npos;
          nStart = nEnd + 1)
         lines.emplace_back(strText.substr(nStart, nEnd - nStart));
-    if (lines.size() < 3)
+    if (lines.size() < 4)
         return false;
-    query = {lines[0], lines[1], {lines.begin() + 3, lines.end()}, lines[2]};
+    query = {lines[0], lines[1], {lines.begin() + 4, lines.end()}, lines[2], lines[3]};
     return true;
 }
 
@@ -281,7 +293,7 @@ int RunVirtualsChild()
     CVirtualsQuery query;
     if (!DeserializeQuery(strInput, query))
         return 2;
-    return WriteAll(STDOUT_FILENO, SerializeVirtuals(ParseVirtualFunctions(query))) ? 0 : 1;
+    return WriteAll(STDOUT_FILENO, SerializeVirtuals(ParseInSandbox(query))) ? 0 : 1;
 }
 
 CVirtualsResult FindVirtualFunctions(const CVirtualsQuery& query, int nTimeoutSeconds)

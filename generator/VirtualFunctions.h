@@ -58,7 +58,7 @@ struct CVirtualFunction
 };
 
 // What to parse: the header of the base, the base's name as the user typed it (maybe
-// qualified), and the compiler flags to parse with.
+// qualified), and the compiler flags to parse with (ParseFlags' words).
 struct CVirtualsQuery
 {
     std::string m_strHeader;
@@ -68,6 +68,9 @@ struct CVirtualsQuery
     // global one): the base's name is looked up from there, as the class's own
     // declaration will look it up.
     std::string m_strNamespace;
+    // The project's folder, whose files' text a message may quote (besides the
+    // system's headers').
+    std::string m_strProjectFolder;
 };
 
 // What the base's own declarations say of the special members a class derived from
@@ -95,7 +98,8 @@ struct CVirtualsResult
 // Every virtual member function of the base and of its bases, in declaration order
 // (the base's own first), each once: an override in a nearer class wins. Destructors,
 // final functions and the functions moc writes for every QObject class are left out.
-// The parse runs in a child process, stopped after nTimeoutSeconds.
+// The parse runs in a child process, a sandbox (see EnterSandbox), stopped after
+// nTimeoutSeconds.
 CVirtualsResult FindVirtualFunctions(const CVirtualsQuery& query, int nTimeoutSeconds = 20);
 
 // A program with threads (the desktop) must not let a forked copy of itself load a
@@ -105,11 +109,13 @@ CVirtualsResult FindVirtualFunctions(const CVirtualsQuery& query, int nTimeoutSe
 // standard output (SerializeVirtuals).
 inline constexpr std::string_view kVirtualsChildArgument = "--halvern-virtuals-child";
 int RunVirtualsChild();
-// The query as that child reads it: the header, the base and each flag on a line.
+// The query as that child reads it: the header, the base, the namespace, the
+// project's folder and each flag on a line.
 std::string SerializeQuery(const CVirtualsQuery& query);
 bool DeserializeQuery(std::string_view strText, CVirtualsQuery& query);
 
-// The same, in this process and without a time limit (the child's work).
+// The same, in this process and without a time limit (the child's work, after it
+// became a sandbox).
 CVirtualsResult ParseVirtualFunctions(const CVirtualsQuery& query);
 
 // The result as text and back, for the pipe from the child and for the cache.

@@ -6,9 +6,13 @@
 #include "LibClang.h"
 #include "VirtualFunctions.h"
 
+#include "CompilerFlags.h"
 #include "support/Path.h"
+#include "support/Sandbox.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -52,7 +56,7 @@ private:
     std::string Qualified(CXType type) const;
     std::string Arguments(CXType type, std::string strWritten) const;
     std::string ScopeOf(CXCursor decl) const;
-    std::string FirstError(CXTranslationUnit tu) const;
+    std::string FirstError(CXTranslationUnit tu, const std::string& strProjectFolder) const;
     CXCursor FindProbeAlias(CXTranslationUnit tu) const;
     void Collect(CXCursor cls, std::vector<CVirtualFunction>& functions);
     std::string OverrideKey(CXCursor method) const;
@@ -412,21 +416,59 @@ bool CParser::DefaultConstructible(CXCursor cls, int nDepth) const
     return true;
 }
 
-// The first error of a parse, with its file and line; empty when there is none.
-std::string CParser::FirstError(CXTranslationUnit tu) const
+// Whether a message may quote the text of strFile: a file of the project or of the
+// system's include folders, its links resolved, and not the probe.
+bool MayQuote(const std::string& strFile, const std::string& strProjectFolder)
+{
+    char szReal[PATH_MAX];
+    if (realpath(strFile.c_str(), szReal) == nullptr)
+        return false;
+    const std::string strReal = szReal;
+    char szProject[PATH_MAX];
+    if (!strProjectFolder.empty() && realpath(strProjectFolder.c_str(), szProject) != nullptr)
+    {
+        const std::string strProject = szProject;
+        if (strProject == "/" || strReal.starts_with(strProject + "/"))
+            return true;
+    }
+    return IsInSystemIncludeFolder(strReal);
+}
+
+// The first error of a parse as "FILE:LINE: error: what"; empty when there is none.
+// An error in a file outside the project and the system's headers (one the project
+// includes by its path) is told by its place alone: its text may quote that file. An
+// error at a file the sandbox did not open says why it was not.
+std::string CParser::FirstError(CXTranslationUnit tu, const std::string& strProjectFolder) const
 {
     const unsigned nCount = m_lib.clang_getNumDiagnostics(tu);
     for (unsigned n = 0; n < nCount; ++n)
     {
         CXDiagnostic diagnostic = m_lib.clang_getDiagnostic(tu, n);
         const CXDiagnosticSeverity nSeverity = m_lib.clang_getDiagnosticSeverity(diagnostic);
-        std::string strText;
-        if (nSeverity >= CXDiagnostic_Error)
-            strText = m_lib.Text(
-                m_lib.clang_formatDiagnostic(diagnostic, CXDiagnostic_DisplaySourceLocation));
+        if (nSeverity < CXDiagnostic_Error)
+        {
+            m_lib.clang_disposeDiagnostic(diagnostic);
+            continue;
+        }
+        CXFile file = nullptr;
+        unsigned nLine = 0, nColumn = 0, nOffset = 0;
+        m_lib.clang_getSpellingLocation(m_lib.clang_getDiagnosticLocation(diagnostic), &file,
+                                        &nLine, &nColumn, &nOffset);
+        const std::string strFile = file ? m_lib.Text(m_lib.clang_getFileName(file)) : "";
+        const std::string strWhat = m_lib.Text(m_lib.clang_getDiagnosticSpelling(diagnostic));
         m_lib.clang_disposeDiagnostic(diagnostic);
-        if (!strText.empty())
-            return strText;
+        const std::string strPlace = (strFile.empty() ? std::string("libclang") : strFile) +
+                                     (nLine > 0 ? ":" + std::to_string(nLine) : "") + ": ";
+        if (const std::vector<std::string> refusals = SandboxRefusals();
+            !refusals.empty() && (strWhat.find("file not found") != std::string::npos ||
+                                  strWhat.find("cannot open") != std::string::npos ||
+                                  strWhat.find("error reading") != std::string::npos))
+            return strPlace + refusals.front() + ": not read";
+        if (strFile.ends_with(kProbeName))
+            return strPlace + strWhat; // the caller says what the probe's errors mean
+        if (!strFile.empty() && !MayQuote(strFile, strProjectFolder))
+            return strPlace + "an error in a file outside the project (not shown)";
+        return strPlace + "error: " + strWhat;
     }
     return {};
 }
@@ -686,7 +728,7 @@ CVirtualsResult CParser::Run(const CVirtualsQuery& query)
         return result;
     }
 
-    result.m_strError = FirstError(tu);
+    result.m_strError = FirstError(tu, query.m_strProjectFolder);
     if (result.m_strError.find(kProbeName) != std::string::npos)
         result.m_strError = NotDeclared(query);
     if (result.m_strError.empty())

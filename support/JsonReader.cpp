@@ -9,6 +9,10 @@
 #include <cstring>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -228,6 +232,26 @@ CJsonReader::Token CJsonReader::ReadString(Token nToken)
     {
         const char* p = m_strData.data() + m_nTokenStart;
         const std::size_t nAvail = m_strData.size() - m_nTokenStart;
+#ifdef __SSE2__
+        // Sixteen bytes at a time: a signed compare below 0x20 finds the control
+        // characters and the bytes of UTF-8 characters at once.
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i space = _mm_set1_epi8(0x20);
+        while (i + 16 <= nAvail)
+        {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const int nMask = _mm_movemask_epi8(_mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                _mm_cmplt_epi8(bytes, space)));
+            if (nMask != 0)
+            {
+                i += static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(nMask)));
+                break;
+            }
+            i += 16;
+        }
+#endif
         while (i + 8 <= nAvail)
         {
             std::uint64_t n;

@@ -45,7 +45,7 @@ enum KeyIndex : std::size_t
 
 // The standards in the order of the key's values, the default first.
 constexpr CppStandard kStandards[] = {CppStandard::Cpp17, CppStandard::Cpp11, CppStandard::Cpp14,
-                                      CppStandard::Cpp20, CppStandard::Cpp23};
+                                      CppStandard::Cpp20, CppStandard::Cpp23, CppStandard::Project};
 
 // The SPDX identifiers the license key takes: the common licenses of source code.
 constexpr std::string_view kLicenses[] = {
@@ -168,7 +168,7 @@ std::string Alternatives(const std::vector<std::string_view>& values)
     {
         if (i > 0)
             str += i + 1 == values.size() ? " or " : ", ";
-        str += values[i];
+        str += values[i].empty() ? std::string_view("nothing") : values[i];
     }
     return str;
 }
@@ -294,8 +294,8 @@ const std::array<CStyleKey, kStyleKeyCount>& StyleKeys()
          {"classic", "none"},
          "banner lines above the texts: classic (Halvern Version ...) or none"},
         {kStyleKeyNames[13],
-         {"c++17", "c++11", "c++14", "c++20", "c++23"},
-         "C++ standard of the output: c++17, c++11, c++14, c++20 or c++23"},
+         {"c++17", "c++11", "c++14", "c++20", "c++23", ""},
+         "C++ standard of the output: c++17, c++11, c++14, c++20 or c++23; empty: the project's"},
         {kStyleKeyNames[14], {}, "folder of the header files, from this file's; empty: the stem's"},
         {kStyleKeyNames[15],
          {},

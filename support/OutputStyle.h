@@ -94,6 +94,7 @@ enum class CppStandard
     Cpp17,
     Cpp20,
     Cpp23,
+    Project, // the project's: its compilation database's -std=, else CMAKE_CXX_STANDARD
 };
 
 // The program that formats the generated files, if any.

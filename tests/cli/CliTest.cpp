@@ -2295,3 +2295,43 @@ TEST_F(CliTest, ProjectPresetLearnsAndSaysWhereFrom)
     EXPECT_NE(ReadFile(m_dir / "proj/lib/key_counter.cc").find("#include \"lib/key_counter.h\"\n"),
               std::string::npos);
 }
+
+// A style that leaves the standard to the project (the modern preset's "standard ="):
+// the compilation database's -std= for the header's folder, else the CMakeLists.txt,
+// else c++17. Below c++17 a namespace of two names is written as two blocks.
+TEST_F(CliTest, TheStandardLeftToTheProjectIsTheProjectsOwn)
+{
+    const std::string strNested = "namespace geo::shapes {";
+    const std::string strBlocks = "namespace geo {\nnamespace shapes {";
+    const struct
+    {
+        const char* szCase;
+        std::string strDatabaseFlags; // empty: no database
+        std::string strCMake;         // empty: no CMakeLists.txt
+        std::string strOpening;
+    } cases[] = {
+        {"nothing says", "", "", strNested},
+        {"the database", "-std=gnu++11 -Iinc", "set(CMAKE_CXX_STANDARD 20)\n", strBlocks},
+        {"the database, c++20", "-std=c++20", "", strNested},
+        {"CMake's variable", "", "set(CMAKE_CXX_STANDARD 14)\n", strBlocks},
+        {"a compile feature", "", "target_compile_features(x PUBLIC cxx_std_11)\n", strBlocks},
+    };
+    for (const auto& c : cases)
+    {
+        fs::remove_all(m_dir);
+        fs::create_directory(m_dir);
+        WriteFile(m_dir / ".halvern-style", "[style]\nline-ends = lf\nnamespace = geo::shapes\n"
+                                            "skeleton = plain\nstandard =\n");
+        if (!c.strDatabaseFlags.empty())
+            WriteFile(m_dir / "compile_commands.json",
+                      "[{\"directory\": \"" + m_dir.string() +
+                          "\", \"file\": \"x.cpp\", \"command\": \"c++ " + c.strDatabaseFlags +
+                          " -c x.cpp\"}]\n");
+        if (!c.strCMake.empty())
+            WriteFile(m_dir / "CMakeLists.txt", c.strCMake);
+        const CRun run = Gen({"-c", "Circle", "-f", "circle", "--print"});
+        ASSERT_EQ(run.nStatus, 0) << c.szCase << ": " << run.strErr;
+        EXPECT_NE(run.strOut.find(c.strOpening), std::string::npos) << c.szCase << "\n"
+                                                                    << run.strOut;
+    }
+}

@@ -158,7 +158,7 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
          "namespace takes a name such as geo::shapes (identifiers joined by ::) or nothing, "
          "not \"1up\""},
         {"[style]\nstandard = c++98\n", 2,
-         "standard takes c++17, c++11, c++14, c++20 or c++23, not \"c++98\""},
+         "standard takes c++17, c++11, c++14, c++20, c++23 or nothing, not \"c++98\""},
         {"[style]\nexport-macro = GEO API\n", 2,
          "export-macro takes a macro name such as GEO_API or nothing, not \"GEO API\""},
         {"[style]\nlicense = GPL\n", 2,

@@ -218,15 +218,23 @@ TEST(CompileCommands, IndexOfTheDatabaseIsKeptUntilItChanges)
     fs::create_directories(dir / "p/src/geo");
     const std::string strProject = dir / "p";
     const std::string strDatabase = dir / "p/compile_commands.json";
-    WriteFile(strDatabase,
-              "[{\"directory\": \"" + strProject +
-                  "\", \"file\": \"src/main.cpp\", \"command\": "
-                  "\"c++ -Iinclude -DMAIN -c src/main.cpp\"},\n"
-                  " {\"directory\": \"" +
-                  strProject +
-                  "\", \"file\": \"src/geo/shape.cpp\", "
-                  "\"arguments\": [\"c++\", \"-isystem\", \"/sys\", \"-DGEO\", \"-c\", \"x\"]}]\n");
-    const std::vector<CIncludeFolder> folders{{strProject + "/include", false}, {"/sys", true}};
+    // The commands after the first repeat the one before up to the middle of a folder,
+    // and up to the word after an option that takes it.
+    std::string strJson = R"([{"directory": "P", "file": "src/main.cpp",
+                               "command": "c++ -Iinclude -DMAIN -c src/main.cpp"},
+                              {"directory": "P", "file": "src/b.cpp",
+                               "command": "c++ -Iinclude2 -DMAIN -c src/b.cpp"},
+                              {"directory": "P", "file": "src/c.cpp",
+                               "command": "c++ -Iinclude2 -isystem /opt -c src/c.cpp"},
+                              {"directory": "P", "file": "src/geo/shape.cpp",
+                               "arguments": ["c++", "-isystem", "/sys", "-DGEO", "-c", "x"]}])";
+    for (std::size_t n; (n = strJson.find("\"P\"")) != std::string::npos;)
+        strJson.replace(n, 3, "\"" + strProject + "\"");
+    WriteFile(strDatabase, strJson);
+    const std::vector<CIncludeFolder> folders{{strProject + "/include", false},
+                                              {strProject + "/include2", false},
+                                              {"/opt", true},
+                                              {"/sys", true}};
 
     CCompileDatabase database = ReadProjectDatabase(strProject, cache.Path().string());
     EXPECT_EQ(database.m_strFault, "");

@@ -422,6 +422,24 @@ TEST_F(GeneratorTest, ALinkAtATargetIsRefusedUnasked)
     }
 }
 
+// A style whose folder is not above the files (options alone make one of the current
+// folder): the CMakeLists.txt beside the files is edited, in its own folder.
+TEST_F(GeneratorTest, ACMakeListsBesideFilesOutsideTheStyleIsEdited)
+{
+    fs::create_directories(m_dir.Path() / "elsewhere");
+    fs::create_directories(m_dir.Path() / "src");
+    WriteFile(m_dir / "src/CMakeLists.txt", "project(p)\nadd_library(geo STATIC a.cpp)\n");
+    COutputStyle style;
+    style.m_strStyleFolder = m_dir / "elsewhere";
+    style.m_strCMakeTarget = "geo";
+    m_spec.m_strFileName = m_dir / "src/item";
+    EXPECT_EQ(GenerateClassFiles(m_spec, m_more, m_strHTemplate, m_strCppTemplate, m_host, style),
+              GenerationResult::Written)
+        << (m_host.m_messages.empty() ? "" : m_host.m_messages.front());
+    EXPECT_EQ(ReadFile(m_dir / "src/CMakeLists.txt"),
+              "project(p)\nadd_library(geo STATIC a.cpp item.h item.cpp)\n");
+}
+
 TEST_F(GeneratorTest, AFileThatAppearsAfterTheQuestionsIsAskedAbout)
 {
     // The implementation file appears once the questions are over, before the files

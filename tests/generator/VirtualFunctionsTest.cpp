@@ -72,7 +72,7 @@ protected:
 
     CVirtualsResult Find(const std::string& strBase)
     {
-        return FindVirtualFunctions({m_dir / "shapes.h", strBase, {}});
+        return FindVirtualFunctions({m_dir / "shapes.h", strBase, {}, {}, m_dir.Path()});
     }
 
     CTempDir m_dir;
@@ -145,20 +145,30 @@ TEST_F(VirtualFunctionsTest, SpellsTypesForAnyNamespaceAndKeepsQualifiersAndAcce
 TEST_F(VirtualFunctionsTest, SaysWhatIsWrong)
 {
     WriteFile(m_dir / "broken.h", "class Broken { virtual void f( };\n");
+    // The sandbox reads no device, and no message quotes a file outside the project.
+    CTempDir outside;
+    WriteFile(outside / "token", "TOKEN_hunter2\n");
+    WriteFile(m_dir / "zero.h", "#pragma once\n#include \"/dev/zero\"\nclass Zero {};\n");
+    WriteFile(m_dir / "secret.h", "#include \"" + outside / "token" + "\"\nclass Secret {};\n");
     struct
     {
         std::string m_strHeader, m_strBase, m_strError;
     } const cases[] = {
         {m_dir / "shapes.h", "geo::Missing",
          "geo::Missing is no class defined in " + m_dir / "shapes.h"},
-        {m_dir / "broken.h", "Broken", m_dir / "broken.h" + ":1:"},
+        {m_dir / "broken.h", "Broken", m_dir / "broken.h" + ":1: error: "},
         {m_dir / "none.h", "X", m_dir / "none.h"},
+        {m_dir / "zero.h", "Zero", m_dir / "zero.h" + ":2: /dev/zero is a device: not read"},
+        {m_dir / "secret.h", "Secret",
+         outside / "token" + ":1: an error in a file outside the project (not shown)"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.m_strHeader + " " + c.m_strBase);
-        const CVirtualsResult result = FindVirtualFunctions({c.m_strHeader, c.m_strBase, {}});
+        const CVirtualsResult result =
+            FindVirtualFunctions({c.m_strHeader, c.m_strBase, {}, {}, m_dir.Path()});
         EXPECT_NE(result.m_strError.find(c.m_strError), std::string::npos) << result.m_strError;
+        EXPECT_EQ(result.m_strError.find("hunter2"), std::string::npos) << result.m_strError;
         EXPECT_TRUE(result.m_functions.empty());
     }
 }
@@ -166,7 +176,7 @@ TEST_F(VirtualFunctionsTest, SaysWhatIsWrong)
 TEST_F(VirtualFunctionsTest, CacheAnswersTheSecondLookAndNoticesAChangedHeader)
 {
     CTempDir cache;
-    const CVirtualsQuery query{m_dir / "shapes.h", "geo::Shape", {}};
+    const CVirtualsQuery query{m_dir / "shapes.h", "geo::Shape", {}, {}, m_dir.Path()};
     const CVirtualsResult first = FindVirtualFunctionsCached(query, cache.Path().string());
     ASSERT_EQ(first.m_strError, "");
     ASSERT_EQ(DirectoryNames(cache.Path()).size(), 1u);
@@ -179,10 +189,11 @@ TEST_F(VirtualFunctionsTest, CacheAnswersTheSecondLookAndNoticesAChangedHeader)
     WriteFile(m_dir / "shapes.h",
               std::string(kShapes) +
                   "namespace geo { class Extra : public Shape { virtual void extra(); }; }\n");
-    EXPECT_EQ(Keys(FindVirtualFunctionsCached({m_dir / "shapes.h", "geo::Extra", {}},
-                                              cache.Path().string()))
-                  .front(),
-              "extra()");
+    EXPECT_EQ(
+        Keys(FindVirtualFunctionsCached({m_dir / "shapes.h", "geo::Extra", {}, {}, m_dir.Path()},
+                                        cache.Path().string()))
+            .front(),
+        "extra()");
     EXPECT_EQ(FindVirtualFunctionsCached(query, cache.Path().string()).m_functions,
               first.m_functions);
     EXPECT_TRUE(ReadFile(strEntry).starts_with("key\t"));
@@ -351,7 +362,8 @@ TEST(VirtualFunctionsQtTest, QWidgetMatchesItsVirtualTable)
     std::multiset<std::string> listedOnce;
     std::set<std::string> listed;
     for (const CVirtualFunction& function :
-         FindVirtualFunctions({strQt + "/QtWidgets/qwidget.h", "QWidget", flags}).m_functions)
+         FindVirtualFunctions({strQt + "/QtWidgets/qwidget.h", "QWidget", flags, {}, {}})
+             .m_functions)
     {
         listed.insert(function.m_strName);
         listedOnce.insert(function.m_strName);
