@@ -1,12 +1,14 @@
 #include "Diagnostics.h"
 
 #include "resources/StringTable.h"
+#include "support/Path.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -72,6 +74,42 @@ std::string FailureText(const CFileError& error)
     else if (error.m_nStage == CFileError::Commit)
         szVerb = "put in place";
     return FailureText(szVerb, error.m_strPath, error.m_nErrno);
+}
+
+std::string FailureWayOut(const CFileError& error)
+{
+    std::string strFolder(DirectoryOf(error.m_strPath));
+    if (strFolder.empty())
+        strFolder = ".";
+    switch (error.m_nErrno)
+    {
+    case ENOENT:
+    {
+        struct stat st;
+        if (stat(strFolder.c_str(), &st) != 0)
+        {
+            // As a shell takes it.
+            const bool bPlain =
+                strFolder.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                            "0123456789/._-+") == std::string::npos;
+            return "the folder " + strFolder + " does not exist: make it first (mkdir -p " +
+                   (bPlain ? strFolder : "'" + strFolder + "'") + ")";
+        }
+        return {};
+    }
+    case EACCES:
+    case EPERM:
+        return "this account may not write " + error.m_strPath + " (or in " + strFolder +
+               "): choose another --file, or ask the owner";
+    case EROFS:
+        return strFolder + " is on a read-only file system: choose another folder with --file";
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full: free some space and run again (the files on disk are as "
+               "they were)";
+    default:
+        return {};
+    }
 }
 
 std::vector<std::string> DocumentFailureMessages(const std::string& strPath,

@@ -34,6 +34,10 @@ std::string FailureText(std::string_view strVerb, std::string_view strPath, int 
 // The same for a failed write of generated or saved files.
 std::string FailureText(const CFileError& error);
 
+// What the user can do about the failure, in one line ("the folder src does not
+// exist: make it first (mkdir -p src)"); empty where there is nothing to say.
+std::string FailureWayOut(const CFileError& error);
+
 // The messages that tell why the document at strPath could not be read or written:
 // the desktop's message where it says what is true, then the path and the
 // system's reason. Denied access and a directory in the file's place are said as

@@ -114,6 +114,8 @@ void CTerminalHost::ShowFileFailure(const std::string& strText, const CFileError
 {
     PrintMessage(strText);
     PrintMessage(FailureText(error));
+    if (const std::string strWayOut = FailureWayOut(error); !strWayOut.empty())
+        PrintMessage(strWayOut);
 }
 
 void CTerminalHost::ShowNotice(const std::string& strText)

@@ -382,6 +382,7 @@ TEST_F(CliTest, FileFailureIsStatusThree)
         std::vector<std::string> args;
         std::string strReason;
         bool bUnprivileged = false;
+        std::string strWayOut = {}; // the line after the reason, if any
     } cases[] = {
         {"directory",
          [](const fs::path& dir) { fs::create_directory(dir / "item.h"); },
@@ -390,7 +391,9 @@ TEST_F(CliTest, FileFailureIsStatusThree)
         {"missing folder",
          [](const fs::path&) {},
          {"-c", "CItem", "-f", "missing/item"},
-         "missing/item.h: No such file or directory"},
+         "missing/item.h: No such file or directory",
+         false,
+         "the folder missing does not exist: make it first (mkdir -p missing)"},
         {"read-only file",
          [](const fs::path& dir)
          {
@@ -399,7 +402,8 @@ TEST_F(CliTest, FileFailureIsStatusThree)
          },
          {"-c", "CItem", "-f", "item", "-y"},
          "item.h: Permission denied",
-         true},
+         true,
+         "this account may not write item.h (or in .): choose another --file, or ask the owner"},
         {"read-only folder",
          [](const fs::path& dir)
          {
@@ -408,7 +412,9 @@ TEST_F(CliTest, FileFailureIsStatusThree)
          },
          {"-c", "CItem", "-f", "ro/item"},
          "ro/item.h: Permission denied",
-         true},
+         true,
+         "this account may not write ro/item.h (or in ro): choose another --file, or ask the "
+         "owner"},
         {"named pipe",
          [](const fs::path& dir) { mkfifo((dir / "item.h").c_str(), 0644); },
          {"-c", "CItem", "-f", "item", "-y"},
@@ -451,9 +457,12 @@ TEST_F(CliTest, FileFailureIsStatusThree)
             const CRun run = Gen(c.args);
             EXPECT_EQ(run.nStatus, 3) << c.szName;
             const bool bLink = c.strReason.find(" is a link to ") != std::string::npos;
-            EXPECT_EQ(run.strErr, bLink ? "halvern-gen: " + c.strReason + "\n"
-                                        : "halvern-gen: I/O Error\nhalvern-gen: cannot create " +
-                                              c.strReason + "\n")
+            EXPECT_EQ(run.strErr,
+                      bLink ? "halvern-gen: " + c.strReason + "\n"
+                            : "halvern-gen: I/O Error\nhalvern-gen: cannot create " + c.strReason +
+                                  "\n" +
+                                  (c.strWayOut.empty() ? std::string()
+                                                       : "halvern-gen: " + c.strWayOut + "\n"))
                 << c.szName;
             EXPECT_EQ(Names(), before) << c.szName;
             if (fs::is_regular_file(m_dir / "item.h"))
@@ -1961,18 +1970,25 @@ TEST_F(CliTest, OverridesOfAProjectInterfaceAreListedAndCompile)
     EXPECT_NE(ReadFile(m_dir / "circle.hpp").find("\tdouble area() const override;\n"),
               std::string::npos);
 
+    // A header not found names where the include folders come from; "Nothing was
+    // written." follows only a run that would have written.
+    const std::string strHeaderHint = "(cmake -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)";
     struct
     {
         std::vector<std::string> m_args;
         int m_nStatus;
-        const char* m_szMessage;
+        std::string m_strMessage;
+        bool m_bNothingWritten;
     } const refusals[] = {
-        {{"--override", "aera"}, 2, "no virtual function aera; nearest: area"},
-        {{"--override", "move"}, 2, "no virtual function move"},
-        {{"--override", "all", "--style", "none"}, 2, "needs an output style"},
+        {{"--override", "aera"}, 2, "no virtual function aera; nearest: area", false},
+        {{"--override", "move"}, 2, "no virtual function move", false},
+        {{"--override", "all", "--style", "none"}, 2, "needs an output style", false},
         {{"--list-virtuals", "-b", "geo::Nowhere"},
          3,
-         "no header found for the base class geo::Nowhere"},
+         "no header found for the base class geo::Nowhere\n",
+         false},
+        {{"--list-virtuals", "-b", "geo::Nowhere"}, 3, strHeaderHint, false},
+        {{"--override", "pure", "-b", "geo::Nowhere"}, 3, strHeaderHint, true},
     };
     for (const auto& c : refusals)
     {
@@ -1981,7 +1997,9 @@ TEST_F(CliTest, OverridesOfAProjectInterfaceAreListedAndCompile)
         SCOPED_TRACE(args.back());
         run = Gen(args);
         EXPECT_EQ(run.nStatus, c.m_nStatus);
-        EXPECT_NE(run.strErr.find(c.m_szMessage), std::string::npos) << run.strErr;
+        EXPECT_NE(run.strErr.find(c.m_strMessage), std::string::npos) << run.strErr;
+        EXPECT_EQ(run.strErr.find("Nothing was written.") != std::string::npos, c.m_bNothingWritten)
+            << run.strErr;
         EXPECT_FALSE(fs::exists(m_dir / "square.hpp"));
     }
 

@@ -379,6 +379,7 @@ void CNewClassDlg::OnOK()
     CDesktopHost host(this);
     // The overrides ticked in the Preview go with the run, as halvern-gen's --override.
     m_moreDlg.m_options.m_overrides = ChosenOverrides(Cp1252ToUtf8(m_classSpec.m_strBaseClassName));
+    m_moreDlg.m_options.m_baseFacts = ChosenBaseFacts(Cp1252ToUtf8(m_classSpec.m_strBaseClassName));
     const GenerationResult nResult =
         GenerateClassFiles(m_classSpec, m_moreDlg.m_options, texts.m_strHeader,
                            texts.m_strImplementation, host, style.m_style);

@@ -136,6 +136,7 @@ void COverridesPane::Look()
     if (m_strBase.empty())
     {
         m_functions.clear();
+        m_baseFacts = {};
         m_pList->clear();
         ShowState(ResString(IDS_OVERRIDES_NO_BASE));
         emit ChoiceChanged();
@@ -158,6 +159,7 @@ void COverridesPane::Look()
 void COverridesPane::Start()
 {
     m_functions.clear();
+    m_baseFacts = {};
     m_pList->clear();
     ShowState(ResString(IDS_OVERRIDES_READING).arg(QString::fromStdString(m_strBase)));
     m_pBusy->show();
@@ -224,6 +226,7 @@ void COverridesPane::Show(const CVirtualsResult& result)
 {
     m_pBusy->hide();
     m_functions = result.m_functions;
+    m_baseFacts = result.m_baseFacts;
     m_bFilling = true;
     m_pList->clear();
     for (const CVirtualFunction& function : m_functions)
@@ -293,6 +296,11 @@ std::vector<CVirtualFunction> COverridesPane::Chosen(const std::string& strBase)
         if (m_pList->item(n)->checkState() == Qt::Checked)
             chosen.push_back(m_functions[static_cast<std::size_t>(n)]);
     return chosen;
+}
+
+CBaseMembersFacts COverridesPane::BaseFacts(const std::string& strBase) const
+{
+    return strBase == m_strBase ? m_baseFacts : CBaseMembersFacts();
 }
 
 QListWidget* COverridesPane::List() const

@@ -43,6 +43,9 @@ public:
     void KeepRunChoices(const std::string& strBase, const std::vector<CVirtualFunction>& chosen);
     // The ticked functions, when the list is that of strBase; none otherwise.
     std::vector<CVirtualFunction> Chosen(const std::string& strBase) const;
+    // What the look of strBase read of its special members; nothing known for another
+    // base or before the list is read.
+    CBaseMembersFacts BaseFacts(const std::string& strBase) const;
 
     // The program whose kVirtualsChildArgument parses (this one's by default): tests
     // name the desktop program.
@@ -82,6 +85,7 @@ private:
     std::string m_strBase;
     CVirtualsQuery m_query;
     std::vector<CVirtualFunction> m_functions;
+    CBaseMembersFacts m_baseFacts; // of m_strBase, as the list's look read them
     // The user's ticks (true) and unticks (false) by function key, for each base the
     // pane has shown: a base named again gets them back. bOthersOff: the ticks are
     // those of a run, which every function not named there was left out of.

@@ -14,6 +14,12 @@ std::function<std::vector<CVirtualFunction>(const std::string&)>& OverridesSourc
     return fnSource;
 }
 
+std::function<CBaseMembersFacts(const std::string&)>& FactsSource()
+{
+    static std::function<CBaseMembersFacts(const std::string&)> fnSource;
+    return fnSource;
+}
+
 std::function<bool()>& SettledSource()
 {
     static std::function<bool()> fnSettled;
@@ -40,6 +46,16 @@ std::vector<CVirtualFunction> ChosenOverrides(const std::string& strBase)
 void SetOverridesSource(std::function<std::vector<CVirtualFunction>(const std::string&)> fnSource)
 {
     OverridesSource() = std::move(fnSource);
+}
+
+CBaseMembersFacts ChosenBaseFacts(const std::string& strBase)
+{
+    return FactsSource() ? FactsSource()(strBase) : CBaseMembersFacts();
+}
+
+void SetBaseFactsSource(std::function<CBaseMembersFacts(const std::string&)> fnSource)
+{
+    FactsSource() = std::move(fnSource);
 }
 
 bool OverridesSettled()

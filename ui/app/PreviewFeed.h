@@ -40,6 +40,14 @@ std::vector<CVirtualFunction> ChosenOverrides(const std::string& strBase);
 // Where ChosenOverrides asks: the open Preview window; an empty function when it closes.
 void SetOverridesSource(std::function<std::vector<CVirtualFunction>(const std::string&)> fnSource);
 
+// What the open Preview window's list read of strBase's special members (whether a
+// class derived from it can be copied, default-constructed); nothing known without a
+// Preview or for another base.
+CBaseMembersFacts ChosenBaseFacts(const std::string& strBase);
+
+// Where ChosenBaseFacts asks: the open Preview window; an empty function when it closes.
+void SetBaseFactsSource(std::function<CBaseMembersFacts(const std::string&)> fnSource);
+
 // Whether the open Preview window's list of overrides answers the run as the user has
 // it on the screen now; false while the list is still being read, so that Create Files
 // waits for it rather than write a class without the overrides the list would tick.

@@ -221,6 +221,8 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     connect(m_pOverrides, &COverridesPane::ChoiceChanged, this, &CPreviewWnd::RequestRefresh);
     SetOverridesSource([this](const std::string& strBase)
                        { return m_pOverrides->Chosen(strBase); });
+    SetBaseFactsSource([this](const std::string& strBase)
+                       { return m_pOverrides->BaseFacts(strBase); });
     SetOverridesSettledSource([this] { return AreOverridesSettled(); });
     m_minuteTimer.setSingleShot(true);
     m_minuteTimer.setTimerType(Qt::PreciseTimer);
@@ -256,6 +258,7 @@ CPreviewWnd::~CPreviewWnd()
 {
     SetRunChangedListener({});
     SetOverridesSource({});
+    SetBaseFactsSource({});
     SetOverridesSettledSource({});
 }
 
@@ -411,6 +414,7 @@ void CPreviewWnd::Refresh()
             if (inputs.m_bRunOverrides)
                 m_pOverrides->KeepRunChoices(strBase, inputs.m_more.m_overrides);
             inputs.m_more.m_overrides = m_pOverrides->Chosen(strBase);
+            inputs.m_more.m_baseFacts = m_pOverrides->BaseFacts(strBase);
             m_preview = PreviewClassFiles(inputs.m_spec, inputs.m_more, texts.m_strHeader,
                                           texts.m_strImplementation, CurrentTime(), style,
                                           CacheFolderPath());

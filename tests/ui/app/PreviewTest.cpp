@@ -109,6 +109,23 @@ public:
 }
 )";
 
+// The same base, which a unique_ptr member makes impossible to copy: nothing in its
+// text says so, only what libclang reads of it.
+constexpr const char* kUncopyableShapeHeader = R"(#pragma once
+#include <memory>
+namespace geo {
+class Shape {
+public:
+    virtual ~Shape() = default;
+    virtual double area() const = 0;
+    virtual void scale(double factor) { (void)factor; }
+    virtual void draw() const = 0;
+private:
+    std::unique_ptr<int> m_p;
+};
+}
+)";
+
 void WriteText(const QString& strPath, const char* szText)
 {
     QFile file(strPath);
@@ -833,7 +850,7 @@ private slots:
         COverridesPane::SetParserProgram(QStringLiteral(HALVERN_PATH));
         QVERIFY(QDir().mkpath(FilePath(QStringLiteral("geo"))));
         WriteText(FilePath(QStringLiteral(".halvern-style")), "[style]\nmembers = modern\n");
-        WriteText(FilePath(QStringLiteral("geo/shape.h")), kShapeHeader);
+        WriteText(FilePath(QStringLiteral("geo/shape.h")), kUncopyableShapeHeader);
         Start();
         Frame().RunIfEnabled(ID_VIEW_PREVIEW);
         QStringList waits;
@@ -877,6 +894,8 @@ private slots:
         QVERIFY2(written.contains("double area() const override;") &&
                      written.contains("void draw() const override;") && !written.contains("scale"),
                  written.constData());
+        // What the list read of the base's members: it cannot be copied.
+        QVERIFY2(written.contains("Circle(const Circle&) = delete;"), written.constData());
 
         // Again: the list shows the run's ticks; the user adds scale() and takes draw()
         // off, and a third run finds those. Each replaces the files.
