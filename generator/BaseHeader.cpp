@@ -405,6 +405,23 @@ CBaseHeader FindBaseHeader(std::string_view strBase, const CBaseHeaderSearch& se
             strFound = strPath;
             break;
         }
+    // The folders of the project's own include folders and of the sources its
+    // compilation database compiles, before a walk that a tree of more entries than it
+    // looks at would end without the header.
+    const auto findIn = [&](const std::string& strFolder)
+    {
+        for (const std::string& strName : names)
+            if (const std::string strPath = Joined(strFolder, strName);
+                strPath != strExcluded && IsRegularFile(strPath))
+                return strPath;
+        return std::string();
+    };
+    for (const CIncludeFolder& folder : search.m_includeFolders)
+        if (strFound.empty() && !folder.m_bSystem)
+            strFound = findIn(folder.m_strPath);
+    for (const auto& [strFolder, nOffset] : search.m_database.m_folders)
+        if (strFound.empty())
+            strFound = findIn(strFolder);
     if (strFound.empty() && !search.m_strProjectFolder.empty())
         strFound = FindBelow(search.m_strProjectFolder, names, strExcluded);
     // The project's own include folders outside its folder; the system's hold other

@@ -17,8 +17,8 @@ namespace
 class CQuietHost : public CHost
 {
 public:
-    explicit CQuietHost(std::time_t tNow, std::string strCacheFolder = {})
-        : m_tNow(tNow), m_strCacheFolder(std::move(strCacheFolder))
+    CQuietHost(std::time_t tNow, CCodeFormatter* pFormatter, std::string strCacheFolder = {})
+        : m_tNow(tNow), m_pFormatter(pFormatter), m_strCacheFolder(std::move(strCacheFolder))
     {
     }
 
@@ -30,6 +30,7 @@ public:
     bool AskYesNo(const std::string&) override { return false; }
     void ShowNotice(const std::string& strText) override { m_notes.push_back(strText); }
     std::time_t Now() override { return m_tNow; }
+    CCodeFormatter* Formatter() override { return m_pFormatter; }
     std::string CacheFolder() const override { return m_strCacheFolder; }
 
     std::string m_strMessage;
@@ -37,6 +38,7 @@ public:
 
 private:
     std::time_t m_tNow;
+    CCodeFormatter* m_pFormatter;
     std::string m_strCacheFolder;
 };
 
@@ -123,7 +125,8 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
         return ComposeResult::PathRefused;
     try
     {
-        BuildClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, files, style);
+        BuildClassFiles(spec, more, strHTemplate, strCppTemplate, tNow, files, style,
+                        host.Formatter());
     }
     catch (const std::bad_alloc&)
     {
@@ -143,12 +146,12 @@ ComposeResult ComposeClassFiles(CClassSpec spec, const CMoreOptions& more,
 CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                                 std::string_view strHTemplate, std::string_view strCppTemplate,
                                 std::time_t tNow, const CStyleInEffect& style,
-                                const std::string& strCacheFolder)
+                                const std::string& strCacheFolder, CCodeFormatter* pFormatter)
 {
     CClassPreview preview;
     preview.m_nEncoding = style.m_style.m_nEncoding;
     preview.m_strStyleFile = style.m_strFile;
-    CQuietHost host(tNow, strCacheFolder);
+    CQuietHost host(tNow, pFormatter, strCacheFolder);
     CClassFiles files;
     if (const ComposeResult nResult = ComposeClassFiles(spec, more, strHTemplate, strCppTemplate,
                                                         tNow, host, files, style.m_style);
@@ -174,7 +177,7 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
     preview.m_header.m_strBytes = std::move(files.m_strHeader);
     preview.m_implementation.m_strBytes = std::move(files.m_strImplementation);
     FindVariables(spec, more, strHTemplate, strCppTemplate, tNow, style.m_style,
-                  files.m_strHeaderInclude, preview.m_header, preview.m_implementation);
+                  files.m_strHeaderInclude, preview.m_header, preview.m_implementation, pFormatter);
     CompareWithDisk(preview.m_header);
     CompareWithDisk(preview.m_implementation);
     // The run makes the folders of a style's layout that are missing.
@@ -191,12 +194,12 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
 void FindVariables(const CClassSpec& spec, const CMoreOptions& more, std::string_view strHTemplate,
                    std::string_view strCppTemplate, std::time_t tNow, const COutputStyle& style,
                    const std::string& strHeaderInclude, CPreviewFile& header,
-                   CPreviewFile& implementation)
+                   CPreviewFile& implementation, CCodeFormatter* pFormatter)
 {
     // The same run once more with the variables framed. Should a frame change what
     // the run makes of the text (a template holding the frame bytes itself), the
     // preview shows no variables rather than wrong ones.
-    CQuietHost host(tNow);
+    CQuietHost host(tNow, pFormatter);
     CClassFiles framed;
     if (ComposeClassFiles(
             spec, more, FramedVariables(strHTemplate, style),

@@ -88,11 +88,14 @@ struct CClassPreview
 
 // The whole preview: ComposeClassFiles with the messages kept instead of shown, the
 // places of the substituted variables, and each file against the disk; what a run
-// keeps for the next (see CHost::CacheFolder) goes to strCacheFolder.
+// keeps for the next (see CHost::CacheFolder) goes to strCacheFolder. pFormatter
+// formats the files of a style with format = clang-format (DefaultFormatter()
+// without one).
 CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                                 std::string_view strHTemplate, std::string_view strCppTemplate,
                                 std::time_t tNow, const CStyleInEffect& style = {},
-                                const std::string& strCacheFolder = {});
+                                const std::string& strCacheFolder = {},
+                                CCodeFormatter* pFormatter = nullptr);
 
 // Sets m_variables and m_dateSpans of the two files that ComposeClassFiles built
 // from these arguments (m_strBytes holds each file's bytes; strHeaderInclude is the
@@ -100,7 +103,7 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
 void FindVariables(const CClassSpec& spec, const CMoreOptions& more, std::string_view strHTemplate,
                    std::string_view strCppTemplate, std::time_t tNow, const COutputStyle& style,
                    const std::string& strHeaderInclude, CPreviewFile& header,
-                   CPreviewFile& implementation);
+                   CPreviewFile& implementation, CCodeFormatter* pFormatter = nullptr);
 
 // Reads what is at strPath and sets file's disk state from it. Files larger than
 // nMaxBytes count as unreadable.

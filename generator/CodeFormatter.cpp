@@ -4,7 +4,13 @@
 #include "support/Path.h"
 #include "support/Utf8.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -36,12 +42,73 @@ CFormatFailure::CFormatFailure(const std::string& strPath, const std::string& st
 {
 }
 
+std::string ClangFormatOnPath()
+{
+    const char* pPath = std::getenv("PATH");
+    std::string_view strPath = pPath ? pPath : "";
+    for (;;)
+    {
+        const std::size_t nColon = strPath.find(':');
+        const std::string_view strFolder = strPath.substr(0, nColon);
+        // An empty entry is the working folder, as posix_spawnp has it.
+        const std::string strProgram =
+            (strFolder.empty() ? std::string(".") : std::string(strFolder)) + "/" + kProgram;
+        if (access(strProgram.c_str(), X_OK) == 0)
+        {
+            char resolved[PATH_MAX];
+            return realpath(strProgram.c_str(), resolved) ? std::string(resolved) : strProgram;
+        }
+        if (nColon == std::string_view::npos)
+            return {};
+        strPath.remove_prefix(nColon + 1);
+    }
+}
+
+std::string StyleFilesState(const std::string& strPath)
+{
+    std::string strFolder = strPath;
+    if (strFolder.empty() || strFolder[0] != '/')
+    {
+        char buffer[4096];
+        if (getcwd(buffer, sizeof buffer))
+            strFolder = std::string(buffer) + "/" + strFolder;
+    }
+    strFolder = CleanPath(strFolder);
+    std::string strState;
+    // clang-format reads what a name leads to, as long as that is a regular file.
+    for (;;)
+    {
+        const std::size_t nSlash = strFolder.find_last_of('/');
+        if (nSlash == std::string::npos)
+            break;
+        strFolder.resize(nSlash);
+        for (const char* pName : {"/.clang-format", "/_clang-format"})
+        {
+            struct stat st;
+            const std::string strFile = strFolder + pName;
+            if (stat(strFile.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                strState += strFile + ':' + std::to_string(st.st_dev) + ':' +
+                            std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) + ':' +
+                            std::to_string(st.st_mtim.tv_sec) + '.' +
+                            std::to_string(st.st_mtim.tv_nsec) + ';';
+        }
+    }
+    return strState;
+}
+
 std::string FormatWithClangFormat(std::string_view strText, const std::string& strPath,
                                   int nTimeoutMilliseconds)
 {
+    const CChildResult result =
+        RunChildProcess({kProgram, "--assume-filename=" + CleanPath(strPath)}, strText,
+                        nTimeoutMilliseconds, 64 * 1024 * 1024, kFormatMaxAddressSpace);
+    return CheckFormatterResult(result, strText, strPath, nTimeoutMilliseconds);
+}
+
+std::string CheckFormatterResult(const CChildResult& result, std::string_view strText,
+                                 const std::string& strPath, int nTimeoutMilliseconds)
+{
     const std::string strSeconds = std::to_string((nTimeoutMilliseconds + 999) / 1000);
-    const CChildResult result = RunChildProcess(
-        {kProgram, "--assume-filename=" + CleanPath(strPath)}, strText, nTimeoutMilliseconds);
     switch (result.m_nOutcome)
     {
     case CChildResult::Exited:
@@ -75,4 +142,49 @@ std::string FormatWithClangFormat(std::string_view strText, const std::string& s
     if (result.m_strOut.empty() && !strText.empty())
         throw CFormatFailure(strPath, "clang-format wrote nothing");
     return result.m_strOut;
+}
+
+std::vector<std::string> CClangFormatProgram::Format(const std::vector<CFormatJob>& jobs)
+{
+    // Each process spends most of its time starting; side by side they take as long
+    // as one.
+    std::vector<std::string> results(jobs.size());
+    std::vector<std::exception_ptr> failures(jobs.size());
+    std::vector<std::thread> threads;
+    const auto run = [&](std::size_t i)
+    {
+        try
+        {
+            results[i] = FormatWithClangFormat(jobs[i].m_strText, jobs[i].m_strPath);
+        }
+        catch (...)
+        {
+            failures[i] = std::current_exception();
+        }
+    };
+    for (std::size_t i = 1; i < jobs.size(); ++i)
+    {
+        try
+        {
+            threads.emplace_back(run, i);
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to be had: this one runs it after the first.
+            threads.emplace_back();
+        }
+    }
+    if (!jobs.empty())
+        run(0);
+    for (std::size_t i = 1; i < jobs.size(); ++i)
+    {
+        if (threads[i - 1].joinable())
+            threads[i - 1].join();
+        else
+            run(i);
+    }
+    for (const std::exception_ptr& pFailure : failures)
+        if (pFailure)
+            std::rethrow_exception(pFailure);
+    return results;
 }

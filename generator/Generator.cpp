@@ -726,15 +726,17 @@ void BuildUnformatted(const CClassSpec& specGiven, const CMoreOptions& more,
 namespace
 {
 
-// strBytes (LF line ends, in the style's encoding) formatted for a file at strPath,
-// then given the style's line ends.
-std::string Formatted(const std::string& strBytes, const std::string& strPath,
-                      const COutputStyle& style)
+// strBytes (LF line ends, in the style's encoding) as clang-format reads it: UTF-8.
+std::string FormatterInput(const std::string& strBytes, const COutputStyle& style)
 {
-    const bool bUtf8 = style.m_nEncoding == TextEncoding::Utf8;
-    std::string strFormatted =
-        FormatWithClangFormat(bUtf8 ? strBytes : Cp1252ToUtf8(strBytes), strPath);
-    if (!bUtf8)
+    return style.m_nEncoding == TextEncoding::Utf8 ? strBytes : Cp1252ToUtf8(strBytes);
+}
+
+// What the formatter made of a file at strPath, in the style's encoding and line ends.
+std::string FromFormatter(std::string strFormatted, const std::string& strPath,
+                          const COutputStyle& style)
+{
+    if (style.m_nEncoding != TextEncoding::Utf8)
     {
         try
         {
@@ -758,7 +760,8 @@ std::string Formatted(const std::string& strBytes, const std::string& strPath,
 
 void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                      std::string_view strHTemplate, std::string_view strCppTemplate,
-                     std::time_t tNow, CClassFiles& files, const COutputStyle& style)
+                     std::time_t tNow, CClassFiles& files, const COutputStyle& style,
+                     CCodeFormatter* pFormatter)
 {
     if (style.m_nFormat == FormatTool::None)
     {
@@ -769,9 +772,15 @@ void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
     COutputStyle lf = style;
     lf.m_nLineEnds = LineEnds::Lf;
     BuildUnformatted(spec, more, strHTemplate, strCppTemplate, tNow, files, lf);
-    files.m_strHeader = Formatted(files.m_strHeader, files.m_strHeaderPath, style);
+    // Both files in one request: the formatter may take them at once.
+    std::vector<std::string> formatted =
+        (pFormatter ? *pFormatter : DefaultFormatter())
+            .Format({{FormatterInput(files.m_strHeader, style), files.m_strHeaderPath},
+                     {FormatterInput(files.m_strImplementation, style),
+                      files.m_strImplementationPath}});
+    files.m_strHeader = FromFormatter(std::move(formatted[0]), files.m_strHeaderPath, style);
     files.m_strImplementation =
-        Formatted(files.m_strImplementation, files.m_strImplementationPath, style);
+        FromFormatter(std::move(formatted[1]), files.m_strImplementationPath, style);
 }
 
 std::string FormatFailureMessage(const CFormatFailure& failure)
@@ -841,7 +850,8 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
     const auto Build = [&]
     {
         if (!bBuilt)
-            BuildClassFiles(spec, more, strHTemplate, strCppTemplate, host.Now(), files, style);
+            BuildClassFiles(spec, more, strHTemplate, strCppTemplate, host.Now(), files, style,
+                            host.Formatter());
         bBuilt = true;
     };
     // What the user allowed to be replaced, as it was when asked; nothing at first.
@@ -1003,6 +1013,11 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
         }
     }
     catch (const CLockWaitCancelled&)
+    {
+        ShowNotices();
+        return GenerationResult::Declined;
+    }
+    catch (const CFormatCancelled&)
     {
         ShowNotices();
         return GenerationResult::Declined;

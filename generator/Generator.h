@@ -102,11 +102,13 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files,
 // previewing them all come here. With format = clang-format, the UTF-8 LF text of
 // each file goes through clang-format (for the file's own path, so that the
 // project's .clang-format rules) before it takes the style's line ends and
-// encoding. Throws std::bad_alloc when memory runs out, CFormatFailure
-// (CodeFormatter.h) when a file cannot be formatted.
+// encoding; pFormatter formats them (the clang-format program without one). Throws
+// std::bad_alloc when memory runs out, CFormatFailure (CodeFormatter.h) when a file
+// cannot be formatted, and CFormatCancelled when the user gave up the formatting.
 void BuildClassFiles(const CClassSpec& spec, const CMoreOptions& more,
                      std::string_view strHTemplate, std::string_view strCppTemplate,
-                     std::time_t tNow, CClassFiles& files, const COutputStyle& style = {});
+                     std::time_t tNow, CClassFiles& files, const COutputStyle& style = {},
+                     CCodeFormatter* pFormatter = nullptr);
 
 // For a prepared run whose style names a CMake target: plans the edit of the
 // CMakeLists.txt that defines it into files.m_cmake, and with bTellListed (the run

@@ -2,6 +2,8 @@
 
 #include "support/FileErrors.h"
 
+#include "CodeFormatter.h"
+
 #include <ctime>
 #include <string>
 
@@ -62,4 +64,8 @@ public:
     // tens of milliseconds) and returning false when the user gives up the run.
     virtual bool WaitsInSteps() const { return false; }
     virtual bool WaitAMoment() { return true; }
+    // What formats the files of a style with format = clang-format; null for the
+    // clang-format program. The desktop's keeps the program's windows painting and
+    // lets the user give up (CFormatCancelled).
+    virtual CCodeFormatter* Formatter() { return nullptr; }
 };

@@ -17,12 +17,15 @@ HALVERN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # search for a base class's virtual functions is compiled against (its runtime,
 # libclang1-14, is loaded only when a run asks for that search); strace fails or kills
 # a run at each of its file calls in turn, for the test that every such run leaves one
-# whole pair.
+# whole pair; libclang-cpp14-dev has clang-format's own formatting library, which
+# halvern-format (formatter/) links so that a run formats both files with one process
+# and the desktop formats each text without starting one.
 HALVERN_PACKAGES=(g++ cmake ninja-build googletest libgtest-dev libbenchmark-dev
                   qt6-base-dev libdtl-dev libxcb1-dev libxcb-xkb-dev xvfb xauth openbox xdotool
                   weston qt6-wayland
                   desktop-file-utils appstream groff-base bash-completion dpkg-dev file
-                  clang-format poppler-utils lintian fonts-symbola libclang-14-dev strace)
+                  clang-format poppler-utils lintian fonts-symbola libclang-14-dev strace
+                  libclang-cpp14-dev)
 
 halvern_missing_packages() {
     local pkg missing=()

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,7 +85,8 @@ CChildResult StartFailure(int nErrno)
 } // namespace
 
 CChildResult RunChildProcess(const std::vector<std::string>& args, std::string_view strInput,
-                             int nTimeoutMilliseconds, std::size_t nMaxOutput)
+                             int nTimeoutMilliseconds, std::size_t nMaxOutput,
+                             std::size_t nMaxAddressSpace)
 {
     if (args.empty())
         return StartFailure(EINVAL);
@@ -131,6 +133,13 @@ CChildResult RunChildProcess(const std::vector<std::string>& args, std::string_v
     posix_spawnattr_destroy(&attributes);
     if (nSpawn != 0)
         return StartFailure(nSpawn);
+    // Set at once, while the child is still starting: a program grows its address
+    // space only once it runs.
+    if (nMaxAddressSpace != 0)
+    {
+        const rlimit limit = {nMaxAddressSpace, nMaxAddressSpace};
+        prlimit(pid, RLIMIT_AS, &limit, nullptr);
+    }
     input.Close();
     outWrite.Close();
     errWrite.Close();

@@ -8,7 +8,8 @@
 // Runs a program as a child process, without a shell: the program is looked up on
 // PATH, standard input reads the given bytes, standard output and standard error are
 // collected. A child that takes longer than its time limit, or writes more than its
-// limit, is killed.
+// limit, is killed. With an address-space limit the child gets it as soon as it
+// runs: a child that grows past it fails to allocate and ends.
 
 struct CChildResult
 {
@@ -29,5 +30,7 @@ struct CChildResult
 };
 
 // Runs args[0] with the arguments args[1...], feeding strInput to its standard input.
+// nMaxAddressSpace 0 leaves the child's address space as this process has it.
 CChildResult RunChildProcess(const std::vector<std::string>& args, std::string_view strInput,
-                             int nTimeoutMilliseconds, std::size_t nMaxOutput = 64 * 1024 * 1024);
+                             int nTimeoutMilliseconds, std::size_t nMaxOutput = 64 * 1024 * 1024,
+                             std::size_t nMaxAddressSpace = 0);

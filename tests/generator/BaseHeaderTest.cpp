@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace fs = std::filesystem;
 
 namespace
@@ -141,6 +143,49 @@ TEST(BaseHeader, FoundInOrderAndSpelledFromItsIncludeFolder)
     // Without the project's include folders no Qt header is known.
     search.m_includeFolders.clear();
     EXPECT_FALSE(FindBaseHeader("QObject", search).Found());
+}
+
+// A header named otherwise than its class is found by the class's definition; a
+// declaration that only names it is none. The folders of the compilation database's
+// sources are looked in before a walk, which a tree larger than it looks at ends.
+TEST(BaseHeader, FoundByItsDefinitionAndInTheDatabasesFolders)
+{
+    CTempDir dir;
+    Touch(dir / "p/include/db/filter_policy.h",
+          "#pragma once\nnamespace db {\nclass FilterPolicy\n{\npublic:\n};\n}\n");
+    Touch(dir / "p/src/pattern_formatter.h",
+          "class flag_formatter;\nclass SPDLOG_API custom_flag_formatter : public "
+          "flag_formatter {\n};\n");
+    Touch(dir / "p/src/forward.h", "class Declared;\nstruct Used;\nclass Declared *p;\n");
+    CBaseHeaderSearch search;
+    search.m_strProjectFolder = dir / "p";
+    search.m_strHeaderFolder = dir / "p/src";
+    search.m_includeFolders = {{dir / "p/include", false}};
+    const struct
+    {
+        const char* szBase;
+        const char* szInclude;
+    } cases[] = {
+        {"db::FilterPolicy", "\"db/filter_policy.h\""},
+        {"custom_flag_formatter", "\"pattern_formatter.h\""},
+        {"Declared", ""},
+        {"Used", ""},
+        {"Filter", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindBaseHeader(c.szBase, search).m_strInclude, c.szInclude) << c.szBase;
+
+    // More entries than a walk looks at, in a folder that sorts first.
+    fs::create_directories(dir / "q/aaa");
+    for (int n = 0; n < 20001; ++n)
+        std::ofstream(dir / ("q/aaa/f" + std::to_string(n)));
+    Touch(dir / "q/zzz/src/thing.h");
+    CBaseHeaderSearch big;
+    big.m_strProjectFolder = dir / "q";
+    big.m_strHeaderFolder = dir / "q";
+    EXPECT_FALSE(FindBaseHeader("Thing", big).Found());
+    big.m_database.m_folders = {{dir / "q/zzz/src", 0}};
+    EXPECT_EQ(FindBaseHeader("Thing", big).m_strInclude, "\"zzz/src/thing.h\"");
 }
 
 // A link planted in the project is not followed to a header.

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-CDesktopHost::CDesktopHost(QWidget* pOwner) : m_pOwner(pOwner) {}
+CDesktopHost::CDesktopHost(QWidget* pOwner) : m_pOwner(pOwner), m_formatter(pOwner) {}
 
 CDesktopHost::~CDesktopHost() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesktopFormatter.h"
 #include "generator/Host.h"
 
 #include <memory>
@@ -32,6 +33,8 @@ public:
     void WaitEnds() override;
     bool WaitsInSteps() const override { return true; }
     bool WaitAMoment() override;
+    // clang-format off the window's thread, with the waiting box and its Cancel.
+    CCodeFormatter* Formatter() override { return &m_formatter; }
 
     const std::vector<std::string>& Notices() const { return m_notices; }
 
@@ -40,4 +43,5 @@ private:
     std::vector<std::string> m_notices;
     std::string m_strAlsoWrote;
     std::unique_ptr<CWaitBox> m_pWaitBox;
+    CWaitingFormatter m_formatter;
 };

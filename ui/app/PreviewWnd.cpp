@@ -1,5 +1,6 @@
 #include "PreviewWnd.h"
 
+#include "DesktopFormatter.h"
 #include "NewClassDlg.h"
 #include "OverridesPane.h"
 #include "TolvaneMainFrame.h"
@@ -31,6 +32,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -48,6 +50,8 @@ constexpr int kWantedWidth = 720;
 constexpr int kWantedHeight = 480;
 constexpr int kMinimumWidth = 360;
 constexpr int kMinimumHeight = 200;
+// A frame of the screen, in milliseconds.
+constexpr qint64 kFrameMs = 16;
 
 // The control picture that stands for a CR that ends no line.
 constexpr char16_t kCrPicture = 0x240D;
@@ -256,6 +260,8 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
 
 CPreviewWnd::~CPreviewWnd()
 {
+    // First, so that the formatter calls back no more while the window goes.
+    DesktopFormatter().Forget(kPreviewFormatQueue);
     SetRunChangedListener({});
     SetOverridesSource({});
     SetBaseFactsSource({});
@@ -336,7 +342,11 @@ void CPreviewWnd::RequestRefresh()
 {
     if (m_refreshTimer.isActive())
         return;
-    m_refreshTimer.start(static_cast<int>(std::clamp<qint64>(2 * m_nLastCostMs, 10, 300)));
+    // One rebuild a frame at most, and after a slow one a pause twice as long, so that
+    // typing into long texts stays smooth; a key after a pause shows at once.
+    const qint64 nPause = std::clamp<qint64>(2 * m_nLastCostMs, kFrameMs, 300);
+    const qint64 nSince = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : nPause;
+    m_refreshTimer.start(static_cast<int>(std::max<qint64>(0, nPause - nSince)));
 }
 
 bool CPreviewWnd::GatherInputs(CRunInputs& inputs, QString& strNote) const
@@ -386,9 +396,15 @@ void CPreviewWnd::FollowTheMinute()
 void CPreviewWnd::Refresh()
 {
     m_refreshTimer.stop();
+    m_sinceRefresh.start();
     FollowTheMinute();
     QElapsedTimer cost;
     cost.start();
+    // clang-format works on the formatter's thread: the texts it has formatted
+    // already come from there, the others it is given after this build, which is then
+    // made again once they are done.
+    CKnownOnlyFormatter formatter(DesktopFormatter());
+    const CClassPreview shown = m_preview;
     CRunInputs inputs;
     QString strNote;
     m_bStyleTexts = false;
@@ -417,7 +433,7 @@ void CPreviewWnd::Refresh()
             inputs.m_more.m_baseFacts = m_pOverrides->BaseFacts(strBase);
             m_preview = PreviewClassFiles(inputs.m_spec, inputs.m_more, texts.m_strHeader,
                                           texts.m_strImplementation, CurrentTime(), style,
-                                          CacheFolderPath());
+                                          CacheFolderPath(), &formatter);
             m_pOverrides->Follow(strBase, m_preview.m_header.m_strPath, style.m_style);
             m_bStyleTexts = texts.m_bFromStyle;
             m_bStyleNamesTexts = HasStyleTexts(style.m_style);
@@ -429,7 +445,27 @@ void CPreviewWnd::Refresh()
         }
     }
 
-    if (!m_preview.m_strRefusal.empty())
+    m_bFormatting = !formatter.Missing().empty();
+    if (m_bFormatting)
+    {
+        // What shows stays until the formatted text comes, the status saying why.
+        m_preview = shown;
+        QPointer<CPreviewWnd> pThis(this);
+        DesktopFormatter().Submit(kPreviewFormatQueue, formatter.Missing(),
+                                  [pThis]
+                                  {
+                                      QMetaObject::invokeMethod(
+                                          pThis.data(),
+                                          [pThis]
+                                          {
+                                              if (pThis)
+                                                  pThis->RequestRefresh();
+                                          },
+                                          Qt::QueuedConnection);
+                                  });
+        m_pStatus->setText(ResString(IDS_PREVIEW_FORMATTING));
+    }
+    else if (!m_preview.m_strRefusal.empty())
     {
         ShowMessage(QString::fromStdString(m_preview.m_strRefusal));
         // clang-format's failure stays in sight in the status line too.

@@ -45,6 +45,8 @@ public:
     void Refresh();
     // True while a requested rebuild has not run yet.
     bool IsRefreshPending() const { return m_refreshTimer.isActive(); }
+    // True while the last rebuild waits for clang-format, the text of before showing.
+    bool IsFormatting() const { return m_bFormatting; }
     // Whether the list of overrides answers the inputs on the screen now: a pending
     // rebuild and a look put off are made now; false while the list is being read.
     bool AreOverridesSettled();
@@ -117,6 +119,9 @@ private:
     // How long the last rebuild took: the next waits a little longer when it was
     // slow, so that typing into long texts stays smooth.
     qint64 m_nLastCostMs = 0;
+    // Since the last rebuild began.
+    QElapsedTimer m_sinceRefresh;
+    bool m_bFormatting = false;
     CClassPreview m_preview;
     // The preview's texts are the style's own, which the status line then says.
     bool m_bStyleTexts = false;

@@ -87,6 +87,19 @@ void CCodeView::UpdateGutterWidth()
     m_pGutter->setGeometry(rect.left(), rect.top(), GutterWidth(), rect.height());
 }
 
+void CCodeView::paintEvent(QPaintEvent* pEvent)
+{
+    // The lines coming into sight that wait for their colours get them first.
+    const int nBottom = viewport()->height();
+    for (QTextBlock block = firstVisibleBlock();
+         block.isValid() &&
+         blockBoundingGeometry(block).translated(contentOffset()).top() <= nBottom;
+         block = block.next())
+        if (CCppHighlighter::IsWaiting(block))
+            m_pHighlighter->rehighlightBlock(block);
+    QPlainTextEdit::paintEvent(pEvent);
+}
+
 void CCodeView::resizeEvent(QResizeEvent* pEvent)
 {
     QPlainTextEdit::resizeEvent(pEvent);
@@ -210,22 +223,8 @@ void CCodeView::UpdateAccessibleDescription()
     setAccessibleDescription(parts.join(u' '));
 }
 
-void CCodeView::SetLines(const QStringList& lines,
-                         std::vector<std::vector<std::pair<int, int>>> markedRanges)
+int CCodeView::ApplyLineSteps(QTextCursor& cursor, const QStringList& lines)
 {
-    markedRanges.resize(static_cast<std::size_t>(lines.size()));
-    const std::vector<std::vector<std::pair<int, int>>> oldRanges = m_pHighlighter->MarkedRanges();
-    m_pHighlighter->SetMarkedRanges(markedRanges);
-
-    if (m_lines.isEmpty() || lines.isEmpty())
-    {
-        // Against nothing there are no steps worth taking one by one.
-        m_lines = lines;
-        setPlainText(lines.join(u'\n'));
-        UpdateAccessibleDescription();
-        return;
-    }
-
     std::vector<std::string> oldUtf8;
     std::vector<std::string> newUtf8;
     oldUtf8.reserve(static_cast<std::size_t>(m_lines.size()));
@@ -240,7 +239,6 @@ void CCodeView::SetLines(const QStringList& lines,
 
     // Each run of removed and added lines replaces blocks [nBlock, nBlock + nRemoved)
     // by the added lines. Blocks before nBlock hold the new lines already.
-    QTextCursor cursor(document());
     cursor.beginEditBlock();
     int nBlock = 0;
     int nFirstChanged = -1;
@@ -299,6 +297,67 @@ void CCodeView::SetLines(const QStringList& lines,
         nBlock += static_cast<int>(added.size());
     }
     cursor.endEditBlock();
+    return nFirstChanged;
+}
+
+void CCodeView::SetLines(const QStringList& lines,
+                         std::vector<std::vector<std::pair<int, int>>> markedRanges)
+{
+    markedRanges.resize(static_cast<std::size_t>(lines.size()));
+    const std::vector<std::vector<std::pair<int, int>>> oldRanges = m_pHighlighter->MarkedRanges();
+    m_pHighlighter->SetMarkedRanges(markedRanges);
+
+    if (m_lines.isEmpty() || lines.isEmpty())
+    {
+        // Against nothing there are no steps worth taking one by one.
+        m_lines = lines;
+        setPlainText(lines.join(u'\n'));
+        UpdateAccessibleDescription();
+        return;
+    }
+
+    // The lines in sight, and a screen's worth on either side, are coloured as they
+    // change; the others when they come into sight (paintEvent).
+    const int nShownLines =
+        std::max(viewport()->height() / std::max(fontMetrics().lineSpacing(), 1), 1);
+    const int nFirstShown = firstVisibleBlock().blockNumber();
+    m_pHighlighter->SetEagerLines(std::max(nFirstShown - nShownLines, 0),
+                                  nFirstShown + 2 * nShownLines);
+    QTextCursor cursor(document());
+    int nFirstChanged = -1;
+    if (lines.size() == m_lines.size())
+    {
+        // As many lines as before (a value changed, a key typed within a line): each
+        // line that differs gets the characters between what it keeps at its start and
+        // at its end, so that the document changes no more than the text did.
+        cursor.beginEditBlock();
+        QTextBlock block = document()->begin();
+        for (qsizetype n = 0; n < lines.size() && block.isValid(); ++n, block = block.next())
+        {
+            const QString& strOld = m_lines[n];
+            const QString& strNew = lines[n];
+            if (strOld == strNew)
+                continue;
+            if (nFirstChanged < 0)
+                nFirstChanged = static_cast<int>(n);
+            qsizetype nStart = 0;
+            const qsizetype nShorter = std::min(strOld.size(), strNew.size());
+            while (nStart < nShorter && strOld[nStart] == strNew[nStart])
+                ++nStart;
+            qsizetype nEnd = 0;
+            while (nEnd < nShorter - nStart &&
+                   strOld[strOld.size() - 1 - nEnd] == strNew[strNew.size() - 1 - nEnd])
+                ++nEnd;
+            cursor.setPosition(block.position() + static_cast<int>(nStart));
+            cursor.setPosition(block.position() + static_cast<int>(strOld.size() - nEnd),
+                               QTextCursor::KeepAnchor);
+            cursor.insertText(strNew.mid(nStart, strNew.size() - nStart - nEnd));
+        }
+        cursor.endEditBlock();
+    }
+    else
+        nFirstChanged = ApplyLineSteps(cursor, lines);
+    m_pHighlighter->SetAllLinesEager();
     m_lines = lines;
     // The change the user just made shows, wherever it is.
     if (nFirstChanged >= 0)
@@ -310,7 +369,14 @@ void CCodeView::SetLines(const QStringList& lines,
         const bool bHad = n < oldRanges.size() && !oldRanges[n].empty();
         if ((bHad || !markedRanges[n].empty()) &&
             (n >= oldRanges.size() || oldRanges[n] != markedRanges[n]))
-            m_pHighlighter->rehighlightBlock(document()->findBlockByNumber(static_cast<int>(n)));
+        {
+            const QTextBlock block = document()->findBlockByNumber(static_cast<int>(n));
+            if (static_cast<int>(n) >= nFirstShown - nShownLines &&
+                static_cast<int>(n) <= nFirstShown + 2 * nShownLines)
+                m_pHighlighter->rehighlightBlock(block);
+            else
+                CCppHighlighter::MarkWaiting(block);
+        }
     }
     UpdateAccessibleDescription();
 }

@@ -3,6 +3,7 @@
 #include "support/LineDiff.h"
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include <vector>
 
@@ -10,9 +11,11 @@ class CCppHighlighter;
 
 // A read-only view of C++ source in a fixed-pitch font: coloured, with line numbers
 // and a gutter that marks lines as added or changed and shows where lines were
-// removed. New text is put in as the steps from the old lines to the new ones, so
+// removed. New text is put in as the steps from the old lines to the new ones (with
+// as many lines as before, as the characters that changed within each line), so
 // that the lines that stay keep their colouring and the scroll position holds, unless
-// the first line that changed is out of sight: then it scrolls to show it. Its
+// the first line that changed is out of sight: then it scrolls to show it. Changed
+// lines far out of sight are coloured when they come into sight. Its
 // accessible description lists the lines the gutter marks and those with marked
 // ranges, so that a screen reader can tell which lines change.
 class CCodeView : public QPlainTextEdit
@@ -41,12 +44,16 @@ public:
     static QColor RemovedColor();
 
 protected:
+    void paintEvent(QPaintEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
     class CGutter;
     friend class CGutter;
 
+    // Puts lines in as the steps of the line diff from the old lines; the first line
+    // that changed, or -1.
+    int ApplyLineSteps(QTextCursor& cursor, const QStringList& lines);
     int GutterWidth() const;
     void PaintGutter(QPaintEvent* pEvent);
     void UpdateGutterWidth();

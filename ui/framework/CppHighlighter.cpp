@@ -1,6 +1,7 @@
 #include "CppHighlighter.h"
 
 #include <QSet>
+#include <QTextBlock>
 
 namespace
 {
@@ -106,6 +107,11 @@ bool IsIdentifierChar(QChar c)
     return c.isLetterOrNumber() || c == u'_';
 }
 
+// The mark of a block that waits to be coloured.
+class CWaiting : public QTextBlockUserData
+{
+};
+
 } // namespace
 
 CCppHighlighter::CCppHighlighter(QTextDocument* pDocument) : QSyntaxHighlighter(pDocument)
@@ -124,8 +130,34 @@ void CCppHighlighter::SetMarkedRanges(std::vector<std::vector<Range>> ranges)
     m_markedRanges = std::move(ranges);
 }
 
+void CCppHighlighter::SetEagerLines(int nFirst, int nLast)
+{
+    m_nFirstEager = nFirst;
+    m_nLastEager = nLast;
+}
+
+bool CCppHighlighter::IsWaiting(const QTextBlock& block)
+{
+    return dynamic_cast<CWaiting*>(block.userData()) != nullptr;
+}
+
+void CCppHighlighter::MarkWaiting(QTextBlock block)
+{
+    if (!IsWaiting(block))
+        block.setUserData(new CWaiting);
+}
+
 void CCppHighlighter::highlightBlock(const QString& strText)
 {
+    const int nBlock = currentBlock().blockNumber();
+    // Out of sight only the state at the line's end counts now.
+    const bool bColour = nBlock >= m_nFirstEager && nBlock <= m_nLastEager;
+    setCurrentBlockUserData(bColour ? nullptr : new CWaiting);
+    const auto setFormat = [this, bColour](int nStart, int nCount, const QTextCharFormat& format)
+    {
+        if (bColour)
+            QSyntaxHighlighter::setFormat(nStart, nCount, format);
+    };
     const int nLength = static_cast<int>(strText.size());
     int i = 0;
     bool bInComment = previousBlockState() == kInBlockComment;
@@ -183,7 +215,7 @@ void CCppHighlighter::highlightBlock(const QString& strText)
             int j = i + 1;
             while (j < nLength && IsIdentifierChar(strText[j]))
                 ++j;
-            if (Keywords().contains(strText.mid(i, j - i)))
+            if (bColour && Keywords().contains(strText.mid(i, j - i)))
                 setFormat(i, j - i, m_keyword);
             i = j;
             continue;
@@ -198,13 +230,13 @@ void CCppHighlighter::highlightBlock(const QString& strText)
         ++i;
     }
 
-    const int nLine = currentBlock().blockNumber();
-    if (nLine >= 0 && static_cast<std::size_t>(nLine) < m_markedRanges.size())
+    const int nLine = nBlock;
+    if (bColour && nLine >= 0 && static_cast<std::size_t>(nLine) < m_markedRanges.size())
         for (const auto& [nStart, nCount] : m_markedRanges[static_cast<std::size_t>(nLine)])
             for (int k = nStart; k < nStart + nCount && k < nLength; ++k)
             {
                 QTextCharFormat fmt = format(k);
                 fmt.merge(m_marked);
-                setFormat(k, 1, fmt);
+                QSyntaxHighlighter::setFormat(k, 1, fmt);
             }
 }

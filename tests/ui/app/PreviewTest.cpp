@@ -4,6 +4,7 @@
 // its own settings folder and working folder.
 #include "AppTestSupport.h"
 #include "UiTestSupport.h"
+#include "app/DesktopFormatter.h"
 #include "app/MoreDlg.h"
 #include "app/NewClassDlg.h"
 #include "app/OverridesPane.h"
@@ -24,10 +25,12 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,7 +49,9 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace
 {
@@ -135,6 +140,33 @@ void WriteText(const QString& strPath, const char* szText)
 
 } // namespace
 
+// A clang-format in the test's hands: it puts a comment line before each text and,
+// while held, keeps the text until it is let go.
+class CHeldFormatter : public CCodeFormatter
+{
+public:
+    std::vector<std::string> Format(const std::vector<CFormatJob>& jobs) override
+    {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [this] { return !m_bHeld; });
+        std::vector<std::string> results;
+        for (const CFormatJob& job : jobs)
+            results.push_back("// formatted\n" + job.m_strText);
+        return results;
+    }
+    void Hold(bool bHeld)
+    {
+        std::lock_guard lock(m_mutex);
+        m_bHeld = bHeld;
+        m_cv.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_bHeld = false;
+};
+
 class CPreviewTest : public QObject
 {
     Q_OBJECT
@@ -166,11 +198,14 @@ private:
 
     CPreviewWnd* Preview() { return Frame().PreviewWnd(); }
 
-    // Waits until the Preview has caught up with every change.
+    // Waits until the Preview has caught up with every change, clang-format's work
+    // included.
     bool Settled()
     {
-        return QTest::qWaitFor([this] { return Preview() && !Preview()->IsRefreshPending(); },
-                               2000);
+        return QTest::qWaitFor(
+            [this]
+            { return Preview() && !Preview()->IsRefreshPending() && !Preview()->IsFormatting(); },
+            kFormatTimeoutMilliseconds + 2000);
     }
 
     std::string HeaderBytes() { return Preview()->Preview().m_header.m_strBytes; }
@@ -211,7 +246,11 @@ private slots:
         qputenv("SOURCE_DATE_EPOCH", "794567100");
     }
 
-    void cleanup() { EndApplication(); }
+    void cleanup()
+    {
+        EndApplication();
+        UseDesktopFormatter(nullptr);
+    }
 
     void ViewMenuOpensAndClosesItWithACheckMark()
     {
@@ -744,10 +783,12 @@ private slots:
                 const QByteArray path = qgetenv("PATH");
                 qputenv("PATH", FilePath(QStringLiteral("no-bin")).toUtf8());
                 Preview()->Refresh();
+                QVERIFY(Settled());
                 strFailure = Preview()->MessageText();
                 strFailureStatus = Preview()->StatusText();
                 qputenv("PATH", path);
                 Preview()->Refresh();
+                QVERIFY(Settled());
                 shown = Preview()->Preview();
                 strState = Preview()->CMakeState();
                 strStatus = Preview()->StatusText();
@@ -778,6 +819,76 @@ private slots:
             Frame().StatusBar()->MessageText().contains(QStringLiteral("adds them to target geo")),
             qPrintable(Frame().StatusBar()->MessageText()));
         QCOMPARE(boxes.m_messages, QStringList());
+    }
+
+    // clang-format works off the window's thread: while it has not answered, the
+    // Preview keeps the text of before, says it is formatting and follows the keys;
+    // Create Files waits in the waiting box, whose Cancel ends the run with nothing
+    // written, and without Cancel writes what clang-format made.
+    void StaysLiveWhileClangFormatWorks()
+    {
+        auto pOwned = std::make_unique<CHeldFormatter>();
+        CHeldFormatter& formatter = *pOwned;
+        UseDesktopFormatter(std::move(pOwned));
+        QVERIFY(QDir().mkpath(FilePath(QStringLiteral("geo"))));
+        QFile style(FilePath(QStringLiteral("geo/.halvern-style")));
+        QVERIFY(style.open(QIODevice::WriteOnly));
+        style.write("[style]\nline-ends = lf\nformat = clang-format\n");
+        style.close();
+        Start();
+        Frame().RunIfEnabled(ID_VIEW_PREVIEW);
+        QString strWaitText;
+        bool bStillOpen = false;
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_FILE_NAME), QStringLiteral("geo/shape"));
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME), QStringLiteral("CShape"));
+                QVERIFY(Settled());
+                QVERIFY(HeaderBytes().starts_with("// formatted\n"));
+                QVERIFY(HeaderBytes().find("class CShape") != std::string::npos);
+
+                formatter.Hold(true);
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME), QStringLiteral("CShapes"));
+                QElapsedTimer keys;
+                keys.start();
+                QVERIFY(QTest::qWaitFor([this] { return Preview()->IsFormatting(); }, 2000));
+                QVERIFY(keys.elapsed() < 1000);
+                QCOMPARE(Preview()->StatusText(),
+                         QStringLiteral("Formatting with clang-format..."));
+                QVERIFY(HeaderBytes().find("class CShape\n") != std::string::npos);
+                // Keys still reach the dialog.
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME), QStringLiteral("CShapes2"));
+                QCOMPARE(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME)->text(),
+                         QStringLiteral("CShapes2"));
+
+                QTimer cancel;
+                connect(&cancel, &QTimer::timeout,
+                        [&]
+                        {
+                            if (auto* pBox =
+                                    qobject_cast<CWaitBox*>(QApplication::activeModalWidget()))
+                            {
+                                strWaitText = pBox->findChild<QLabel*>()->text();
+                                pBox->reject();
+                            }
+                        });
+                cancel.start(20);
+                ClickThroughWindow(d.GetDlgItem(IDOK));
+                cancel.stop();
+                bStillOpen = d.isVisible();
+                QVERIFY(!QFile::exists(FilePath(QStringLiteral("geo/shape.h"))));
+
+                formatter.Hold(false);
+                ClickThroughWindow(d.GetDlgItem(IDOK));
+            });
+        QCOMPARE(strWaitText,
+                 QStringLiteral("Waiting for clang-format to format shape.h, shape.cpp..."));
+        QVERIFY(bStillOpen);
+        const QByteArray header = ReadAll(FilePath(QStringLiteral("geo/shape.h")));
+        QVERIFY2(header.startsWith("// formatted\n") && header.contains("class CShapes2\n"),
+                 header.constData());
+        QVERIFY(ReadAll(FilePath(QStringLiteral("geo/shape.cpp"))).startsWith("// formatted\n"));
     }
 
     // A style with texts of its own: a new document nobody has typed into takes them,

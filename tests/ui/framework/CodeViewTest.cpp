@@ -142,6 +142,38 @@ private slots:
         QVERIFY(FormatAt(view, 1, 6).background() != h.MarkedFormat().background());
         QCOMPARE(FormatAt(view, 4, 17).background(), h.MarkedFormat().background());
     }
+
+    // New text on every line of a long file: the lines far out of sight are coloured
+    // once they come into sight, block comments opened out of sight included, and the
+    // marked ranges there with them.
+    void ColoursLinesOutOfSightOnceTheyShow()
+    {
+        CCodeView view;
+        view.resize(300, 200);
+        view.show();
+        QStringList lines;
+        for (int i = 0; i < 300; ++i)
+            lines << QStringLiteral("// line %1 of CItem").arg(i);
+        view.SetLines(lines);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 300; ++i)
+            lines[i] = QStringLiteral("int n%1; // of CItems").arg(i);
+        lines[150] = QStringLiteral("/* a comment from here");
+        lines[280] = QStringLiteral("   to here */ int n;");
+        std::vector<std::vector<std::pair<int, int>>> ranges(300);
+        ranges[284] = {{14, 6}};
+        view.SetLines(lines, ranges);
+        CCppHighlighter& h = *view.Highlighter();
+        QCOMPARE(FormatAt(view, 1, 0).foreground(), h.KeywordFormat().foreground());
+        view.verticalScrollBar()->setValue(278);
+        view.viewport()->repaint();
+        QCOMPARE(FormatAt(view, 279, 0).foreground(), h.CommentFormat().foreground());
+        QCOMPARE(FormatAt(view, 280, 5).foreground(), h.CommentFormat().foreground());
+        QCOMPARE(FormatAt(view, 280, 14).foreground(), h.KeywordFormat().foreground());
+        QCOMPARE(FormatAt(view, 284, 0).foreground(), h.KeywordFormat().foreground());
+        QCOMPARE(FormatAt(view, 284, 14).background(), h.MarkedFormat().background());
+        QCOMPARE(view.toPlainText(), lines.join(u'\n'));
+    }
 };
 
 int main(int argc, char** argv)
