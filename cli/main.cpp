@@ -244,7 +244,8 @@ int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSty
     // as the same.
     if (cmd.m_bIgnoreDate)
         FindVariables(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation, tNow,
-                      style, files.m_strHeaderInclude, header, implementation);
+                      style, files.m_strHeaderInclude, header, implementation, nullptr,
+                      CacheFolderPath());
     std::string strOut;
     std::size_t nFile = 0;
     for (CPreviewFile* pFile : {&header, &implementation})
