@@ -438,7 +438,8 @@ const COption kOptions[] = {
     {.m_strLong = "color",
      .m_strValue = "WHEN",
      .m_strHelp = "colour --diff's output: auto (on a terminal, unless\n"
-                  "NO_COLOR is set), always (also --color alone) or never",
+                  "NO_COLOR is set), always (also --color alone) or\n"
+                  "never; WHEN one of:",
      .m_nCompletion = ValueCompletion::Word,
      .m_pWords =
          [] {

@@ -137,8 +137,9 @@ int PrintClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSt
     {
         if (!bCMake)
         {
-            PrintMessage("--print=cmake: the run edits no CMakeLists.txt (no cmake-target, "
-                         "see --add-to)");
+            if (!cmd.m_bQuiet)
+                PrintMessage("--print=cmake: the run edits no CMakeLists.txt (no cmake-target, "
+                             "see --add-to)");
             return kExitOk;
         }
         return PrintText(files.m_cmake->m_edit.m_strText);
@@ -245,7 +246,8 @@ int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSty
     // as the same.
     if (cmd.m_bIgnoreDate)
         FindVariables(cmd.m_spec, cmd.m_more, texts.m_strHeader, texts.m_strImplementation, tNow,
-                      style, files.m_strHeaderInclude, header, implementation);
+                      style, files.m_strHeaderInclude, header, implementation, nullptr,
+                      CacheFolderPath());
     std::string strOut;
     std::size_t nFile = 0;
     for (CPreviewFile* pFile : {&header, &implementation})
@@ -273,7 +275,7 @@ int DiffClassFiles(CGenCommand& cmd, const CHeaderTexts& texts, const COutputSty
             break;
         }
         }
-        if (!strDiff.empty() && DiffPath(pFile->m_strPath).starts_with("../"))
+        if (!cmd.m_bQuiet && !strDiff.empty() && DiffPath(pFile->m_strPath).starts_with("../"))
             PrintMessage(DiffPath(pFile->m_strPath) +
                          " lies outside the current folder: git apply takes it with "
                          "--unsafe-paths, patch -p1 as it is");

@@ -177,7 +177,8 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
     preview.m_header.m_strBytes = std::move(files.m_strHeader);
     preview.m_implementation.m_strBytes = std::move(files.m_strImplementation);
     FindVariables(spec, more, strHTemplate, strCppTemplate, tNow, style.m_style,
-                  files.m_strHeaderInclude, preview.m_header, preview.m_implementation, pFormatter);
+                  files.m_strHeaderInclude, preview.m_header, preview.m_implementation, pFormatter,
+                  strCacheFolder);
     CompareWithDisk(preview.m_header);
     CompareWithDisk(preview.m_implementation);
     // The run makes the folders of a style's layout that are missing.
@@ -194,12 +195,13 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
 void FindVariables(const CClassSpec& spec, const CMoreOptions& more, std::string_view strHTemplate,
                    std::string_view strCppTemplate, std::time_t tNow, const COutputStyle& style,
                    const std::string& strHeaderInclude, CPreviewFile& header,
-                   CPreviewFile& implementation, CCodeFormatter* pFormatter)
+                   CPreviewFile& implementation, CCodeFormatter* pFormatter,
+                   const std::string& strCacheFolder)
 {
     // The same run once more with the variables framed. Should a frame change what
     // the run makes of the text (a template holding the frame bytes itself), the
     // preview shows no variables rather than wrong ones.
-    CQuietHost host(tNow, pFormatter);
+    CQuietHost host(tNow, pFormatter, strCacheFolder);
     CClassFiles framed;
     if (ComposeClassFiles(
             spec, more, FramedVariables(strHTemplate, style),

@@ -99,11 +99,12 @@ CClassPreview PreviewClassFiles(const CClassSpec& spec, const CMoreOptions& more
 
 // Sets m_variables and m_dateSpans of the two files that ComposeClassFiles built
 // from these arguments (m_strBytes holds each file's bytes; strHeaderInclude is the
-// one the run gave).
+// one the run gave; pFormatter and strCacheFolder as for PreviewClassFiles).
 void FindVariables(const CClassSpec& spec, const CMoreOptions& more, std::string_view strHTemplate,
                    std::string_view strCppTemplate, std::time_t tNow, const COutputStyle& style,
                    const std::string& strHeaderInclude, CPreviewFile& header,
-                   CPreviewFile& implementation, CCodeFormatter* pFormatter = nullptr);
+                   CPreviewFile& implementation, CCodeFormatter* pFormatter = nullptr,
+                   const std::string& strCacheFolder = {});
 
 // Reads what is at strPath and sets file's disk state from it. Files larger than
 // nMaxBytes count as unreadable.

@@ -20,6 +20,9 @@ namespace
 constexpr std::string_view kIndexMagic = "halvern-compile-database-1";
 // An index larger than this is no index of ours.
 constexpr std::size_t kMaxIndexBytes = 256 * 1024 * 1024;
+// A database may name this many include folders and folders of files; more, which no
+// build has, are left out, so that the memory of the index stays small.
+constexpr std::size_t kMaxFolders = 100000;
 
 // A command as the database has it; "command" is split into words later, only where
 // it is needed.
@@ -238,6 +241,7 @@ void IndexDatabase(int fd, CCompileDatabase& database)
         return strKey;
     };
 
+    bool bFull = false;
     CJsonReader reader(fd);
     std::string strFault;
     const bool bWhole = ForEachCommand(
@@ -246,6 +250,10 @@ void IndexDatabase(int fd, CCompileDatabase& database)
         {
             if (database.m_nFirstCommand == UINT64_MAX)
                 database.m_nFirstCommand = nOffset;
+            bFull = bFull || fileFolders.size() >= kMaxFolders ||
+                    seenIncludes.size() >= kMaxFolders || cleanFolders.size() >= kMaxFolders;
+            if (bFull)
+                return;
             auto itBase = cleanFolders.find(std::string_view(command.m_strDirectory));
             if (itBase == cleanFolders.end())
                 itBase = cleanFolders
@@ -339,7 +347,11 @@ void IndexDatabase(int fd, CCompileDatabase& database)
         },
         strFault);
     if (!bWhole)
-        database.m_strFault = database.m_strPath + ":" + strFault;
+        database.m_strFault =
+            database.m_strPath + ":" + strFault + ": the commands after it are not read";
+    else if (bFull)
+        database.m_strFault = database.m_strPath + ": more than " + std::to_string(kMaxFolders) +
+                              " folders; those after are left out";
     for (auto& [strFolder, nOffset] : firstOfFolder)
         if (!HasLineBreakOrTab(strFolder))
             database.m_folders.emplace_back(strFolder, nOffset);

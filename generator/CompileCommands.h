@@ -37,8 +37,10 @@ std::vector<CIncludeFolder> ParseCompileCommandsIncludes(std::string_view strJso
 // What a run needs of a project's database.
 struct CCompileDatabase
 {
-    std::string m_strPath;  // the database; empty when the project has none
-    std::string m_strFault; // "PATH:LINE: what" when it could not be read to its end
+    std::string m_strPath; // the database; empty when the project has none
+    // Why it was not read to its end, with its file and line: "PATH:LINE: not JSON:
+    // the commands after it are not read".
+    std::string m_strFault;
     std::vector<CIncludeFolder> m_includeFolders;
     // The folders of the commands' files, sorted, each with the offset of its first
     // command in the database; and the offset of the database's first command.

@@ -364,8 +364,7 @@ void LookUpBaseClass(const CClassSpec& spec, const COutputStyle& style, CClassFi
     const CBaseHeaderSearch search = BaseHeaderSearchFor(
         style, files.m_strHeaderPath, style.m_strStyleFolder, host.CacheFolder());
     if (!search.m_database.m_strFault.empty())
-        host.ShowNotice(search.m_database.m_strFault + ": the compilation database is read "
-                                                       "only up to there");
+        host.ShowNotice(search.m_database.m_strFault);
     CBaseHeader header = FindBaseHeader(strBase, search);
     if (bInclude && !header.Found())
         host.ShowNotice("no header found for the base class " + strBase + ": add its #include");

@@ -154,6 +154,23 @@ void CStyledText::Write(std::string_view strText)
     m_strBytes.append(strText, nFrom, std::string_view::npos);
 }
 
+namespace
+{
+
+// True when strText holds strPart at nAt: a loop over a few bytes, cheaper for a
+// variable's name than a call of memcmp.
+bool StartsAt(std::string_view strText, std::size_t nAt, std::string_view strPart)
+{
+    if (strText.size() - nAt < strPart.size())
+        return false;
+    for (std::size_t i = 0; i < strPart.size(); ++i)
+        if (strText[nAt + i] != strPart[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
 void CStyledText::WriteTemplate(std::string_view strTemplate, const CVariableValue* pValues,
                                 std::size_t nValues, std::string_view strHeaderExtension,
                                 std::string_view strSourceExtension)
@@ -205,7 +222,7 @@ void CStyledText::WriteTemplate(std::string_view strTemplate, const CVariableVal
         {
             const std::string_view strVariable = pValues[k].m_strVariable;
             if (strVariable.size() > 1 && strVariable[1] == cNext &&
-                strTemplate.compare(i, strVariable.size(), strVariable) == 0)
+                StartsAt(strTemplate, i, strVariable))
                 pMatch = &pValues[k];
         }
         if (!pMatch)

@@ -1075,7 +1075,7 @@ TEST_F(CliTest, DiffHeadersAreTakenByPatchAndGitApply)
             std::string strCommand;
         } tools[] = {
             {bPatch, "patch -s -p1 <.diff"},
-            {bGit, "git apply --unsafe-paths --whitespace=nowarn .diff"},
+            {bGit, "git apply --whitespace=nowarn .diff"},
         };
         for (const auto& tool : tools)
         {
@@ -1090,6 +1090,17 @@ TEST_F(CliTest, DiffHeadersAreTakenByPatchAndGitApply)
             EXPECT_EQ(again.nStatus, 0) << tool.strCommand << ": " << c.strStem << again.strOut;
         }
     }
+    // A file outside the current folder keeps its "..", which git apply takes only
+    // with --unsafe-paths, as the run says.
+    const std::string strOutside = "../" + m_dir.filename().string() + "-outside/up";
+    const CRun outside = Gen({"-c", "CUp", "-f", strOutside, "--diff"});
+    EXPECT_EQ(outside.nStatus, 1) << outside.strErr;
+    EXPECT_EQ(outside.strOut.rfind("--- /dev/null\n+++ b/" + strOutside + ".h\n", 0), 0u)
+        << outside.strOut;
+    EXPECT_NE(outside.strErr.find(strOutside + ".h lies outside the current folder: git apply "
+                                               "takes it with --unsafe-paths"),
+              std::string::npos)
+        << outside.strErr;
     if (!bPatch || !bGit)
         GTEST_SKIP() << "patch or git is missing: the diffs were not applied";
 }

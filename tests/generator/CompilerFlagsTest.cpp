@@ -256,7 +256,8 @@ TEST(CompileCommands, IndexOfTheDatabaseIsKeptUntilItChanges)
     WriteFile(strDatabase, "[{\"directory\": \"/q\", \"command\": \"c++ -I/q/a\"},\n" +
                                std::string(800 * 1024, '['));
     database = ReadProjectDatabase(strProject, cache.Path().string());
-    EXPECT_EQ(database.m_strFault, strDatabase + ":2: nested deeper than 256 levels");
+    EXPECT_EQ(database.m_strFault, strDatabase + ":2: nested deeper than 256 levels: the "
+                                                 "commands after it are not read");
     EXPECT_EQ(database.m_includeFolders, (std::vector<CIncludeFolder>{{"/q/a", false}}));
     EXPECT_EQ(ReadProjectDatabase(strProject, cache.Path().string()).m_strFault,
               database.m_strFault);
