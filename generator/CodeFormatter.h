@@ -47,6 +47,8 @@ public:
     // Each job's text as clang-format formats it, in the jobs' order. Throws the
     // CFormatFailure of the first job that cannot be formatted.
     virtual std::vector<std::string> Format(const std::vector<CFormatJob>& jobs) = 0;
+    // Called from another thread: the Format under way may end soon, with a failure.
+    virtual void Interrupt() {}
 };
 
 // The clang-format program, one process for each job, all of them at once.
