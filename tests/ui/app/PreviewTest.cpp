@@ -1041,6 +1041,24 @@ private slots:
         }
     }
 
+    // F6 in Create Class opens the Preview when it is closed and puts the keyboard in
+    // its list of overrides; no access key of the dialog is taken for it.
+    void F6GoesToTheOverrides()
+    {
+        Start();
+        QWidget* pAfterGoing = nullptr;
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                QVERIFY(QTest::qWaitForWindowActive(&d));
+                QTest::keyClick(d.windowHandle(), Qt::Key_F6);
+                if (Preview() && QTest::qWaitForWindowActive(Preview()))
+                    pAfterGoing = QApplication::focusWidget();
+            });
+        QVERIFY(Preview());
+        QCOMPARE(pAfterGoing, Preview()->OverridesPane()->List());
+    }
+
     void WithoutADocumentWindowItSaysWhatItNeeds()
     {
         Start();
