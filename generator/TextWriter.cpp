@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -201,6 +202,14 @@ void CStyledText::WriteTemplate(std::string_view strTemplate, const CVariableVal
     };
     nNextOpen = std::min(strTemplate.find('<'), nSize);
     nNextFeed = std::min(strTemplate.find('\n'), nSize);
+    // Which values hold a line feed, that takes the style's line ends.
+    std::vector<bool> hasFeed(nValues);
+    for (std::size_t k = 0; k < nValues; ++k)
+    {
+        const std::string_view strValue =
+            pValues[k].m_strValue.empty() ? pValues[k].m_strVariable : pValues[k].m_strValue;
+        hasFeed[k] = strValue.find('\n') != std::string_view::npos;
+    }
     std::size_t nFrom = 0;
     std::size_t i = 0;
     while ((i = nextSpecial(i)) < nSize)
@@ -231,8 +240,14 @@ void CStyledText::WriteTemplate(std::string_view strTemplate, const CVariableVal
             ++i;
             continue;
         }
-        // A variable without a value stays as it is.
-        WriteEncoded(pMatch->m_strValue.empty() ? pMatch->m_strVariable : pMatch->m_strValue);
+        // A variable without a value stays as it is; one without a line feed, most of
+        // them, is copied as it stands.
+        const std::string_view strValue =
+            pMatch->m_strValue.empty() ? pMatch->m_strVariable : pMatch->m_strValue;
+        if (hasFeed[static_cast<std::size_t>(pMatch - pValues)])
+            WriteEncoded(strValue);
+        else
+            m_strBytes += strValue;
         i += pMatch->m_strVariable.size();
         if (pMatch->m_strVariable == kFileNameVariable)
             i += RewriteExtensionAt(strTemplate, i, strHeaderExtension, strSourceExtension,

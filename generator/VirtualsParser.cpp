@@ -28,6 +28,14 @@ bool IsMocFunction(std::string_view strName)
     return strName == "metaObject" || strName == "qt_metacast" || strName == "qt_metacall";
 }
 
+// A name the implementation reserves for itself ("__i", "_M_message"): a standard
+// library's internals, which code of the user's neither overrides nor names.
+bool IsReservedName(std::string_view strName)
+{
+    return strName.starts_with("__") ||
+           (strName.size() > 1 && strName[0] == '_' && strName[1] >= 'A' && strName[1] <= 'Z');
+}
+
 std::string NotDeclared(const CVirtualsQuery& query)
 {
     return query.m_strBaseClass + " is no class defined in " + query.m_strHeader;
@@ -50,9 +58,12 @@ private:
     CSpelled SpellParts(CXType type) const;
     void NoteIncomplete(CXType type, bool bResult, std::vector<std::string>& types) const;
     CXCursor MembersOf(CXCursor cls) const;
+    CXCursor TemplateDefinitionOf(CXCursor cls) const;
     std::string DefaultArgument(CXCursor parameter) const;
     bool Copyable(CXCursor cls, bool bAsMember, int nDepth) const;
     bool DefaultConstructible(CXCursor cls, int nDepth) const;
+    bool VirtualDestructor(CXCursor cls, int nDepth) const;
+    std::string ParentType(CXCursor cls) const;
     std::string Qualified(CXType type) const;
     std::string Arguments(CXType type, std::string strWritten) const;
     std::string ScopeOf(CXCursor decl) const;
@@ -64,8 +75,12 @@ private:
     const CLibClang& m_lib;
     std::set<std::string> m_seen;    // the functions a nearer class declared
     std::set<std::string> m_classes; // the classes walked, against loops
-    // While a specialisation's template is walked: its parameters' arguments.
+    // While a specialisation's template is walked: its parameters' arguments, the
+    // template's definition and the specialisation as a type is spelled, which names
+    // what the template declares inside ("std::basic_streambuf<char>::char_type").
     std::map<std::string, std::string> m_arguments;
+    CXCursor m_pattern{};
+    std::string m_strSpecialization;
 };
 
 // The scope a declaration is in, "a::b::" or empty for the global one; inline and
@@ -79,6 +94,8 @@ std::string CParser::ScopeOf(CXCursor decl) const
          parent = m_lib.clang_getCursorSemanticParent(parent))
     {
         const CXCursorKind nKind = m_lib.clang_getCursorKind(parent);
+        if (!m_strSpecialization.empty() && m_lib.clang_equalCursors(parent, m_pattern))
+            return m_strSpecialization + "::" + strScope;
         if (nKind == CXCursor_Namespace && (m_lib.clang_Cursor_isInlineNamespace(parent) ||
                                             m_lib.clang_Cursor_isAnonymous(parent)))
             continue;
@@ -105,6 +122,11 @@ std::string CParser::Qualified(CXType type) const
     const CXCursor decl = m_lib.clang_getTypeDeclaration(type);
     if (m_lib.clang_Cursor_isNull(decl) || m_lib.clang_getCursorKind(decl) == CXCursor_NoDeclFound)
         return strWritten;
+    // The template walked, named inside itself ("basic_streambuf<_CharT, _Traits>").
+    if (!m_strSpecialization.empty() &&
+        (m_lib.clang_equalCursors(decl, m_pattern) ||
+         m_lib.clang_equalCursors(m_lib.clang_getCursorDefinition(decl), m_pattern)))
+        return m_strSpecialization;
     const std::string strScope = ScopeOf(decl);
     const std::string strName = m_lib.Text(m_lib.clang_getCursorSpelling(decl));
     if (strName.empty() || strWritten.starts_with("::"))
@@ -147,7 +169,28 @@ std::string CParser::Arguments(CXType type, std::string strWritten) const
 std::string CParser::Spell(CXType type) const
 {
     const CSpelled spelled = SpellParts(type);
-    return spelled.m_strHead + spelled.m_strTail;
+    std::string strSpelled = spelled.m_strHead + spelled.m_strTail;
+    // A parameter of the template walked that is still named (inside a type libclang
+    // leaves dependent): its argument, word for word.
+    for (const auto& [strParameter, strArgument] : m_arguments)
+    {
+        const auto isNameChar = [](char c)
+        {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '_' || c == ':';
+        };
+        for (std::size_t nAt = strSpelled.find(strParameter); nAt != std::string::npos;
+             nAt = strSpelled.find(strParameter, nAt + 1))
+        {
+            const std::size_t nEnd = nAt + strParameter.size();
+            if ((nAt > 0 && isNameChar(strSpelled[nAt - 1])) ||
+                (nEnd < strSpelled.size() && isNameChar(strSpelled[nEnd])))
+                continue;
+            strSpelled.replace(nAt, strParameter.size(), strArgument);
+            nAt += strArgument.size() - 1;
+        }
+    }
+    return strSpelled;
 }
 
 // A type as a declarator around an absent name: the part before the name and the
@@ -270,6 +313,21 @@ std::string CParser::DefaultArgument(CXCursor parameter) const
         }
         if (!strDefault.empty() && isWordChar(strDefault.back()) && isWordChar(strToken.front()))
             strDefault += ' ';
+        // A name the base's namespace let it write short gets that namespace back, as
+        // the class may be declared elsewhere ("ios_base::in" is std::ios_base::in);
+        // a member of a class the derived class inherits is found as it is.
+        const bool bQualified =
+            strDefault.ends_with("::") || strDefault.ends_with('.') || strDefault.ends_with("->");
+        if (!bQualified && m_lib.clang_getTokenKind(pTokens[n]) == CXToken_Identifier)
+        {
+            const CXCursor referenced = m_lib.clang_getCursorReferenced(
+                m_lib.clang_getCursor(tu, m_lib.clang_getTokenLocation(tu, pTokens[n])));
+            const CXCursor parent = m_lib.clang_getCursorSemanticParent(referenced);
+            if (!m_lib.clang_Cursor_isNull(referenced) && !m_lib.clang_Cursor_isNull(parent) &&
+                m_lib.clang_getCursorKind(parent) == CXCursor_Namespace &&
+                m_lib.Text(m_lib.clang_getCursorSpelling(referenced)) == strToken)
+                strDefault += ScopeOf(referenced);
+        }
         strDefault += strToken;
     }
     if (pTokens)
@@ -281,10 +339,22 @@ std::string CParser::DefaultArgument(CXCursor parameter) const
 // has none of its own, its template's stand for them.
 CXCursor CParser::MembersOf(CXCursor cls) const
 {
-    const CXCursor pattern = m_lib.clang_getSpecializedCursorTemplate(cls);
+    const CXCursor pattern = TemplateDefinitionOf(cls);
     if (!m_lib.clang_Cursor_isNull(pattern) && pattern.kind == CXCursor_ClassTemplate)
         return pattern;
     return cls;
+}
+
+// The template a specialisation is made from, at its definition: the declaration
+// libclang names may be a forward one (<iosfwd>'s basic_streambuf), which has no
+// members.
+CXCursor CParser::TemplateDefinitionOf(CXCursor cls) const
+{
+    const CXCursor pattern = m_lib.clang_getSpecializedCursorTemplate(cls);
+    if (m_lib.clang_Cursor_isNull(pattern))
+        return pattern;
+    const CXCursor definition = m_lib.clang_getCursorDefinition(pattern);
+    return m_lib.clang_Cursor_isNull(definition) ? pattern : definition;
 }
 
 namespace
@@ -434,6 +504,88 @@ bool MayQuote(const std::string& strFile, const std::string& strProjectFolder)
     return IsInSystemIncludeFolder(strReal);
 }
 
+// Whether cls's destructor is virtual: its own, or where it declares none, one of its
+// bases'.
+bool CParser::VirtualDestructor(CXCursor cls, int nDepth) const
+{
+    if (nDepth > 16)
+        return false;
+    struct CSeen
+    {
+        const CLibClang* m_pLib;
+        int m_nOwn = -1; // -1: none declared
+        std::vector<CXCursor> m_bases;
+    } seen{&m_lib};
+    m_lib.clang_visitChildren(
+        MembersOf(cls),
+        [](CXCursor cursor, CXCursor, CXClientData data)
+        {
+            auto& s = *static_cast<CSeen*>(data);
+            const CLibClang& lib = *s.m_pLib;
+            if (cursor.kind == CXCursor_Destructor)
+                s.m_nOwn = lib.clang_CXXMethod_isVirtual(cursor) ? 1 : 0;
+            else if (cursor.kind == CXCursor_CXXBaseSpecifier)
+            {
+                const CXType type = lib.clang_getCanonicalType(lib.clang_getCursorType(cursor));
+                const CXCursor decl =
+                    lib.clang_getCursorDefinition(lib.clang_getTypeDeclaration(type));
+                if (!lib.clang_Cursor_isNull(decl))
+                    s.m_bases.push_back(decl);
+            }
+            return CXChildVisit_Continue;
+        },
+        &seen);
+    if (seen.m_nOwn == 1)
+        return true;
+    for (CXCursor base : seen.m_bases)
+        if (VirtualDestructor(base, nDepth + 1))
+            return true;
+    return false;
+}
+
+// The class that cls's parent constructor takes a pointer to: the first usable
+// constructor whose first parameter is a pointer to a class and whose others have
+// default arguments. Empty when it has none.
+std::string CParser::ParentType(CXCursor cls) const
+{
+    struct CSeen
+    {
+        const CParser* m_pParser;
+        std::string m_strType;
+    } seen{this, {}};
+    m_lib.clang_visitChildren(
+        MembersOf(cls),
+        [](CXCursor cursor, CXCursor, CXClientData data)
+        {
+            auto& s = *static_cast<CSeen*>(data);
+            const CLibClang& lib = s.m_pParser->m_lib;
+            if (cursor.kind != CXCursor_Constructor || !s.m_strType.empty() ||
+                !Usable(lib, cursor, false))
+                return CXChildVisit_Continue;
+            const int nCount = lib.clang_Cursor_getNumArguments(cursor);
+            if (nCount < 1)
+                return CXChildVisit_Continue;
+            const CXType first = lib.clang_getCanonicalType(
+                lib.clang_getCursorType(lib.clang_Cursor_getArgument(cursor, 0)));
+            if (first.kind != CXType_Pointer)
+                return CXChildVisit_Continue;
+            const CXType pointee = lib.clang_getCanonicalType(lib.clang_getPointeeType(first));
+            if (pointee.kind != CXType_Record)
+                return CXChildVisit_Continue;
+            for (int n = 1; n < nCount; ++n)
+                if (s.m_pParser->DefaultArgument(lib.clang_Cursor_getArgument(cursor, n)).empty())
+                    return CXChildVisit_Continue;
+            std::string strType = lib.Text(lib.clang_getTypeSpelling(pointee));
+            for (std::string_view strPrefix : {"const ", "volatile "})
+                while (strType.starts_with(strPrefix))
+                    strType.erase(0, strPrefix.size());
+            s.m_strType = strType;
+            return CXChildVisit_Continue;
+        },
+        &seen);
+    return seen.m_strType;
+}
+
 // The first error of a parse as "FILE:LINE: error: what"; empty when there is none.
 // An error in a file outside the project and the system's headers (one the project
 // includes by its path) is told by its place alone: its text may quote that file. An
@@ -539,8 +691,10 @@ void CParser::Collect(CXCursor cls, std::vector<CVirtualFunction>& functions)
     // A specialisation made from a template has no members of its own to visit: its
     // template's are walked, its parameters standing for the arguments.
     std::map<std::string, std::string> outerArguments = m_arguments;
+    const CXCursor outerPattern = m_pattern;
+    const std::string strOuterSpecialization = m_strSpecialization;
     CXCursor members = cls;
-    const CXCursor pattern = m_lib.clang_getSpecializedCursorTemplate(cls);
+    const CXCursor pattern = TemplateDefinitionOf(cls);
     if (!m_lib.clang_Cursor_isNull(pattern) && pattern.kind == CXCursor_ClassTemplate)
     {
         std::vector<CXCursor> parameterCursors;
@@ -565,6 +719,8 @@ void CParser::Collect(CXCursor cls, std::vector<CVirtualFunction>& functions)
                 arguments[m_lib.Text(m_lib.clang_getCursorSpelling(parameterCursors[n]))] =
                     Spell(argument);
         }
+        m_strSpecialization = Spell(type);
+        m_pattern = pattern;
         m_arguments = std::move(arguments);
         members = pattern;
     }
@@ -603,7 +759,7 @@ void CParser::Collect(CXCursor cls, std::vector<CVirtualFunction>& functions)
                 return CXChildVisit_Continue;
             CVirtualFunction function;
             function.m_strName = lib.Text(lib.clang_getCursorSpelling(cursor));
-            if (bFinal || IsMocFunction(function.m_strName))
+            if (bFinal || IsMocFunction(function.m_strName) || IsReservedName(function.m_strName))
                 return CXChildVisit_Continue;
 
             const CXType result = lib.clang_getCursorResultType(cursor);
@@ -614,10 +770,14 @@ void CParser::Collect(CXCursor cls, std::vector<CVirtualFunction>& functions)
             {
                 const CXCursor argument = lib.clang_Cursor_getArgument(cursor, n);
                 const CXType type = lib.clang_getCursorType(argument);
-                function.m_params.push_back({w.m_pParser->Spell(type),
-                                             lib.Text(lib.clang_getTypeSpelling(type)),
-                                             lib.Text(lib.clang_getCursorSpelling(argument)),
-                                             w.m_pParser->DefaultArgument(argument)});
+                // A reserved parameter name is left out: the definition names it anew.
+                std::string strName = lib.Text(lib.clang_getCursorSpelling(argument));
+                if (IsReservedName(strName))
+                    strName.clear();
+                function.m_params.push_back(
+                    {w.m_pParser->Spell(type), lib.Text(lib.clang_getTypeSpelling(type)),
+                     std::move(strName), w.m_pParser->DefaultArgument(argument),
+                     lib.clang_getCanonicalType(type).kind == CXType_Record});
             }
             function.m_bVariadic = lib.clang_Cursor_isVariadic(cursor) != 0;
             w.m_pParser->NoteIncomplete(result, true, function.m_incompleteTypes);
@@ -670,6 +830,8 @@ void CParser::Collect(CXCursor cls, std::vector<CVirtualFunction>& functions)
     for (CXCursor base : walk.m_bases)
         Collect(base, functions);
     m_arguments = std::move(outerArguments);
+    m_pattern = outerPattern;
+    m_strSpecialization = strOuterSpecialization;
 }
 
 CVirtualsResult CParser::Run(const CVirtualsQuery& query)
@@ -743,7 +905,8 @@ CVirtualsResult CParser::Run(const CVirtualsQuery& query)
         else
         {
             Collect(cls, result.m_functions);
-            result.m_baseFacts = {true, Copyable(cls, false, 0), DefaultConstructible(cls, 0)};
+            result.m_baseFacts = {true, Copyable(cls, false, 0), DefaultConstructible(cls, 0),
+                                  VirtualDestructor(cls, 0), ParentType(cls)};
         }
     }
     m_lib.clang_disposeTranslationUnit(tu);
