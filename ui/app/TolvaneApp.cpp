@@ -22,6 +22,7 @@
 #include "support/Path.h"
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QSessionManager>
 #include <QWindow>
 
@@ -150,8 +151,15 @@ bool CTolvaneApp::InitInstance()
     RestoreWindowRect();
 
     // 8. The window. The window manager is asked first for the frame it will draw,
-    // so that the About box can be centred on that frame before it is drawn.
-    const bool bFrameKnown = AskFrameExtents(m_pMainFrame.get());
+    // so that the About box can be centred on that frame before it is drawn; the box
+    // is made before the window is shown, so that its making does not hold up the
+    // window's first frame.
+    const bool bAsked = AskFrameExtents(m_pMainFrame.get());
+    CAboutDlg about(m_pMainFrame.get());
+    // Its fonts are loaded now too, before the window's first frame waits on them.
+    about.ensurePolished();
+    for (const QWidget* pChild : about.findChildren<QWidget*>())
+        QFontMetrics(pChild->font()).height();
     m_pMainFrame->show();
     // The Preview window, when it was open at the last exit, where it was then.
     if (HasWindowRect(Settings(), kPreviewKey))
@@ -166,10 +174,10 @@ bool CTolvaneApp::InitInstance()
     // 9. The About box, before the program takes input, centred on the main window's
     // frame, and shown with the window rather than after it. Where the window manager
     // did not tell the frame's widths, the box waits until it has framed the window.
-    if (!bFrameKnown)
+    if (!bAsked || !FrameExtentsTold(m_pMainFrame.get()))
         WaitUntilExposed(*m_pMainFrame);
     if (!m_bQuitting)
-        OnAppAbout();
+        about.DoModal();
     return true;
 }
 

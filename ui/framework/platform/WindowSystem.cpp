@@ -73,3 +73,8 @@ bool AskFrameExtents(QWidget* pWindow)
 {
     return pWindow && CurrentWindowSystem().AskFrameExtents(pWindow);
 }
+
+bool FrameExtentsTold(QWidget* pWindow)
+{
+    return pWindow && CurrentWindowSystem().FrameExtentsTold(pWindow);
+}

@@ -69,6 +69,7 @@ public:
     std::optional<CLockKeys> LockKeys(const QKeyEvent* pKey) override;
     std::optional<CWindowManagerState> WindowManagerState(const QWidget* pWindow) override;
     bool AskFrameExtents(QWidget* pWindow) override;
+    bool FrameExtentsTold(QWidget* pWindow) override;
     bool PlacesWindows() const override { return true; }
 };
 
@@ -207,20 +208,32 @@ bool CX11WindowSystem::AskFrameExtents(QWidget* pWindow)
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&request));
     xcb_flush(pConnection);
-    // The answer is a property on the window, set after one trip to the window manager.
+    return true;
+}
+
+// The answer is a property on the window, set after one trip to the window manager.
+bool CX11WindowSystem::FrameExtentsTold(QWidget* pWindow)
+{
+    xcb_connection_t* pConnection = X11Connection();
+    if (!pConnection || !pWindow->isWindow() || !pWindow->testAttribute(Qt::WA_WState_Created))
+        return false;
+    static const char* const s_names[] = {"_NET_FRAME_EXTENTS"};
+    static CAtoms s_atoms(s_names);
+    const xcb_atom_t extents = s_atoms.For(pConnection)[0];
+    const auto window = static_cast<xcb_window_t>(pWindow->winId());
     QElapsedTimer waited;
     waited.start();
     do
     {
         xcb_get_property_reply_t* pReply = xcb_get_property_reply(
-            pConnection,
-            xcb_get_property(pConnection, 0, window, pAtoms[2], XCB_ATOM_CARDINAL, 0, 4), nullptr);
+            pConnection, xcb_get_property(pConnection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4),
+            nullptr);
         const bool bSet =
             pReply && pReply->format == 32 && xcb_get_property_value_length(pReply) == 16;
         std::free(pReply);
         if (bSet)
             return true;
-        QThread::usleep(500);
+        QThread::usleep(100);
     } while (waited.elapsed() < kFrameExtentsWaitMs);
     return false;
 }
