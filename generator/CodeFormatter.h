@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Sandbox.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,9 +29,9 @@ struct CFormatCancelled
 
 // How long clang-format may take for one file.
 inline constexpr int kFormatTimeoutMilliseconds = 5000;
-// The most address space clang-format may take: a style or a text that makes it grow
-// further ends it.
-inline constexpr std::size_t kFormatMaxAddressSpace = std::size_t(2) << 30;
+// The most address space clang-format may take, the limit of every child that reads a
+// project's files: a style or a text that makes it grow further ends it.
+inline constexpr std::size_t kFormatMaxAddressSpace = CSandboxLimits{}.m_nAddressSpace;
 
 // One text (UTF-8, LF line ends) to format for a file at m_strPath.
 struct CFormatJob
