@@ -17,12 +17,10 @@
 #include "framework/QuitSignals.h"
 #include "framework/ResourceArt.h"
 #include "framework/ResourceText.h"
-#include "framework/platform/WindowSystem.h"
 #include "resources/ResourceIds.h"
 #include "support/Path.h"
 
 #include <QElapsedTimer>
-#include <QFontMetrics>
 #include <QSessionManager>
 #include <QWindow>
 
@@ -150,16 +148,7 @@ bool CTolvaneApp::InitInstance()
     // 7. The stored rectangle, as it is.
     RestoreWindowRect();
 
-    // 8. The window. The window manager is asked first for the frame it will draw,
-    // so that the About box can be centred on that frame before it is drawn; the box
-    // is made before the window is shown, so that its making does not hold up the
-    // window's first frame.
-    const bool bAsked = AskFrameExtents(m_pMainFrame.get());
-    CAboutDlg about(m_pMainFrame.get());
-    // Its fonts are loaded now too, before the window's first frame waits on them.
-    about.ensurePolished();
-    for (const QWidget* pChild : about.findChildren<QWidget*>())
-        QFontMetrics(pChild->font()).height();
+    // 8. The window.
     m_pMainFrame->show();
     // The Preview window, when it was open at the last exit, where it was then.
     if (HasWindowRect(Settings(), kPreviewKey))
@@ -172,12 +161,10 @@ bool CTolvaneApp::InitInstance()
     OfferRecovery();
 
     // 9. The About box, before the program takes input, centred on the main window's
-    // frame, and shown with the window rather than after it. Where the window manager
-    // did not tell the frame's widths, the box waits until it has framed the window.
-    if (!bAsked || !FrameExtentsTold(m_pMainFrame.get()))
-        WaitUntilExposed(*m_pMainFrame);
+    // frame: the window manager frames the window before it shows it.
+    WaitUntilExposed(*m_pMainFrame);
     if (!m_bQuitting)
-        about.DoModal();
+        OnAppAbout();
     return true;
 }
 

@@ -68,13 +68,3 @@ bool CanPlaceWindows()
 {
     return CurrentWindowSystem().PlacesWindows();
 }
-
-bool AskFrameExtents(QWidget* pWindow)
-{
-    return pWindow && CurrentWindowSystem().AskFrameExtents(pWindow);
-}
-
-bool FrameExtentsTold(QWidget* pWindow)
-{
-    return pWindow && CurrentWindowSystem().FrameExtentsTold(pWindow);
-}
