@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -362,8 +363,9 @@ int BaseVirtualsOfRun(CGenCommand& cmd, const CStyleInEffect& style, CTerminalHo
     CClassFiles files;
     if (!PrepareClassFiles(spec, quiet, files, style.m_style))
         return kExitRefused;
-    virtuals = FindBaseVirtuals(cmd.m_strBaseClassName, files.m_strHeaderPath, style.m_style,
-                                CacheFolderPath());
+    virtuals =
+        FindBaseVirtuals(cmd.m_strBaseClassName, files.m_strHeaderPath,
+                         StyleOfClass(style.m_style, cmd.m_spec.m_strClassName), CacheFolderPath());
     if (!virtuals.m_strError.empty())
     {
         std::string strError = virtuals.m_strError;
@@ -377,6 +379,33 @@ int BaseVirtualsOfRun(CGenCommand& cmd, const CStyleInEffect& style, CTerminalHo
         return kExitFailure;
     }
     return kExitOk;
+}
+
+// What libclang reads of the base's special members for the modern members of a styled
+// run without --override: nothing known where it cannot read the base (no libclang, no
+// header, an error), and the run then goes by its tables. The list is kept in the cache
+// as --override's is, so only the first run pays for the parse.
+CBaseMembersFacts BaseFactsOfRun(const CGenCommand& cmd, const CStyleInEffect& style)
+{
+    if (style.m_strFile.empty() || cmd.m_strBaseClassName.empty() ||
+        style.m_style.m_nMembers != MemberStyle::Modern)
+        return {};
+    // The run's own checks say what is wrong later; this look says nothing.
+    class CSilentHost : public CHost
+    {
+    public:
+        void ShowMessage(const std::string&) override {}
+        bool AskYesNo(const std::string&) override { return false; }
+        std::time_t Now() override { return std::time(nullptr); }
+    } silent;
+    CClassSpec spec = cmd.m_spec;
+    CClassFiles files;
+    if (!PrepareClassFiles(spec, silent, files, style.m_style))
+        return {};
+    return FindBaseVirtuals(cmd.m_strBaseClassName, files.m_strHeaderPath,
+                            StyleOfClass(style.m_style, cmd.m_spec.m_strClassName),
+                            CacheFolderPath())
+        .m_baseFacts;
 }
 
 // --list-virtuals: a function a line, "pure" in front of the pure ones, then the
@@ -413,6 +442,8 @@ int Generate(CGenCommand& cmd, CTerminalHost& host)
         host.ShowMessage(strRefusal);
         return kExitRefused;
     }
+    if (!cmd.m_bListVirtuals && cmd.m_strOverrides.empty())
+        cmd.m_more.m_baseFacts = BaseFactsOfRun(cmd, style);
     if (cmd.m_bListVirtuals || !cmd.m_strOverrides.empty())
     {
         CVirtualsResult virtuals;

@@ -27,6 +27,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HALVERN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HALVERN_ASAN 1
+#endif
+#endif
+
 namespace
 {
 
@@ -149,8 +157,11 @@ bool Format(const std::string& strPath, const std::string& strCode, std::string&
 
 int main()
 {
+    // Not under AddressSanitizer, whose shadow memory needs far more address space.
+#ifndef HALVERN_ASAN
     const rlimit limit = {kMaxAddressSpace, kMaxAddressSpace};
     setrlimit(RLIMIT_AS, &limit);
+#endif
     // What the library prints to standard error goes to a file in memory of its own,
     // read back after each text; the real standard error is not written.
     const int nErrFile = memfd_create("halvern-format-errors", MFD_CLOEXEC);

@@ -39,6 +39,8 @@ CBackgroundFormatter::~CBackgroundFormatter()
         m_onRunningDone = nullptr;
     }
     m_wake.notify_all();
+    // A program that ends does not wait for a slow text.
+    m_pFormatter->Interrupt();
     m_thread.join();
 }
 

@@ -26,7 +26,7 @@ class CBackgroundFormatter
 {
 public:
     explicit CBackgroundFormatter(std::unique_ptr<CCodeFormatter> pFormatter);
-    // Waits for the job at hand, if any; the queued ones are dropped.
+    // Interrupts the job at hand, if any, and waits for it; the queued ones are dropped.
     ~CBackgroundFormatter();
 
     using COutcome = std::variant<std::string, CFormatFailure>;

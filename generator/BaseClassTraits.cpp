@@ -245,6 +245,7 @@ CBaseClassTraits ClassTraitsInHeader(std::string_view strClass, std::string_view
     const std::string strText = WithoutComments(strRaw);
     // The class's definition: "class NAME" followed by its bases and "{".
     std::string strHead;
+    bool bDefined = false;
     for (const std::size_t nAt : WordsAt(strText, strClass))
     {
         const std::size_t nBrace = strText.find_first_of("{;", nAt);
@@ -260,6 +261,7 @@ CBaseClassTraits ClassTraitsInHeader(std::string_view strClass, std::string_view
             std::string::npos)
             continue;
         strHead = strText.substr(nAt + strClass.size(), nBrace - nAt - strClass.size());
+        bDefined = true;
         break;
     }
     for (std::string_view strWidget : kQWidgetClasses)
@@ -280,6 +282,19 @@ CBaseClassTraits ClassTraitsInHeader(std::string_view strClass, std::string_view
         strSqueezed.find("virtual~" + strName + "(") != std::string::npos ||
         strSqueezed.find("~" + strName + "()override") != std::string::npos)
         traits.m_nVirtualDestructor = Knowledge::Yes;
+    else if (bDefined)
+    {
+        // A class defined here without a base of its own has the destructor it
+        // declares: one not declared virtual, or none at all, is not.
+        const std::string strBases = Squeezed(strHead);
+        bool bBases = false;
+        for (std::size_t n = 0; n < strBases.size(); ++n)
+            bBases = bBases ||
+                     (strBases[n] == ':' && (n + 1 >= strBases.size() || strBases[n + 1] != ':') &&
+                      (n == 0 || strBases[n - 1] != ':'));
+        if (!bBases)
+            traits.m_nVirtualDestructor = Knowledge::No;
+    }
     traits.m_bCopyDeleted =
         traits.m_nQtParent != QtParent::None ||
         strSqueezed.find(strName + "(const" + strName + "&)=delete") != std::string::npos ||

@@ -71,6 +71,18 @@ bool MakeBaseVirtualsQuery(std::string_view strBase, std::string_view strHeaderP
     return true;
 }
 
+COutputStyle StyleOfClass(const COutputStyle& style, std::string_view strClassName)
+{
+    COutputStyle styleOfClass = style;
+    const std::size_t nColons = strClassName.rfind("::");
+    if (nColons == std::string_view::npos || nColons == 0)
+        return styleOfClass;
+    const std::string strQualifier(strClassName.substr(0, nColons));
+    styleOfClass.m_strNamespace =
+        style.m_strNamespace.empty() ? strQualifier : style.m_strNamespace + "::" + strQualifier;
+    return styleOfClass;
+}
+
 CVirtualsResult FindBaseVirtuals(std::string_view strBase, std::string_view strHeaderPath,
                                  const COutputStyle& style, const std::string& strCacheFolder,
                                  int nTimeoutSeconds)

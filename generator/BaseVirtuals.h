@@ -19,6 +19,11 @@ bool MakeBaseVirtualsQuery(std::string_view strBase, std::string_view strHeaderP
                            const COutputStyle& style, CVirtualsQuery& query, std::string& strError,
                            const std::string& strCacheFolder = {});
 
+// The style for looking up the base of the class strClassName: a qualified name
+// ("sqlb::VirtualTable") adds its namespace to the style's, where the class is
+// declared and so where its base's name is looked up from.
+COutputStyle StyleOfClass(const COutputStyle& style, std::string_view strClassName);
+
 // The whole look, parse and cache.
 CVirtualsResult FindBaseVirtuals(std::string_view strBase, std::string_view strHeaderPath,
                                  const COutputStyle& style, const std::string& strCacheFolder,

@@ -315,7 +315,7 @@ private:
     std::size_t Choose(std::size_t nPath) const;
     bool CheckChosen(const CSourceList& list);
     std::pair<std::string, std::string> NewItem(const CSourceList& list, std::size_t nPath) const;
-    void Insert(const CSourceList& list,
+    void Insert(const CSourceList& list, const CCMakeArgument* pAfter,
                 const std::vector<std::pair<std::string, std::string>>& items,
                 std::vector<CInsertion>& insertions, std::size_t& nAddedLines) const;
     std::string Shown(const std::string& strPath, std::size_t nConsumer) const
@@ -825,10 +825,10 @@ std::size_t AfterOnLine(std::string_view strText, const CCMakeFile& file, std::s
     return nEnd;
 }
 
-// Inserts items (value, text) into a list: in sorted place where the list is sorted
-// (in either letter case), else after its last item; one per line where its items
+// Inserts items (value, text) into a list: in sorted place where the list is sorted,
+// else after pAfter or its last item; one per line where its items
 // stand on lines of their own, on the line where the command is on one line.
-void CTargetLists::Insert(const CSourceList& list,
+void CTargetLists::Insert(const CSourceList& list, const CCMakeArgument* pAfter,
                           const std::vector<std::pair<std::string, std::string>>& items,
                           std::vector<CInsertion>& insertions, std::size_t& nAddedLines) const
 {
@@ -862,30 +862,48 @@ void CTargetLists::Insert(const CSourceList& list,
     bool bOwnLines = true;
     for (const CCMakeArgument* pArg : sources)
         bOwnLines = bOwnLines && LeadsItsLine(strText, *pArg);
-    const auto byBytes = [](std::string_view a, std::string_view b) { return a < b; };
-    const auto byLetters = [](std::string_view a, std::string_view b)
-    { return LowerAscii(a) < LowerAscii(b); };
-    bool bSorted = false;
-    bool bByLetters = false;
-    if (sources.size() >= 2 && (bOneLine || bOwnLines))
+    // The orders a sorted list is found in: by bytes, by letters in either case, and
+    // by bytes with '_' first (so that "block_builder.h" comes before "block.cc").
+    const auto compare = [](int nOrder, std::string_view a, std::string_view b)
     {
-        bSorted = true;
-        for (std::size_t n = 1; bSorted && n < sources.size(); ++n)
-            bSorted = !byBytes(sources[n]->m_strValue, sources[n - 1]->m_strValue);
-        if (!bSorted)
+        const std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i)
         {
-            bByLetters = bSorted = true;
-            for (std::size_t n = 1; bSorted && n < sources.size(); ++n)
-                bSorted = !byLetters(sources[n]->m_strValue, sources[n - 1]->m_strValue);
+            unsigned char ca = static_cast<unsigned char>(a[i]);
+            unsigned char cb = static_cast<unsigned char>(b[i]);
+            if (nOrder == 1)
+            {
+                ca = static_cast<unsigned char>(LowerAscii(static_cast<char>(ca)));
+                cb = static_cast<unsigned char>(LowerAscii(static_cast<char>(cb)));
+            }
+            else if (nOrder == 2)
+            {
+                ca = ca == '_' ? 1 : ca;
+                cb = cb == '_' ? 1 : cb;
+            }
+            if (ca != cb)
+                return ca < cb;
         }
-    }
+        return a.size() < b.size();
+    };
+    int nOrder = -1;
+    if (sources.size() >= 2 && (bOneLine || bOwnLines))
+        for (int nTry = 0; nTry < 3 && nOrder < 0; ++nTry)
+        {
+            bool bHolds = true;
+            for (std::size_t n = 1; bHolds && n < sources.size(); ++n)
+                bHolds = !compare(nTry, sources[n]->m_strValue, sources[n - 1]->m_strValue);
+            if (bHolds)
+                nOrder = nTry;
+        }
+    const bool bSorted = nOrder >= 0;
     std::vector<std::pair<std::string, std::string>> order = items;
     const auto before = [&](std::string_view a, std::string_view b)
-    { return bByLetters ? byLetters(a, b) : byBytes(a, b); };
+    { return compare(nOrder, a, b); };
     if (bSorted)
         std::stable_sort(order.begin(), order.end(),
                          [&](const auto& a, const auto& b) { return before(a.first, b.first); });
-    const CCMakeArgument& last = *sources.back();
+    const CCMakeArgument& last = pAfter ? *pAfter : *sources.back();
     for (const auto& [strValue, strArgument] : order)
     {
         const CCMakeArgument* pBefore = nullptr;
@@ -974,7 +992,13 @@ SourceListResult CTargetLists::Run(CScriptEdit& result, CScriptRefusal& refusal)
         {
             const bool bEnd = i == command.m_args.size();
             const std::string_view strValue = bEnd ? "" : command.m_args[i].m_strValue;
-            if (!bEnd && !IsSourceGroupWord(strValue) && strValue != "FILE_SET")
+            // A group word may come from a generator expression, as in
+            // $<$<VERSION_GREATER:CMAKE_VERSION,3.2>:PUBLIC>: a group, not a source.
+            const bool bMadeWord =
+                !bEnd && command.m_args[i].m_bGeneratorExpression &&
+                (strValue.ends_with(":PUBLIC>") || strValue.ends_with(":PRIVATE>") ||
+                 strValue.ends_with(":INTERFACE>"));
+            if (!bEnd && !IsSourceGroupWord(strValue) && strValue != "FILE_SET" && !bMadeWord)
                 continue;
             if (nFrom != 0)
                 AddList(nStep, nFrom, i, nStep, "", bPrivate, 0);
@@ -1118,9 +1142,11 @@ SourceListResult CTargetLists::Run(CScriptEdit& result, CScriptRefusal& refusal)
             continue; // this list's items went in with its first file
         done.push_back(nList);
         std::vector<std::pair<std::string, std::string>> items;
+        std::size_t nFirstOfList = toAdd.size();
         for (std::size_t n = 0; n < toAdd.size(); ++n)
             if (chosen[n] == nList)
             {
+                nFirstOfList = std::min(nFirstOfList, n);
                 auto item = NewItem(m_lists[nList], toAdd[n]);
                 const std::string strShown = Shown(m_paths[toAdd[n]], main.m_nConsumer);
                 if (item.second.empty())
@@ -1132,7 +1158,14 @@ SourceListResult CTargetLists::Run(CScriptEdit& result, CScriptRefusal& refusal)
                 edit.m_added.push_back(strShown);
                 items.push_back(std::move(item));
             }
-        Insert(m_lists[nList], items, insertions, edit.m_nAddedLines);
+        // Unsorted, the files go after the last one of their folder, else at the end.
+        const CSourceList& list = m_lists[nList];
+        const CSourceList::CNearest& nearest = list.m_nearest[toAdd[nFirstOfList]];
+        const CCMakeArgument* pAfter =
+            nearest.m_bFound && nearest.m_bSame
+                ? &Command(list.m_nStep).m_args[list.m_items[nearest.m_nItem]]
+                : nullptr;
+        Insert(list, pAfter, items, insertions, edit.m_nAddedLines);
     }
     std::stable_sort(insertions.begin(), insertions.end(),
                      [](const CInsertion& a, const CInsertion& b) { return a.m_nAt < b.m_nAt; });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Sandbox.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,9 +29,9 @@ struct CFormatCancelled
 
 // How long clang-format may take for one file.
 inline constexpr int kFormatTimeoutMilliseconds = 5000;
-// The most address space clang-format may take: a style or a text that makes it grow
-// further ends it.
-inline constexpr std::size_t kFormatMaxAddressSpace = std::size_t(2) << 30;
+// The most address space clang-format may take, the limit of every child that reads a
+// project's files: a style or a text that makes it grow further ends it.
+inline constexpr std::size_t kFormatMaxAddressSpace = CSandboxLimits{}.m_nAddressSpace;
 
 // One text (UTF-8, LF line ends) to format for a file at m_strPath.
 struct CFormatJob
@@ -47,6 +49,8 @@ public:
     // Each job's text as clang-format formats it, in the jobs' order. Throws the
     // CFormatFailure of the first job that cannot be formatted.
     virtual std::vector<std::string> Format(const std::vector<CFormatJob>& jobs) = 0;
+    // Called from another thread: the Format under way may end soon, with a failure.
+    virtual void Interrupt() {}
 };
 
 // The clang-format program, one process for each job, all of them at once.

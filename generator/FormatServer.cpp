@@ -9,8 +9,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HALVERN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HALVERN_ASAN 1
+#endif
+#endif
+
 namespace
 {
+
+// halvern-format is built as this program is: under AddressSanitizer, whose shadow
+// memory needs far more address space than any limit, it runs without one.
+#ifdef HALVERN_ASAN
+constexpr std::size_t kServerAddressSpace = 0;
+#else
+constexpr std::size_t kServerAddressSpace = kFormatMaxAddressSpace;
+#endif
 
 // The most a formatted text and its error output may hold together.
 constexpr std::size_t kMaxAnswer = 64 * 1024 * 1024;
@@ -66,7 +82,7 @@ std::string CFormatServer::FormatOne(const CFormatJob& job)
     CChildResult result;
     if (!m_child.IsRunning())
     {
-        if (const int nErr = m_child.Start({m_strProgram}, kFormatMaxAddressSpace); nErr != 0)
+        if (const int nErr = m_child.Start({m_strProgram}, kServerAddressSpace); nErr != 0)
         {
             if (!m_bAnswered)
             {

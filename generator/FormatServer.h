@@ -18,6 +18,8 @@ class CFormatServer : public CCodeFormatter
 public:
     explicit CFormatServer(std::string strProgram);
     std::vector<std::string> Format(const std::vector<CFormatJob>& jobs) override;
+    // Kills halvern-format; the text under way fails and the next starts another.
+    void Interrupt() override { m_child.KillNow(); }
 
 private:
     std::string FormatOne(const CFormatJob& job);

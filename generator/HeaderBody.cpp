@@ -128,6 +128,12 @@ void WriteModernSpecialMembers(CAccess& access, const CClassSpec& spec,
     // A Qt object has the constructor that takes its parent and no other special
     // member: QObject's destructor is virtual and its copy and move members are
     // deleted, and a class that declares one of the five would have to declare all.
+    if (members.m_bQt && members.m_bInheritConstructors)
+    {
+        access.Code("\tusing " + spec.m_strBaseClassName +
+                    "::" + std::string(UnqualifiedName(spec.m_strBaseClassName)) + ";\r\n");
+        return;
+    }
     if (members.m_bQt)
     {
         access.Code("\texplicit " + strClass + "(" + members.m_strParentType + "* parent" +
@@ -261,16 +267,28 @@ CModernMembers ModernMembersOf(const CClassSpec& spec, const CMoreOptions& more,
     const bool bBase = !spec.m_strBaseClassName.empty();
     // What libclang read of the base's own members goes before the tables.
     CBaseClassTraits traits = traitsGiven;
-    if (bBase && more.m_baseFacts.m_bKnown)
+    const CBaseMembersFacts& facts = more.m_baseFacts;
+    const bool bFacts = bBase && facts.m_bKnown;
+    if (bFacts)
     {
-        traits.m_bCopyDeleted = !more.m_baseFacts.m_bCopyable;
-        traits.m_bNoDefaultConstructor = !more.m_baseFacts.m_bDefaultConstructible;
+        traits.m_bCopyDeleted = !facts.m_bCopyable;
+        traits.m_bNoDefaultConstructor = !facts.m_bDefaultConstructible;
+        traits.m_nVirtualDestructor = facts.m_bVirtualDestructor ? Knowledge::Yes : Knowledge::No;
     }
     members.m_bQt = bBase && traits.m_nQtParent != QtParent::None;
     members.m_strParentType = traits.m_nQtParent == QtParent::QWidget ? "QWidget" : "QObject";
     members.m_bDefaultConstructor = spec.m_bDefaultConstructor;
     members.m_bInheritConstructors =
         bBase && spec.m_bDefaultConstructor && traits.m_bNoDefaultConstructor;
+    // A Qt object's parent constructor takes what the base's own takes (a widget of a
+    // class no table knows takes a QWidget*); a base without one (made from other
+    // arguments) gives its constructors instead.
+    if (members.m_bQt && bFacts)
+    {
+        if (!facts.m_strParentType.empty())
+            members.m_strParentType = facts.m_strParentType;
+        members.m_bInheritConstructors = facts.m_strParentType.empty();
+    }
     members.m_bCopy = spec.m_bCopyConstructor && !traits.m_bCopyDeleted;
     members.m_bAssign = spec.m_bOperatorAssign && !traits.m_bCopyDeleted;
     members.m_bBodies = more.m_nMfcKind != MfcKind::None;

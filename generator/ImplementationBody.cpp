@@ -136,7 +136,7 @@ void WriteModernImplementation(CTextWriter& file, const CClassSpec& spec, const 
     const bool bFramework = more.m_nMfcKind != MfcKind::None;
     const bool bPlain = style.m_nSkeleton == SkeletonForm::Plain;
     CDefinitions definitions(bPlain);
-    if (members.m_bQt)
+    if (members.m_bQt && !members.m_bInheritConstructors)
         definitions.Add(kModernParentConstructor);
     if (members.m_bBodies && members.m_bCopy)
     {

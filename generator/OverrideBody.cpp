@@ -90,10 +90,12 @@ std::string Body(const CVirtualFunction& function, std::string_view strBase, boo
             const std::string strName = ForwardedName(param, n);
             if (n > 0)
                 strCall += ", ";
-            // A parameter taken by rvalue reference is an lvalue inside: cast it back.
-            strCall += Tidy(param.m_strType).ends_with("&&")
-                           ? "static_cast<" + Tidy(param.m_strType) + ">(" + strName + ")"
-                           : strName;
+            // A parameter taken by rvalue reference is an lvalue inside: cast it back. A
+            // class taken by value is moved on, as one that cannot be copied must be.
+            const std::string strType = Tidy(param.m_strType);
+            strCall += strType.ends_with("&&") ? "static_cast<" + strType + ">(" + strName + ")"
+                       : param.m_bClassByValue ? "static_cast<" + strType + "&&>(" + strName + ")"
+                                               : strName;
         }
         strCall += ")";
         return "\t" + std::string(bVoid ? "" : "return ") + strCall + ";\r\n";

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -154,6 +155,23 @@ void CStyledText::Write(std::string_view strText)
     m_strBytes.append(strText, nFrom, std::string_view::npos);
 }
 
+namespace
+{
+
+// True when strText holds strPart at nAt: a loop over a few bytes, cheaper for a
+// variable's name than a call of memcmp.
+bool StartsAt(std::string_view strText, std::size_t nAt, std::string_view strPart)
+{
+    if (strText.size() - nAt < strPart.size())
+        return false;
+    for (std::size_t i = 0; i < strPart.size(); ++i)
+        if (strText[nAt + i] != strPart[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
 void CStyledText::WriteTemplate(std::string_view strTemplate, const CVariableValue* pValues,
                                 std::size_t nValues, std::string_view strHeaderExtension,
                                 std::string_view strSourceExtension)
@@ -184,6 +202,14 @@ void CStyledText::WriteTemplate(std::string_view strTemplate, const CVariableVal
     };
     nNextOpen = std::min(strTemplate.find('<'), nSize);
     nNextFeed = std::min(strTemplate.find('\n'), nSize);
+    // Which values hold a line feed, that takes the style's line ends.
+    std::vector<bool> hasFeed(nValues);
+    for (std::size_t k = 0; k < nValues; ++k)
+    {
+        const std::string_view strValue =
+            pValues[k].m_strValue.empty() ? pValues[k].m_strVariable : pValues[k].m_strValue;
+        hasFeed[k] = strValue.find('\n') != std::string_view::npos;
+    }
     std::size_t nFrom = 0;
     std::size_t i = 0;
     while ((i = nextSpecial(i)) < nSize)
@@ -205,7 +231,7 @@ void CStyledText::WriteTemplate(std::string_view strTemplate, const CVariableVal
         {
             const std::string_view strVariable = pValues[k].m_strVariable;
             if (strVariable.size() > 1 && strVariable[1] == cNext &&
-                strTemplate.compare(i, strVariable.size(), strVariable) == 0)
+                StartsAt(strTemplate, i, strVariable))
                 pMatch = &pValues[k];
         }
         if (!pMatch)
@@ -214,8 +240,14 @@ void CStyledText::WriteTemplate(std::string_view strTemplate, const CVariableVal
             ++i;
             continue;
         }
-        // A variable without a value stays as it is.
-        WriteEncoded(pMatch->m_strValue.empty() ? pMatch->m_strVariable : pMatch->m_strValue);
+        // A variable without a value stays as it is; one without a line feed, most of
+        // them, is copied as it stands.
+        const std::string_view strValue =
+            pMatch->m_strValue.empty() ? pMatch->m_strVariable : pMatch->m_strValue;
+        if (hasFeed[static_cast<std::size_t>(pMatch - pValues)])
+            WriteEncoded(strValue);
+        else
+            m_strBytes += strValue;
         i += pMatch->m_strVariable.size();
         if (pMatch->m_strVariable == kFileNameVariable)
             i += RewriteExtensionAt(strTemplate, i, strHeaderExtension, strSourceExtension,

@@ -17,9 +17,11 @@
 namespace
 {
 
-// The second form has the flag of "..." and spells pointers to functions and arrays
-// as declarators; a cache of the first is parsed again.
-constexpr std::string_view kSerialMagic = "halvern-virtuals-2";
+// The third form has what the first lacked: the flag of "...", pointers to functions
+// and arrays spelled as declarators, the incomplete classes, default arguments, classes
+// taken by value and the base's special members. A cache of an older form is parsed
+// again.
+constexpr std::string_view kSerialMagic = "halvern-virtuals-3";
 
 std::string Parameters(const CVirtualFunction& function, bool bNames)
 {
@@ -37,8 +39,8 @@ std::string Parameters(const CVirtualFunction& function, bool bNames)
     return strText;
 }
 
-// The fields of a serialised function, in order; the parameters follow in fours
-// (type, spelling, name, default argument).
+// The fields of a serialised function, in order; the parameters follow in fives
+// (type, spelling, name, default argument, whether a class taken by value).
 enum Field
 {
     Access,
@@ -107,9 +109,10 @@ std::string SerializeVirtuals(const CVirtualsResult& result)
                 c = ' ';
         strText += "E\t" + strError + "\n";
     }
-    if (result.m_baseFacts.m_bKnown)
-        strText += std::string("S\t") + (result.m_baseFacts.m_bCopyable ? "1" : "0") + "\t" +
-                   (result.m_baseFacts.m_bDefaultConstructible ? "1" : "0") + "\n";
+    if (const CBaseMembersFacts& facts = result.m_baseFacts; facts.m_bKnown)
+        strText += std::string("S\t") + (facts.m_bCopyable ? "1" : "0") + "\t" +
+                   (facts.m_bDefaultConstructible ? "1" : "0") + "\t" +
+                   (facts.m_bVirtualDestructor ? "1" : "0") + "\t" + facts.m_strParentType + "\n";
     for (const CVirtualFunction& function : result.m_functions)
     {
         strText += "F\t";
@@ -126,7 +129,8 @@ std::string SerializeVirtuals(const CVirtualsResult& result)
                    function.m_strResultSpelling + "\t" + function.m_strClass;
         for (const CFunctionParameter& param : function.m_params)
             strText += "\t" + param.m_strType + "\t" + param.m_strSpelling + "\t" +
-                       param.m_strName + "\t" + param.m_strDefault;
+                       param.m_strName + "\t" + param.m_strDefault + "\t" +
+                       (param.m_bClassByValue ? "1" : "0");
         strText += "\n";
     }
     strText += "end\n";
@@ -164,13 +168,14 @@ bool DeserializeVirtuals(std::string_view strText, CVirtualsResult& result)
             result.m_strError = fields[1];
             continue;
         }
-        if (fields[0] == "S" && fields.size() == 3)
+        if (fields[0] == "S" && fields.size() == 5)
         {
-            result.m_baseFacts = {true, fields[1] == "1", fields[2] == "1"};
+            result.m_baseFacts = {true, fields[1] == "1", fields[2] == "1", fields[3] == "1",
+                                  std::string(fields[4])};
             continue;
         }
         if (fields[0] != "F" || fields.size() < FieldCount + 1 ||
-            (fields.size() - 1 - FieldCount) % 4 != 0)
+            (fields.size() - 1 - FieldCount) % 5 != 0)
             return false;
         fields.erase(fields.begin());
         CVirtualFunction function;
@@ -192,10 +197,11 @@ bool DeserializeVirtuals(std::string_view strText, CVirtualsResult& result)
         function.m_strResultType = fields[ResultType];
         function.m_strResultSpelling = fields[ResultSpelling];
         function.m_strClass = fields[Class];
-        for (std::size_t nField = FieldCount; nField < fields.size(); nField += 4)
+        for (std::size_t nField = FieldCount; nField < fields.size(); nField += 5)
             function.m_params.push_back(
                 {std::string(fields[nField]), std::string(fields[nField + 1]),
-                 std::string(fields[nField + 2]), std::string(fields[nField + 3])});
+                 std::string(fields[nField + 2]), std::string(fields[nField + 3]),
+                 fields[nField + 4] == "1"});
         result.m_functions.push_back(std::move(function));
     }
     return true;

@@ -24,6 +24,8 @@ struct CFunctionParameter
     std::string m_strSpelling; // the type as the base writes it
     std::string m_strName;     // as the base declares it; may be empty
     std::string m_strDefault;  // its default argument as the base writes it; may be empty
+    // A class taken by value: passed on to the base, it is moved (it may be move-only).
+    bool m_bClassByValue = false;
     bool operator==(const CFunctionParameter&) const = default;
 };
 
@@ -82,6 +84,11 @@ struct CBaseMembersFacts
     bool m_bKnown = false; // the base was read; else the facts say nothing
     bool m_bCopyable = true;
     bool m_bDefaultConstructible = true;
+    bool m_bVirtualDestructor = false; // its own or one of its bases' is virtual
+    // The class a constructor that takes only a parent takes a pointer to ("QWidget"
+    // for QWidget(QWidget* parent = nullptr)): its first parameter, the others having
+    // default arguments. Empty when the base has none.
+    std::string m_strParentType;
     bool operator==(const CBaseMembersFacts&) const = default;
 };
 

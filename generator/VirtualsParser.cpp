@@ -28,6 +28,14 @@ bool IsMocFunction(std::string_view strName)
     return strName == "metaObject" || strName == "qt_metacast" || strName == "qt_metacall";
 }
 
+// A name the implementation reserves for itself ("__i", "_M_message"): a standard
+// library's internals, which code of the user's neither overrides nor names.
+bool IsReservedName(std::string_view strName)
+{
+    return strName.starts_with("__") ||
+           (strName.size() > 1 && strName[0] == '_' && strName[1] >= 'A' && strName[1] <= 'Z');
+}
+
 std::string NotDeclared(const CVirtualsQuery& query)
 {
     return query.m_strBaseClass + " is no class defined in " + query.m_strHeader;
@@ -53,6 +61,8 @@ private:
     std::string DefaultArgument(CXCursor parameter) const;
     bool Copyable(CXCursor cls, bool bAsMember, int nDepth) const;
     bool DefaultConstructible(CXCursor cls, int nDepth) const;
+    bool VirtualDestructor(CXCursor cls, int nDepth) const;
+    std::string ParentType(CXCursor cls) const;
     std::string Qualified(CXType type) const;
     std::string Arguments(CXType type, std::string strWritten) const;
     std::string ScopeOf(CXCursor decl) const;
@@ -434,6 +444,88 @@ bool MayQuote(const std::string& strFile, const std::string& strProjectFolder)
     return IsInSystemIncludeFolder(strReal);
 }
 
+// Whether cls's destructor is virtual: its own, or where it declares none, one of its
+// bases'.
+bool CParser::VirtualDestructor(CXCursor cls, int nDepth) const
+{
+    if (nDepth > 16)
+        return false;
+    struct CSeen
+    {
+        const CLibClang* m_pLib;
+        int m_nOwn = -1; // -1: none declared
+        std::vector<CXCursor> m_bases;
+    } seen{&m_lib};
+    m_lib.clang_visitChildren(
+        MembersOf(cls),
+        [](CXCursor cursor, CXCursor, CXClientData data)
+        {
+            auto& s = *static_cast<CSeen*>(data);
+            const CLibClang& lib = *s.m_pLib;
+            if (cursor.kind == CXCursor_Destructor)
+                s.m_nOwn = lib.clang_CXXMethod_isVirtual(cursor) ? 1 : 0;
+            else if (cursor.kind == CXCursor_CXXBaseSpecifier)
+            {
+                const CXType type = lib.clang_getCanonicalType(lib.clang_getCursorType(cursor));
+                const CXCursor decl =
+                    lib.clang_getCursorDefinition(lib.clang_getTypeDeclaration(type));
+                if (!lib.clang_Cursor_isNull(decl))
+                    s.m_bases.push_back(decl);
+            }
+            return CXChildVisit_Continue;
+        },
+        &seen);
+    if (seen.m_nOwn == 1)
+        return true;
+    for (CXCursor base : seen.m_bases)
+        if (VirtualDestructor(base, nDepth + 1))
+            return true;
+    return false;
+}
+
+// The class that cls's parent constructor takes a pointer to: the first usable
+// constructor whose first parameter is a pointer to a class and whose others have
+// default arguments. Empty when it has none.
+std::string CParser::ParentType(CXCursor cls) const
+{
+    struct CSeen
+    {
+        const CParser* m_pParser;
+        std::string m_strType;
+    } seen{this, {}};
+    m_lib.clang_visitChildren(
+        MembersOf(cls),
+        [](CXCursor cursor, CXCursor, CXClientData data)
+        {
+            auto& s = *static_cast<CSeen*>(data);
+            const CLibClang& lib = s.m_pParser->m_lib;
+            if (cursor.kind != CXCursor_Constructor || !s.m_strType.empty() ||
+                !Usable(lib, cursor, false))
+                return CXChildVisit_Continue;
+            const int nCount = lib.clang_Cursor_getNumArguments(cursor);
+            if (nCount < 1)
+                return CXChildVisit_Continue;
+            const CXType first = lib.clang_getCanonicalType(
+                lib.clang_getCursorType(lib.clang_Cursor_getArgument(cursor, 0)));
+            if (first.kind != CXType_Pointer)
+                return CXChildVisit_Continue;
+            const CXType pointee = lib.clang_getCanonicalType(lib.clang_getPointeeType(first));
+            if (pointee.kind != CXType_Record)
+                return CXChildVisit_Continue;
+            for (int n = 1; n < nCount; ++n)
+                if (s.m_pParser->DefaultArgument(lib.clang_Cursor_getArgument(cursor, n)).empty())
+                    return CXChildVisit_Continue;
+            std::string strType = lib.Text(lib.clang_getTypeSpelling(pointee));
+            for (std::string_view strPrefix : {"const ", "volatile "})
+                while (strType.starts_with(strPrefix))
+                    strType.erase(0, strPrefix.size());
+            s.m_strType = strType;
+            return CXChildVisit_Continue;
+        },
+        &seen);
+    return seen.m_strType;
+}
+
 // The first error of a parse as "FILE:LINE: error: what"; empty when there is none.
 // An error in a file outside the project and the system's headers (one the project
 // includes by its path) is told by its place alone: its text may quote that file. An
@@ -603,7 +695,7 @@ void CParser::Collect(CXCursor cls, std::vector<CVirtualFunction>& functions)
                 return CXChildVisit_Continue;
             CVirtualFunction function;
             function.m_strName = lib.Text(lib.clang_getCursorSpelling(cursor));
-            if (bFinal || IsMocFunction(function.m_strName))
+            if (bFinal || IsMocFunction(function.m_strName) || IsReservedName(function.m_strName))
                 return CXChildVisit_Continue;
 
             const CXType result = lib.clang_getCursorResultType(cursor);
@@ -614,10 +706,14 @@ void CParser::Collect(CXCursor cls, std::vector<CVirtualFunction>& functions)
             {
                 const CXCursor argument = lib.clang_Cursor_getArgument(cursor, n);
                 const CXType type = lib.clang_getCursorType(argument);
-                function.m_params.push_back({w.m_pParser->Spell(type),
-                                             lib.Text(lib.clang_getTypeSpelling(type)),
-                                             lib.Text(lib.clang_getCursorSpelling(argument)),
-                                             w.m_pParser->DefaultArgument(argument)});
+                // A reserved parameter name is left out: the definition names it anew.
+                std::string strName = lib.Text(lib.clang_getCursorSpelling(argument));
+                if (IsReservedName(strName))
+                    strName.clear();
+                function.m_params.push_back(
+                    {w.m_pParser->Spell(type), lib.Text(lib.clang_getTypeSpelling(type)),
+                     std::move(strName), w.m_pParser->DefaultArgument(argument),
+                     lib.clang_getCanonicalType(type).kind == CXType_Record});
             }
             function.m_bVariadic = lib.clang_Cursor_isVariadic(cursor) != 0;
             w.m_pParser->NoteIncomplete(result, true, function.m_incompleteTypes);
@@ -743,7 +839,8 @@ CVirtualsResult CParser::Run(const CVirtualsQuery& query)
         else
         {
             Collect(cls, result.m_functions);
-            result.m_baseFacts = {true, Copyable(cls, false, 0), DefaultConstructible(cls, 0)};
+            result.m_baseFacts = {true, Copyable(cls, false, 0), DefaultConstructible(cls, 0),
+                                  VirtualDestructor(cls, 0), ParentType(cls)};
         }
     }
     m_lib.clang_disposeTranslationUnit(tu);

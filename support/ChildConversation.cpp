@@ -106,7 +106,10 @@ int CChildConversation::Start(const std::vector<std::string>& args, std::size_t 
     // Neither end may block this process: every wait goes through poll and its deadline.
     fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
     fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
-    m_pid = pid;
+    {
+        std::lock_guard lock(m_pidMutex);
+        m_pid = pid;
+    }
     m_fdIn = inPipe[1];
     m_fdOut = outPipe[0];
     m_strBuffer.clear();
@@ -204,6 +207,13 @@ CChildConversation::Outcome CChildConversation::Receive(std::string& strInto, st
     return Outcome::Done;
 }
 
+void CChildConversation::KillNow()
+{
+    std::lock_guard lock(m_pidMutex);
+    if (m_pid > 0)
+        kill(m_pid, SIGKILL);
+}
+
 CChildResult CChildConversation::End(int nGraceMilliseconds)
 {
     CChildResult result;
@@ -213,6 +223,7 @@ CChildResult CChildConversation::End(int nGraceMilliseconds)
         close(m_fdOut);
     m_fdIn = m_fdOut = -1;
     m_strBuffer.clear();
+    std::lock_guard lock(m_pidMutex);
     if (m_pid <= 0)
         return result;
     int nStatus = 0;

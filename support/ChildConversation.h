@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -45,11 +46,16 @@ public:
     // closed its output is ending) and waits for it: how it ended, as Exited or
     // Signalled with its status.
     CChildResult End(int nGraceMilliseconds = 0);
+    // Kills the child now, from any thread: the exchange under way ends (Ended).
+    void KillNow();
 
 private:
     // Fills m_strBuffer with more of the child's output; false at its end or the deadline.
     Outcome Fill(Deadline deadline);
 
+    // Guards m_pid between KillNow and the reaping in End, so that a kill never meets
+    // a number the system has given to another process since.
+    std::mutex m_pidMutex;
     pid_t m_pid = -1;
     int m_fdIn = -1;
     int m_fdOut = -1;

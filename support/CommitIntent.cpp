@@ -410,12 +410,6 @@ bool MayMoveSealed(const std::vector<CIntentEntry>& entries)
 
 } // namespace
 
-void CContentChecksum::Mix(std::uint64_t nWord)
-{
-    m_nState ^= nWord * 0xc2b2ae3d27d4eb4full;
-    m_nState = ((m_nState << 31) | (m_nState >> 33)) * 0x9e3779b97f4a7c15ull;
-}
-
 namespace
 {
 
@@ -428,39 +422,58 @@ std::uint64_t LoadWord(const unsigned char* p)
     return n;
 }
 
+std::uint64_t Rotated(std::uint64_t n, int nBits)
+{
+    return (n << nBits) | (n >> (64 - nBits));
+}
+
+std::uint64_t MixWord(std::uint64_t nLane, std::uint64_t nWord)
+{
+    return Rotated(nLane ^ (nWord * 0xc2b2ae3d27d4eb4full), 31) * 0x9e3779b97f4a7c15ull;
+}
+
 } // namespace
+
+void CContentChecksum::MixBlock(const unsigned char* pBlock)
+{
+    for (int i = 0; i < 4; ++i)
+        m_lanes[i] = MixWord(m_lanes[i], LoadWord(pBlock + 8 * i));
+}
 
 void CContentChecksum::Add(std::string_view strBytes)
 {
     auto p = reinterpret_cast<const unsigned char*>(strBytes.data());
     std::size_t n = strBytes.size();
-    const std::size_t nHave = m_nLength % 8;
+    const std::size_t nHave = m_nLength % sizeof m_tail;
     m_nLength += n;
     if (nHave != 0)
     {
-        const std::size_t nTake = std::min(8 - nHave, n);
+        const std::size_t nTake = std::min(sizeof m_tail - nHave, n);
         std::memcpy(m_tail + nHave, p, nTake);
         p += nTake;
         n -= nTake;
-        if (nHave + nTake < 8)
+        if (nHave + nTake < sizeof m_tail)
             return;
-        Mix(LoadWord(m_tail));
+        MixBlock(m_tail);
     }
-    for (; n >= 8; p += 8, n -= 8)
-        Mix(LoadWord(p));
+    for (; n >= sizeof m_tail; p += sizeof m_tail, n -= sizeof m_tail)
+        MixBlock(p);
     std::memcpy(m_tail, p, n);
 }
 
 std::uint64_t CContentChecksum::Value() const
 {
     CContentChecksum last = *this;
-    if (const std::size_t nHave = m_nLength % 8; nHave != 0)
+    if (const std::size_t nHave = m_nLength % sizeof m_tail; nHave != 0)
     {
-        std::memset(last.m_tail + nHave, 0, 8 - nHave);
-        last.Mix(LoadWord(last.m_tail));
+        std::memset(last.m_tail + nHave, 0, sizeof m_tail - nHave);
+        last.MixBlock(last.m_tail);
     }
-    // The length, then a final mix, so that every bit of the state reaches every bit.
-    std::uint64_t n = last.m_nState ^ m_nLength;
+    // The lanes and the length together, then a final mix, so that every bit of the
+    // state reaches every bit.
+    std::uint64_t n = m_nLength;
+    for (const std::uint64_t nLane : last.m_lanes)
+        n = MixWord(n, nLane);
     n ^= n >> 33;
     n *= 0xff51afd7ed558ccdull;
     n ^= n >> 33;

@@ -51,7 +51,7 @@ struct CIntentEntry
     std::uint64_t m_nChecksum = 0;
 };
 
-// The checksum of a temporary's bytes in the record, taken eight bytes at a time.
+// The checksum of a temporary's bytes in the record, taken 32 bytes at a time.
 // Pieces added one after the other give the checksum of their bytes together,
 // however they are cut.
 class CContentChecksum
@@ -61,11 +61,14 @@ public:
     std::uint64_t Value() const;
 
 private:
-    void Mix(std::uint64_t nWord);
+    // Four lanes, each taking every fourth word of a 32-byte block, so that their
+    // multiplications overlap.
+    void MixBlock(const unsigned char* pBlock);
 
-    std::uint64_t m_nState = 0x9e3779b97f4a7c15ull;
+    std::uint64_t m_lanes[4] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
+                                0x27d4eb2f165667c5ull};
     std::uint64_t m_nLength = 0;
-    unsigned char m_tail[8] = {};
+    unsigned char m_tail[32] = {};
 };
 
 // The checksum of strBytes as one piece.

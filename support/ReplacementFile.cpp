@@ -115,10 +115,13 @@ void CReplacementFile::CheckTarget(const struct stat& st) const
 
 void CReplacementFile::TakeOverMode(const struct stat& st)
 {
-    // The new content takes over the old file's permissions and owner.
-    if (fchmod(m_temp.Descriptor(), st.st_mode & 07777) != 0)
+    // The new content takes over the old file's permissions and owner, where they
+    // differ from those it was made with.
+    if ((st.st_mode & 07777) != m_temp.Mode() &&
+        fchmod(m_temp.Descriptor(), st.st_mode & 07777) != 0)
         throw CFileError(CFileError::Create, errno, m_strGiven);
-    if (fchown(m_temp.Descriptor(), st.st_uid, st.st_gid) != 0)
+    if ((st.st_uid != m_temp.Owner() || st.st_gid != m_temp.Group()) &&
+        fchown(m_temp.Descriptor(), st.st_uid, st.st_gid) != 0)
     {
         // Only a privileged user may give a file away; keep ours otherwise.
     }

@@ -75,7 +75,8 @@ COwnedTemporary::~COwnedTemporary()
 COwnedTemporary::COwnedTemporary(COwnedTemporary&& other) noexcept
     : m_strPath(std::move(other.m_strPath)), m_strName(std::move(other.m_strName)),
       m_nFolderFd(other.m_nFolderFd), m_fd(other.m_fd), m_nDevice(other.m_nDevice),
-      m_nInode(other.m_nInode)
+      m_nInode(other.m_nInode), m_nMode(other.m_nMode), m_nOwner(other.m_nOwner),
+      m_nGroup(other.m_nGroup)
 {
     other.m_fd = -1;
 }
@@ -91,6 +92,9 @@ COwnedTemporary& COwnedTemporary::operator=(COwnedTemporary&& other) noexcept
         m_fd = other.m_fd;
         m_nDevice = other.m_nDevice;
         m_nInode = other.m_nInode;
+        m_nMode = other.m_nMode;
+        m_nOwner = other.m_nOwner;
+        m_nGroup = other.m_nGroup;
         other.m_fd = -1;
     }
     return *this;
@@ -117,6 +121,9 @@ bool COwnedTemporary::Adopt(int fd, std::string strPath, std::string strName, in
     m_fd = fd;
     m_nDevice = stOpen.st_dev;
     m_nInode = stOpen.st_ino;
+    m_nMode = stOpen.st_mode & 07777;
+    m_nOwner = stOpen.st_uid;
+    m_nGroup = stOpen.st_gid;
     return true;
 }
 

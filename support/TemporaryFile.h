@@ -44,6 +44,10 @@ public:
     int Descriptor() const { return m_fd; }
     dev_t Device() const { return m_nDevice; }
     ino_t Inode() const { return m_nInode; }
+    // The file as it was when made or linked: its permission bits and owner.
+    mode_t Mode() const { return m_nMode; }
+    uid_t Owner() const { return m_nOwner; }
+    gid_t Group() const { return m_nGroup; }
 
     // The name was moved away (renamed onto a target): only the lock is dropped.
     void Release();
@@ -59,6 +63,9 @@ private:
     int m_fd = -1;
     dev_t m_nDevice = 0;
     ino_t m_nInode = 0;
+    mode_t m_nMode = 0;
+    uid_t m_nOwner = 0;
+    gid_t m_nGroup = 0;
 };
 
 // True once this process could not remove a temporary name it made (the file system

@@ -37,6 +37,15 @@ sed -i 's/^namespace =.*/namespace = mylog/' .halvern-style
 cat >shapes/callbacks.h <<'EOF'
 #pragma once
 struct Slice;
+struct Token
+{
+    Token() = default;
+    Token(const Token&) = delete;
+    Token(Token&&) = default;
+    Token& operator=(const Token&) = delete;
+    Token& operator=(Token&&) = default;
+    ~Token() = default;
+};
 class Shape;
 class Callbacks
 {
@@ -55,6 +64,7 @@ public:
     virtual void Trace(const char* fmt, ...) { (void)fmt; }
     virtual const char* (*Lookup(int key) const)[3] = 0;
     virtual void Draw(int nTimes = 1, const char* szHow = "plain") = 0;
+    virtual void Take(Token token) { (void)token; }
 protected:
     virtual void Hook(void (*)(int), int (*)[2]) {}
 private:
@@ -101,6 +111,15 @@ private:
     std::string m_strName;
 };
 EOF
+cat >shapes/plain.h <<'EOF'
+#pragma once
+class Plain
+{
+public:
+    Plain();
+    ~Plain();
+};
+EOF
 cat >include/mylog/sinks/sink.h <<'EOF'
 #pragma once
 #include <string>
@@ -144,6 +163,7 @@ rows=(
     "counting_sink|sinks::sink|sinks/counting_sink|"
     "mutex_sink|sinks::base_sink<std::mutex>|sinks/mutex_sink|"
     "MyModel|QAbstractListModel|src/mymodel|qt"
+    "Category|std::error_category|src/category|"
 )
 n=0
 for body in empty call-base; do
@@ -173,6 +193,60 @@ for body in empty call-base; do
         done
     done
 done
+# Without --override the special members come from the base all the same: a base that
+# cannot be copied, one without a default constructor, one whose destructor is not
+# virtual (no override on the class's).
+for row in "NamedY|Named" "OwnerY|Owner" "PlainY|Plain" "CategoryY|std::error_category"; do
+    IFS='|' read -r name base <<<"$row"
+    stem=src/$(echo "$name" | tr 'A-Z' 'a-z')
+    "$gen" -c "$name" -b "$base" -f "$stem" -y >"$work/out" 2>"$work/err" ||
+        { fail "$name: exit $?: $(cat "$work/err")"; continue; }
+    for cxx in $compilers; do
+        # shellcheck disable=SC2086
+        $cxx $warnings -Ishapes -Isrc -c "$stem.cpp" -o "$work/plain.o" 2>"$work/log" ||
+            fail "$name without --override ($cxx): $(head -c 2000 "$work/log")"
+    done
+done
+
+# Qt objects' constructors from the base's own: a widget through a class no table
+# knows takes a QWidget* parent; a base made from other arguments gives its own.
+if [ -n "$qt_flags" ]; then
+    cat >shapes/editor.h <<'EOF'
+#pragma once
+#include <QPlainTextEdit>
+#include <QThread>
+class Editor : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit Editor(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
+};
+class Job : public QThread
+{
+    Q_OBJECT
+public:
+    explicit Job(int nId, bool bOnce = false) : m_nId(nId), m_bOnce(bOnce) {}
+protected:
+    void run() override { (void)m_nId; (void)m_bOnce; }
+private:
+    int m_nId;
+    bool m_bOnce;
+};
+EOF
+    for row in "MyEditor|Editor|myeditor|QWidget* parent" "MyJob|Job|myjob|using Job::Job"; do
+        IFS='|' read -r name base stem expected <<<"$row"
+        "$gen" -c "$name" -b "$base" -f "src/$stem" --override run -y >"$work/out" 2>"$work/err" ||
+            "$gen" -c "$name" -b "$base" -f "src/$stem" -y >"$work/out" 2>"$work/err" ||
+            { fail "$name: $(cat "$work/err")"; continue; }
+        grep -qF "$expected" "src/$stem.hpp" || fail "$name: no \"$expected\": $(cat "src/$stem.hpp")"
+        for cxx in $compilers; do
+            # shellcheck disable=SC2086
+            $cxx $warnings -Ishapes -Isrc $qt_flags -c "src/$stem.cpp" -o "$work/qt.o" 2>"$work/log" ||
+                fail "$name ($cxx): $(head -c 2000 "$work/log")"
+        done
+    done
+fi
+
 # The base's default arguments: kept, a call through the class needs none; dropped
 # where the project's .clang-tidy enables google-default-arguments, and -v says so.
 sed -i "s/^override-body = .*/override-body = empty/" .halvern-style

@@ -217,18 +217,26 @@ TEST(BaseClassTraits, FromTheTablesAndTheHeaderText)
          Knowledge::Yes, true},
         {"Panel", "class Panel\n    : public QFrame\n{\n};\n", QtParent::QWidget, Knowledge::Yes,
          true},
-        {"Node", "class Node\n{\n// Q_OBJECT\n /* Q_OBJECT */\n};\n", QtParent::None,
+        // A class without a base of its own and without a virtual destructor has a
+        // destructor that is not virtual; one with a base may have one from it.
+        {"Node", "class Node\n{\n// Q_OBJECT\n /* Q_OBJECT */\n};\n", QtParent::None, Knowledge::No,
+         false},
+        {"Plain", "class Plain {\npublic:\n  Plain();\n  ~Plain();\n};\n", QtParent::None,
+         Knowledge::No, false},
+        {"Derived", "class Derived : public ns::Base {\n  ~Derived();\n};\n", QtParent::None,
          Knowledge::Unknown, false},
         {"Shape", "class Shape {\npublic:\n    virtual ~Shape();\n};\n", QtParent::None,
          Knowledge::Yes, false},
         {"Shape", "class Shape : public Base {\n    ~Shape() override;\n};\n", QtParent::None,
          Knowledge::Yes, false},
         {"Handle", "class Handle {\n  Handle( const Handle & ) = delete;\n};\n", QtParent::None,
-         Knowledge::Unknown, true},
-        {"Handle", "class Handle {\n  Q_DISABLE_COPY(Handle)\n};\n", QtParent::None,
-         Knowledge::Unknown, true},
+         Knowledge::No, true},
+        {"Handle", "class Handle {\n  Q_DISABLE_COPY(Handle)\n};\n", QtParent::None, Knowledge::No,
+         true},
         // Another class's destructor says nothing of this one's.
         {"Shape", "class Other { virtual ~Other(); };\nclass Shape {};\n", QtParent::None,
+         Knowledge::No, false},
+        {"Shape", "class Other { virtual ~Other(); };\nclass Shape;\n", QtParent::None,
          Knowledge::Unknown, false},
     };
     for (const auto& c : cases)

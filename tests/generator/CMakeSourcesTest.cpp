@@ -32,9 +32,14 @@ const std::string kHead = "cmake_minimum_required(VERSION 3.16)\nproject(demo CX
 std::vector<CEditCase> EditCases()
 {
     return {
-        {"multi-line, unsorted: after the last source",
+        {"multi-line, unsorted: after the last source of their folder",
          kHead + "add_library(geo STATIC\n    src/shape.cpp\n    main.h\n)\n",
-         kHead + "add_library(geo STATIC\n    src/shape.cpp\n    main.h\n    src/circle.h\n"
+         kHead + "add_library(geo STATIC\n    src/shape.cpp\n    src/circle.h\n"
+                 "    src/circle.cpp\n    main.h\n)\n",
+         2},
+        {"multi-line, unsorted, no source of their folder: after the last source",
+         kHead + "add_library(geo STATIC\n    main.h\n    lib/shape.cpp\n)\n",
+         kHead + "add_library(geo STATIC\n    main.h\n    lib/shape.cpp\n    src/circle.h\n"
                  "    src/circle.cpp\n)\n",
          2},
         {"multi-line, sorted: in sorted position, in the list's indentation",
@@ -43,7 +48,7 @@ std::vector<CEditCase> EditCases()
                  "  src/shape.cpp\n  src/shape.h)\n",
          2},
         {"one line: stays one line", kHead + "add_library(geo src/shape.cpp main.h)\n",
-         kHead + "add_library(geo src/shape.cpp main.h src/circle.h src/circle.cpp)\n", 0},
+         kHead + "add_library(geo src/shape.cpp src/circle.h src/circle.cpp main.h)\n", 0},
         {"one line, sorted", kHead + "add_library(geo STATIC src/a.cpp src/z.cpp)\n",
          kHead + "add_library(geo STATIC src/a.cpp src/circle.cpp src/circle.h src/z.cpp)\n", 0},
         {"a target_sources() block",
@@ -56,21 +61,21 @@ std::vector<CEditCase> EditCases()
         {"comments inside the list and after the last source",
          kHead + "add_library(geo STATIC\n    # the shapes\n    src/shape.cpp # base\n"
                  "    #[[ src/old.cpp ]]\n    main.h # last\n)\n",
-         kHead + "add_library(geo STATIC\n    # the shapes\n    src/shape.cpp # base\n"
-                 "    #[[ src/old.cpp ]]\n    main.h # last\n    src/circle.h\n"
-                 "    src/circle.cpp\n)\n",
+         kHead +
+             "add_library(geo STATIC\n    # the shapes\n    src/shape.cpp # base\n"
+             "    src/circle.h\n    src/circle.cpp\n    #[[ src/old.cpp ]]\n    main.h # last\n)\n",
          2},
         {"quoted and bracket arguments in the list: quoted as the nearest one is",
          kHead + "add_library(geo STATIC\n    \"src/shape.cpp\"\n    [[main.h]]\n)\n",
-         kHead + "add_library(geo STATIC\n    \"src/shape.cpp\"\n    [[main.h]]\n"
-                 "    \"src/circle.h\"\n    \"src/circle.cpp\"\n)\n",
+         kHead + "add_library(geo STATIC\n    \"src/shape.cpp\"\n    \"src/circle.h\"\n"
+                 "    \"src/circle.cpp\"\n    [[main.h]]\n)\n",
          2},
         {"CR LF line ends are kept",
          "cmake_minimum_required(VERSION 3.16)\r\nproject(demo CXX)\r\n"
          "add_library(geo STATIC\r\n\tsrc/shape.cpp\r\n\tmain.h\r\n)\r\n",
          "cmake_minimum_required(VERSION 3.16)\r\nproject(demo CXX)\r\n"
-         "add_library(geo STATIC\r\n\tsrc/shape.cpp\r\n\tmain.h\r\n\tsrc/circle.h\r\n"
-         "\tsrc/circle.cpp\r\n)\r\n",
+         "add_library(geo STATIC\r\n\tsrc/shape.cpp\r\n\tsrc/circle.h\r\n\tsrc/circle.cpp\r\n"
+         "\tmain.h\r\n)\r\n",
          2},
         {"no sources: a target_sources() after the definition",
          kHead + "add_library(geo STATIC) # shapes\nadd_executable(app main.cpp)\n",
@@ -349,19 +354,23 @@ std::vector<CProjectCase> ProjectCases()
          "cmake/geo-sources.cmake",
          "set(geo-sources\n  src/a.cpp\n  src/a.h\n  src/circle.cpp\n  src/circle.h\n)\n",
          "src/a.cpp src/a.h"},
-        {"a sorted, quoted target_sources() and a later one inside if(): the main list, quoted, "
-         "sorted",
-         {{"CMakeLists.txt", kTop + "add_library(db STATIC)\ntarget_sources(db PRIVATE\n"
-                                    "    \"db/a.cc\"\n    \"db/a.h\"\n    \"db/z.cc\"\n)\n"
-                                    "if(WIN32)\n  target_sources(db PRIVATE \"port/win.cc\")\n"
-                                    "endif()\n"}},
+        {"a sorted, quoted target_sources() with a PUBLIC group a generator expression makes, and "
+         "a later one inside if(): the main list, quoted, in its order ('_' first)",
+         {{"CMakeLists.txt",
+           kTop + "add_library(db STATIC)\ntarget_sources(db PRIVATE\n"
+                  "    \"db/block_builder.h\"\n    \"db/block.cc\"\n    \"db/z.cc\"\n"
+                  "  $<$<VERSION_GREATER:CMAKE_VERSION,3.2>:PUBLIC>\n"
+                  "    \"include/db.h\"\n)\n"
+                  "if(WIN32)\n  target_sources(db PRIVATE \"port/win.cc\")\n"
+                  "endif()\n"}},
          "db",
          "db/circle",
          "CMakeLists.txt",
-         kTop + "add_library(db STATIC)\ntarget_sources(db PRIVATE\n    \"db/a.cc\"\n"
-                "    \"db/a.h\"\n    \"db/circle.cpp\"\n    \"db/circle.h\"\n    \"db/z.cc\"\n)\n"
+         kTop + "add_library(db STATIC)\ntarget_sources(db PRIVATE\n    \"db/block_builder.h\"\n"
+                "    \"db/block.cc\"\n    \"db/circle.cpp\"\n    \"db/circle.h\"\n    \"db/z.cc\"\n"
+                "  $<$<VERSION_GREATER:CMAKE_VERSION,3.2>:PUBLIC>\n    \"include/db.h\"\n)\n"
                 "if(WIN32)\n  target_sources(db PRIVATE \"port/win.cc\")\nendif()\n",
-         "db/a.cc db/a.h db/z.cc"},
+         "db/block_builder.h db/block.cc db/z.cc include/db.h"},
         {"set() and list(APPEND): the one whose files share the new files' folder",
          {{"CMakeLists.txt", kTop + "set(SRCS main.cpp)\nlist(APPEND SRCS\n    geo/a.cpp\n)\n"
                                     "add_executable(app ${SRCS})\n"}},
@@ -587,12 +596,14 @@ TEST(CMakeSources, EachEditBuilds)
     {
         CTempDir dir;
         fs::create_directories(dir.Path() / "src");
+        fs::create_directories(dir.Path() / "lib");
         WriteFile(dir / "main.cpp",
                   "#include \"src/circle.h\"\nint main() { return Circle().Area(); }\n");
         WriteFile(dir / "main.h", "#pragma once\n");
         WriteFile(dir / "src/shape.h", "#pragma once\n");
         int nFile = 0;
-        for (const char* szName : {"src/shape.cpp", "src/a.cpp", "src/z.cpp", "src/b.cpp"})
+        for (const char* szName :
+             {"src/shape.cpp", "src/a.cpp", "src/z.cpp", "src/b.cpp", "lib/shape.cpp"})
             WriteFile(dir / szName, "int Unused" + std::to_string(++nFile) + "() { return 0; }\n");
         WriteFile(dir / "src/circle.h",
                   "#pragma once\nstruct Circle\n{\n    int Area() const;\n};\n");

@@ -242,15 +242,14 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
     connect(pBack, &QShortcut::activated, this, &CPreviewWnd::ReturnFromOverrides);
 
     Refresh();
-    // Where it was left, unless that place now hides more of the main window than a
-    // place of its own would (the main window has moved or grown since).
+    // Where it was left, unless that place now covers the main window's menu bar or
+    // status bar, or more of it than a place of its own would (the main window has
+    // moved or grown since).
     const QRect beside = BesideMainFrame();
     if (const std::optional<QRect> stored = pMainFrame->StoredPreviewRect())
     {
         const QRect reachable = WithReachableTitleBar(*stored, *this);
-        const QRect frame = pMainFrame->frameGeometry();
-        const bool bPlaceAnew =
-            CanPlaceWindows() && CoveredArea(reachable, frame) > CoveredArea(beside, frame);
+        const bool bPlaceAnew = CanPlaceWindows() && HidesMoreThan(reachable, beside);
         m_pPlacement->SetNormalFrameRect(bPlaceAnew ? beside : reachable);
     }
     else
@@ -277,18 +276,41 @@ QRect CPreviewWnd::BesideMainFrame() const
     const QRect screen = pScreen ? pScreen->availableGeometry() : QRect(0, 0, 1024, 768);
     const QSize wanted(std::clamp(screen.width() / 2, kMinimumWidth, kWantedWidth),
                        std::max(frame.height(), kWantedHeight));
-    // Over the main window it leaves the title bar and the menu bar uncovered, and the
-    // status bar with the frame below it.
+    int nKeepTop = 0;
+    int nKeepBottom = 0;
+    KeptEdges(nKeepTop, nKeepBottom);
+    return PlaceBeside(frame, screen, wanted, QSize(kMinimumWidth, kMinimumHeight), nKeepTop,
+                       nKeepBottom);
+}
+
+void CPreviewWnd::KeptEdges(int& nKeepTop, int& nKeepBottom) const
+{
+    // Over the main window the Preview leaves the title bar and the menu bar
+    // uncovered, and the status bar with the frame below it.
+    const QRect frame = m_pMainFrame->frameGeometry();
     const QRect client = m_pMainFrame->geometry();
-    int nKeepTop = client.top() - frame.top();
+    nKeepTop = client.top() - frame.top();
     if (const QMenuBar* pMenuBar = m_pMainFrame->menuBar(); pMenuBar && pMenuBar->isVisible())
         nKeepTop += pMenuBar->height();
-    int nKeepBottom = frame.bottom() - client.bottom();
+    nKeepBottom = frame.bottom() - client.bottom();
     if (const QStatusBar* pStatusBar = m_pMainFrame->StatusBar();
         pStatusBar && pStatusBar->isVisible())
         nKeepBottom += pStatusBar->height();
-    return PlaceBeside(frame, screen, wanted, QSize(kMinimumWidth, kMinimumHeight), nKeepTop,
-                       nKeepBottom);
+}
+
+bool CPreviewWnd::HidesMoreThan(const QRect& rect, const QRect& other) const
+{
+    const QRect frame = m_pMainFrame->frameGeometry();
+    int nKeepTop = 0;
+    int nKeepBottom = 0;
+    KeptEdges(nKeepTop, nKeepBottom);
+    const QRect top(frame.left(), frame.top(), frame.width(), nKeepTop);
+    const QRect bottom(frame.left(), frame.bottom() + 1 - nKeepBottom, frame.width(), nKeepBottom);
+    const bool bCoversKept = rect.intersects(top) || rect.intersects(bottom);
+    const bool bOtherCoversKept = other.intersects(top) || other.intersects(bottom);
+    if (bCoversKept != bOtherCoversKept)
+        return bCoversKept;
+    return CoveredArea(rect, frame) > CoveredArea(other, frame);
 }
 
 void CPreviewWnd::FocusOverrides()

@@ -24,8 +24,9 @@ class QStackedWidget;
 // window's keys work in it too.
 //
 // It opens where it was last, else beside the main window where the screen has
-// room (BesidePlacement.h); a place kept from before that now hides more of the main
-// window than a new one would is left for the new one.
+// room (BesidePlacement.h); a place kept from before that now covers the main
+// window's menu bar or status bar, or more of it than a new one would, is left for the
+// new one.
 //
 // Like the Little Help it has no parent widget, so that the window-modal Create
 // Class and More dialogs leave it usable; the main window owns the object. Closing
@@ -91,6 +92,12 @@ private:
     void ShowFile(const CPreviewFile& file, CCodeView* pView, QLabel* pState);
     // The place beside the main window that hides least of it (BesidePlacement.h).
     QRect BesideMainFrame() const;
+    // How much of the main window's frame stays uncovered at its top (title and menu
+    // bar) and at its bottom (status bar), in pixels.
+    void KeptEdges(int& nKeepTop, int& nKeepBottom) const;
+    // Whether rect hides more of the main window than other: its menu bar or status
+    // bar where other leaves them, else a larger part of it.
+    bool HidesMoreThan(const QRect& rect, const QRect& other) const;
 
     CTolvaneMainFrame* m_pMainFrame;
     CWindowPlacement* m_pPlacement;

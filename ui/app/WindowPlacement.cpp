@@ -316,7 +316,16 @@ void CWindowPlacement::FitFrameToPendingRect()
         return; // no frame yet: the window system adds it later
     m_pWindow->resize(m_pendingRect->size().shrunkBy(margins));
     if (!m_keptPosition)
-        m_pWindow->move(m_pendingRect->topLeft());
+    {
+        // The window manager may tell its frame's widths before it has framed the
+        // window (when asked for them ahead of the showing): Qt then places the client
+        // area where the frame is to go, and the frame would land above and left of
+        // the place by its widths. The client area goes inside the frame's place.
+        QPoint place = m_pendingRect->topLeft();
+        if (m_pWindow->frameGeometry() == m_pWindow->geometry())
+            place += QPoint(margins.left(), margins.top());
+        m_pWindow->move(place);
+    }
     m_pendingRect.reset();
 }
 

@@ -85,16 +85,19 @@ private slots:
             const char* m_szBase;
             bool m_bStyle;
             const char* m_szState;
+            // Nothing to read: said at once, not once the typing has stopped.
+            bool m_bAtOnce;
         } const cases[] = {
-            {"", true, "Name a base class in Create Class"},
-            {"geo::Nowhere", true, "no header found for the base class geo::Nowhere"},
-            {"geo::Shape", false, "needs an output style"},
+            {"", true, "Name a base class in Create Class", true},
+            {"geo::Nowhere", true, "no header found for the base class geo::Nowhere", false},
+            {"geo::Shape", false, "needs an output style", true},
         };
         for (const auto& c : cases)
         {
             COverridesPane pane;
             pane.Follow(c.m_szBase, m_dir / "circle.h",
                         c.m_bStyle ? m_style.m_style : COutputStyle());
+            QCOMPARE(!pane.IsBusy(), c.m_bAtOnce);
             QTRY_VERIFY_WITH_TIMEOUT(!pane.IsBusy(), 20000);
             QVERIFY2(pane.StateText().contains(QString::fromUtf8(c.m_szState)),
                      qPrintable(pane.StateText()));

@@ -299,22 +299,34 @@ private slots:
         QVERIFY(!pPreview->isChecked());
     }
 
-    // Open or closed, and where the user put it.
+    // Open or closed, and where the user put it, unless that place covers the main
+    // window's menu bar or status bar, when it opens beside it anew.
     void OpenOrClosedIsKeptAcrossRuns()
     {
         Start();
+        // A small main window at the top left, with room beside it.
+        Frame().SetNormalFrameRect(QRect(0, 0, 300, 250));
         Frame().RunIfEnabled(ID_VIEW_PREVIEW);
-        const QRect moved(QPoint(30, 40), Preview()->frameGeometry().size() - QSize(20, 10));
+        const QRect moved(QPoint(330, 40), Preview()->frameGeometry().size() - QSize(20, 10));
         Preview()->resize(Preview()->size() - QSize(20, 10));
         Preview()->move(moved.topLeft());
         QCoreApplication::processEvents();
         cleanup();
-        QVERIFY2(ReadAll(SettingsPath()).contains("preview=1\npreviewlft=30\n"),
+        QVERIFY2(ReadAll(SettingsPath()).contains("preview=1\npreviewlft=330\n"),
                  ReadAll(SettingsPath()));
 
         Start();
         QVERIFY(Preview() && Preview()->isVisible());
         QCOMPARE(Preview()->frameGeometry(), moved);
+        // Over the main window's menu bar: the next start places it anew.
+        Preview()->move(Frame().geometry().topLeft());
+        QCoreApplication::processEvents();
+        cleanup();
+        Start();
+        QVERIFY(Preview() && Preview()->isVisible());
+        const QRect menu(Frame().menuBar()->mapToGlobal(QPoint(0, 0)), Frame().menuBar()->size());
+        QVERIFY2(!Preview()->frameGeometry().intersects(menu),
+                 qPrintable(QDebug::toString(Preview()->frameGeometry())));
         Frame().RunIfEnabled(ID_VIEW_PREVIEW);
         cleanup();
         QVERIFY(ReadAll(SettingsPath()).contains("preview=0\n"));
@@ -1027,6 +1039,24 @@ private slots:
                          ? (QStringList{"double area() const = 0", "void draw() const = 0"})
                          : (QStringList{"double area() const = 0", "void scale(double factor)"}));
         }
+    }
+
+    // F6 in Create Class opens the Preview when it is closed and puts the keyboard in
+    // its list of overrides; no access key of the dialog is taken for it.
+    void F6GoesToTheOverrides()
+    {
+        Start();
+        QWidget* pAfterGoing = nullptr;
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                QVERIFY(QTest::qWaitForWindowActive(&d));
+                QTest::keyClick(d.windowHandle(), Qt::Key_F6);
+                if (Preview() && QTest::qWaitForWindowActive(Preview()))
+                    pAfterGoing = QApplication::focusWidget();
+            });
+        QVERIFY(Preview());
+        QCOMPARE(pAfterGoing, Preview()->OverridesPane()->List());
     }
 
     void WithoutADocumentWindowItSaysWhatItNeeds()

@@ -10,6 +10,7 @@
 #include "app/TolvaneMainFrame.h"
 #include "app/UsageDlg.h"
 #include "app/WindowPlacement.h"
+#include "document/ProfileFile.h"
 #include "framework/CodeView.h"
 #include "framework/ControlBars.h"
 #include "framework/Dialog.h"
@@ -458,6 +459,31 @@ private slots:
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(&frame, &activate);
         QCOMPARE(indicators(frame), QStringList({"", ""}));
+    }
+
+    // The whole start, again and again: the main window's frame comes back exactly
+    // where it was stored, also now that the window manager tells its frame's widths
+    // before it has framed the window; nothing drifts by the frame from one start to
+    // the next.
+    void StoredRectangleComesBackExactOverStarts()
+    {
+        if (!g_bWindowManager)
+            QSKIP("openbox is not installed (Debian package openbox)");
+        const std::unique_ptr<QTemporaryDir> pDir = FreshFolder();
+        App().SetCommandLine(QString());
+        const QRect stored(100, 120, 700, 500);
+        {
+            CProfileFile settings = App().Settings();
+            WriteWindowRect(settings, stored);
+        }
+        for (int nRun = 0; nRun < 3; ++nRun)
+        {
+            QVERIFY(StartAcceptingAboutBox());
+            QVERIFY(QTest::qWaitForWindowExposed(&Frame()));
+            QTRY_COMPARE(Frame().frameGeometry(), stored);
+            EndApplication();
+            QCOMPARE(ReadWindowRect(App().Settings(), QRect()), stored);
+        }
     }
 
     // The About box of the start is centred on the main window's frame, as the Help
