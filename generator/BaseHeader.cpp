@@ -25,6 +25,7 @@ struct CStandardClass
 // The standard library's classes a class is derived from, by their qualified names;
 // sorted by name for the binary search.
 constexpr CStandardClass kStandardClasses[] = {
+    {"std::array", "array"},
     {"std::bad_alloc", "new"},
     {"std::bad_any_access", "any"},
     {"std::bad_array_new_length", "new"},
@@ -35,7 +36,22 @@ constexpr CStandardClass kStandardClasses[] = {
     {"std::bad_typeid", "typeinfo"},
     {"std::bad_variant_access", "variant"},
     {"std::bad_weak_ptr", "memory"},
+    {"std::basic_filebuf", "fstream"},
+    {"std::basic_fstream", "fstream"},
+    {"std::basic_ifstream", "fstream"},
+    {"std::basic_iostream", "istream"},
+    {"std::basic_istream", "istream"},
+    {"std::basic_istringstream", "sstream"},
+    {"std::basic_ofstream", "fstream"},
+    {"std::basic_ostream", "ostream"},
+    {"std::basic_ostringstream", "sstream"},
+    {"std::basic_streambuf", "streambuf"},
+    {"std::basic_string", "string"},
+    {"std::basic_stringbuf", "sstream"},
+    {"std::basic_stringstream", "sstream"},
+    {"std::deque", "deque"},
     {"std::domain_error", "stdexcept"},
+    {"std::enable_shared_from_this", "memory"},
     {"std::error_category", "system_error"},
     {"std::exception", "exception"},
     {"std::filebuf", "fstream"},
@@ -50,7 +66,11 @@ constexpr CStandardClass kStandardClasses[] = {
     {"std::istream", "istream"},
     {"std::istringstream", "sstream"},
     {"std::length_error", "stdexcept"},
+    {"std::list", "list"},
     {"std::logic_error", "stdexcept"},
+    {"std::map", "map"},
+    {"std::multimap", "map"},
+    {"std::multiset", "set"},
     {"std::mutex", "mutex"},
     {"std::nested_exception", "exception"},
     {"std::ofstream", "fstream"},
@@ -63,6 +83,7 @@ constexpr CStandardClass kStandardClasses[] = {
     {"std::recursive_mutex", "mutex"},
     {"std::regex_error", "regex"},
     {"std::runtime_error", "stdexcept"},
+    {"std::set", "set"},
     {"std::shared_mutex", "shared_mutex"},
     {"std::streambuf", "streambuf"},
     {"std::string", "string"},
@@ -71,6 +92,12 @@ constexpr CStandardClass kStandardClasses[] = {
     {"std::system_error", "system_error"},
     {"std::thread", "thread"},
     {"std::underflow_error", "stdexcept"},
+    {"std::unordered_map", "unordered_map"},
+    {"std::unordered_set", "unordered_set"},
+    {"std::vector", "vector"},
+    {"std::wistream", "istream"},
+    {"std::wostream", "ostream"},
+    {"std::wstreambuf", "streambuf"},
     {"std::wstring", "string"},
 };
 
@@ -158,8 +185,8 @@ bool IsWordChar(char c)
 }
 
 // Whether strText defines class strClass: "class NAME" or "struct NAME", then, maybe
-// after an export macro's place or "final", a base list or the body; a declaration
-// that only names it ("class NAME;") is none.
+// after an export macro's place or "final", a base list or the body, or an alias
+// "using NAME = ..."; a declaration that only names it ("class NAME;") is none.
 bool DefinesClass(std::string_view strText, std::string_view strClass)
 {
     for (std::size_t nAt = strText.find(strClass); nAt != std::string_view::npos;
@@ -184,6 +211,20 @@ bool DefinesClass(std::string_view strText, std::string_view strClass)
             nWord = nStart;
             if (strWord.empty())
                 break;
+        }
+        // An alias of the class's name ("using Alias = Impl;") declares it as well.
+        std::size_t nBefore = nAt;
+        while (nBefore > 0 && (strText[nBefore - 1] == ' ' || strText[nBefore - 1] == '\t'))
+            --nBefore;
+        if (nBefore >= 5 && strText.substr(nBefore - 5, 5) == "using" &&
+            (nBefore == 5 || !IsWordChar(strText[nBefore - 6])))
+        {
+            std::size_t nEquals = nEnd;
+            while (nEquals < strText.size() &&
+                   (strText[nEquals] == ' ' || strText[nEquals] == '\t'))
+                ++nEquals;
+            if (nEquals < strText.size() && strText[nEquals] == '=')
+                return true;
         }
         if (!bKeyword)
             continue;
@@ -338,6 +379,8 @@ std::string_view StandardHeaderOf(std::string_view strQualifiedName)
 {
     if (strQualifiedName.starts_with("::"))
         strQualifiedName.remove_prefix(2);
+    // A specialisation's header is its template's: std::map<int, int> is in <map>.
+    strQualifiedName = TemplateNameOf(strQualifiedName);
     const auto* p = std::lower_bound(
         std::begin(kStandardClasses), std::end(kStandardClasses), strQualifiedName,
         [](const CStandardClass& entry, std::string_view str) { return entry.m_strName < str; });

@@ -1,6 +1,7 @@
 #include "FormatServer.h"
 
 #include "support/ChildProcess.h"
+#include "support/Path.h"
 
 #include <cerrno>
 #include <climits>
@@ -98,14 +99,23 @@ std::string CFormatServer::FormatOne(const CFormatJob& job)
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kFormatTimeoutMilliseconds);
     using Outcome = CChildConversation::Outcome;
+    // The path as a clang-format started now would take it: halvern-format keeps the
+    // working folder it was started in, this program's may have changed since.
+    std::string strPath = CleanPath(job.m_strPath);
+    if (!strPath.starts_with('/'))
+    {
+        char buffer[PATH_MAX];
+        if (getcwd(buffer, sizeof buffer))
+            strPath = std::string(buffer) + "/" + strPath;
+    }
     std::string strLine;
     int nStatus = 0;
     std::size_t nOut = 0;
     std::size_t nErr = 0;
-    Outcome nOutcome = m_child.Send(std::to_string(job.m_strPath.size()) + " " +
-                                        std::to_string(job.m_strText.size()) + "\n" +
-                                        job.m_strPath + job.m_strText,
-                                    deadline);
+    Outcome nOutcome =
+        m_child.Send(std::to_string(strPath.size()) + " " + std::to_string(job.m_strText.size()) +
+                         "\n" + strPath + job.m_strText,
+                     deadline);
     if (nOutcome == Outcome::Done)
         nOutcome = m_child.ReceiveLine(strLine, 64, deadline);
     if (nOutcome == Outcome::Done && !ParseAnswer(strLine, nStatus, nOut, nErr))

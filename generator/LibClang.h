@@ -76,7 +76,11 @@
     X(clang_getCursorExtent)                                                                       \
     X(clang_tokenize)                                                                              \
     X(clang_getTokenSpelling)                                                                      \
-    X(clang_disposeTokens)
+    X(clang_disposeTokens)                                                                         \
+    X(clang_getTokenKind)                                                                          \
+    X(clang_getTokenLocation)                                                                      \
+    X(clang_getCursor)                                                                             \
+    X(clang_getCursorReferenced)
 
 struct CLibClang
 {

@@ -58,6 +58,7 @@ private:
     CSpelled SpellParts(CXType type) const;
     void NoteIncomplete(CXType type, bool bResult, std::vector<std::string>& types) const;
     CXCursor MembersOf(CXCursor cls) const;
+    CXCursor TemplateDefinitionOf(CXCursor cls) const;
     std::string DefaultArgument(CXCursor parameter) const;
     bool Copyable(CXCursor cls, bool bAsMember, int nDepth) const;
     bool DefaultConstructible(CXCursor cls, int nDepth) const;
@@ -74,8 +75,12 @@ private:
     const CLibClang& m_lib;
     std::set<std::string> m_seen;    // the functions a nearer class declared
     std::set<std::string> m_classes; // the classes walked, against loops
-    // While a specialisation's template is walked: its parameters' arguments.
+    // While a specialisation's template is walked: its parameters' arguments, the
+    // template's definition and the specialisation as a type is spelled, which names
+    // what the template declares inside ("std::basic_streambuf<char>::char_type").
     std::map<std::string, std::string> m_arguments;
+    CXCursor m_pattern{};
+    std::string m_strSpecialization;
 };
 
 // The scope a declaration is in, "a::b::" or empty for the global one; inline and
@@ -89,6 +94,8 @@ std::string CParser::ScopeOf(CXCursor decl) const
          parent = m_lib.clang_getCursorSemanticParent(parent))
     {
         const CXCursorKind nKind = m_lib.clang_getCursorKind(parent);
+        if (!m_strSpecialization.empty() && m_lib.clang_equalCursors(parent, m_pattern))
+            return m_strSpecialization + "::" + strScope;
         if (nKind == CXCursor_Namespace && (m_lib.clang_Cursor_isInlineNamespace(parent) ||
                                             m_lib.clang_Cursor_isAnonymous(parent)))
             continue;
@@ -115,6 +122,11 @@ std::string CParser::Qualified(CXType type) const
     const CXCursor decl = m_lib.clang_getTypeDeclaration(type);
     if (m_lib.clang_Cursor_isNull(decl) || m_lib.clang_getCursorKind(decl) == CXCursor_NoDeclFound)
         return strWritten;
+    // The template walked, named inside itself ("basic_streambuf<_CharT, _Traits>").
+    if (!m_strSpecialization.empty() &&
+        (m_lib.clang_equalCursors(decl, m_pattern) ||
+         m_lib.clang_equalCursors(m_lib.clang_getCursorDefinition(decl), m_pattern)))
+        return m_strSpecialization;
     const std::string strScope = ScopeOf(decl);
     const std::string strName = m_lib.Text(m_lib.clang_getCursorSpelling(decl));
     if (strName.empty() || strWritten.starts_with("::"))
@@ -157,7 +169,28 @@ std::string CParser::Arguments(CXType type, std::string strWritten) const
 std::string CParser::Spell(CXType type) const
 {
     const CSpelled spelled = SpellParts(type);
-    return spelled.m_strHead + spelled.m_strTail;
+    std::string strSpelled = spelled.m_strHead + spelled.m_strTail;
+    // A parameter of the template walked that is still named (inside a type libclang
+    // leaves dependent): its argument, word for word.
+    for (const auto& [strParameter, strArgument] : m_arguments)
+    {
+        const auto isNameChar = [](char c)
+        {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '_' || c == ':';
+        };
+        for (std::size_t nAt = strSpelled.find(strParameter); nAt != std::string::npos;
+             nAt = strSpelled.find(strParameter, nAt + 1))
+        {
+            const std::size_t nEnd = nAt + strParameter.size();
+            if ((nAt > 0 && isNameChar(strSpelled[nAt - 1])) ||
+                (nEnd < strSpelled.size() && isNameChar(strSpelled[nEnd])))
+                continue;
+            strSpelled.replace(nAt, strParameter.size(), strArgument);
+            nAt += strArgument.size() - 1;
+        }
+    }
+    return strSpelled;
 }
 
 // A type as a declarator around an absent name: the part before the name and the
@@ -280,6 +313,21 @@ std::string CParser::DefaultArgument(CXCursor parameter) const
         }
         if (!strDefault.empty() && isWordChar(strDefault.back()) && isWordChar(strToken.front()))
             strDefault += ' ';
+        // A name the base's namespace let it write short gets that namespace back, as
+        // the class may be declared elsewhere ("ios_base::in" is std::ios_base::in);
+        // a member of a class the derived class inherits is found as it is.
+        const bool bQualified =
+            strDefault.ends_with("::") || strDefault.ends_with('.') || strDefault.ends_with("->");
+        if (!bQualified && m_lib.clang_getTokenKind(pTokens[n]) == CXToken_Identifier)
+        {
+            const CXCursor referenced = m_lib.clang_getCursorReferenced(
+                m_lib.clang_getCursor(tu, m_lib.clang_getTokenLocation(tu, pTokens[n])));
+            const CXCursor parent = m_lib.clang_getCursorSemanticParent(referenced);
+            if (!m_lib.clang_Cursor_isNull(referenced) && !m_lib.clang_Cursor_isNull(parent) &&
+                m_lib.clang_getCursorKind(parent) == CXCursor_Namespace &&
+                m_lib.Text(m_lib.clang_getCursorSpelling(referenced)) == strToken)
+                strDefault += ScopeOf(referenced);
+        }
         strDefault += strToken;
     }
     if (pTokens)
@@ -291,10 +339,22 @@ std::string CParser::DefaultArgument(CXCursor parameter) const
 // has none of its own, its template's stand for them.
 CXCursor CParser::MembersOf(CXCursor cls) const
 {
-    const CXCursor pattern = m_lib.clang_getSpecializedCursorTemplate(cls);
+    const CXCursor pattern = TemplateDefinitionOf(cls);
     if (!m_lib.clang_Cursor_isNull(pattern) && pattern.kind == CXCursor_ClassTemplate)
         return pattern;
     return cls;
+}
+
+// The template a specialisation is made from, at its definition: the declaration
+// libclang names may be a forward one (<iosfwd>'s basic_streambuf), which has no
+// members.
+CXCursor CParser::TemplateDefinitionOf(CXCursor cls) const
+{
+    const CXCursor pattern = m_lib.clang_getSpecializedCursorTemplate(cls);
+    if (m_lib.clang_Cursor_isNull(pattern))
+        return pattern;
+    const CXCursor definition = m_lib.clang_getCursorDefinition(pattern);
+    return m_lib.clang_Cursor_isNull(definition) ? pattern : definition;
 }
 
 namespace
@@ -631,8 +691,10 @@ void CParser::Collect(CXCursor cls, std::vector<CVirtualFunction>& functions)
     // A specialisation made from a template has no members of its own to visit: its
     // template's are walked, its parameters standing for the arguments.
     std::map<std::string, std::string> outerArguments = m_arguments;
+    const CXCursor outerPattern = m_pattern;
+    const std::string strOuterSpecialization = m_strSpecialization;
     CXCursor members = cls;
-    const CXCursor pattern = m_lib.clang_getSpecializedCursorTemplate(cls);
+    const CXCursor pattern = TemplateDefinitionOf(cls);
     if (!m_lib.clang_Cursor_isNull(pattern) && pattern.kind == CXCursor_ClassTemplate)
     {
         std::vector<CXCursor> parameterCursors;
@@ -657,6 +719,8 @@ void CParser::Collect(CXCursor cls, std::vector<CVirtualFunction>& functions)
                 arguments[m_lib.Text(m_lib.clang_getCursorSpelling(parameterCursors[n]))] =
                     Spell(argument);
         }
+        m_strSpecialization = Spell(type);
+        m_pattern = pattern;
         m_arguments = std::move(arguments);
         members = pattern;
     }
@@ -766,6 +830,8 @@ void CParser::Collect(CXCursor cls, std::vector<CVirtualFunction>& functions)
     for (CXCursor base : walk.m_bases)
         Collect(base, functions);
     m_arguments = std::move(outerArguments);
+    m_pattern = outerPattern;
+    m_strSpecialization = strOuterSpecialization;
 }
 
 CVirtualsResult CParser::Run(const CVirtualsQuery& query)

@@ -164,6 +164,7 @@ rows=(
     "mutex_sink|sinks::base_sink<std::mutex>|sinks/mutex_sink|"
     "MyModel|QAbstractListModel|src/mymodel|qt"
     "Category|std::error_category|src/category|"
+    "Buffer|std::streambuf|src/buffer|"
 )
 n=0
 for body in empty call-base; do
@@ -196,7 +197,8 @@ done
 # Without --override the special members come from the base all the same: a base that
 # cannot be copied, one without a default constructor, one whose destructor is not
 # virtual (no override on the class's).
-for row in "NamedY|Named" "OwnerY|Owner" "PlainY|Plain" "CategoryY|std::error_category"; do
+for row in "NamedY|Named" "OwnerY|Owner" "PlainY|Plain" "CategoryY|std::error_category" \
+    "MapY|std::map<int, int>"; do
     IFS='|' read -r name base <<<"$row"
     stem=src/$(echo "$name" | tr 'A-Z' 'a-z')
     "$gen" -c "$name" -b "$base" -f "$stem" -y >"$work/out" 2>"$work/err" ||

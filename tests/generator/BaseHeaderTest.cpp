@@ -156,7 +156,8 @@ TEST(BaseHeader, FoundByItsDefinitionAndInTheDatabasesFolders)
     Touch(dir / "p/src/pattern_formatter.h",
           "class flag_formatter;\nclass SPDLOG_API custom_flag_formatter : public "
           "flag_formatter {\n};\n");
-    Touch(dir / "p/src/forward.h", "class Declared;\nstruct Used;\nclass Declared *p;\n");
+    Touch(dir / "p/src/forward.h", "class Declared;\nstruct Used;\nclass Declared *p;\n"
+                                   "namespace db { using Alias = FilterPolicy; }\n");
     CBaseHeaderSearch search;
     search.m_strProjectFolder = dir / "p";
     search.m_strHeaderFolder = dir / "p/src";
@@ -171,6 +172,7 @@ TEST(BaseHeader, FoundByItsDefinitionAndInTheDatabasesFolders)
         {"Declared", ""},
         {"Used", ""},
         {"Filter", ""},
+        {"db::Alias", "\"forward.h\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FindBaseHeader(c.szBase, search).m_strInclude, c.szInclude) << c.szBase;

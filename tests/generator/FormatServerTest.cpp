@@ -145,6 +145,12 @@ TEST(FormatServer, AnswersAsTheClangFormatProgram)
                     << pName << pFile << " text of " << strText.size() << " bytes";
             }
     }
+    // A path from the working folder, which has changed since halvern-format started.
+    const fs::path before = fs::current_path();
+    fs::current_path(dir / "google");
+    const CFormatJob relative{texts[1], "./sub/../a.h"};
+    EXPECT_EQ(Outcome(server, relative), Outcome(program, relative));
+    fs::current_path(before);
 #endif
 }
 
