@@ -1205,6 +1205,8 @@ bool HasProject(const CCMakeFile& file)
 
 std::string CCMakeRefusal::Describe() const
 {
+    if (m_strFile.empty())
+        return m_strReason;
     return m_strFile + ":" + std::to_string(m_nLine) + ": " + m_strReason;
 }
 
@@ -1458,6 +1460,38 @@ ReplyPlan PlanFromReply(const CReplyTarget& reply, const CCMakeScript& chainScri
 
 } // namespace
 
+namespace
+{
+
+// What a refusal adds when the project's CMakeLists.txt lies above the style's folder,
+// which a run edits nothing above: where it is, and how the run reaches it. Empty when
+// no CMakeLists.txt is there (it is only looked for, not read).
+std::string ListsAboveTheStyle(const std::string& strTopFolder)
+{
+    if (strTopFolder.empty())
+        return {};
+    for (std::string strFolder(DirectoryOf(strTopFolder)); !strFolder.empty();
+         strFolder = std::string(DirectoryOf(strFolder)))
+    {
+        struct stat st;
+        const std::string strLists = ListsIn(strFolder);
+        if (lstat(strLists.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        {
+            const std::string strShown = ShownPath(strLists);
+            const std::string strShownFolder(DirectoryOf(strShown));
+            return "; " + strShown + " is above the style file's folder " +
+                   ShownPath(strTopFolder) +
+                   ", and a run edits no file above it: a .halvern-style in " +
+                   (strShownFolder.empty() ? std::string(".") : strShownFolder) + " lets it";
+        }
+        if (strFolder == "/")
+            break;
+    }
+    return {};
+}
+
+} // namespace
+
 bool PlanCMakeEdit(std::string_view strTarget, const std::vector<std::string>& strFiles,
                    const std::string& strTopFolder, CCMakeEdit& edit, CCMakeRefusal& refusal,
                    bool bAskForReply)
@@ -1520,11 +1554,12 @@ bool PlanCMakeEdit(std::string_view strTarget, const std::vector<std::string>& s
     }
     if (chain.empty())
     {
-        refusal.m_strFile = ShownPath(ListsIn(std::string(DirectoryOf(fullPaths.front()))));
-        refusal.m_nLine = 1;
+        // No file to name: none was found where the run may edit one.
+        refusal.m_strFile.clear();
         refusal.m_strReason =
-            "no CMakeLists.txt in the new files' folder or above it defines target " +
-            std::string(strTarget);
+            "no CMakeLists.txt in the new files' folder or above it, up to the style file's "
+            "folder, to add them to target " +
+            std::string(strTarget) + ListsAboveTheStyle(strTopFolder);
         return false;
     }
     const std::string strLastSearched = chain.back().m_strPath;
@@ -1577,7 +1612,8 @@ bool PlanCMakeEdit(std::string_view strTarget, const std::vector<std::string>& s
     refusal.m_nLine = 1;
     refusal.m_strReason = "target " + std::string(strTarget) +
                           " is defined neither here nor in a CMakeLists.txt between here and the "
-                          "new files";
+                          "new files" +
+                          ListsAboveTheStyle(strTopFolder);
     return false;
 }
 
