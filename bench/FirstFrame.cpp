@@ -12,6 +12,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -54,26 +55,32 @@ std::string TitleOf(xcb_connection_t* pConnection, xcb_window_t window)
     return strTitle;
 }
 
-// True once the pixel at the window's centre is not black.
+// True once a pixel of the 16 by 16 a quarter of the way into the window is not black
+// (one pixel might be a black letter; the centre of a main window may be under the
+// box the program shows over it).
 bool IsDrawn(xcb_connection_t* pConnection, xcb_window_t window)
 {
     xcb_get_geometry_reply_t* pGeometry =
         xcb_get_geometry_reply(pConnection, xcb_get_geometry(pConnection, window), nullptr);
     if (!pGeometry)
         return false;
-    const int16_t x = static_cast<int16_t>(pGeometry->width / 2);
-    const int16_t y = static_cast<int16_t>(pGeometry->height / 2);
+    const int16_t x = static_cast<int16_t>(std::max(0, pGeometry->width / 4 - 8));
+    const int16_t y = static_cast<int16_t>(std::max(0, pGeometry->height / 4 - 8));
+    const uint16_t nWidth = std::min<uint16_t>(16, pGeometry->width);
+    const uint16_t nHeight = std::min<uint16_t>(16, pGeometry->height);
     std::free(pGeometry);
     xcb_get_image_reply_t* pImage = xcb_get_image_reply(
-        pConnection, xcb_get_image(pConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, x, y, 1, 1, ~0u),
+        pConnection,
+        xcb_get_image(pConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, x, y, nWidth, nHeight, ~0u),
         nullptr);
     if (!pImage)
         return false;
     const uint8_t* pData = xcb_get_image_data(pImage);
     const int nLength = xcb_get_image_data_length(pImage);
     bool bDrawn = false;
-    for (int i = 0; i < nLength && i < 3; ++i)
-        bDrawn = bDrawn || pData[i] != 0;
+    // Four bytes a pixel (the fourth unused): any colour byte not 0.
+    for (int i = 0; i < nLength; ++i)
+        bDrawn = bDrawn || (i % 4 != 3 && pData[i] != 0);
     std::free(pImage);
     return bDrawn;
 }

@@ -921,7 +921,8 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                 }
                 if (bLeftBehind)
                     RecoverSealedCommits(targets);
-                if (files.m_cmake)
+                // Planned again where a CMake file it read has changed since.
+                if (files.m_cmake && !CMakePlanHolds(*files.m_cmake))
                 {
                     if (!PlanCMakeFiles(files, style, host))
                     {

@@ -1770,8 +1770,10 @@ TEST_F(CliTest, ACommittedLinkChangesNothingOutsideTheProject)
          {},
          {"-c", "Circle", "-f", "clone/circle", "--add-to", "geo"},
          1,
-         "clone/CMakeLists.txt:1: no CMakeLists.txt in the new files' folder or above it "
-         "defines target geo\nNothing was written.\n"},
+         "no CMakeLists.txt in the new files' folder or above it, up to the style file's "
+         "folder, to add them to target geo; CMakeLists.txt is above the style file's folder "
+         "clone, and a run edits no file above it: a .halvern-style in . lets it\nNothing was "
+         "written.\n"},
         {"a build folder linked to the folder above",
          "",
          {{"build", ".."}},

@@ -17,7 +17,6 @@
 #include "framework/QuitSignals.h"
 #include "framework/ResourceArt.h"
 #include "framework/ResourceText.h"
-#include "framework/platform/WindowSystem.h"
 #include "resources/ResourceIds.h"
 #include "support/Path.h"
 
@@ -149,9 +148,7 @@ bool CTolvaneApp::InitInstance()
     // 7. The stored rectangle, as it is.
     RestoreWindowRect();
 
-    // 8. The window. The window manager is asked first for the frame it will draw,
-    // so that the About box can be centred on that frame before it is drawn.
-    const bool bFrameKnown = AskFrameExtents(m_pMainFrame.get());
+    // 8. The window.
     m_pMainFrame->show();
     // The Preview window, when it was open at the last exit, where it was then.
     if (HasWindowRect(Settings(), kPreviewKey))
@@ -164,10 +161,8 @@ bool CTolvaneApp::InitInstance()
     OfferRecovery();
 
     // 9. The About box, before the program takes input, centred on the main window's
-    // frame, and shown with the window rather than after it. Where the window manager
-    // did not tell the frame's widths, the box waits until it has framed the window.
-    if (!bFrameKnown)
-        WaitUntilExposed(*m_pMainFrame);
+    // frame: the window manager frames the window before it shows it.
+    WaitUntilExposed(*m_pMainFrame);
     if (!m_bQuitting)
         OnAppAbout();
     return true;

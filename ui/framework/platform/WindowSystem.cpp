@@ -68,8 +68,3 @@ bool CanPlaceWindows()
 {
     return CurrentWindowSystem().PlacesWindows();
 }
-
-bool AskFrameExtents(QWidget* pWindow)
-{
-    return pWindow && CurrentWindowSystem().AskFrameExtents(pWindow);
-}

@@ -56,12 +56,6 @@ public:
     // events that tell it; nullopt when the window system does not tell.
     virtual std::optional<CWindowManagerState> WindowManagerState(const QWidget* pWindow) = 0;
 
-    // Asks the window manager for the widths of the frame it will draw around the
-    // top-level window pWindow, not yet shown, and waits a moment for the answer, so
-    // that the window's frame geometry is right from its first showing, before the
-    // window manager has framed it. False where the window manager does not tell.
-    virtual bool AskFrameExtents(QWidget*) { return false; }
-
     // Whether a program's top-level windows go where it moves them. Where they do
     // not (Wayland: the compositor places every window), a stored position cannot be
     // applied, and what the program reads back is not where the window is.
@@ -77,4 +71,3 @@ void SetWindowOwner(QWidget* pWindow, QWidget* pOwner);
 std::optional<CLockKeys> QueryLockKeys(const QKeyEvent* pKey = nullptr);
 std::optional<CWindowManagerState> QueryWindowManagerState(const QWidget* pWindow);
 bool CanPlaceWindows();
-bool AskFrameExtents(QWidget* pWindow);

@@ -1,8 +1,6 @@
 #include "X11WindowSystem.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QThread>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -12,17 +10,12 @@
 #include <xcb/xkb.h>
 #undef explicit
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace
 {
-
-// How long a window manager that says it answers a request for frame widths is
-// waited for.
-constexpr int kFrameExtentsWaitMs = 200;
 
 // Whether the named indicator is on; nullopt when the server has no such indicator
 // or does not answer.
@@ -68,7 +61,6 @@ public:
     void SetWindowOwner(QWidget* pWindow, QWidget* pOwner) override;
     std::optional<CLockKeys> LockKeys(const QKeyEvent* pKey) override;
     std::optional<CWindowManagerState> WindowManagerState(const QWidget* pWindow) override;
-    bool AskFrameExtents(QWidget* pWindow) override;
     bool PlacesWindows() const override { return true; }
 };
 
@@ -170,59 +162,6 @@ std::optional<CWindowManagerState> CX11WindowSystem::WindowManagerState(const QW
         std::free(pReply);
     }
     return state;
-}
-
-// The EWMH request: the window manager sets _NET_FRAME_EXTENTS on the window, which Qt
-// reads for its frame margins.
-bool CX11WindowSystem::AskFrameExtents(QWidget* pWindow)
-{
-    xcb_connection_t* pConnection = X11Connection();
-    if (!pConnection || !pWindow->isWindow())
-        return false;
-    static const char* const s_names[] = {"_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS",
-                                          "_NET_FRAME_EXTENTS"};
-    static CAtoms s_atoms(s_names);
-    const xcb_atom_t* pAtoms = s_atoms.For(pConnection);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(pConnection)).data->root;
-    bool bSupported = false;
-    if (xcb_get_property_reply_t* pReply = xcb_get_property_reply(
-            pConnection, xcb_get_property(pConnection, 0, root, pAtoms[0], XCB_ATOM_ATOM, 0, 4096),
-            nullptr))
-    {
-        const auto* pSupported = static_cast<const xcb_atom_t*>(xcb_get_property_value(pReply));
-        const int nCount = pReply->format == 32 ? xcb_get_property_value_length(pReply) / 4 : 0;
-        bSupported = std::find(pSupported, pSupported + nCount, pAtoms[1]) != pSupported + nCount;
-        std::free(pReply);
-    }
-    if (!bSupported)
-        return false;
-
-    const auto window = static_cast<xcb_window_t>(pWindow->winId());
-    xcb_client_message_event_t request = {};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = window;
-    request.type = pAtoms[1];
-    xcb_send_event(pConnection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&request));
-    xcb_flush(pConnection);
-    // The answer is a property on the window, set after one trip to the window manager.
-    QElapsedTimer waited;
-    waited.start();
-    do
-    {
-        xcb_get_property_reply_t* pReply = xcb_get_property_reply(
-            pConnection,
-            xcb_get_property(pConnection, 0, window, pAtoms[2], XCB_ATOM_CARDINAL, 0, 4), nullptr);
-        const bool bSet =
-            pReply && pReply->format == 32 && xcb_get_property_value_length(pReply) == 16;
-        std::free(pReply);
-        if (bSet)
-            return true;
-        QThread::usleep(500);
-    } while (waited.elapsed() < kFrameExtentsWaitMs);
-    return false;
 }
 
 } // namespace
