@@ -1,12 +1,15 @@
 #include "BackgroundFormatter.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
 
 // How many texts' outcomes are kept: those of the last few refreshes of a window.
 constexpr std::size_t kKept = 64;
+// A text that takes longer than this is given up when newer texts of its queue come.
+constexpr auto kSlowJob = std::chrono::milliseconds(250);
 
 // A job's outcome holds while its text, its path, the style files it finds and the
 // clang-format program that would format it stay (a failure because there was none
@@ -61,6 +64,15 @@ void CBackgroundFormatter::Submit(int nQueue, std::vector<CFormatJob> jobs,
         std::lock_guard lock(m_mutex);
         std::erase_if(m_queued, [nQueue](const CBatch& batch) { return batch.m_nQueue == nQueue; });
         m_queued.push_back({nQueue, std::move(jobs), std::move(onDone)});
+        // A slow text of the same queue is given up for the newer ones: a style that
+        // makes clang-format take seconds must not keep the window seconds behind.
+        // Fast ones run to their end, which costs less than starting a formatter anew.
+        if (m_nRunning == nQueue && m_bJobRunning && !m_bInterrupted &&
+            std::chrono::steady_clock::now() - m_jobSince > kSlowJob)
+        {
+            m_bInterrupted = true;
+            m_pFormatter->Interrupt();
+        }
     }
     m_wake.notify_all();
 }
@@ -102,6 +114,7 @@ void CBackgroundFormatter::Work()
             m_nRunning = batch.m_nQueue;
             m_onRunningDone = std::move(batch.m_onDone);
         }
+        bool bInterrupted = false;
         for (const CFormatJob& job : batch.m_jobs)
         {
             if (const std::optional<COutcome> known = Known(job))
@@ -110,29 +123,44 @@ void CBackgroundFormatter::Work()
                     break;
                 continue;
             }
+            {
+                std::lock_guard lock(m_mutex);
+                m_jobSince = std::chrono::steady_clock::now();
+                m_bJobRunning = true;
+            }
+            std::optional<COutcome> outcome;
             try
             {
-                Keep(job, std::move(m_pFormatter->Format({job}).front()));
+                outcome = std::move(m_pFormatter->Format({job}).front());
             }
             catch (const CFormatFailure& failure)
             {
-                Keep(job, failure);
-                break;
+                outcome = failure;
             }
             catch (const std::bad_alloc&)
             {
-                Keep(job,
-                     CFormatFailure(job.m_strPath, "there was not enough memory to format it"));
-                break;
+                outcome = CFormatFailure(job.m_strPath, "there was not enough memory to format it");
             }
-            std::lock_guard lock(m_mutex);
-            if (m_bStop)
-                return;
+            {
+                std::lock_guard lock(m_mutex);
+                m_bJobRunning = false;
+                if (m_bStop)
+                    return;
+                // What an interruption ended says nothing of the text.
+                bInterrupted = std::exchange(m_bInterrupted, false);
+            }
+            if (bInterrupted)
+                break;
+            const bool bFailed = std::holds_alternative<CFormatFailure>(*outcome);
+            Keep(job, std::move(*outcome));
+            if (bFailed)
+                break;
         }
         std::lock_guard lock(m_mutex);
         m_nRunning.reset();
+        // Jobs given up for newer ones are not done: their onDone is not called.
         // Called under the lock, so that Forget, once it returns, can count on no call.
-        if (m_onRunningDone)
+        if (m_onRunningDone && !bInterrupted)
             m_onRunningDone();
         m_onRunningDone = nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include "CodeFormatter.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -20,7 +21,8 @@
 // known at once.
 //
 // Work comes in queues of jobs: a queue's jobs given again replace those of the same
-// queue that have not started. The jobs of a queue are formatted in order and stop at
+// queue that have not started, and interrupt one of its texts that has taken long
+// (CCodeFormatter::Interrupt). The jobs of a queue are formatted in order and stop at
 // the first that fails (what comes after it is not needed: a run shows that failure).
 class CBackgroundFormatter
 {
@@ -57,6 +59,11 @@ private:
     // The queue of the jobs being formatted, and their onDone.
     std::optional<int> m_nRunning;
     std::function<void()> m_onRunningDone;
+    // A text is with the formatter, since when, and whether newer jobs of its queue
+    // have interrupted it.
+    bool m_bJobRunning = false;
+    std::chrono::steady_clock::time_point m_jobSince;
+    bool m_bInterrupted = false;
     bool m_bStop = false;
     // What came of each text, and the order they came in, the oldest dropped first.
     std::map<std::string, COutcome> m_known;

@@ -112,7 +112,7 @@ std::size_t SetItemsEnd(const CCMakeCommand& command)
 
 } // namespace
 
-bool CCMakeScript::AddLists(const std::string& strPath, std::unique_ptr<const std::string> pText,
+bool CCMakeScript::AddLists(const std::string& strPath, std::unique_ptr<std::string> pText,
                             CCMakeFile file, const CFileStamp& stamp, CScriptError& error)
 {
     m_open.clear();
@@ -171,7 +171,7 @@ bool CCMakeScript::AddFile(const std::string& strDirectory, int nDepth, CScriptE
         added.m_strPath = strInclude;
         added.m_strFolder = std::string(DirectoryOf(strInclude));
         added.m_strDirectory = strDirectory;
-        added.m_pText = std::make_unique<const std::string>(std::move(strBytes));
+        added.m_pText = std::make_unique<std::string>(std::move(strBytes));
         added.m_strText = *added.m_pText;
         added.m_stamp = included;
         CCMakeSyntaxError syntax;

@@ -23,7 +23,7 @@ struct CScriptFile
     std::string m_strPath;      // absolute
     std::string m_strFolder;    // its folder: CMAKE_CURRENT_LIST_DIR
     std::string m_strDirectory; // the source directory it runs in: CMAKE_CURRENT_SOURCE_DIR
-    std::unique_ptr<const std::string> m_pText; // where m_file's values point
+    std::unique_ptr<std::string> m_pText; // where m_file's values point
     std::string_view m_strText;
     CFileStamp m_stamp;
     CCMakeFile m_file;
@@ -84,13 +84,16 @@ public:
     // Adds the CMakeLists.txt strPath (absolute) of its folder's source directory,
     // its text pText as read into file, after those of the folders above it. False
     // with the error when a file it includes is no CMake text.
-    bool AddLists(const std::string& strPath, std::unique_ptr<const std::string> pText,
-                  CCMakeFile file, const CFileStamp& stamp, CScriptError& error);
+    bool AddLists(const std::string& strPath, std::unique_ptr<std::string> pText, CCMakeFile file,
+                  const CFileStamp& stamp, CScriptError& error);
 
     const std::deque<CScriptFile>& Files() const { return m_files; }
     const std::vector<CScriptStep>& Steps() const { return m_steps; }
     const CScriptStep& Step(std::size_t n) const { return m_steps[n]; }
     const CScriptFile& FileOf(std::size_t nStep) const { return m_files[m_steps[nStep].m_nFile]; }
+
+    // The text of file nFile, taken out: the script is not used after it.
+    std::string TakeText(std::size_t nFile) { return std::move(*m_files[nFile].m_pText); }
 
     // The writes of a variable that step nStep sees, in run order: those before it in
     // its own source directory or in one above (each directory has its own scope).

@@ -67,12 +67,14 @@ bool IsSourceGroupWord(std::string_view str)
 // The paths a reader gets from a source argument: absolute, "." and empty steps
 // left out and ".." climbing, without asking the file system (which is asked only
 // where two paths seem to name the same file, see SameFile).
-// Plain: no empty, "." or ".." step, as most listed paths are.
+// Plain: no empty, "." or ".." step, as most listed paths are, and no ';'.
 bool IsPlainPath(std::string_view strValue)
 {
     bool bPlain = !strValue.empty() && strValue.back() != '/';
     for (std::size_t n = 0; bPlain && n < strValue.size(); ++n)
-        if (strValue[n] == '.' && (n == 0 || strValue[n - 1] == '/'))
+        if (strValue[n] == ';')
+            bPlain = false;
+        else if (strValue[n] == '.' && (n == 0 || strValue[n - 1] == '/'))
             bPlain =
                 !(n + 1 == strValue.size() || strValue[n + 1] == '/' ||
                   (strValue[n + 1] == '.' && (n + 2 == strValue.size() || strValue[n + 2] == '/')));
@@ -151,9 +153,10 @@ std::size_t CommonFolder(std::string_view a, std::string_view b)
 bool IsHeaderPath(std::string_view strPath)
 {
     const std::size_t nDot = strPath.rfind('.');
-    const std::size_t nSlash = strPath.rfind('/');
-    if (nDot == std::string_view::npos || (nSlash != std::string_view::npos && nDot < nSlash) ||
-        strPath.size() - nDot > 4)
+    // Each header extension starts with h or i and has at most three letters.
+    if (nDot == std::string_view::npos || strPath.size() - nDot > 4 || strPath.size() == nDot + 1 ||
+        (LowerAscii(strPath[nDot + 1]) != 'h' && LowerAscii(strPath[nDot + 1]) != 'i') ||
+        strPath.find('/', nDot) != std::string_view::npos)
         return false;
     const auto is = [&](const char* sz)
     {
@@ -337,12 +340,13 @@ private:
     std::vector<CSourceList> m_lists;
     std::vector<CGlob> m_globs;
     std::vector<CUnknownList> m_unknown;
-    std::vector<std::string> m_expanding;       // the variables being expanded, against cycles
-    std::vector<bool> m_listedFiles;            // for each new file: a list names it
-    std::string m_strPath;                      // a buffer for the path of each item
-    std::string m_strRelativeBase;              // the folder m_relative is relative to
-    std::vector<std::string> m_relative;        // the new files relative to it
-    std::vector<std::string> m_relativeFolders; // and their folders
+    std::vector<std::string> m_expanding;         // the variables being expanded, against cycles
+    std::vector<bool> m_listedFiles;              // for each new file: a list names it
+    std::string m_strPath;                        // a buffer for the path of each item
+    const std::string* m_pRelativeBase = nullptr; // the folder m_relative is relative to
+    bool m_bRelative = false;                     // the new files are below it
+    std::vector<std::string> m_relative;          // the new files relative to it
+    std::vector<std::string> m_relativeFolders;   // and their folders
     CScriptRefusal m_refusal;
 };
 
@@ -457,6 +461,11 @@ void CTargetLists::AddList(std::size_t nStep, std::size_t nFirst, std::size_t nE
             ++list.m_nVariableItems;
             continue;
         }
+        list.m_items.push_back(i);
+        // A plain relative path (no ';' in it either) the quick way.
+        if (arg.m_nKind != CMakeArgumentKind::Bracket && !arg.m_bVariable &&
+            NoteRelative(list, strValue, strBase))
+            continue;
         if (arg.m_nKind != CMakeArgumentKind::Bracket)
             for (std::size_t n = strValue.find(';'); n != std::string::npos;
                  n = strValue.find(';', n + 1))
@@ -465,10 +474,6 @@ void CTargetLists::AddList(std::size_t nStep, std::size_t nFirst, std::size_t nE
                     poison(arg.m_nLine, "its sources hold a list (" + std::string(strValue) + ")");
                     break;
                 }
-        list.m_items.push_back(i);
-        if (arg.m_nKind != CMakeArgumentKind::Bracket && !arg.m_bVariable &&
-            NoteRelative(list, strValue, strBase))
-            continue;
         std::string& strPath = m_strPath;
         if (arg.m_nKind == CMakeArgumentKind::Bracket || !arg.m_bVariable)
             LexicalPathInto(strValue, strBase, strPath);
@@ -506,40 +511,50 @@ bool CTargetLists::NoteRelative(CSourceList& list, std::string_view strValue,
 {
     if (strValue.starts_with('/') || !IsPlainPath(strValue))
         return false;
-    if (m_strRelativeBase != strBase || m_relative.empty())
+    // The bases are the directories' own strings, told apart by their address.
+    if (m_pRelativeBase != &strBase)
     {
-        m_strRelativeBase = strBase;
+        m_pRelativeBase = &strBase;
         m_relative.clear();
         m_relativeFolders.clear();
         const std::string strPrefix = strBase == "/" ? "/" : strBase + "/";
-        for (const std::string& strPath : m_paths)
+        m_bRelative =
+            std::all_of(m_paths.begin(), m_paths.end(),
+                        [&](const std::string& strPath) { return strPath.starts_with(strPrefix); });
+        for (const std::string& strPath : m_bRelative ? m_paths : std::vector<std::string>())
         {
-            if (!strPath.starts_with(strPrefix))
-                return false;
             m_relative.push_back(strPath.substr(strPrefix.size()));
             const std::size_t nSlash = m_relative.back().rfind('/');
             m_relativeFolders.push_back(
                 nSlash == std::string::npos ? std::string() : m_relative.back().substr(0, nSlash));
         }
     }
+    if (!m_bRelative)
+        return false;
     if (!list.m_bHeaders || !list.m_bSources)
         (IsHeaderPath(strValue) ? list.m_bHeaders : list.m_bSources) = true;
     const std::size_t nSlash = strValue.rfind('/');
     const std::string_view strFolder =
         nSlash == std::string_view::npos ? std::string_view() : strValue.substr(0, nSlash);
+    bool bSame = false;
+    std::size_t nCommon = 0;
     for (std::size_t n = 0; n < m_paths.size(); ++n)
     {
         const std::string& strRelative = m_relative[n];
-        if (!m_listedFiles[n] && strValue == strRelative)
+        if (!m_listedFiles[n] && strValue.size() == strRelative.size() && strValue == strRelative)
             m_listedFiles[n] = true;
-        const std::string_view strNewFolder = m_relativeFolders[n];
-        // In the bytes of the absolute folders, as the other items count them.
-        const bool bSame = strFolder == strNewFolder;
-        std::size_t nCommon = strBase.size();
-        if (bSame)
-            nCommon += strFolder.empty() ? 0 : strFolder.size() + 1;
-        else if (const std::size_t nAlike = CommonFolder(strFolder, strNewFolder); nAlike > 0)
-            nCommon += nAlike + 1;
+        // In the bytes of the absolute folders, as the other items count them; once
+        // for new files in one folder.
+        if (n == 0 || m_relativeFolders[n] != m_relativeFolders[n - 1])
+        {
+            const std::string_view strNewFolder = m_relativeFolders[n];
+            bSame = strFolder.size() == strNewFolder.size() && strFolder == strNewFolder;
+            nCommon = strBase.size();
+            if (bSame)
+                nCommon += strFolder.empty() ? 0 : strFolder.size() + 1;
+            else if (const std::size_t nAlike = CommonFolder(strFolder, strNewFolder); nAlike > 0)
+                nCommon += nAlike + 1;
+        }
         CSourceList::CNearest& nearest = list.m_nearest[n];
         if (!nearest.m_bFound ||
             std::make_pair(bSame, nCommon) >= std::make_pair(nearest.m_bSame, nearest.m_nCommon))
@@ -804,13 +819,6 @@ std::string IndentOf(std::string_view strText, std::size_t nPos)
     return std::string(strText.substr(nStart, std::min(nEnd, strText.size()) - nStart));
 }
 
-bool LeadsItsLine(std::string_view strText, const CCMakeArgument& arg)
-{
-    const std::size_t nStart = LineStart(strText, arg.m_nBegin);
-    return strText.substr(nStart, arg.m_nBegin - nStart).find_first_not_of(" \t") ==
-           std::string_view::npos;
-}
-
 // Where text after a piece ending at nEnd goes so that it follows the piece's line:
 // after a comment that ends the line, else right after the piece.
 std::size_t AfterOnLine(std::string_view strText, const CCMakeFile& file, std::size_t nEnd)
@@ -859,9 +867,12 @@ void CTargetLists::Insert(const CSourceList& list, const CCMakeArgument* pAfter,
     std::vector<const CCMakeArgument*> sources;
     for (std::size_t n : list.m_items)
         sources.push_back(&command.m_args[n]);
+    // Each on a line of its own: on a later line than the argument before it, as the
+    // reader counted them.
     bool bOwnLines = true;
-    for (const CCMakeArgument* pArg : sources)
-        bOwnLines = bOwnLines && LeadsItsLine(strText, *pArg);
+    for (std::size_t n : list.m_items)
+        bOwnLines = bOwnLines && command.m_args[n].m_nLine >
+                                     (n == 0 ? command.m_nLine : command.m_args[n - 1].m_nLine);
     // The orders a sorted list is found in: by bytes, by letters in either case, and
     // by bytes with '_' first (so that "block_builder.h" comes before "block.cc").
     const auto compare = [](int nOrder, std::string_view a, std::string_view b)
@@ -892,7 +903,9 @@ void CTargetLists::Insert(const CSourceList& list, const CCMakeArgument* pAfter,
         {
             bool bHolds = true;
             for (std::size_t n = 1; bHolds && n < sources.size(); ++n)
-                bHolds = !compare(nTry, sources[n]->m_strValue, sources[n - 1]->m_strValue);
+                bHolds = nTry == 0
+                             ? sources[n - 1]->m_strValue <= sources[n]->m_strValue
+                             : !compare(nTry, sources[n]->m_strValue, sources[n - 1]->m_strValue);
             if (bHolds)
                 nOrder = nTry;
         }
@@ -1049,9 +1062,11 @@ SourceListResult CTargetLists::Run(CScriptEdit& result, CScriptRefusal& refusal)
     result.m_nFile = m_script.Step(nFirstConsumer).m_nFile;
     edit.m_nLine = Command(nFirstConsumer).m_nLine;
     edit.m_nDefinitionLine = m_definitions.empty() ? 0 : Command(m_definitions.front()).m_nLine;
-    edit.m_strText = m_script.FileOf(nFirstConsumer).m_strText;
     if (toAdd.empty())
+    {
+        edit.m_strText = m_script.FileOf(nFirstConsumer).m_strText;
         return SourceListResult::Edited;
+    }
 
     // The list of each file; both go into one file, the implementation file's.
     std::vector<std::size_t> chosen;
@@ -1215,7 +1230,7 @@ SourceListResult AddSourcesToTarget(std::string_view strText, std::string_view s
                                     const std::string& strFolder, CSourceListEdit& edit,
                                     std::size_t& nLine, std::string& strReason)
 {
-    auto pText = std::make_unique<const std::string>(strText);
+    auto pText = std::make_unique<std::string>(strText);
     CCMakeFile file;
     CCMakeSyntaxError error;
     if (!ReadCMakeFile(*pText, file, error))
@@ -1314,12 +1329,16 @@ bool BuildScript(std::vector<CChainLists>& chain, CCMakeScript& script, CCMakeRe
     return true;
 }
 
-void TakeEdit(const CCMakeScript& script, CScriptEdit& scriptEdit, CCMakeEdit& edit)
+// The plan's edit, with the text of the file it edits taken out of the script, which
+// is not used after it.
+void TakeEdit(CCMakeScript& script, CScriptEdit& scriptEdit, CCMakeEdit& edit)
 {
+    for (const CScriptFile& read : script.Files())
+        edit.m_read.emplace_back(read.m_strPath, read.m_stamp);
     const CScriptFile& file = script.Files()[scriptEdit.m_nFile];
     edit.m_strPath = file.m_strPath;
     edit.m_strShown = ShownPath(file.m_strPath);
-    edit.m_strOld = std::string(file.m_strText);
+    edit.m_strOld = script.TakeText(scriptEdit.m_nFile);
     edit.m_stamp = file.m_stamp;
     edit.m_edit = std::move(scriptEdit.m_edit);
 }
@@ -1347,7 +1366,7 @@ enum class ReplyPlan
 
 // CMake's own answer: the command that added the target's source nearest to the new
 // files, from the reply of a configured build folder, edited in its own directory.
-ReplyPlan PlanFromReply(const CReplyTarget& reply, const CCMakeScript& chainScript,
+ReplyPlan PlanFromReply(const CReplyTarget& reply, CCMakeScript& chainScript,
                         const std::string& strTop, std::string_view strTarget,
                         const std::vector<std::string>& paths, CCMakeEdit& edit,
                         CCMakeRefusal& refusal)
@@ -1412,7 +1431,7 @@ ReplyPlan PlanFromReply(const CReplyTarget& reply, const CCMakeScript& chainScri
         return ReplyPlan::Unused;
 
     // The directory's own script when it is not on the way up from the new files.
-    const CCMakeScript* pScript = &chainScript;
+    CCMakeScript* pScript = &chainScript;
     CCMakeScript ownScript(true, strTop);
     bool bOnChain = false;
     for (const CScriptFile& file : chainScript.Files())
@@ -1623,6 +1642,14 @@ bool CMakeFileUnchanged(const CCMakeEdit& edit)
     return FileStampOf(edit.m_strPath) == edit.m_stamp &&
            ReadFileStart(edit.m_strPath, kMaxListsBytes + 1, strBytes) == 0 &&
            strBytes == edit.m_strOld;
+}
+
+bool CMakePlanHolds(const CCMakeEdit& edit)
+{
+    for (const auto& [strPath, stamp] : edit.m_read)
+        if (FileStampOf(strPath) != stamp)
+            return false;
+    return CMakeFileUnchanged(edit);
 }
 
 std::string DescribeCMakeEdit(const CCMakeEdit& edit)

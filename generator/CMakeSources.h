@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Adding a run's new files to the source list of a CMake target: the list is found
@@ -68,6 +69,9 @@ struct CCMakeEdit
     std::string m_strOld; // its bytes when read
     CFileStamp m_stamp;   // its stamp when read
     CSourceListEdit m_edit;
+    // Every CMake file the plan read (the CMakeLists.txt files, the included ones),
+    // with its stamp then.
+    std::vector<std::pair<std::string, CFileStamp>> m_read;
 
     // True when the edit changes the file.
     bool Changes() const { return m_edit.m_strText != m_strOld; }
@@ -94,6 +98,10 @@ bool PlanCMakeEdit(std::string_view strTarget, const std::vector<std::string>& s
 
 // True when the CMakeLists.txt of a plan still holds what the plan read.
 bool CMakeFileUnchanged(const CCMakeEdit& edit);
+
+// True when every CMake file a plan read has its stamp of then, and the one it edits
+// its bytes: planned again, it would be the same plan.
+bool CMakePlanHolds(const CCMakeEdit& edit);
 
 // "CMakeLists.txt: adds 2 lines to target geo", "... already lists both files".
 std::string DescribeCMakeEdit(const CCMakeEdit& edit);

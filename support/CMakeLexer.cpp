@@ -3,6 +3,7 @@
 #include "Ascii.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -13,10 +14,9 @@ public:
     CReader(std::string_view strText, CCMakeFile& file, CCMakeSyntaxError& error)
         : m_strText(strText), m_file(file), m_error(error)
     {
-        m_lineStarts.push_back(0);
-        for (std::size_t i = strText.find('\n'); i != std::string_view::npos;
-             i = strText.find('\n', i + 1))
-            m_lineStarts.push_back(i + 1);
+        // The arguments of a command are read here first, in room for as many as a
+        // large list has, and then copied to the command at their size.
+        m_args.reserve(std::min<std::size_t>(strText.size() / 8 + 16, 1 << 20));
     }
 
     bool Read()
@@ -53,17 +53,20 @@ private:
     // break, alone it is space.
     static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-    // The reader moves forward, so the line of a position is looked for from the line
-    // asked last.
+    // The reader moves forward, so the line of a position is counted on from the
+    // position asked last.
     std::size_t LineOf(std::size_t nPos)
     {
-        if (m_nLineAsked >= m_lineStarts.size() || m_lineStarts[m_nLineAsked] > nPos)
-            m_nLineAsked = static_cast<std::size_t>(
-                std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), nPos) -
-                m_lineStarts.begin() - 1);
-        while (m_nLineAsked + 1 < m_lineStarts.size() && m_lineStarts[m_nLineAsked + 1] <= nPos)
-            ++m_nLineAsked;
-        return m_nLineAsked + 1;
+        if (nPos < m_nLinePos)
+        {
+            m_nLinePos = 0;
+            m_nLine = 1;
+        }
+        m_nLine += static_cast<std::size_t>(
+            std::count(m_strText.begin() + static_cast<std::ptrdiff_t>(m_nLinePos),
+                       m_strText.begin() + static_cast<std::ptrdiff_t>(nPos), '\n'));
+        m_nLinePos = nPos;
+        return m_nLine;
     }
 
     bool Fail(std::size_t nPos, std::string strReason)
@@ -190,12 +193,17 @@ private:
         arg.m_nKind = CMakeArgumentKind::Quoted;
         ++m_nPos;
         // Most quoted arguments hold no escape and no CR LF: their value is their text.
-        const std::size_t nEnd = m_strText.find_first_of("\"\\\r", m_nPos);
-        if (nEnd != std::string_view::npos && m_strText[nEnd] == '"')
+        std::size_t nEnd = m_nPos;
+        bool bDollar = false;
+        while (nEnd < m_strText.size() && m_strText[nEnd] != '"' && m_strText[nEnd] != '\\' &&
+               m_strText[nEnd] != '\r')
+            bDollar |= m_strText[nEnd++] == '$';
+        if (nEnd < m_strText.size() && m_strText[nEnd] == '"')
         {
             arg.m_strValue = m_strText.substr(m_nPos, nEnd - m_nPos);
             m_nPos = nEnd + 1;
-            MarkReferences(m_strText.substr(arg.m_nBegin, m_nPos - arg.m_nBegin), arg);
+            if (bDollar)
+                MarkReferences(arg.m_strValue, arg);
             return true;
         }
         std::string strValue;
@@ -233,22 +241,30 @@ private:
         return true;
     }
 
-    static bool EndsPlainRun(char c)
+    // The bytes that end a run of an unquoted argument's bytes that stand for
+    // themselves, as a table: the reader asks for each byte of most arguments.
+    static constexpr std::array<bool, 256> kEndsPlainRun = []
     {
-        return IsBlank(c) || c == '\n' || c == '(' || c == ')' || c == '#' || c == '\\' || c == '"';
-    }
+        std::array<bool, 256> table = {};
+        for (unsigned char c : std::string_view(" \t\r\n()#\\\""))
+            table[c] = true;
+        return table;
+    }();
+    static bool EndsPlainRun(char c) { return kEndsPlainRun[static_cast<unsigned char>(c)]; }
 
     bool ReadUnquoted(CCMakeArgument& arg)
     {
         // Most unquoted arguments hold no escape and no quote: their value is their text.
         std::size_t nRun = m_nPos;
+        bool bDollar = false;
         while (nRun < m_strText.size() && !EndsPlainRun(m_strText[nRun]))
-            ++nRun;
+            bDollar |= m_strText[nRun++] == '$';
         if (nRun == m_strText.size() || (m_strText[nRun] != '\\' && m_strText[nRun] != '"'))
         {
             arg.m_strValue = m_strText.substr(m_nPos, nRun - m_nPos);
             m_nPos = nRun;
-            MarkReferences(arg.m_strValue, arg);
+            if (bDollar)
+                MarkReferences(arg.m_strValue, arg);
             return true;
         }
         std::string strValue;
@@ -307,6 +323,7 @@ private:
             return Fail(command.m_nBegin, "command " + command.m_strName + " has no '(' after it");
         command.m_nOpen = m_nPos++;
         std::size_t nDepth = 0;
+        m_args.clear();
         while (true)
         {
             if (m_nPos >= m_strText.size())
@@ -352,8 +369,17 @@ private:
             else if (!ReadUnquoted(arg))
                 return false;
             arg.m_nEnd = static_cast<std::uint32_t>(m_nPos);
-            command.m_args.push_back(std::move(arg));
+            m_args.push_back(std::move(arg));
         }
+        // A long list keeps the room it was read into; a short one is copied.
+        if (m_args.size() > 4096)
+        {
+            command.m_args = std::move(m_args);
+            m_args = std::vector<CCMakeArgument>();
+            m_args.reserve(4096);
+        }
+        else
+            command.m_args.assign(m_args.begin(), m_args.end());
         command.m_nClose = m_nPos++;
         command.m_nEndLine = LineOf(command.m_nClose);
         m_file.m_commands.push_back(std::move(command));
@@ -363,8 +389,9 @@ private:
     std::string_view m_strText;
     CCMakeFile& m_file;
     CCMakeSyntaxError& m_error;
-    std::vector<std::size_t> m_lineStarts;
-    std::size_t m_nLineAsked = 0;
+    std::size_t m_nLinePos = 0; // the position whose line is m_nLine
+    std::size_t m_nLine = 1;
+    std::vector<CCMakeArgument> m_args;
     std::size_t m_nPos = 0;
 };
 

@@ -178,6 +178,11 @@ TEST(CMakeSources, RefusesWhatItCannotEditSafely)
                    SourceListResult::Edited)
                   .m_strText,
               "project(geo)\nadd_library(${PROJECT_NAME} a.cpp b.cpp)\n");
+    // New files below the list's folder and one beside it, in either order.
+    EXPECT_EQ(Edit(kHead + "add_library(geo b.cpp a.cpp)\n", {"c.cpp", "../include/c.h"},
+                   SourceListResult::Edited)
+                  .m_strText,
+              kHead + "add_library(geo b.cpp a.cpp c.cpp ../include/c.h)\n");
     // A path that would end an unquoted argument is quoted; one with ';' cannot be listed.
     EXPECT_EQ(
         Edit(kHead + "add_library(geo a.cpp)\n", {"my dir/c (1).cpp"}, SourceListResult::Edited)

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -45,7 +47,9 @@ public:
             std::unique_lock lock(m_mutex);
             m_formatted.push_back(job.m_strText);
             m_cv.notify_all();
-            m_cv.wait(lock, [this] { return !m_bHeld; });
+            m_cv.wait(lock, [this] { return !m_bHeld || m_bInterrupted; });
+            if (std::exchange(m_bInterrupted, false))
+                throw CFormatFailure(job.m_strPath, "clang-format was ended by signal 9 (Killed)");
             if (job.m_strText.starts_with("bad"))
                 throw CFormatFailure(job.m_strPath, "clang-format failed (exit status 1)");
             results.push_back("formatted " + job.m_strText);
@@ -56,6 +60,12 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_bHeld = bHeld;
+        m_cv.notify_all();
+    }
+    void Interrupt() override
+    {
+        std::lock_guard lock(m_mutex);
+        m_bInterrupted = true;
         m_cv.notify_all();
     }
     // Waits until n texts have been taken up.
@@ -74,6 +84,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cv;
     bool m_bHeld = false;
+    bool m_bInterrupted = false;
     std::vector<std::string> m_formatted;
 };
 
@@ -258,4 +269,29 @@ TEST(BackgroundFormatter, NewerJobsReplaceTheQueuedOnesOfTheirQueue)
     done.Wait(3);
     EXPECT_EQ(test.Formatted(), (std::vector<std::string>{"typed a", "typed abc"}));
     EXPECT_EQ(forgotten.m_nCalls, 0);
+}
+
+// A text that has taken long is given up when newer jobs of its queue come: what the
+// interruption ended is not kept, nor is its onDone called; the newer jobs are done.
+TEST(BackgroundFormatter, ASlowTextIsGivenUpForNewerJobs)
+{
+    CTempDir dir;
+    auto pOwned = std::make_unique<CTestFormatter>();
+    CTestFormatter& test = *pOwned;
+    CBackgroundFormatter background(std::move(pOwned));
+    test.Hold(true);
+    CDoneFlag stale;
+    CDoneFlag done;
+    const CFormatJob slow{"typed a", dir / "a.h"};
+    background.Submit(0, {slow}, stale.Callback());
+    test.WaitForTexts(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    background.Submit(0, {{"typed ab", dir / "a.h"}}, done.Callback());
+    test.WaitForTexts(2);
+    test.Hold(false);
+    done.Wait(1);
+    EXPECT_EQ(test.Formatted(), (std::vector<std::string>{"typed a", "typed ab"}));
+    EXPECT_FALSE(background.Known(slow));
+    EXPECT_TRUE(background.Known({"typed ab", dir / "a.h"}));
+    EXPECT_EQ(stale.m_nCalls, 0);
 }
