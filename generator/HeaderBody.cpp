@@ -302,9 +302,15 @@ CModernMembers ModernMembersOf(const CClassSpec& spec, const CMoreOptions& more,
     else if (traits.m_nVirtualDestructor == Knowledge::No)
         members.m_nDestructor =
             spec.m_bVirtualDestructor ? CModernMembers::Virtual : CModernMembers::Plain;
-    else
+    // A run-time kind's base is a CObject's, and a base with functions to override is
+    // polymorphic: their destructors are virtual, as a compiler would ask the class's
+    // to say.
+    else if (more.m_nMfcKind != MfcKind::None || !more.m_overrides.empty())
         members.m_nDestructor =
             spec.m_bVirtualDestructor ? CModernMembers::Override : CModernMembers::Plain;
+    else // unknown: "virtual" builds whatever the base's is, "override" only on a virtual one
+        members.m_nDestructor =
+            spec.m_bVirtualDestructor ? CModernMembers::Virtual : CModernMembers::Plain;
     return members;
 }
 
@@ -353,8 +359,18 @@ void WriteHeaderBody(CTextWriter& file, const CClassSpec& spec, const CMoreOptio
                                         strArgument.back() == ' '))
             strArgument.remove_suffix(1);
         const std::string_view strStandard = StandardHeaderOf(TemplateNameOf(strArgument));
-        const std::string strInclude = "#include <" + std::string(strStandard) + ">\r\n";
-        if (base.m_header.Found() && !strStandard.empty() &&
+        std::string strInclude =
+            strStandard.empty() ? std::string() : "#include <" + std::string(strStandard) + ">\r\n";
+        // A class of the project's among the arguments: its header, found as the base's.
+        if (strStandard.empty() && base.m_header.Found() && !strArgument.starts_with("std::"))
+        {
+            const CBaseHeader argument = FindBaseHeader(TemplateNameOf(strArgument), base.m_search);
+            strInclude = argument.m_nSource == BaseHeaderSource::Project &&
+                                 argument.m_strPath != base.m_header.m_strPath
+                             ? "#include " + ProjectIncludeOf(argument.m_strInclude, style) + "\r\n"
+                             : std::string();
+        }
+        if (base.m_header.Found() && !strInclude.empty() &&
             strIncludes.find(strInclude) == std::string::npos)
             strIncludes += strInclude;
     }

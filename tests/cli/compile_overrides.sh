@@ -111,6 +111,13 @@ private:
     std::string m_strName;
 };
 EOF
+cat >shapes/deps.h <<'EOF'
+#pragma once
+struct Deps
+{
+    int m_nCount = 0;
+};
+EOF
 cat >shapes/plain.h <<'EOF'
 #pragma once
 class Plain
@@ -198,7 +205,7 @@ done
 # cannot be copied, one without a default constructor, one whose destructor is not
 # virtual (no override on the class's).
 for row in "NamedY|Named" "OwnerY|Owner" "PlainY|Plain" "CategoryY|std::error_category" \
-    "MapY|std::map<int, int>"; do
+    "MapY|std::map<int, int>" "DepMap|std::map<int, Deps>"; do
     IFS='|' read -r name base <<<"$row"
     stem=src/$(echo "$name" | tr 'A-Z' 'a-z')
     "$gen" -c "$name" -b "$base" -f "$stem" -y >"$work/out" 2>"$work/err" ||
