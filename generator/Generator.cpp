@@ -593,6 +593,26 @@ bool PrepareClassFiles(CClassSpec& spec, CHost& host, CClassFiles& files, const 
 namespace
 {
 
+// The generated code with the tabs that open its lines as nSpaces spaces each; the
+// tabs within a line stay.
+std::string IndentedWithSpaces(std::string_view strBytes, std::size_t nSpaces)
+{
+    std::string str;
+    str.reserve(strBytes.size() + strBytes.size() / 4);
+    bool bLineStart = true;
+    for (const char c : strBytes)
+    {
+        if (c == '\t' && bLineStart)
+        {
+            str.append(nSpaces, ' ');
+            continue;
+        }
+        bLineStart = c == '\n';
+        str += c;
+    }
+    return str;
+}
+
 void BuildUnformatted(const CClassSpec& specGiven, const CMoreOptions& more,
                       std::string_view strHTemplate, std::string_view strCppTemplate,
                       std::time_t tNow, CClassFiles& files, const COutputStyle& styleGiven)
@@ -704,7 +724,13 @@ void BuildUnformatted(const CClassSpec& specGiven, const CMoreOptions& more,
         }
         else if (bHeader || (bOwnLine && !file.Bytes().ends_with('\n')))
             file.Write("\r\n");
-        file.WriteEncoded(body.Bytes());
+        if (style.m_nIndent == IndentForm::Tab)
+            file.WriteEncoded(body.Bytes());
+        else
+            file.WriteEncoded(
+                IndentedWithSpaces(body.Bytes(), style.m_nIndent == IndentForm::Spaces2   ? 2
+                                                 : style.m_nIndent == IndentForm::Spaces4 ? 4
+                                                                                          : 8));
         return file.TakeBytes();
     };
 

@@ -63,7 +63,11 @@ public:
             m_file.Write(std::string(strAccess) + ":\r\n");
     }
     // After a macro that sets an access of its own (the framework's declarations).
-    void Forget() { m_strCurrent.clear(); }
+    void Forget()
+    {
+        m_strCurrent.clear();
+        m_strWrittenAccess.clear();
+    }
     // A comment that names a section: only the classic skeleton has them.
     void Label(std::string_view strLabel)
     {
@@ -75,7 +79,12 @@ public:
     {
         if (m_bPlain && m_bPending)
         {
-            m_file.Write((m_bWritten ? "\r\n" : "") + m_strCurrent + ":\r\n");
+            // A section entered and left without code may come back to the access
+            // written last: a blank line then, and no second access line.
+            m_file.Write(m_bWritten ? "\r\n" : "");
+            if (m_strCurrent != m_strWrittenAccess)
+                m_file.Write(m_strCurrent + ":\r\n");
+            m_strWrittenAccess = m_strCurrent;
             m_bPending = false;
         }
         m_file.Write(strCode);
@@ -89,6 +98,7 @@ private:
     bool m_bPending = false; // plain: the access line waits for its code
     bool m_bWritten = false;
     std::string m_strCurrent;
+    std::string m_strWrittenAccess; // plain: the access line written last
 };
 
 // "C& operator=(PARAMS)QUALIFIERS", or with trailing return types

@@ -3,13 +3,16 @@
 #include "CompileCommands.h"
 #include "HeaderBody.h"
 #include "ProjectStandard.h"
+#include "support/Ascii.h"
 #include "support/CMakeLexer.h"
 #include "support/FileStart.h"
 #include "support/Path.h"
+#include "support/SplitText.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -68,12 +71,21 @@ std::vector<std::string> SourcesIn(const std::string& strFolder)
     return paths;
 }
 
-// Folders below a project's part that hold no code of its own.
-bool IsForeignFolder(std::string_view strName)
+// Folders below a project's part that hold no code of its own: hidden ones, build
+// trees, third-party code and the test frameworks kept in the tree (googletest-1.16.0).
+bool IsForeignFolder(const std::string& strPath)
 {
-    return strName.starts_with('.') || strName.starts_with("build") || strName == "third_party" ||
-           strName == "thirdparty" || strName == "3rdparty" || strName == "external" ||
-           strName == "vendor" || strName == "deps";
+    const std::string strName = LowerAscii(FileNameOf(strPath));
+    constexpr std::string_view kForeign[] = {"third_party", "thirdparty", "third-party", "3rdparty",
+                                             "external",    "extern",     "vendor",      "vendored",
+                                             "deps",        "submodules"};
+    constexpr std::string_view kFrameworks[] = {"googletest", "gtest",  "gmock",
+                                                "catch",      "catch2", "doctest"};
+    const std::string strStem = strName.substr(0, strName.find_first_of("-_."));
+    struct stat st;
+    return strName.starts_with('.') || strName.starts_with("build") ||
+           strName.starts_with("cmake-build") || IsOneOf(strName, kForeign) ||
+           IsOneOf(strStem, kFrameworks) || lstat((strPath + "/CMakeCache.txt").c_str(), &st) == 0;
 }
 
 bool Exists(const std::string& strPath, bool bFolder)
@@ -154,8 +166,136 @@ std::vector<std::string> TargetSources(const std::string& strLists, const std::s
     return {};
 }
 
+// The paths of the submodules of the project at strTop (its .gitmodules' "path ="
+// lines), absolute.
+std::set<std::string> Submodules(const std::string& strTop)
+{
+    std::set<std::string> paths;
+    std::string strText;
+    if (!ReadSource(strTop + "/.gitmodules", strText))
+        return paths;
+    for (const std::string& strWhole : SplitNonEmpty(strText, '\n'))
+    {
+        std::string_view strLine = strWhole;
+        while (!strLine.empty() && (strLine.front() == ' ' || strLine.front() == '\t'))
+            strLine.remove_prefix(1);
+        if (!strLine.starts_with("path"))
+            continue;
+        strLine.remove_prefix(4);
+        const std::size_t nEquals = strLine.find_first_not_of(" \t");
+        if (nEquals == std::string_view::npos || strLine[nEquals] != '=')
+            continue;
+        strLine.remove_prefix(nEquals + 1);
+        const std::size_t nStart = strLine.find_first_not_of(" \t");
+        const std::size_t nEnd = strLine.find_last_not_of(" \t\r");
+        if (nStart != std::string_view::npos)
+            paths.insert(CleanPath(strLine.substr(nStart, nEnd - nStart + 1), strTop));
+    }
+    return paths;
+}
+
+// The C++ files every target of strLists (a CMakeLists.txt) lists by plain name:
+// add_library, add_executable and target_sources.
+std::vector<std::string> ListedSources(const std::string& strLists)
+{
+    std::string strText;
+    CCMakeFile file;
+    CCMakeSyntaxError error;
+    if (!ReadSource(strLists, strText) || !ReadCMakeFile(strText, file, error))
+        return {};
+    const std::string strBase(DirectoryOf(strLists));
+    std::vector<std::string> sources;
+    for (const CCMakeCommand& command : file.m_commands)
+    {
+        if ((command.m_strLowered != "add_library" && command.m_strLowered != "add_executable" &&
+             command.m_strLowered != "target_sources") ||
+            command.m_args.empty())
+            continue;
+        for (std::size_t i = 1; i < command.m_args.size(); ++i)
+        {
+            const CCMakeArgument& arg = command.m_args[i];
+            if (arg.m_bVariable || arg.m_bGeneratorExpression)
+                continue;
+            const std::string strExtension = fs::path(arg.m_strValue).extension().string();
+            if (!IsOneOf(strExtension, kHeaderExtensions) &&
+                !IsOneOf(strExtension, kSourceExtensions))
+                continue;
+            const std::string strPath = CleanPath(arg.m_strValue, strBase);
+            if (Exists(strPath, false) &&
+                std::find(sources.begin(), sources.end(), strPath) == sources.end())
+                sources.push_back(strPath);
+        }
+    }
+    return sources;
+}
+
+// Whether strPath is strFolder or below it.
+bool IsWithin(std::string_view strPath, std::string_view strFolder)
+{
+    return strPath == strFolder ||
+           (strPath.starts_with(strFolder) && strPath.size() > strFolder.size() &&
+            (strFolder == "/" || strPath[strFolder.size()] == '/'));
+}
+
+// The project's own C++ files below strPart: first those its targets list, then the
+// files of the folders below it, breadth first, without the folders of others' code
+// (IsForeignFolder, the submodules); where the targets list files, only the folders
+// that hold them, those above them and those below them, and an include folder.
+void AddProjectFiles(const std::string& strPart, const std::string& strTop,
+                     const std::string& strSkip, std::vector<std::string>& paths)
+{
+    const std::set<std::string> submodules = Submodules(strTop);
+    const auto isForeign = [&](const std::string& strPath)
+    {
+        for (std::string strDir = strPath; strDir.size() > strPart.size();
+             strDir = std::string(DirectoryOf(strDir)))
+            if (IsForeignFolder(strDir) || submodules.contains(strDir))
+                return true;
+        return false;
+    };
+    std::vector<std::string> homes;
+    for (std::string& strPath : ListedSources(strPart + "/CMakeLists.txt"))
+    {
+        if (isForeign(std::string(DirectoryOf(strPath))) || paths.size() >= kMaxFiles ||
+            std::find(paths.begin(), paths.end(), strPath) != paths.end())
+            continue;
+        const std::string strHome(DirectoryOf(strPath));
+        if (std::find(homes.begin(), homes.end(), strHome) == homes.end())
+            homes.push_back(strHome);
+        paths.push_back(std::move(strPath));
+    }
+    if (!homes.empty())
+        homes.push_back(strPart + "/include");
+    const auto isWalked = [&](const std::string& strDir)
+    {
+        return homes.empty() ||
+               std::any_of(homes.begin(), homes.end(),
+                           [&](const std::string& strHome)
+                           { return IsWithin(strDir, strHome) || IsWithin(strHome, strDir); });
+    };
+    std::vector<std::string> queue = {strPart};
+    for (std::size_t i = 0; i < queue.size() && paths.size() < kMaxFiles; ++i)
+    {
+        if (queue[i] != strSkip)
+            for (std::string& strPath : SourcesIn(queue[i]))
+                if (std::find(paths.begin(), paths.end(), strPath) == paths.end())
+                    paths.push_back(std::move(strPath));
+        std::error_code error;
+        std::vector<std::string> folders;
+        for (fs::directory_iterator it(queue[i], error), end; !error && it != end;
+             it.increment(error))
+            if (it->is_directory(error) && !it->is_symlink(error) &&
+                !IsForeignFolder(it->path().string()) &&
+                !submodules.contains(it->path().string()) && isWalked(it->path().string()))
+                folders.push_back(it->path().string());
+        std::sort(folders.begin(), folders.end());
+        queue.insert(queue.end(), folders.begin(), folders.end());
+    }
+}
+
 std::vector<CSourceFile> CollectFiles(const std::string& strFolder, const std::string& strPart,
-                                      std::string& strFrom, bool& bTarget)
+                                      const std::string& strTop, std::string& strFrom,
+                                      bool& bTarget)
 {
     bTarget = false;
     std::vector<std::string> paths = SourcesIn(strFolder);
@@ -173,26 +313,12 @@ std::vector<CSourceFile> CollectFiles(const std::string& strFolder, const std::s
             bTarget = true;
         }
     }
-    if (paths.size() < kEnoughFiles && strPart != strFolder && !bTarget)
+    // Else the project's own files of the part it is in, or, at the part's top (the
+    // project's top), those below it.
+    if (paths.size() < kEnoughFiles && !bTarget)
     {
         strFrom = strPart;
-        // The folders below the part, breadth first, the folder's own files first.
-        std::vector<std::string> queue = {strPart};
-        for (std::size_t i = 0; i < queue.size() && paths.size() < kMaxFiles; ++i)
-        {
-            if (queue[i] != strFolder)
-                for (std::string& strPath : SourcesIn(queue[i]))
-                    paths.push_back(std::move(strPath));
-            std::error_code error;
-            std::vector<std::string> folders;
-            for (fs::directory_iterator it(queue[i], error), end; !error && it != end;
-                 it.increment(error))
-                if (it->is_directory(error) && !it->is_symlink(error) &&
-                    !IsForeignFolder(it->path().filename().string()))
-                    folders.push_back(it->path().string());
-            std::sort(folders.begin(), folders.end());
-            queue.insert(queue.end(), folders.begin(), folders.end());
-        }
+        AddProjectFiles(strPart, strTop, strFolder, paths);
     }
     std::vector<CSourceFile> files;
     for (const std::string& strPath : paths)
@@ -685,6 +811,75 @@ std::string Shown(const std::string& strPath, const std::string& strTop)
     return str.starts_with("..") ? strPath : str;
 }
 
+// The folder below strFolder that most of the files keep to: of the folders below
+// the one that holds more than half of them ("include"), the one that holds the most
+// (include/geo), with a note saying so; empty where they keep to none.
+std::pair<std::string, std::string> HomeOf(const std::vector<const CSourceFile*>& list,
+                                           const std::string& strFolder, std::string_view strWhat,
+                                           const std::string& strTop)
+{
+    std::map<std::string, std::size_t> firsts;
+    std::map<std::string, std::size_t> folders;
+    for (const CSourceFile* pFile : list)
+    {
+        const std::string strDir(DirectoryOf(pFile->m_strPath));
+        const std::string strRelative = RelativePath(strDir, strFolder);
+        if (strRelative == "." || strRelative.starts_with(".."))
+            continue;
+        ++firsts[strRelative.substr(0, strRelative.find('/'))];
+        ++folders[strDir];
+    }
+    const auto [strFirst, nFirst] = Majority(firsts, list.size());
+    if (nFirst == 0)
+        return {};
+    std::pair<std::string, std::size_t> best;
+    for (const auto& [strDir, n] : folders)
+        if (IsWithin(strDir, strFolder + "/" + strFirst) && n > best.second)
+            best = {strDir, n};
+    return {best.first, Count(best.second, list.size(), strWhat, Shown(best.first, strTop)) +
+                            (best.first == strFolder + "/" + strFirst
+                                 ? ""
+                                 : ", " + std::to_string(nFirst) + " below " + strFirst)};
+}
+
+// How a file's code (CodeOf's) indents: "tab", the number of spaces of one level
+// ("4": the step most lines that go in by spaces go in by), or empty where it does
+// not show. Access lines and preprocessor lines do not count.
+std::string IndentOf(const std::string& strCode)
+{
+    std::size_t nTabs = 0;
+    std::size_t nSpaces = 0;
+    std::map<std::size_t, std::size_t> steps;
+    std::size_t nPrevious = 0;
+    for (const std::string& strLine : Lines(strCode))
+    {
+        const std::size_t nText = strLine.find_first_not_of(" \t");
+        if (nText == std::string::npos || strLine[nText] == '#')
+            continue;
+        const std::string strText = Trimmed(strLine.substr(nText));
+        if (strText == "public:" || strText == "protected:" || strText == "private:")
+            continue;
+        if (nText > 0 && strLine[0] == '\t')
+            ++nTabs;
+        else if (nText > 0 && strLine.find('\t') >= nText)
+        {
+            ++nSpaces;
+            if (nText > nPrevious)
+                ++steps[nText - nPrevious];
+        }
+        nPrevious = strLine.find('\t') < nText ? 0 : nText;
+    }
+    if (nTabs > nSpaces)
+        return "tab";
+    std::pair<std::size_t, std::size_t> best;
+    for (const auto& [nStep, n] : steps)
+        if (n > best.second)
+            best = {nStep, n};
+    if (best.first == 2 || best.first == 4 || best.first == 8)
+        return std::to_string(best.first);
+    return {};
+}
+
 } // namespace
 
 CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputStyle& base)
@@ -697,7 +892,8 @@ CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputSty
     const std::string strPart = ProjectPart(strFolder, strTop);
     std::string strFromFolder;
     bool bTarget = false;
-    const std::vector<CSourceFile> files = CollectFiles(strFolder, strPart, strFromFolder, bTarget);
+    const std::vector<CSourceFile> files =
+        CollectFiles(strFolder, strPart, strTop, strFromFolder, bTarget);
     const std::string strFrom =
         Shown(strFromFolder,
               DirectoryOf(strTop).empty() ? strTop : std::string(DirectoryOf(strTop))) +
@@ -764,10 +960,27 @@ CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputSty
             setKey("file-names", "lower", Count(nLower, nAll, "lower-case file names", strFrom));
     }
 
+    // Learning from the files below a folder with few of its own (a project's top):
+    // the folders below it that the headers and the implementation files keep to.
+    // The headers of the folder are then those of the header folder.
+    std::string strHeaderHome = strFolder;
+    if (!bTarget && strFromFolder == strFolder && SourcesIn(strFolder).size() < kEnoughFiles)
+        for (const auto& [pList, strKey, strWhat] :
+             {std::tuple{&headers, "header-folder", "headers"},
+              std::tuple{&sources, "source-folder", "implementation files"}})
+        {
+            const auto [strHome, strNote] = HomeOf(*pList, strFolder, strWhat, strTop);
+            if (strHome.empty())
+                continue;
+            setKey(strKey, RelativePath(strHome, strFolder), strNote);
+            if (pList == &headers)
+                strHeaderHome = strHome;
+        }
+
     // The include root and form of the project's own headers: how the files include
     // the headers of the folder.
-    std::vector<std::string> roots = {strFolder};
-    for (std::string strDir = strFolder; strDir != strTop && strDir != "/";)
+    std::vector<std::string> roots = {strHeaderHome};
+    for (std::string strDir = strHeaderHome; strDir != strTop && strDir != "/";)
     {
         strDir = std::string(DirectoryOf(strDir));
         roots.push_back(strDir);
@@ -775,7 +988,7 @@ CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputSty
     for (const char* szSub : {"/include", "/src"})
         if (Exists(strTop + szSub, true))
             roots.push_back(strTop + szSub);
-    std::string strIncludeRoot = strFolder;
+    std::string strIncludeRoot = strHeaderHome;
     {
         // How the implementation files include their own headers decides, where they
         // do; else how all the files include the folder's headers.
@@ -793,13 +1006,13 @@ CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputSty
                     for (const std::string& strRoot : roots)
                     {
                         const std::string strPath = CleanPath(include.m_strPath, strRoot);
-                        if (DirectoryOf(strPath) != strFolder || !Exists(strPath, false))
+                        if (DirectoryOf(strPath) != strHeaderHome || !Exists(strPath, false))
                             continue;
                         if (bOwn && fs::path(strPath).stem().string() != strStem)
                             break;
                         // Beside the including file, a bare name finds it whatever the root.
                         if (include.m_strPath.find('/') == std::string::npos &&
-                            strRoot != strFolder)
+                            strRoot != strHeaderHome)
                             continue;
                         ++counts[{include.m_bAngle, strRoot}];
                         ++nAll;
@@ -819,7 +1032,7 @@ CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputSty
             const std::string strNote = Count(n, nAll, strWhat, strFrom) + ", from " +
                                         (strShownRoot == "." ? "the project's top" : strShownRoot);
             setKey("include-form", key.first ? "angle" : "quotes", strNote);
-            if (strIncludeRoot != strFolder)
+            if (strIncludeRoot != strHeaderHome)
                 setKey("include-root", RelativePath(strIncludeRoot, strFolder), strNote);
         }
         else
@@ -897,24 +1110,57 @@ CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputSty
                        (strName.empty() ? " open no namespace" : ""));
     }
 
-    // The export macro the classes carry, and the header that defines it.
+    // The indentation most files that show one have.
     {
         std::map<std::string, std::size_t> counts;
+        std::size_t nShown = 0;
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (const std::string strIndent = IndentOf(codes[i]); !strIndent.empty())
+            {
+                ++counts[strIndent];
+                ++nShown;
+            }
+        if (const auto [strIndent, n] = Majority(counts, nShown); n > 0)
+            setKey("indent", strIndent,
+                   Count(n, nShown, "files", strFrom) + " indent with " +
+                       (strIndent == "tab" ? std::string("tabs") : strIndent + " spaces"));
+    }
+
+    // The export macro the classes carry, and the header that defines it: of the
+    // headers below the header folder's first folder (include/ of include/geo), where
+    // one is learnt, as the others are the project's private ones.
+    {
+        std::vector<const CSourceFile*> exported = headers;
+        if (strHeaderHome != strFolder)
+        {
+            const std::string strRelative = RelativePath(strHeaderHome, strFolder);
+            const std::string strPublic =
+                strFolder + "/" + strRelative.substr(0, strRelative.find('/'));
+            std::erase_if(exported, [&](const CSourceFile* pFile)
+                          { return !IsWithin(pFile->m_strPath, strPublic); });
+        }
+        std::map<std::string, std::size_t> counts;
         std::size_t nWithClass = 0;
-        for (const CSourceFile* pFile : headers)
+        for (const CSourceFile* pFile : exported)
         {
             const auto [strMacro, bClass] = ClassMacroOf(tokensOf(pFile));
             if (!strMacro.empty())
                 ++counts[strMacro];
             nWithClass += bClass;
         }
-        if (const auto [strMacro, n] = Majority(counts, nWithClass); n > 0)
+        // Templates and the classes of a header's details carry none: a macro that a
+        // third of the headers with a class carry counts too, where the project defines
+        // it in a header they include.
+        std::pair<std::string, std::size_t> most;
+        for (const auto& [strName, n] : counts)
+            if (n > most.second)
+                most = {strName, n};
+        if (const auto& [strMacro, n] = most; n > 0 && n * 3 >= nWithClass)
         {
-            setKey("export-macro", strMacro, Count(n, nWithClass, "headers with a class", strFrom));
             // The #include, as the files write it, of a header that defines the macro.
             std::map<std::string, std::size_t> defining;
             std::map<std::string, bool> looked;
-            for (const CSourceFile* pFile : headers)
+            for (const CSourceFile* pFile : exported)
                 for (const CInclude& include : IncludesOf(pFile->m_strText))
                 {
                     const std::string strSpelt =
@@ -942,6 +1188,9 @@ CLearntStyle LearnProjectStyle(std::string_view strFolderGiven, const COutputSty
             for (const auto& [strSpelt, nUses] : defining)
                 if (nUses > best.second)
                     best = {strSpelt, nUses};
+            if (n * 2 > nWithClass || best.second > 0)
+                setKey("export-macro", strMacro,
+                       Count(n, nWithClass, "headers with a class", strFrom));
             if (best.second > 0)
                 setKey("export-header", best.first,
                        std::to_string(best.second) + " headers in " + strFrom + " include it for " +

@@ -41,6 +41,7 @@ enum KeyIndex : std::size_t
     kGuardPattern,
     kIncludeForm,
     kOverrideDefaults,
+    kIndent,
 };
 
 // The standards in the order of the key's values, the default first.
@@ -331,6 +332,9 @@ const std::array<CStyleKey, kStyleKeyCount>& StyleKeys()
         {kStyleKeyNames[28],
          {"keep", "drop"},
          "default arguments of the base's functions on --override's: keep or drop"},
+        {kStyleKeyNames[29],
+         {"tab", "2", "4", "8"},
+         "indentation of the generated code: tab, or 2, 4 or 8 spaces a level"},
     }};
     return keys;
 }
@@ -435,6 +439,9 @@ std::string SetStyleValue(COutputStyle& style, std::size_t nKey, std::string_vie
     case kOverrideDefaults:
         style.m_nOverrideDefaults = static_cast<OverrideDefaults>(nChoice);
         break;
+    case kIndent:
+        style.m_nIndent = static_cast<IndentForm>(nChoice);
+        break;
     default:
         break;
     }
@@ -485,6 +492,8 @@ std::string StyleValue(const COutputStyle& style, std::size_t nKey)
         return std::string(values[static_cast<std::size_t>(style.m_nIncludeForm)]);
     case kOverrideDefaults:
         return std::string(values[static_cast<std::size_t>(style.m_nOverrideDefaults)]);
+    case kIndent:
+        return std::string(values[static_cast<std::size_t>(style.m_nIndent)]);
     default:
         if (const std::string* pText = FreeText(style, nKey))
             return *pText;

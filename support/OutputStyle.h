@@ -79,6 +79,16 @@ enum class OverrideDefaults
     Drop,
 };
 
+// How the generated code is indented: a tab for each level, as the classic output
+// has it, or a number of spaces.
+enum class IndentForm
+{
+    Tab,
+    Spaces2,
+    Spaces4,
+    Spaces8,
+};
+
 // Whether the generated banner lines stand above the template texts.
 enum class BannerStyle
 {
@@ -157,6 +167,7 @@ struct COutputStyle
     // goes in front of it.
     std::string m_strGuardPattern;
     IncludeForm m_nIncludeForm = IncludeForm::Quotes;
+    IndentForm m_nIndent = IndentForm::Tab;
 
     // Not a key: the folder of the style file in effect (absolute; empty when none
     // is), which the paths above are relative to and which turns on the variables,
@@ -181,14 +192,14 @@ struct CStyleKey
     std::string_view m_strPurpose;
 };
 
-inline constexpr std::size_t kStyleKeyCount = 29;
+inline constexpr std::size_t kStyleKeyCount = 30;
 inline constexpr std::string_view kStyleKeyNames[kStyleKeyCount] = {
     "line-ends",        "encoding",         "guard",        "guard-prefix",      "namespace",
     "header-extension", "source-extension", "file-names",   "members",           "header-text",
     "source-text",      "template",         "banner",       "standard",          "header-folder",
     "source-folder",    "include-root",     "export-macro", "export-header",     "project",
     "license",          "format",           "cmake-target", "base-include",      "override-body",
-    "skeleton",         "guard-pattern",    "include-form", "override-defaults",
+    "skeleton",         "guard-pattern",    "include-form", "override-defaults", "indent",
 };
 const std::array<CStyleKey, kStyleKeyCount>& StyleKeys();
 

@@ -1241,7 +1241,8 @@ TEST_F(CliTest, StyleFileOptionsAndShowStyle)
                               "skeleton           classic  classic\n"
                               "guard-pattern      \"\"       classic\n"
                               "include-form       quotes   classic\n"
-                              "override-defaults  keep     classic\n");
+                              "override-defaults  keep     classic\n"
+                              "indent             tab      classic\n");
 
     // --style FILE in place of the file found; an option over the file's value.
     run = Gen(
@@ -1276,7 +1277,7 @@ TEST_F(CliTest, StyleFileOptionsAndShowStyle)
 
 TEST_F(CliTest, BadStyleFileWritesNothing)
 {
-    std::ofstream(m_dir / ".halvern-style") << "[style]\nline-ends = lf\nindent = 4\n";
+    std::ofstream(m_dir / ".halvern-style") << "[style]\nline-ends = lf\nindentation = 4\n";
     // "Nothing was written." only after a command that would have written.
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"-c", "CItem", "-f", "item"}, "Nothing was written.\n"},
@@ -1290,13 +1291,13 @@ TEST_F(CliTest, BadStyleFileWritesNothing)
         EXPECT_EQ(run.strOut, "");
         EXPECT_EQ(run.strErr,
                   "halvern-gen: " + (m_dir / ".halvern-style").string() +
-                      ":3: unknown key \"indent\" (keys: line-ends, encoding, guard, "
+                      ":3: unknown key \"indentation\" (keys: line-ends, encoding, guard, "
                       "guard-prefix, namespace, header-extension, source-extension, "
                       "file-names, members, header-text, source-text, template, "
                       "banner, standard, header-folder, source-folder, include-root, "
                       "export-macro, export-header, project, license, format, cmake-target, "
                       "base-include, override-body, skeleton, guard-pattern, include-form, "
-                      "override-defaults)\n" +
+                      "override-defaults, indent)\n" +
                       strNothing);
     }
     EXPECT_EQ(Names(), std::vector<std::string>{".halvern-style"});

@@ -138,7 +138,7 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
         "source-extension, file-names, members, header-text, source-text, template, banner, "
         "standard, header-folder, source-folder, include-root, export-macro, export-header, "
         "project, license, format, cmake-target, base-include, override-body, skeleton, "
-        "guard-pattern, include-form, override-defaults";
+        "guard-pattern, include-form, override-defaults, indent";
     const struct
     {
         std::string strText;
@@ -150,7 +150,7 @@ TEST(StyleFile, FaultsNameTheFileTheLineAndWhatIsAccepted)
         {"[style]\nnamespace = geo::and::shapes\n", 2,
          "namespace takes a name such as geo::shapes (identifiers joined by ::) or nothing, "
          "not \"geo::and::shapes\" (\"and\" is a C++ keyword)"},
-        {"[style]\nindent = tabs\n", 2, "unknown key \"indent\" (keys: " + strKeys + ")"},
+        {"[style]\nindentation = tabs\n", 2, "unknown key \"indentation\" (keys: " + strKeys + ")"},
         {"[style]\nguard = macro\nguard = classic\n", 3, "guard is set again (first on line 2)"},
         {"[style]\njust words\n", 2, "\"just words\" is no setting (key = value)"},
         {"line-ends = lf\n[style]\n", 1, "\"line-ends = lf\" stands before the [style] section"},

@@ -258,6 +258,52 @@ TEST(HeaderBody, OptionCombinations)
               std::string::npos);
 }
 
+// The plain skeleton writes an access line only where the access changes: a section
+// that writes nothing (the implementation functions' protected) does not make the
+// public overrides after the public special members repeat "public:".
+TEST(HeaderBody, PlainSkeletonWritesAnAccessLineWhereTheAccessChanges)
+{
+    COutputStyle style;
+    style.m_nMembers = MemberStyle::Modern;
+    style.m_nSkeleton = SkeletonForm::Plain;
+    CVirtualFunction run;
+    run.m_strName = "run";
+    run.m_strResultType = run.m_strResultSpelling = "void";
+    CVirtualFunction check = run;
+    check.m_strName = "check";
+    check.m_nAccess = MemberAccess::Protected;
+    const struct
+    {
+        const char* szName;
+        std::vector<CVirtualFunction> overrides;
+        std::string strBody; // from the destructor on
+    } cases[] = {
+        {"public overrides after the public members",
+         {run},
+         "\t~CFoo() override = default;\r\n"
+         "\tCFoo& operator=(const CFoo& other) = default;\r\n"
+         "\tCFoo& operator=(CFoo&& other) noexcept = default;\r\n"
+         "\r\n\tvoid run() override;\r\n};"},
+        {"protected overrides, then public ones",
+         {check, run},
+         "\tCFoo& operator=(CFoo&& other) noexcept = default;\r\n"
+         "\r\n\tvoid run() override;\r\n"
+         "\r\nprotected:\r\n\tvoid check() override;\r\n};"},
+    };
+    for (const auto& c : cases)
+    {
+        CClassSpec spec = Spec("CFoo", "CBase");
+        CMoreOptions more;
+        more.m_bHasBase = true;
+        more.m_overrides = c.overrides;
+        CCollector out;
+        WriteHeaderBody(out, spec, more, style);
+        EXPECT_NE(out.m_strText.find(c.strBody), std::string::npos) << c.szName << "\n"
+                                                                    << out.m_strText;
+        EXPECT_EQ(out.m_strText.find("public:"), out.m_strText.rfind("public:")) << c.szName;
+    }
+}
+
 TEST(HeaderBody, GuardKeepsTheClassNamesCase)
 {
     const std::string strHeader = Header(Spec("my_Class2", ""), CMoreOptions());

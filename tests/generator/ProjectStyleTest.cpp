@@ -64,6 +64,10 @@ TEST(ProjectStyle, LearnsTheConventionsOfAProject)
         return "/*\n * Copyright (C) " + std::string(szWho) +
                "\n *\n * Part of Viewer, under the GPL.\n */\n\n" + strRest;
     };
+    const auto kit = [](const std::string& strRest) { return "#pragma once\n\n" + strRest; };
+    const std::string vendored = "#ifndef VENDORED_H\n#define VENDORED_H\nnamespace other {\n"
+                                 "class Thing {\n\tint m_n;\n\tvoid f() {\n\t\tg();\n\t}\n};\n"
+                                 "}\n#endif\n";
     const struct
     {
         const char* szName;
@@ -202,6 +206,68 @@ TEST(ProjectStyle, LearnsTheConventionsOfAProject)
           "<geo/export.hpp>\n\nnamespace geo "
           "{\n\nclass GEO_API Ring : public Shape\n"},
          "include"},
+        {"kit: learnt at the top, past vendored code, sources globbed",
+         {{".git/HEAD", "ref: refs/heads/main\n"},
+          {"CMakeLists.txt",
+           "project(kit)\nfile(GLOB KIT_SOURCES src/*.cpp)\nadd_library(kit ${KIT_SOURCES})\n"},
+          {".gitmodules", "[submodule \"fmt\"]\n\tpath = tools/fmt\n\turl = ../fmt\n"},
+          {"include/kit/export.h", "#pragma once\n#define KIT_API\n"},
+          {"include/kit/buffer.h", kit("#include \"kit/export.h\"\n\nnamespace kit {\n\n"
+                                       "class KIT_API Buffer\n{\npublic:\n    Buffer();\n"
+                                       "    int size() const;\n};\n\n} // namespace kit\n")},
+          {"include/kit/reader.h",
+           kit("#include \"kit/buffer.h\"\n#include \"kit/export.h\"\n\nnamespace kit {\n\n"
+               "class KIT_API Reader\n{\npublic:\n    explicit Reader(Buffer& buffer);\n};\n\n"
+               "} // namespace kit\n")},
+          {"include/kit/writer.h", kit("#include \"kit/export.h\"\n\nnamespace kit {\n\n"
+                                       "class KIT_API Writer\n{\n};\n\n} // namespace kit\n")},
+          // Templates and details carry no export macro: a third of the classes do.
+          {"include/kit/detail/span.h",
+           kit("namespace kit {\n\ntemplate <class T>\nclass Span\n{\n    T* m_pData;\n};\n\n}\n")},
+          {"include/kit/detail/node.h",
+           kit("namespace kit {\n\nstruct Node\n{\n    int m_nValue;\n};\n\n}\n")},
+          {"include/kit/detail/pool.h",
+           kit("namespace kit {\n\nclass Pool\n{\n    int m_nSize;\n};\n\n}\n")},
+          {"src/buffer.cpp", "#include \"kit/buffer.h\"\n\nnamespace kit {\n\n"
+                             "Buffer::Buffer() = default;\n\nint Buffer::size() const\n{\n"
+                             "    if (true)\n    {\n        return 0;\n    }\n}\n\n"
+                             "} // namespace kit\n"},
+          {"src/reader.cpp", "#include \"kit/reader.h\"\n\nnamespace kit {\n\n"
+                             "Reader::Reader(Buffer& buffer)\n{\n    (void)buffer;\n}\n\n"
+                             "} // namespace kit\n"},
+          {"src/writer.cpp", "#include \"kit/writer.h\"\n"},
+          {"test/buffer_test.cpp", "#include \"kit/buffer.h\"\n\nint main()\n{\n"
+                                   "    return kit::Buffer().size();\n}\n"},
+          // Others' code, of other conventions: none of it counts.
+          {"test/googletest-1.16.0/src/gtest.cc", vendored},
+          {"test/googletest-1.16.0/src/gtest-port.cc", vendored},
+          {"test/googletest-1.16.0/include/gtest/gtest.hpp", vendored},
+          {"third_party/zlib/zlib.cc", vendored},
+          {"tools/fmt/format.cc", vendored},
+          {"tools/fmt/os.cc", vendored},
+          {"tools/fmt/format.hpp", vendored},
+          {"out/CMakeCache.txt", ""},
+          {"out/gen/moc_buffer.cc", vendored}},
+         "",
+         {{"header-extension", ".h"},
+          {"source-extension", ".cpp"},
+          {"guard", "pragma-once"},
+          {"namespace", "kit"},
+          {"header-folder", "include/kit"},
+          {"source-folder", "src"},
+          {"include-root", "include"},
+          {"include-form", "quotes"},
+          {"export-macro", "KIT_API"},
+          {"export-header", "kit/export.h"},
+          {"indent", "4"}},
+         "",
+         "Cursor",
+         "",
+         "",
+         "include/kit/cursor.h",
+         {"#pragma once\n\n#include \"kit/export.h\"\n\nnamespace kit {\n\n"
+          "class KIT_API Cursor\n{\npublic:\n    Cursor() = default;\n"},
+         "include"},
     };
     const bool bCompiler = std::system("g++ --version >/dev/null 2>&1") == 0;
     for (const auto& c : cases)
@@ -217,7 +283,7 @@ TEST(ProjectStyle, LearnsTheConventionsOfAProject)
                 strText.replace(nAt, 3, top.string());
             WriteFile((top / file.szPath).string(), strText);
         }
-        const std::string strFolder = (top / c.szFolder).string();
+        const std::string strFolder = *c.szFolder ? (top / c.szFolder).string() : top.string();
         const CLearntStyle learnt = LearnProjectStyle(strFolder, Modern());
         for (const auto& [szKey, szValue] : c.keys)
         {
@@ -255,7 +321,11 @@ TEST(ProjectStyle, LearnsTheConventionsOfAProject)
             continue;
         const fs::path header = top / c.szHeader;
         const std::string strImplementation =
-            (header.parent_path() / header.stem()).string() + style.m_strSourceExtension;
+            ((style.m_strSourceFolder.empty() ? header.parent_path()
+                                              : fs::path(strFolder) / style.m_strSourceFolder) /
+             header.stem())
+                .string() +
+            style.m_strSourceExtension;
         const std::string strCommand =
             "g++ -std=c++20 -Wall -Wextra -Werror -pedantic -I'" + (top / c.szIncludes).string() +
             "' -c '" + strImplementation + "' -o '" + (dir.Path() / "class.o").string() + "' 2>'" +
