@@ -4,7 +4,10 @@
 #include "support/Path.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -159,9 +162,15 @@ bool CCMakeScript::AddFile(const std::string& strDirectory, int nDepth, CScriptE
             continue;
         strInclude = CleanPath(strInclude, strDirectory);
         const std::string strTop = m_strTopFolder == "/" ? "/" : m_strTopFolder + "/";
+        // Only a regular file of this account, reached through no link (a link may
+        // lead into another project), below the project's folder.
         struct stat st;
         if (!strInclude.starts_with(strTop) || lstat(strInclude.c_str(), &st) != 0 ||
-            !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxIncludeBytes)
+            !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+            static_cast<std::size_t>(st.st_size) > kMaxIncludeBytes)
+            continue;
+        char szReal[PATH_MAX];
+        if (!realpath(strInclude.c_str(), szReal) || strInclude != szReal)
             continue;
         std::string strBytes;
         const CFileStamp included = FileStampOf(strInclude);

@@ -1306,6 +1306,18 @@ bool ReadLists(const std::string& strLists, const struct stat& st, CChainLists& 
     return true;
 }
 
+// A link may lead into another project: its file is not this one's to edit. False.
+bool RefuseLink(const std::string& strLists, CCMakeRefusal& refusal)
+{
+    refusal.m_strFile = ShownPath(strLists);
+    refusal.m_nLine = 1;
+    std::string strText(4096, '\0');
+    const ssize_t n = readlink(strLists.c_str(), strText.data(), strText.size());
+    strText.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    refusal.m_strReason = "is a link to " + EscapeControls(strText) + "; it is not edited";
+    return false;
+}
+
 std::string ListsIn(const std::string& strFolder)
 {
     return (strFolder == "/" ? "" : strFolder) + "/" + std::string(kListsName);
@@ -1443,8 +1455,13 @@ ReplyPlan PlanFromReply(const CReplyTarget& reply, CCMakeScript& chainScript,
         {
             struct stat st;
             const std::string strLists = ListsIn(strFolder);
-            if (stat(strLists.c_str(), &st) == 0)
+            if (lstat(strLists.c_str(), &st) == 0)
             {
+                if (S_ISLNK(st.st_mode))
+                {
+                    RefuseLink(strLists, refusal);
+                    return ReplyPlan::Refused;
+                }
                 chain.emplace_back();
                 if (!ReadLists(strLists, st, chain.back(), refusal))
                     return ReplyPlan::Refused;
@@ -1541,16 +1558,7 @@ bool PlanCMakeEdit(std::string_view strTarget, const std::vector<std::string>& s
         {
             // A link may lead into another project: its file is not this one's to edit.
             if (S_ISLNK(st.st_mode))
-            {
-                refusal.m_strFile = ShownPath(strLists);
-                refusal.m_nLine = 1;
-                std::string strText(4096, '\0');
-                const ssize_t n = readlink(strLists.c_str(), strText.data(), strText.size());
-                strText.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-                refusal.m_strReason =
-                    "is a link to " + EscapeControls(strText) + "; it is not edited";
-                return false;
-            }
+                return RefuseLink(strLists, refusal);
             chain.emplace_back();
             if (!ReadLists(strLists, st, chain.back(), refusal))
                 return false;

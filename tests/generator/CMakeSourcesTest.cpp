@@ -547,6 +547,20 @@ TEST(CMakeForms, RefusesWithTheTrueCause)
             << c.strRefusal;
         EXPECT_EQ(refusal.Describe(), CleanPath(dir.Path().string()) + "/" + c.strRefusal);
     }
+    // An included file that is a link is not followed: the list it would set is unknown.
+    CTempDir dir;
+    CTempDir other;
+    WriteFile(other / "sources.cmake", "set(SRCS a.cpp)\n");
+    WriteFile(dir / "CMakeLists.txt", kTop + "include(cmake/sources.cmake)\n"
+                                             "add_library(geo ${SRCS})\n");
+    fs::create_directories(dir.Path() / "cmake");
+    fs::create_symlink(other / "sources.cmake", dir.Path() / "cmake/sources.cmake");
+    CCMakeEdit edit;
+    CCMakeRefusal refusal;
+    EXPECT_FALSE(PlanCMakeEdit("geo", {dir / "circle.h", dir / "circle.cpp"}, "", edit, refusal));
+    EXPECT_EQ(refusal.Describe(), CleanPath(dir / "CMakeLists.txt") +
+                                      ":4: its sources are given by a variable (${SRCS}) that none "
+                                      "of the files read sets");
 }
 
 // CMake's own answer first: a reply written after the files last changed names the
