@@ -3,8 +3,9 @@
 // (the desktop's Preview, at each key) starts no process for each. Each text is
 // formatted exactly as `clang-format --assume-filename=PATH` formats it from its
 // standard input: the style from the .clang-format found above PATH (LLVM without
-// one), the includes sorted, then the text reformatted, and a failure told in the
-// words clang-format prints.
+// one, read once for as long as the style files stay as they are), the includes
+// sorted, then the text reformatted, and a failure told in the words clang-format
+// prints.
 //
 // The protocol, one request after another on standard input and standard output:
 //   request: "PATHBYTES TEXTBYTES\n" PATH TEXT
@@ -14,6 +15,8 @@
 // space: a text or a style that makes the library grow past it ends the program, and
 // its client starts another.
 
+#include "generator/CodeFormatter.h"
+
 #include <clang/Basic/SourceManager.h>
 #include <clang/Format/Format.h>
 #include <clang/Tooling/Core/Replacement.h>
@@ -22,6 +25,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -41,6 +45,8 @@ namespace
 constexpr rlim_t kMaxAddressSpace = rlim_t(2) << 30;
 // The largest text or path a request may carry.
 constexpr std::size_t kMaxRequest = std::size_t(256) << 20;
+// How many styles are kept: those of the few folders a program writes into.
+constexpr std::size_t kStylesKept = 16;
 
 bool ReadAll(int fd, std::string& strInto, std::size_t nBytes)
 {
@@ -121,13 +127,27 @@ bool Format(const std::string& strPath, const std::string& strCode, std::string&
         llvm::errs() << "error: empty filenames are not allowed\n";
         return false;
     }
-    llvm::Expected<format::FormatStyle> style = format::getStyle(
-        format::DefaultFormatStyle, strPath, format::DefaultFallbackStyle, strCode);
-    if (!style)
+    // The style is read anew only where the style files or the language differ from
+    // those of a text before: a large .clang-format takes longer to read than a
+    // text to format.
+    const std::string strKey =
+        std::to_string(format::guessLanguage(strPath, strCode)) + '\0' + StyleFilesState(strPath);
+    static std::map<std::string, format::FormatStyle> styles;
+    auto it = styles.find(strKey);
+    if (it == styles.end())
     {
-        llvm::errs() << llvm::toString(style.takeError()) << "\n";
-        return false;
+        llvm::Expected<format::FormatStyle> read = format::getStyle(
+            format::DefaultFormatStyle, strPath, format::DefaultFallbackStyle, strCode);
+        if (!read)
+        {
+            llvm::errs() << llvm::toString(read.takeError()) << "\n";
+            return false;
+        }
+        if (styles.size() >= kStylesKept)
+            styles.clear();
+        it = styles.emplace(strKey, std::move(*read)).first;
     }
+    const format::FormatStyle* style = &it->second;
     std::vector<tooling::Range> ranges = {tooling::Range(0, strCode.size())};
     unsigned nCursor = ~0u;
     tooling::Replacements replaces =

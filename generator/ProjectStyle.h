@@ -27,7 +27,11 @@ struct CLearntStyle
 // Learns from the files around strFolder (absolute, clean) over base, the style that
 // is kept where nothing is learnt: header and source extensions, file-name case, the
 // guard and its pattern, the namespace, the include form and root, the export macro
-// and its header, the opening comment, the standard of the compilation database and
-// format = clang-format where a .clang-format is found. Files are read only when they
-// are regular files of at most 256 KiB; links are not followed into other folders.
+// and its header, the indentation, the opening comment, the standard of the
+// compilation database and format = clang-format where a .clang-format is found. At a
+// folder with few files of its own (a project's top) it learns from the project's own
+// files below it, leaving out build trees, third-party trees, submodules and test
+// frameworks, and also the header and source folders the files keep to. Files are
+// read only when they are regular files of at most 256 KiB; links are not followed
+// into other folders.
 CLearntStyle LearnProjectStyle(std::string_view strFolder, const COutputStyle& base);

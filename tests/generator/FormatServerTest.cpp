@@ -162,6 +162,10 @@ TEST(FormatServer, AnswersAsTheClangFormatProgram)
     const CFormatJob relative{texts[1], "./sub/../a.h"};
     EXPECT_EQ(Outcome(server, relative), Outcome(program, relative));
     fs::current_path(before);
+    // A .clang-format changed since: the text takes the style it says now.
+    WriteFile(dir / "google/.clang-format", "BasedOnStyle: Mozilla\nIndentWidth: 3\n");
+    const CFormatJob changed{texts[1], dir / "google/a.h"};
+    EXPECT_EQ(Outcome(server, changed), Outcome(program, changed));
 #endif
 }
 
