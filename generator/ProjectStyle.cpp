@@ -812,31 +812,42 @@ std::string Shown(const std::string& strPath, const std::string& strTop)
 }
 
 // The folder below strFolder that most of the files keep to: of the folders below
-// the one that holds more than half of them ("include"), the one that holds the most
-// (include/geo), with a note saying so; empty where they keep to none.
+// the one that holds more than half of them ("include"; never the tests' or the
+// examples'), the one that holds the most (include/geo), with a note saying so;
+// empty where they keep to none.
 std::pair<std::string, std::string> HomeOf(const std::vector<const CSourceFile*>& list,
                                            const std::string& strFolder, std::string_view strWhat,
                                            const std::string& strTop)
 {
     std::map<std::string, std::size_t> firsts;
     std::map<std::string, std::size_t> folders;
+    std::size_t nTests = 0;
     for (const CSourceFile* pFile : list)
     {
         const std::string strDir(DirectoryOf(pFile->m_strPath));
         const std::string strRelative = RelativePath(strDir, strFolder);
+        // A new class goes beside the project's code, not among its tests or examples.
+        const std::string strFirst = strRelative.substr(0, strRelative.find('/'));
+        constexpr std::string_view kNoHomes[] = {"test", "tests", "example", "examples"};
+        if (IsOneOf(LowerAscii(strFirst), kNoHomes))
+        {
+            ++nTests;
+            continue;
+        }
         if (strRelative == "." || strRelative.starts_with(".."))
             continue;
-        ++firsts[strRelative.substr(0, strRelative.find('/'))];
+        ++firsts[strFirst];
         ++folders[strDir];
     }
-    const auto [strFirst, nFirst] = Majority(firsts, list.size());
+    const std::size_t nCounted = list.size() - nTests;
+    const auto [strFirst, nFirst] = Majority(firsts, nCounted);
     if (nFirst == 0)
         return {};
     std::pair<std::string, std::size_t> best;
     for (const auto& [strDir, n] : folders)
         if (IsWithin(strDir, strFolder + "/" + strFirst) && n > best.second)
             best = {strDir, n};
-    return {best.first, Count(best.second, list.size(), strWhat, Shown(best.first, strTop)) +
+    return {best.first, Count(best.second, nCounted, strWhat, Shown(best.first, strTop)) +
                             (best.first == strFolder + "/" + strFirst
                                  ? ""
                                  : ", " + std::to_string(nFirst) + " below " + strFirst)};

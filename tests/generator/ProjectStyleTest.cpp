@@ -238,6 +238,10 @@ TEST(ProjectStyle, LearnsTheConventionsOfAProject)
           {"src/writer.cpp", "#include \"kit/writer.h\"\n"},
           {"test/buffer_test.cpp", "#include \"kit/buffer.h\"\n\nint main()\n{\n"
                                    "    return kit::Buffer().size();\n}\n"},
+          // More tests than sources: the sources' folder is still where a class goes.
+          {"test/reader_test.cpp", "#include \"kit/reader.h\"\n"},
+          {"test/writer_test.cpp", "#include \"kit/writer.h\"\n"},
+          {"test/cursor_test.cpp", "\n"},
           // Others' code, of other conventions: none of it counts.
           {"test/googletest-1.16.0/src/gtest.cc", vendored},
           {"test/googletest-1.16.0/src/gtest-port.cc", vendored},
