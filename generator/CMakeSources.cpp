@@ -864,9 +864,18 @@ void CTargetLists::Insert(const CSourceList& list, const CCMakeArgument* pAfter,
         }
         return;
     }
-    std::vector<const CCMakeArgument*> sources;
-    for (std::size_t n : list.m_items)
-        sources.push_back(&command.m_args[n]);
+    // The list's items, in place.
+    const struct
+    {
+        const CSourceList& list;
+        const CCMakeCommand& command;
+        std::size_t size() const { return list.m_items.size(); }
+        const CCMakeArgument* operator[](std::size_t n) const
+        {
+            return &command.m_args[list.m_items[n]];
+        }
+        const CCMakeArgument* back() const { return (*this)[size() - 1]; }
+    } sources{list, command};
     // Each on a line of its own: on a later line than the argument before it, as the
     // reader counted them.
     bool bOwnLines = true;
@@ -922,10 +931,10 @@ void CTargetLists::Insert(const CSourceList& list, const CCMakeArgument* pAfter,
         const CCMakeArgument* pBefore = nullptr;
         if (bSorted)
         {
-            const auto it = std::upper_bound(sources.begin(), sources.end(), strValue,
-                                             [&](const std::string& str, const CCMakeArgument* p)
-                                             { return before(str, p->m_strValue); });
-            pBefore = it == sources.end() ? nullptr : *it;
+            const auto it = std::upper_bound(list.m_items.begin(), list.m_items.end(), strValue,
+                                             [&](const std::string& str, std::size_t n)
+                                             { return before(str, command.m_args[n].m_strValue); });
+            pBefore = it == list.m_items.end() ? nullptr : &command.m_args[*it];
         }
         if (bOneLine)
         {
