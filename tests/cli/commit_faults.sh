@@ -13,6 +13,11 @@
 set -u
 gen=$1
 command -v strace >/dev/null 2>&1 || { echo "strace is missing"; exit 77; }
+if [ -n "${HALVERN_SANITIZED:-}" ]; then
+    echo "skipped: a sanitized program's runtime makes file calls of its own, which the"
+    echo "injection would fail in the program's place; the plain build runs this test"
+    exit 77
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
