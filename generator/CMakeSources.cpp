@@ -925,7 +925,9 @@ void CTargetLists::Insert(const CSourceList& list, const CCMakeArgument* pAfter,
     if (bSorted)
         std::stable_sort(order.begin(), order.end(),
                          [&](const auto& a, const auto& b) { return before(a.first, b.first); });
-    const CCMakeArgument& last = pAfter ? *pAfter : *sources.back();
+    // A sorted list's item that sorts after all of them goes at its end, whatever the
+    // first new file's neighbour is.
+    const CCMakeArgument& last = pAfter && !bSorted ? *pAfter : *sources.back();
     for (const auto& [strValue, strArgument] : order)
     {
         const CCMakeArgument* pBefore = nullptr;

@@ -51,6 +51,9 @@ std::vector<CEditCase> EditCases()
          kHead + "add_library(geo src/shape.cpp src/circle.h src/circle.cpp main.h)\n", 0},
         {"one line, sorted", kHead + "add_library(geo STATIC src/a.cpp src/z.cpp)\n",
          kHead + "add_library(geo STATIC src/a.cpp src/circle.cpp src/circle.h src/z.cpp)\n", 0},
+        {"sorted, the header's neighbour first: the files after the last, not after it",
+         kHead + "add_library(geo STATIC src/a.h src/b.cpp)\n",
+         kHead + "add_library(geo STATIC src/a.h src/b.cpp src/circle.cpp src/circle.h)\n", 0},
         {"a target_sources() block",
          kHead + "add_library(geo STATIC)\ntarget_sources(geo\n    PUBLIC\n        src/shape.h\n"
                  "    PRIVATE\n        src/shape.cpp\n        src/b.cpp\n)\n",
@@ -620,6 +623,7 @@ TEST(CMakeSources, EachEditBuilds)
                   "#include \"src/circle.h\"\nint main() { return Circle().Area(); }\n");
         WriteFile(dir / "main.h", "#pragma once\n");
         WriteFile(dir / "src/shape.h", "#pragma once\n");
+        WriteFile(dir / "src/a.h", "#pragma once\n");
         int nFile = 0;
         for (const char* szName :
              {"src/shape.cpp", "src/a.cpp", "src/z.cpp", "src/b.cpp", "lib/shape.cpp"})
