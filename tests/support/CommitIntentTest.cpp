@@ -80,6 +80,32 @@ std::vector<std::string> MoveFields(const CIntentEntry& entry)
             }()};
 }
 
+// What a planted record may name besides the run's own files: a file elsewhere, and
+// the fields of a move of any file onto the header with that file's true identity, so
+// that only the record's rules about names and folders can tell it from the run's.
+struct CPlanted
+{
+    std::string strOutside;
+    std::string strFolder; // the run's folder
+
+    std::vector<std::string> MoveOf(const std::string& strFile) const
+    {
+        struct stat st;
+        EXPECT_EQ(lstat(strFile.c_str(), &st), 0) << strFile;
+        CIntentEntry entry;
+        entry.m_strTemporary = strFile;
+        entry.m_strTarget = strFolder + "/x.h";
+        entry.m_nDevice = st.st_dev;
+        entry.m_nInode = st.st_ino;
+        entry.m_nSize = static_cast<std::uint64_t>(st.st_size);
+        entry.m_nChecksum = ContentChecksum(ReadFile(strFile));
+        std::vector<std::string> fields = MoveFields(entry);
+        if (DirectoryOf(strFile) != strFolder)
+            fields[1] = strFile;
+        return fields;
+    }
+};
+
 // The account of the files an ordinary account finds beside its own.
 constexpr uid_t kOtherAccount = 4343;
 
@@ -89,13 +115,16 @@ constexpr uid_t kOtherAccount = 4343;
 // the next holder of the lock makes of it.
 TEST(CommitIntent, TheNextRunCompletesAKilledOneOrUndoesIt)
 {
+    // What a power cut before a temporary's sync leaves of it: all of its bytes, fewer,
+    // or its length of zero bytes (which only the checksum tells from its bytes).
+    constexpr int kWhole = 0, kShort = 1, kZeroed = 2;
     const struct
     {
         const char* szCase;
         bool bNew;       // the targets did not exist: moves that must not replace
         int nMoved;      // moves done before the kill
         bool bLoseCpp;   // the implementation's temporary vanished since
-        bool bTornCpp;   // its bytes did not reach the disk before a power cut
+        int nTornCpp;    // after a power cut its temporary was kShort or kZeroed
         bool bCutRecord; // the record was not written to its end
         bool bAlive;     // its writer still runs
         bool bTheirsCpp; // another program made the implementation file meanwhile
@@ -103,19 +132,21 @@ TEST(CommitIntent, TheNextRunCompletesAKilledOneOrUndoesIt)
         const char* szCpp;
         std::size_t nNames; // entries in the folder afterwards
     } cases[] = {
-        {"killed before the moves", false, 0, false, false, false, false, false, "new h", "new cpp",
-         2},
-        {"killed between the moves", false, 1, false, false, false, false, false, "new h",
+        {"killed before the moves", false, 0, false, kWhole, false, false, false, "new h",
          "new cpp", 2},
-        {"killed after the moves", false, 2, false, false, false, false, false, "new h", "new cpp",
-         2},
-        {"new files, killed between", true, 1, false, false, false, false, false, "new h",
+        {"killed between the moves", false, 1, false, kWhole, false, false, false, "new h",
          "new cpp", 2},
-        {"a temporary lost", false, 0, true, false, false, false, false, "old h", "old cpp", 2},
-        {"a temporary torn", false, 0, false, true, false, false, false, "old h", "old cpp", 2},
-        {"record cut short", false, 0, false, false, true, false, false, "old h", "old cpp", 4},
-        {"writer alive", false, 1, false, false, false, true, false, "new h", "old cpp", 4},
-        {"new file taken meanwhile", true, 1, false, false, false, false, true, nullptr, "theirs",
+        {"killed after the moves", false, 2, false, kWhole, false, false, false, "new h", "new cpp",
+         2},
+        {"new files, killed between", true, 1, false, kWhole, false, false, false, "new h",
+         "new cpp", 2},
+        {"a temporary lost", false, 0, true, kWhole, false, false, false, "old h", "old cpp", 2},
+        {"a temporary torn", false, 0, false, kShort, false, false, false, "old h", "old cpp", 2},
+        {"a temporary zeroed", false, 0, false, kZeroed, false, false, false, "old h", "old cpp",
+         2},
+        {"record cut short", false, 0, false, kWhole, true, false, false, "old h", "old cpp", 4},
+        {"writer alive", false, 1, false, kWhole, false, true, false, "new h", "old cpp", 4},
+        {"new file taken meanwhile", true, 1, false, kWhole, false, false, true, nullptr, "theirs",
          1},
     };
     for (const auto& c : cases)
@@ -138,8 +169,10 @@ TEST(CommitIntent, TheNextRunCompletesAKilledOneOrUndoesIt)
             ASSERT_EQ(rename(temps[i].Path().c_str(), entries[i].m_strTarget.c_str()), 0);
         if (c.bLoseCpp)
             fs::remove(temps[1].Path());
-        if (c.bTornCpp)
+        if (c.nTornCpp == kShort)
             fs::resize_file(temps[1].Path(), 3);
+        if (c.nTornCpp == kZeroed)
+            WriteFile(temps[1].Path(), std::string(fs::file_size(temps[1].Path()), '\0'));
         if (c.bTheirsCpp)
             WriteFile(strCpp, "theirs");
         for (COwnedTemporary& temp : temps)
@@ -198,14 +231,20 @@ TEST(CommitIntent, ARecordCutAtAnyLengthLeavesTheOldPair)
 // the temporaries and every file named stay as they are.
 TEST(CommitIntent, ARecordThatNamesOtherFilesIsNotActedOn)
 {
+    const auto BothMoves =
+        [](std::vector<std::string> h, std::vector<std::string> cpp, const CPlanted&)
+    {
+        h.insert(h.end(), cpp.begin(), cpp.end());
+        return h;
+    };
     const struct
     {
         const char* szCase;
         // The record's fields from the run's true moves (h, cpp).
-        std::function<std::vector<std::string>(std::vector<std::string> h,
-                                               std::vector<std::string> cpp,
-                                               const std::string& strOutside)>
+        std::function<std::vector<std::string>(
+            std::vector<std::string> h, std::vector<std::string> cpp, const CPlanted& planted)>
             fields;
+        std::string strAfterEnd = {}; // bytes after the end mark
     } cases[] = {
         {"a git hook",
          [](auto, auto, auto&)
@@ -213,9 +252,10 @@ TEST(CommitIntent, ARecordThatNamesOtherFilesIsNotActedOn)
              return std::vector<std::string>{"replace", "payload.sh", ".git/hooks/pre-commit", "0",
                                              "0",       "4",          "0000000000000000"};
          }},
-        {"a file elsewhere", [](auto h, auto, auto& strOutside) { return (h[2] = strOutside, h); }},
+        {"a file elsewhere",
+         [](auto h, auto, auto& planted) { return (h[2] = planted.strOutside, h); }},
         {"a temporary elsewhere",
-         [](auto h, auto, auto& strOutside) { return (h[1] = strOutside, h); }},
+         [](auto h, auto, auto& planted) { return (h[1] = planted.strOutside, h); }},
         {"a path up", [](auto h, auto cpp, auto&)
          { return (h[2] = "../x.h", h.insert(h.end(), cpp.begin(), cpp.end()), h); }},
         {"a path down", [](auto h, auto, auto&) { return (h[2] = "sub/x.h", h); }},
@@ -233,7 +273,23 @@ TEST(CommitIntent, ARecordThatNamesOtherFilesIsNotActedOn)
         {"another kind", [](auto h, auto, auto&) { return (h[0] = "rename", h); }},
         {"an empty kind", [](auto h, auto, auto&) { return (h[0] = "", h); }},
         {"one target twice",
-         [](auto h, auto, auto&) { return (h.insert(h.end(), h.begin(), h.end()), h); }},
+         [](auto h, auto, auto&)
+         {
+             std::vector<std::string> twice = h;
+             twice.insert(twice.end(), h.begin(), h.end());
+             return twice;
+         }},
+        // Files with their true identities that are not a temporary of the target.
+        {"a file of the folder as the temporary", [](auto, auto, auto& planted)
+         { return planted.MoveOf(planted.strFolder + "/payload.sh"); }},
+        {"the other target as the temporary",
+         [](auto, auto, auto& planted) { return planted.MoveOf(planted.strFolder + "/x.cpp"); }},
+        {"a temporary's name in another folder", [](auto h, auto, auto& planted)
+         { return planted.MoveOf(std::string(DirectoryOf(planted.strOutside)) + "/" + h[1]); }},
+        // The run's true moves, followed by more.
+        {"bytes after the end mark", BothMoves, "x"},
+        {"a field after the end mark", BothMoves, std::string("replace\0", 8)},
+        {"a second end mark", BothMoves, std::string("end\0", 4)},
     };
     for (const auto& c : cases)
     {
@@ -241,23 +297,27 @@ TEST(CommitIntent, ARecordThatNamesOtherFilesIsNotActedOn)
         CTempDir elsewhere;
         const std::string strOutside = elsewhere / "outside.txt";
         WriteFile(strOutside, "outside");
+        WriteFile(elsewhere / std::string(FileNameOf(run.temps[0].Path())), "planted");
         WriteFile(run.dir / "payload.sh", "payload");
         fs::create_directories(run.dir.Path() / ".git/hooks");
         fs::create_directories(run.dir.Path() / "sub");
         std::vector<std::string> fields = {"halvern-commit-2"};
         const std::vector<std::string> moves =
-            c.fields(MoveFields(run.entries[0]), MoveFields(run.entries[1]), strOutside);
+            c.fields(MoveFields(run.entries[0]), MoveFields(run.entries[1]),
+                     CPlanted{strOutside, run.dir.Path().string()});
         fields.insert(fields.end(), moves.begin(), moves.end());
         fields.push_back("end");
-        WriteFile(run.strRecord, RecordOf(fields));
+        const std::string strRecord = RecordOf(fields) + c.strAfterEnd;
+        WriteFile(run.strRecord, strRecord);
         run.Die();
         const std::vector<std::string> before = DirectoryNames(run.dir.Path());
 
         EXPECT_EQ(run.Recover().m_nOutcome, CRecovery::Ignored) << c.szCase;
         EXPECT_EQ(run.Pair(), "old h + old cpp") << c.szCase;
         EXPECT_EQ(DirectoryNames(run.dir.Path()), before) << c.szCase;
-        EXPECT_EQ(ReadFile(run.strRecord), RecordOf(fields)) << c.szCase;
+        EXPECT_EQ(ReadFile(run.strRecord), strRecord) << c.szCase;
         EXPECT_EQ(ReadFile(strOutside), "outside") << c.szCase;
+        EXPECT_EQ(DirectoryNames(elsewhere.Path()).size(), 2u) << c.szCase;
         EXPECT_EQ(ReadFile(run.dir / "payload.sh"), "payload") << c.szCase;
         EXPECT_TRUE(fs::is_empty(run.dir.Path() / ".git/hooks")) << c.szCase;
     }
