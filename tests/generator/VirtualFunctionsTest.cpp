@@ -304,14 +304,23 @@ TEST(OverrideBodyTest, DeclaresUnderEachAccessAndDefinesBodiesThatUseNoParameter
             kStarRule +
             "\r\n// name\r\nconst QString& View::name()\r\n{\r\n\tstatic QString "
             "value{};\r\n\treturn value;\r\n}\r\n");
-    // The base's version is called where it has one; a pure function has none.
-    EXPECT_EQ(OverrideDefinitions({paint, data}, "View", "QWidget", OverrideBody::CallBase),
+    // The base's version is called where it has one; a pure function has none. Each
+    // parameter is passed on as the base takes it: an rvalue reference and a class by
+    // value moved on, an unnamed one given a name to pass.
+    CVirtualFunction take = Function("take", {{"QString &&", "QString &&", "text"},
+                                              {"int", "int", ""},
+                                              {"QPen", "QPen", "pen", "", true}});
+    EXPECT_EQ(OverrideDefinitions({paint, data, take}, "View", "QWidget", OverrideBody::CallBase),
               kStarRule +
                   "\r\n// paintEvent\r\nvoid View::paintEvent(QPaintEvent* event)\r\n{\r\n"
                   "\tQWidget::paintEvent(event);\r\n}\r\n" +
                   kStarRule +
                   "\r\n// data\r\nQVariant View::data(const QModelIndex& /*index*/, int) const\r\n"
-                  "{\r\n\treturn {};\r\n}\r\n");
+                  "{\r\n\treturn {};\r\n}\r\n" +
+                  kStarRule +
+                  "\r\n// take\r\nvoid View::take(QString&& text, int arg2, QPen pen)\r\n{\r\n"
+                  "\tQWidget::take(static_cast<QString&&>(text), arg2, "
+                  "static_cast<QPen&&>(pen));\r\n}\r\n");
 }
 
 // The functions listed for QWidget, each once, are those of the virtual table clang lays
