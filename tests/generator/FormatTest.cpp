@@ -147,6 +147,9 @@ TEST(Format, FailuresNameTheirReason)
     EXPECT_EQ(failure(), "clang-format wrote text that is not UTF-8");
     fake("kill -SEGV $$");
     EXPECT_EQ(failure(), "clang-format was ended by signal 11 (Segmentation fault)");
+    // An empty file written for a class would lose it: nothing from a text is a failure.
+    fake("exec /bin/cat >/dev/null");
+    EXPECT_EQ(failure(), "clang-format wrote nothing");
     // It is given the file's path and the text.
     fake("echo \"$1\"; exec /bin/cat");
     CPathOf path(strBin);
