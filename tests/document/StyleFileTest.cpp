@@ -258,6 +258,7 @@ TEST(StyleFile, OtherAccountsFilesArePassedOver)
         const char* szWhat;
         std::function<void(const std::string&)> make;
         std::string strFault; // when it is the user's own
+        bool bTheirs = false; // what it leads to is another account's: passed over always
     } cases[] = {
         {"file", [](const std::string& str) { WriteFile(str, "[style]\nguard = macro\n"); }, ""},
         {"unreadable file",
@@ -271,6 +272,15 @@ TEST(StyleFile, OtherAccountsFilesArePassedOver)
         {"pipe", [](const std::string& str) { mkfifo(str.c_str(), 0644); }, ": is no file"},
         {"link",
          [&](const std::string& str) { fs::create_symlink(strRoot + "/.halvern-style", str); }, ""},
+        {"link to another account's file",
+         [&](const std::string& str)
+         {
+             const std::string strTheirs = strShared + "/theirs";
+             WriteFile(strTheirs, "[style]\nguard = macro\n");
+             ASSERT_EQ(chown(strTheirs.c_str(), kOtherUser, kOtherUser), 0);
+             fs::create_symlink(strTheirs, str);
+         },
+         "", true},
     };
     for (const auto& c : cases)
     {
@@ -280,7 +290,7 @@ TEST(StyleFile, OtherAccountsFilesArePassedOver)
             const uid_t nOwner = bOther ? kOtherUser : user.Uid();
             ASSERT_EQ(lchown(strPlanted.c_str(), nOwner, nOwner), 0) << c.szWhat;
             const std::string strSeen = lookUp();
-            if (bOther)
+            if (bOther || c.bTheirs)
                 EXPECT_EQ(strSeen, strRootStyle + strSkipped) << c.szWhat;
             else if (!c.strFault.empty())
                 EXPECT_EQ(strSeen, "fault " + strPlanted + c.strFault) << c.szWhat;
