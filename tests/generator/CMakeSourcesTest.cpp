@@ -91,6 +91,19 @@ std::vector<CEditCase> EditCases()
          kHead + "add_library(geo STATIC\n    ${CMAKE_CURRENT_SOURCE_DIR}/src/circle.h\n"
                  "    src/circle.cpp\n    src/shape.cpp\n)\n",
          1},
+        {"a quoted item with the folder variable: a path through the variable, listed already",
+         kHead + "add_library(geo STATIC\n    \"${CMAKE_CURRENT_SOURCE_DIR}/src/circle.h\"\n"
+                 "    src/shape.cpp\n)\n",
+         kHead + "add_library(geo STATIC\n    \"${CMAKE_CURRENT_SOURCE_DIR}/src/circle.h\"\n"
+                 "    src/circle.cpp\n    src/shape.cpp\n)\n",
+         1},
+        {"a target after an if() block, a list inside a later one: the list that always runs",
+         kHead + "if(WIN32)\n  set(GEO_DEBUG 1)\nendif()\nadd_library(geo STATIC src/a.cpp)\n"
+                 "if(APPLE)\n  target_sources(geo PRIVATE src/z.cpp)\nendif()\n",
+         kHead + "if(WIN32)\n  set(GEO_DEBUG 1)\nendif()\n"
+                 "add_library(geo STATIC src/a.cpp src/circle.h src/circle.cpp)\n"
+                 "if(APPLE)\n  target_sources(geo PRIVATE src/z.cpp)\nendif()\n",
+         0},
         {"a qt_add_executable",
          kHead + "find_package(Qt6 REQUIRED COMPONENTS Core)\nqt_add_executable(geo\n"
                  "    main.cpp\n    src/shape.cpp\n)\n",
@@ -162,6 +175,9 @@ TEST(CMakeSources, RefusesWhatItCannotEditSafely)
         {kHead + "add_library(geo INTERFACE)\n",
          "3: target geo is an INTERFACE library, which compiles no sources"},
         {kHead + "add_library(geo ALIAS real)\n", "3: target geo is an alias of another target"},
+        {kHead + "add_library(geo a.cpp;b.cpp)\n", "3: its sources hold a list (a.cpp;b.cpp)"},
+        {kHead + "set(SRCS a.cpp;b.cpp)\nadd_library(geo ${SRCS})\n",
+         "3: its sources hold a list (a.cpp;b.cpp)"},
         {kHead + "add_library(geo a.cpp\n", "3: cannot be read as CMake: command add_library has "
                                             "no ')' that ends it"},
     };
