@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -197,6 +198,59 @@ TEST_F(VirtualFunctionsTest, CacheAnswersTheSecondLookAndNoticesAChangedHeader)
     EXPECT_EQ(FindVirtualFunctionsCached(query, cache.Path().string()).m_functions,
               first.m_functions);
     EXPECT_TRUE(ReadFile(strEntry).starts_with("key\t"));
+}
+
+// The flags are part of what an entry is the list of: a macro that adds a function is
+// not answered from the entry made without it. An entry or a cache folder of another
+// account is never read, whatever it claims; the header is parsed instead.
+TEST_F(VirtualFunctionsTest, CacheEntriesAreTheFlagsOwnAndTheAccountsOwn)
+{
+    constexpr uid_t kOtherAccount = 4343;
+    WriteFile(m_dir / "flagged.h", "struct Base {\n    virtual ~Base();\n    virtual void run();\n"
+                                   "#ifdef GEO_EXTRA\n    virtual void extra();\n#endif\n};\n");
+    const CVirtualsQuery plain{m_dir / "flagged.h", "Base", {}, {}, m_dir.Path()};
+    const CVirtualsQuery flagged{m_dir / "flagged.h", "Base", {"-DGEO_EXTRA"}, {}, m_dir.Path()};
+    CTempDir cache;
+    const std::string strCache = cache.Path().string();
+    EXPECT_EQ(Keys(FindVirtualFunctionsCached(plain, strCache)),
+              (std::vector<std::string>{"run()"}));
+    EXPECT_EQ(Keys(FindVirtualFunctionsCached(flagged, strCache)),
+              (std::vector<std::string>{"run()", "extra()"}));
+    ASSERT_EQ(DirectoryNames(cache.Path()).size(), 2u);
+
+    // Each entry made to claim another list, then given to another account.
+    CVirtualsResult planted;
+    planted.m_functions.push_back(
+        {"planted", "void", "void", {}, "Base", MemberAccess::Public, false, false, "", false});
+    for (const std::string& strName : DirectoryNames(cache.Path()))
+    {
+        const std::string strEntry = cache / strName;
+        const std::string strText = ReadFile(strEntry);
+        WriteFile(strEntry, strText.substr(0, strText.find('\n') + 1) + SerializeVirtuals(planted));
+    }
+    ASSERT_EQ(Keys(FindVirtualFunctionsCached(plain, strCache)),
+              (std::vector<std::string>{"planted()"}))
+        << "a forged entry of the account's own is its own to trust";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to another account";
+    for (const std::string& strName : DirectoryNames(cache.Path()))
+        ASSERT_EQ(lchown((cache / strName).c_str(), kOtherAccount, kOtherAccount), 0);
+    EXPECT_EQ(Keys(FindVirtualFunctionsCached(flagged, strCache)),
+              (std::vector<std::string>{"run()", "extra()"}));
+    // A cache folder of another account holding an entry of this one's.
+    CTempDir otherCache;
+    const std::string strOther = otherCache.Path().string();
+    EXPECT_EQ(Keys(FindVirtualFunctionsCached(plain, strOther)),
+              (std::vector<std::string>{"run()"}));
+    for (const std::string& strName : DirectoryNames(otherCache.Path()))
+    {
+        const std::string strEntry = otherCache / strName;
+        const std::string strText = ReadFile(strEntry);
+        WriteFile(strEntry, strText.substr(0, strText.find('\n') + 1) + SerializeVirtuals(planted));
+    }
+    ASSERT_EQ(chown(strOther.c_str(), kOtherAccount, kOtherAccount), 0);
+    EXPECT_EQ(Keys(FindVirtualFunctionsCached(plain, strOther)),
+              (std::vector<std::string>{"run()"}));
 }
 
 TEST(VirtualsSerialTest, RoundTripsAndRefusesWhatWasCutShort)
