@@ -87,6 +87,11 @@ TEST(BaseHeader, FoundInOrderAndSpelledFromItsIncludeFolder)
     Touch(dir / "p/build/generated.h");
     Touch(dir / "other-lib/external.h");
     Touch(dir / "sys/system.h");
+    // Names found in more than one place.
+    Touch(dir / "p/src/twin.h");
+    Touch(dir / "p/include/twin.h");
+    Touch(dir / "p/a/pair.h");
+    Touch(dir / "p/include/pair.h");
 
     CBaseHeaderSearch search;
     search.m_strProjectFolder = dir / "p";
@@ -102,6 +107,7 @@ TEST(BaseHeader, FoundInOrderAndSpelledFromItsIncludeFolder)
         const char* szBase;
         BaseHeaderSource nSource;
         const char* szInclude;
+        const char* szPath = nullptr; // the file found, in dir, where the spelling is alike
     } cases[] = {
         {"std::runtime_error", BaseHeaderSource::Standard, "<stdexcept>"},
         {"std::exception", BaseHeaderSource::Standard, "<exception>"},
@@ -115,6 +121,9 @@ TEST(BaseHeader, FoundInOrderAndSpelledFromItsIncludeFolder)
         {"Solid", BaseHeaderSource::Project, "\"geo/solid.hpp\""},
         {"Widget", BaseHeaderSource::Project, "\"../deep/a/b/widget.hh\""},
         {"External", BaseHeaderSource::Project, "\"external.h\""},
+        // The new header's folder first, then the include folders, then the walk.
+        {"Twin", BaseHeaderSource::Project, "\"twin.h\"", "p/src/twin.h"},
+        {"Pair", BaseHeaderSource::Project, "\"pair.h\"", "p/include/pair.h"},
         // Hidden folders, build trees and the system's include folders are not the
         // project's.
         {"Hidden", BaseHeaderSource::None, ""},
@@ -127,6 +136,10 @@ TEST(BaseHeader, FoundInOrderAndSpelledFromItsIncludeFolder)
         const CBaseHeader header = FindBaseHeader(c.szBase, search);
         EXPECT_EQ(header.m_nSource, c.nSource) << c.szBase;
         EXPECT_EQ(header.m_strInclude, c.szInclude) << c.szBase;
+        if (c.szPath)
+        {
+            EXPECT_EQ(header.m_strPath, dir / c.szPath) << c.szBase;
+        }
     }
 
     // The file name's case is the style's.
