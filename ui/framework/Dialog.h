@@ -15,8 +15,8 @@ class CDataExchange;
 // and a change of an edit box's text the EN_CHANGE notification of its id; both
 // go to the dialog's table (OnCmdMsg). IDOK runs OnOK and IDCANCEL OnCancel. A
 // command from 0x8000 to 0xEFFF that the dialog does not answer goes on along its
-// owner's whole route, and then to the application, so a "&Help" button reaches
-// the main window while the dialog stays up.
+// owner's whole route, and then to the application, so a button for one of the
+// main window's commands (a Help button, say) reaches it while the dialog stays up.
 class CDialog : public QDialog, public CCmdTarget
 {
     Q_OBJECT

@@ -5,10 +5,10 @@
 class QApplication;
 class QPalette;
 
-// The light gray face of every dialog window of the process: our dialogs, the
-// template view's form, message boxes and file dialogs. Statics, buttons, check
-// boxes, radio buttons and group boxes show black text on gray; edit boxes keep
-// white with black text.
+// The light gray face of every dialog window of the process: the dialogs built from
+// templates, the forms of form views, message boxes and file dialogs. Statics,
+// buttons, check boxes, radio buttons and group boxes show black text on gray; edit
+// boxes keep white with black text.
 inline constexpr QRgb kDialogFace = 0xFFC0C0C0;
 inline constexpr QRgb kDialogText = 0xFF000000;
 

@@ -69,7 +69,7 @@ private:
     CDocument* AddDocument(std::unique_ptr<CDocument> pDocument);
     // Deletes pDocument.
     void RemoveDocument(CDocument* pDocument);
-    // The base name of untitled documents ("Tolvan").
+    // The base name of untitled documents: the document string's second field.
     QString UntitledBase() const;
 
     unsigned m_nIdResource;

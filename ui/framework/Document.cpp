@@ -171,7 +171,7 @@ bool CDocument::DoSave(const QString& strPath)
     QString strNewPath = strPath;
     if (strNewPath.isEmpty())
     {
-        // Document files have no extension of their own: nothing is appended.
+        // The name is taken as typed: no extension is appended.
         strNewPath = AskSaveFileName(MessageOwner(), ResString(IDS_FILE_SAVE_AS_TITLE),
                                      ResString(IDS_FILTER_ALL_FILES), ProposedSaveAsName());
         if (strNewPath.isEmpty())

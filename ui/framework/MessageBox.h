@@ -4,8 +4,9 @@ class QString;
 class QWidget;
 
 // The program's message boxes, all captioned with the application title. pOwner is
-// the window the box belongs to: the box blocks that window only, so that the
-// Little Help window stays usable. With no owner the box blocks the application.
+// the window the box belongs to: the box blocks that window only, so that a
+// parentless modeless window (a help window, say) stays usable. With no owner the
+// box blocks the application.
 
 // A message with OK and the exclamation icon.
 void ShowMessage(QWidget* pOwner, const QString& strText);

@@ -8,7 +8,7 @@ class QWidget;
 // front with the focus, so that Enter and Escape reach it. A window the modal one
 // does not block keeps what it got: a window-modal dialog blocks the windows of its
 // owner chain, an application-modal one every other top-level window; a parentless
-// window such as the Little Help stays usable beside window-modal dialogs.
+// window (a modeless help window, say) stays usable beside window-modal dialogs.
 //
 // Installs one application-wide event filter; calling it again does nothing. The
 // dialogs' DoModal and the message boxes call it before they run, so every modal

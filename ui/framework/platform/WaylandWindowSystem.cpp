@@ -27,7 +27,7 @@ class COwnerOnMap : public QObject
 {
 public:
     // The object's name, by which the window's one is found.
-    static constexpr const char* kName = "halvern-owner-on-map";
+    static constexpr const char* kName = "window-owner-on-map";
 
     explicit COwnerOnMap(QWidget* pWindow) : QObject(pWindow), m_pWindow(pWindow)
     {
