@@ -739,11 +739,20 @@ void BuildUnformatted(const CClassSpec& specGiven, const CMoreOptions& more,
                     files.m_strGuardPath);
     files.m_strHeader = build(strHTemplate, true, headerBody);
 
+    // The template is copied only where it names the header in quotes, to be rewritten.
+    const bool bIncludesHeader =
+        !files.m_strHeaderInclude.empty() &&
+        (strCppTemplate.find("\"<FileName>.h\"") != std::string_view::npos ||
+         strCppTemplate.find("\"<FileName>" + style.m_strHeaderExtension + "\"") !=
+             std::string_view::npos);
     const std::string strCppIncluding =
-        RewriteHeaderInclude(strCppTemplate, files.m_strHeaderInclude, style);
+        bIncludesHeader ? RewriteHeaderInclude(strCppTemplate, files.m_strHeaderInclude, style)
+                        : std::string();
     CStyledText implementationBody(style.m_nLineEnds, style.m_nEncoding);
     WriteImplementationBody(implementationBody, spec, more, style, files.m_base);
-    files.m_strImplementation = build(strCppIncluding, false, implementationBody);
+    files.m_strImplementation = build(bIncludesHeader ? std::string_view(strCppIncluding)
+                                                      : std::string_view(strCppTemplate),
+                                      false, implementationBody);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/Utf8.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -158,14 +159,33 @@ void CStyledText::Write(std::string_view strText)
 namespace
 {
 
-// True when strText holds strPart at nAt: a loop over a few bytes, cheaper for a
-// variable's name than a call of memcmp.
+// The nBytes (at most 8) bytes at p as one word, for comparing a few bytes at once.
+std::uint64_t WordOf(const char* p, std::size_t nBytes)
+{
+    std::uint64_t n = 0;
+    std::memcpy(&n, p, nBytes);
+    return n;
+}
+
+// True when strText holds strPart at nAt. A variable's name is a few bytes long: two
+// overlapping loads of its first and last bytes compare it without a call of memcmp.
 bool StartsAt(std::string_view strText, std::size_t nAt, std::string_view strPart)
 {
-    if (strText.size() - nAt < strPart.size())
+    const std::size_t nSize = strPart.size();
+    if (strText.size() - nAt < nSize)
         return false;
-    for (std::size_t i = 0; i < strPart.size(); ++i)
-        if (strText[nAt + i] != strPart[i])
+    const char* pText = strText.data() + nAt;
+    const char* pPart = strPart.data();
+    if (nSize > 16)
+        return std::memcmp(pText, pPart, nSize) == 0;
+    if (nSize >= 8)
+        return WordOf(pText, 8) == WordOf(pPart, 8) &&
+               WordOf(pText + nSize - 8, 8) == WordOf(pPart + nSize - 8, 8);
+    if (nSize >= 4)
+        return WordOf(pText, 4) == WordOf(pPart, 4) &&
+               WordOf(pText + nSize - 4, 4) == WordOf(pPart + nSize - 4, 4);
+    for (std::size_t i = 0; i < nSize; ++i)
+        if (pText[i] != pPart[i])
             return false;
     return true;
 }
@@ -178,6 +198,11 @@ void CStyledText::WriteTemplate(std::string_view strTemplate, const CVariableVal
 {
     const bool bUtf8 = m_nEncoding == TextEncoding::Utf8;
     const std::size_t nSize = strTemplate.size();
+    // A CR LF of the text needs no stop where no variable's name holds a CR or a line
+    // feed (a name could take the CR away from its line feed).
+    bool bKeepCrLf = m_nLineEnds == LineEnds::CrLf;
+    for (std::size_t k = 0; k < nValues && bKeepCrLf; ++k)
+        bKeepCrLf = pValues[k].m_strVariable.find_first_of("\r\n") == std::string_view::npos;
     // The next '<' and the next line feed, each found with one search over the text.
     std::size_t nNextOpen = 0;
     std::size_t nNextFeed = 0;
@@ -197,13 +222,20 @@ void CStyledText::WriteTemplate(std::string_view strTemplate, const CVariableVal
         if (nNextOpen < nAt)
             nNextOpen = std::min(strTemplate.find('<', nAt), nSize);
         if (nNextFeed < nAt)
+        {
             nNextFeed = std::min(strTemplate.find('\n', nAt), nSize);
+            // With CR LF line ends a CR LF of the text passes as it stands: the CR
+            // before it is copied with the bytes before it.
+            while (bKeepCrLf && nNextFeed < nSize && nNextFeed > nAt &&
+                   strTemplate[nNextFeed - 1] == '\r')
+                nNextFeed = std::min(strTemplate.find('\n', nNextFeed + 1), nSize);
+        }
         return std::min(nNextOpen, nNextFeed);
     };
     nNextOpen = std::min(strTemplate.find('<'), nSize);
     nNextFeed = std::min(strTemplate.find('\n'), nSize);
     // Which values hold a line feed, that takes the style's line ends.
-    std::vector<bool> hasFeed(nValues);
+    std::vector<unsigned char> hasFeed(nValues);
     for (std::size_t k = 0; k < nValues; ++k)
     {
         const std::string_view strValue =
@@ -215,7 +247,7 @@ void CStyledText::WriteTemplate(std::string_view strTemplate, const CVariableVal
     while ((i = nextSpecial(i)) < nSize)
     {
         const auto nByte = static_cast<unsigned char>(strTemplate[i]);
-        m_strBytes.append(strTemplate, nFrom, i - nFrom);
+        m_strBytes.append(strTemplate.data() + nFrom, i - nFrom);
         nFrom = i + 1;
         if (nByte != '<')
         {
@@ -254,7 +286,7 @@ void CStyledText::WriteTemplate(std::string_view strTemplate, const CVariableVal
                                     [this](std::string_view str) { m_strBytes += str; });
         nFrom = i;
     }
-    m_strBytes.append(strTemplate, nFrom, std::string_view::npos);
+    m_strBytes.append(strTemplate.data() + nFrom, nSize - nFrom);
 }
 
 std::size_t CStyledText::TemplateBound(std::string_view strTemplate, const CVariableValue* pValues,
