@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
@@ -19,6 +20,22 @@ namespace fs = std::filesystem;
 
 namespace
 {
+
+// The seed of a test's kill moments: HALVERN_TEST_SEED when it is set, so that a
+// failure can be run again with the delays it had (as fractions of a run's span),
+// else a fresh one. The tests name it in each failure.
+unsigned KillSeed()
+{
+    if (const char* szSeed = std::getenv("HALVERN_TEST_SEED"); szSeed && *szSeed)
+        return static_cast<unsigned>(std::strtoul(szSeed, nullptr, 10));
+    return std::random_device{}();
+}
+
+std::string SeedNote(unsigned nSeed)
+{
+    return "kill moments of seed " + std::to_string(nSeed) +
+           " (HALVERN_TEST_SEED=" + std::to_string(nSeed) + " replays them)";
+}
 
 // Starts halvern-gen in dir with standard input, output and error on /dev/null.
 pid_t Start(const fs::path& dir, const std::vector<std::string>& args)
@@ -155,7 +172,9 @@ TEST(Concurrency, KilledRunsAndSavesLeaveNothingOnceOneHasRun)
         {{"-y", "-c", "CItem", "-f", "same"}, kPair},
         {{"-y", "--new-template", "doc.tpl"}, {"doc.tpl"}},
     };
-    std::mt19937 random{std::random_device{}()};
+    const unsigned nSeed = KillSeed();
+    SCOPED_TRACE(SeedNote(nSeed));
+    std::mt19937 random{nSeed};
     for (const auto& c : cases)
     {
         CTempDir dir;
@@ -201,7 +220,9 @@ TEST(Concurrency, KilledRunsLeaveTheCMakeListsWholeOnceOneHasRun)
                            std::chrono::steady_clock::now() - tStart)
                            .count() *
                        3 / 2;
-    std::mt19937 random{std::random_device{}()};
+    const unsigned nSeed = KillSeed();
+    SCOPED_TRACE(SeedNote(nSeed));
+    std::mt19937 random{nSeed};
     std::uniform_int_distribution<long> delay(0, nSpan);
     const std::vector<std::string> complete = {"CMakeLists.txt", "same.cpp", "same.h"};
     for (int i = 0; i < kKills; ++i)
