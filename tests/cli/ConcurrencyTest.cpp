@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -29,6 +30,24 @@ unsigned KillSeed()
     if (const char* szSeed = std::getenv("HALVERN_TEST_SEED"); szSeed && *szSeed)
         return static_cast<unsigned>(std::strtoul(szSeed, nullptr, 10));
     return std::random_device{}();
+}
+
+// True once process pid waits in flock() for a lock that another holds, as
+// /proc/locks shows its waiters ("-> FLOCK ... PID ..."); false when it has not come
+// to wait within ten seconds.
+bool WaitsForALock(pid_t pid)
+{
+    const std::string strPid = " " + std::to_string(pid) + " ";
+    for (int i = 0; i < 1000; ++i)
+    {
+        std::istringstream locks(ReadFile("/proc/locks"));
+        for (std::string strLine; std::getline(locks, strLine);)
+            if (strLine.find("-> FLOCK") != std::string::npos &&
+                strLine.find(strPid) != std::string::npos)
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 std::string SeedNote(unsigned nSeed)
@@ -152,7 +171,7 @@ TEST(Concurrency, ARunWaitsWhileTheStemIsLocked)
         // Held as a desktop program's Create Files holds it.
         const CFileLock lock(dir / ".same.halvern-lock");
         pid = Start(dir.Path(), {"-y", "-c", "CWaiting", "-f", "same"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(WaitsForALock(pid));
         EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0);
         EXPECT_FALSE(fs::exists(dir / "same.h"));
     }
