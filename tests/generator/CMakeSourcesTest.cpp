@@ -104,6 +104,13 @@ std::vector<CEditCase> EditCases()
                  "add_library(geo STATIC src/a.cpp src/circle.h src/circle.cpp)\n"
                  "if(APPLE)\n  target_sources(geo PRIVATE src/z.cpp)\nendif()\n",
          0},
+        {"a target defined in the branches of if(), its sources in a later if(): that list",
+         kHead + "if(BUILD_SHARED)\n  add_library(geo SHARED)\nelse()\n  add_library(geo STATIC)\n"
+                 "endif()\nif(NOT GEO_MINIMAL)\n  target_sources(geo PRIVATE src/a.cpp)\nendif()\n",
+         kHead + "if(BUILD_SHARED)\n  add_library(geo SHARED)\nelse()\n  add_library(geo STATIC)\n"
+                 "endif()\nif(NOT GEO_MINIMAL)\n"
+                 "  target_sources(geo PRIVATE src/a.cpp src/circle.h src/circle.cpp)\nendif()\n",
+         0},
         {"a qt_add_executable",
          kHead + "find_package(Qt6 REQUIRED COMPONENTS Core)\nqt_add_executable(geo\n"
                  "    main.cpp\n    src/shape.cpp\n)\n",
