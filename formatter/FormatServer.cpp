@@ -16,6 +16,7 @@
 // its client starts another.
 
 #include "generator/CodeFormatter.h"
+#include "support/AddressSanitizer.h"
 
 #include <clang/Basic/SourceManager.h>
 #include <clang/Format/Format.h>
@@ -30,14 +31,6 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define HALVERN_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HALVERN_ASAN 1
-#endif
-#endif
 
 namespace
 {

@@ -3,12 +3,14 @@
 #include "CppNames.h"
 #include "InstalledQt.h"
 
+#include "support/Ascii.h"
 #include "support/Path.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,11 +181,6 @@ std::string HeaderStart(const std::string& strPath)
     return strText;
 }
 
-bool IsWordChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // Whether strText defines class strClass: "class NAME" or "struct NAME", then, maybe
 // after an export macro's place or "final", a base list or the body, or an alias
 // "using NAME = ..."; a declaration that only names it ("class NAME;") is none.
@@ -193,8 +190,8 @@ bool DefinesClass(std::string_view strText, std::string_view strClass)
          nAt = strText.find(strClass, nAt + 1))
     {
         const std::size_t nEnd = nAt + strClass.size();
-        if ((nAt > 0 && IsWordChar(strText[nAt - 1])) ||
-            (nEnd < strText.size() && IsWordChar(strText[nEnd])))
+        if ((nAt > 0 && IsIdentifierChar(strText[nAt - 1])) ||
+            (nEnd < strText.size() && IsIdentifierChar(strText[nEnd])))
             continue;
         // The word before: class or struct, maybe with a macro between ("class API X").
         std::size_t nWord = nAt;
@@ -204,7 +201,7 @@ bool DefinesClass(std::string_view strText, std::string_view strClass)
             while (nWord > 0 && (strText[nWord - 1] == ' ' || strText[nWord - 1] == '\t'))
                 --nWord;
             std::size_t nStart = nWord;
-            while (nStart > 0 && IsWordChar(strText[nStart - 1]))
+            while (nStart > 0 && IsIdentifierChar(strText[nStart - 1]))
                 --nStart;
             const std::string_view strWord = strText.substr(nStart, nWord - nStart);
             bKeyword = strWord == "class" || strWord == "struct";
@@ -217,7 +214,7 @@ bool DefinesClass(std::string_view strText, std::string_view strClass)
         while (nBefore > 0 && (strText[nBefore - 1] == ' ' || strText[nBefore - 1] == '\t'))
             --nBefore;
         if (nBefore >= 5 && strText.substr(nBefore - 5, 5) == "using" &&
-            (nBefore == 5 || !IsWordChar(strText[nBefore - 6])))
+            (nBefore == 5 || !IsIdentifierChar(strText[nBefore - 6])))
         {
             std::size_t nEquals = nEnd;
             while (nEquals < strText.size() &&
@@ -253,10 +250,13 @@ bool IsHeaderName(std::string_view strName)
     return false;
 }
 
-// The first header below strRoot, shallower folders first, that defines strClass; at
-// most kMaxEntries entries are looked at. Hidden folders and build trees are left out.
-std::string FindDefinitionBelow(const std::string& strRoot, std::string_view strClass,
-                                const std::string& strExcluded)
+// Walks the folders below strRoot, shallower ones first and, at one depth, in the
+// order of their names, leaving out hidden folders and build trees (a folder with a
+// CMakeCache.txt), and looking at most kMaxEntries entries: look gets each folder with
+// the headers in it, sorted, and what it returns first ends the walk.
+std::string WalkBelow(
+    const std::string& strRoot,
+    const std::function<std::string(const std::string&, const std::vector<std::string>&)>& look)
 {
     std::vector<std::string> level{strRoot};
     std::size_t nEntries = 0;
@@ -267,7 +267,12 @@ std::string FindDefinitionBelow(const std::string& strRoot, std::string_view str
         {
             DIR* pDir = opendir(strFolder.c_str());
             if (!pDir)
+            {
+                // A folder that cannot be listed may still be entered.
+                if (std::string strFound = look(strFolder, {}); !strFound.empty())
+                    return strFound;
                 continue;
+            }
             std::vector<std::string> headers, subFolders;
             while (const dirent* pEntry = readdir(pDir))
             {
@@ -286,61 +291,46 @@ std::string FindDefinitionBelow(const std::string& strRoot, std::string_view str
             }
             closedir(pDir);
             std::sort(headers.begin(), headers.end());
-            for (const std::string& strPath : headers)
-                if (strPath != strExcluded && DefinesClass(HeaderStart(strPath), strClass))
-                    return strPath;
-            std::sort(subFolders.begin(), subFolders.end());
-            next.insert(next.end(), subFolders.begin(), subFolders.end());
+            if (std::string strFound = look(strFolder, headers); !strFound.empty())
+                return strFound;
             if (nEntries > kMaxEntries)
                 return {};
+            std::sort(subFolders.begin(), subFolders.end());
+            next.insert(next.end(), subFolders.begin(), subFolders.end());
         }
         level = std::move(next);
     }
     return {};
 }
 
-// The first of names in the folders below strRoot, shallower folders first and, at
-// one depth, in the order of their names. Hidden folders and build trees are left out.
+// The first header below strRoot that defines strClass, as WalkBelow walks.
+std::string FindDefinitionBelow(const std::string& strRoot, std::string_view strClass,
+                                const std::string& strExcluded)
+{
+    return WalkBelow(strRoot,
+                     [&](const std::string&, const std::vector<std::string>& headers)
+                     {
+                         for (const std::string& strPath : headers)
+                             if (strPath != strExcluded &&
+                                 DefinesClass(HeaderStart(strPath), strClass))
+                                 return strPath;
+                         return std::string();
+                     });
+}
+
+// The first of names in the folders below strRoot, as WalkBelow walks.
 std::string FindBelow(const std::string& strRoot, const std::vector<std::string>& names,
                       const std::string& strExcluded)
 {
-    std::vector<std::string> level{strRoot};
-    std::size_t nEntries = 0;
-    for (int nDepth = 0; nDepth <= kMaxDepth && !level.empty(); ++nDepth)
-    {
-        std::vector<std::string> next;
-        for (const std::string& strFolder : level)
-        {
-            for (const std::string& strName : names)
-                if (const std::string strPath = Joined(strFolder, strName);
-                    strPath != strExcluded && IsRegularFile(strPath))
-                    return strPath;
-            DIR* pDir = opendir(strFolder.c_str());
-            if (!pDir)
-                continue;
-            std::vector<std::string> subFolders;
-            while (const dirent* pEntry = readdir(pDir))
-            {
-                if (++nEntries > kMaxEntries)
-                    break;
-                const std::string_view strName = pEntry->d_name;
-                if (strName.starts_with('.'))
-                    continue;
-                if (pEntry->d_type != DT_DIR && pEntry->d_type != DT_UNKNOWN)
-                    continue;
-                const std::string strPath = Joined(strFolder, strName);
-                if (IsFolder(strPath) && !IsRegularFile(strPath + "/CMakeCache.txt"))
-                    subFolders.push_back(strPath);
-            }
-            closedir(pDir);
-            std::sort(subFolders.begin(), subFolders.end());
-            next.insert(next.end(), subFolders.begin(), subFolders.end());
-            if (nEntries > kMaxEntries)
-                return {};
-        }
-        level = std::move(next);
-    }
-    return {};
+    return WalkBelow(strRoot,
+                     [&](const std::string& strFolder, const std::vector<std::string>&)
+                     {
+                         for (const std::string& strName : names)
+                             if (const std::string strPath = Joined(strFolder, strName);
+                                 strPath != strExcluded && IsRegularFile(strPath))
+                                 return strPath;
+                         return std::string();
+                     });
 }
 
 // How the new header includes the project header strPath: relative to the deepest

@@ -1,8 +1,8 @@
 #include "CppNames.h"
 
-#include <algorithm>
-
 #include "support/Ascii.h"
+
+#include <algorithm>
 
 bool IsCppName(std::string_view strName)
 {
@@ -133,8 +133,7 @@ bool IsBaseClassName(std::string_view strName)
             if (--nDepth < 0 || (nDepth == 0 && n + 1 != strName.size()))
                 return false;
         }
-        else if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                   c == '_' || c == ':' || c == ' ' || c == ',' || c == '*' || c == '&'))
+        else if (!IsIdentifierChar(c) && c != ':' && c != ' ' && c != ',' && c != '*' && c != '&')
             return false;
     }
     if (nDepth != 0)

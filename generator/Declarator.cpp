@@ -1,12 +1,9 @@
 #include "Declarator.h"
 
+#include "support/Ascii.h"
+
 namespace
 {
-
-bool IsNameChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
 
 // The index of the parenthesis or bracket that closes the one at nOpen, or the end.
 std::size_t Closing(std::string_view str, std::size_t nOpen)
@@ -37,7 +34,7 @@ bool IsGrouping(std::string_view strInside)
     for (; n < nMember; ++n)
     {
         const char c = strInside[n];
-        if (!IsNameChar(c) && c != ':' && c != '<' && c != '>' && c != ',' && c != ' ')
+        if (!IsIdentifierChar(c) && c != ':' && c != '<' && c != '>' && c != ',' && c != ' ')
             return false;
     }
     return true;
@@ -63,7 +60,7 @@ std::size_t DeclaratorNameAt(std::string_view strType)
             continue;
         const std::size_t nClose = Closing(strType, n);
         // decltype(...), __attribute__((...)): part of the type's name.
-        if (n > 0 && IsNameChar(strType[n - 1]))
+        if (n > 0 && IsIdentifierChar(strType[n - 1]))
         {
             n = nClose;
             continue;

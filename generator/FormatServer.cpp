@@ -1,5 +1,6 @@
 #include "FormatServer.h"
 
+#include "support/AddressSanitizer.h"
 #include "support/ChildProcess.h"
 #include "support/Path.h"
 
@@ -9,14 +10,6 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define HALVERN_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HALVERN_ASAN 1
-#endif
-#endif
 
 namespace
 {

@@ -1,5 +1,6 @@
 #include "ProjectStandard.h"
 
+#include "support/Ascii.h"
 #include "support/FileStart.h"
 
 #include <sys/stat.h>
@@ -24,11 +25,6 @@ CppStandard StandardNamed(std::string_view strName)
     return CppStandard::Cpp17;
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // The number after the first of strWord in strText that is followed, after blanks, by
 // digits: "CMAKE_CXX_STANDARD 11" and "cxx_std_20" alike. Empty when there is none.
 std::string NumberAfter(std::string_view strText, std::string_view strWord)
@@ -40,9 +36,9 @@ std::string NumberAfter(std::string_view strText, std::string_view strWord)
         while (n < strText.size() && (strText[n] == ' ' || strText[n] == '\t'))
             ++n;
         std::size_t nEnd = n;
-        while (nEnd < strText.size() && IsDigit(strText[nEnd]))
+        while (nEnd < strText.size() && IsAsciiDigit(strText[nEnd]))
             ++nEnd;
-        if (nEnd > n && (nEnd == strText.size() || !IsDigit(strText[nEnd])))
+        if (nEnd > n && (nEnd == strText.size() || !IsAsciiDigit(strText[nEnd])))
             return std::string(strText.substr(n, nEnd - n));
     }
     return {};

@@ -7,6 +7,7 @@
 #include "VirtualFunctions.h"
 
 #include "CompilerFlags.h"
+#include "support/Ascii.h"
 #include "support/Path.h"
 #include "support/Sandbox.h"
 
@@ -174,11 +175,8 @@ std::string CParser::Spell(CXType type) const
     // leaves dependent): its argument, word for word.
     for (const auto& [strParameter, strArgument] : m_arguments)
     {
-        const auto isNameChar = [](char c)
-        {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                   c == '_' || c == ':';
-        };
+        // A name goes on with ':' too: "std::size_t" holds no "size_t" to replace.
+        const auto isNameChar = [](char c) { return IsIdentifierChar(c) || c == ':'; };
         for (std::size_t nAt = strSpelled.find(strParameter); nAt != std::string::npos;
              nAt = strSpelled.find(strParameter, nAt + 1))
         {
@@ -292,10 +290,6 @@ std::string CParser::DefaultArgument(CXCursor parameter) const
     std::string strDefault;
     bool bAfterEquals = false;
     int nDepth = 0;
-    const auto isWordChar = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '_';
-    };
     const CXTranslationUnit tu = m_lib.clang_Cursor_getTranslationUnit(parameter);
     for (unsigned n = 0; n < nCount; ++n)
     {
@@ -311,7 +305,8 @@ std::string CParser::DefaultArgument(CXCursor parameter) const
                 bAfterEquals = true;
             continue;
         }
-        if (!strDefault.empty() && isWordChar(strDefault.back()) && isWordChar(strToken.front()))
+        if (!strDefault.empty() && IsIdentifierChar(strDefault.back()) &&
+            IsIdentifierChar(strToken.front()))
             strDefault += ' ';
         // A name the base's namespace let it write short gets that namespace back, as
         // the class may be declared elsewhere ("ios_base::in" is std::ios_base::in);

@@ -1,5 +1,7 @@
 #include "Sandbox.h"
 
+#include "AddressSanitizer.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -20,14 +22,6 @@
 #include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define HALVERN_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HALVERN_ASAN 1
-#endif
-#endif
 
 namespace
 {
