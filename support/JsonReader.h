@@ -14,6 +14,11 @@
 // the call stack. CJsonValue builds trees with it.
 inline constexpr std::size_t kMaxJsonDepth = 256;
 
+// The escape that begins at str[i] (its backslash), decoded and appended to strOut, i
+// moved past it; false when it is none of JSON's, or its \u names half a surrogate
+// pair. What both readers decode with.
+bool AppendJsonEscape(std::string_view str, std::size_t& i, std::string& strOut);
+
 class CJsonReader
 {
 public:
