@@ -172,8 +172,9 @@ int OpenDatabase(const std::string& strPath, std::string& strStamp)
     const int fd = open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
+    // What was opened, which a link swapped meanwhile may have changed.
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_uid != geteuid() && st.st_uid != 0))
     {
         close(fd);
         return -1;
@@ -621,8 +622,12 @@ CCompileDatabase ReadProjectDatabase(const std::string& strProjectFolder,
             return database;
         }
         IndexDatabase(fd, database);
+        // A database written over while it was read gives an index of no version of
+        // it: that one is not kept.
+        struct stat st;
+        const bool bUnchanged = fstat(fd, &st) == 0 && StampOf(st) == database.m_strStamp;
         close(fd);
-        if (!strEntry.empty() && UsableCacheFolder(strCacheFolder))
+        if (bUnchanged && !strEntry.empty() && UsableCacheFolder(strCacheFolder))
             WriteCacheEntry(strEntry, IndexText(database));
         return database;
     }

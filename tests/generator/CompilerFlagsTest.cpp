@@ -262,3 +262,44 @@ TEST(CompileCommands, IndexOfTheDatabaseIsKeptUntilItChanges)
     EXPECT_EQ(ReadProjectDatabase(strProject, cache.Path().string()).m_strFault,
               database.m_strFault);
 }
+
+// The databases that build tools write are read by a fast pass, any other by the JSON
+// reader: the same commands give the same index either way, with the options a word
+// takes as its value, quoted words, and the words of a command that repeats the one
+// before up to where it parts.
+TEST(CompileCommands, TheSameIndexWhicheverReaderReadsTheDatabase)
+{
+    const std::string kCommands[] = {
+        R"("file": "src/a.cpp", "command": "c++ -Iinc -DV=\"1\" -c src/a.cpp")",
+        R"("file": "src/b.cpp", "command": "c++ -Iinc -I'sp ace' -c src/b.cpp")",
+        R"("file": "src/geo/c.cpp", "arguments": ["c++", "-isystem", "/sys", "-c", "x"])",
+        R"("file": "src/d.cpp", "command": "c++ -Iinc -o -Inot -c src/d.cpp")",
+        R"("file": "src/e.cpp", "command": "c++ -Iinc -o x.o -Xclang -Inot2 -I last -c e.cpp")",
+        R"("file": "src/f.cpp", "command": "c++ -Iinc -c src/f.cpp")",
+        R"("file": "src/g.cpp", "command": "c++ -Iinc -c src/g.cpp -Inew")",
+        R"("file": "src/h.cpp", "command": "c++ -Iinc -c src/h.cpp")",
+    };
+    CTempDir dir;
+    fs::create_directories(dir / "p");
+    const std::string strProject = dir / "p";
+    const std::vector<CIncludeFolder> expected{{strProject + "/inc", false},
+                                               {strProject + "/sp ace", false},
+                                               {"/sys", true},
+                                               {strProject + "/last", false},
+                                               {strProject + "/new", false}};
+    // The second has a member of a kind that no command has, a number.
+    for (const std::string strOther : {"", R"("n": 1, )"})
+    {
+        std::string strJson = "[";
+        for (const std::string& strCommand : kCommands)
+            strJson += (strJson.size() > 1 ? ",\n{" : "{") + strOther + R"("directory": ")" +
+                       strProject + "\", " + strCommand + "}";
+        WriteFile(dir / "p/compile_commands.json", strJson + "]");
+        CTempDir cache;
+        const CCompileDatabase database = ReadProjectDatabase(strProject, cache.Path().string());
+        EXPECT_EQ(database.m_strFault, "") << strOther;
+        EXPECT_EQ(database.m_includeFolders, expected) << strOther;
+        EXPECT_EQ(DatabaseFlagsFor(database, strProject + "/src/geo/c.h", strProject),
+                  (Words{"-isystem/sys"}));
+    }
+}
