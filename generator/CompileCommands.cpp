@@ -1,24 +1,25 @@
 #include "CompileCommands.h"
 
 #include "CacheFiles.h"
+#include "support/CommonPrefix.h"
 #include "support/JsonReader.h"
 #include "support/JsonRecordStream.h"
 #include "support/Path.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <span>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -29,6 +30,10 @@ constexpr std::size_t kMaxIndexBytes = 256 * 1024 * 1024;
 // A database may name this many include folders and folders of files; more, which no
 // build has, are left out, so that the memory of the index stays small.
 constexpr std::size_t kMaxFolders = 100000;
+// A database is read in parts, by up to kMaxParts threads, where each part would have
+// kPartBytes at least.
+constexpr std::uint64_t kPartBytes = 4 * 1024 * 1024;
+constexpr std::uint64_t kMaxParts = 4;
 
 // A command as the database has it; "command" is split into words later, only where
 // it is needed.
@@ -164,6 +169,11 @@ std::string StampOf(const struct stat& st)
            std::to_string(st.st_ino);
 }
 
+std::uint64_t SizeOfStamp(const std::string& strStamp)
+{
+    return std::strtoull(strStamp.c_str(), nullptr, 10);
+}
+
 // The database opened for reading, without waiting on a FIFO put in its place.
 int OpenDatabase(const std::string& strPath, std::string& strStamp)
 {
@@ -188,29 +198,9 @@ bool HasLineBreakOrTab(std::string_view str)
     return str.find_first_of("\n\t\r") != std::string_view::npos;
 }
 
-// How many bytes two texts begin with alike.
-std::size_t CommonPrefix(std::string_view strA, std::string_view strB)
-{
-    const std::size_t nMax = std::min(strA.size(), strB.size());
-    std::size_t n = 0;
-#ifdef __SSE2__
-    for (; n + 16 <= nMax; n += 16)
-    {
-        const int nSame = _mm_movemask_epi8(
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(strA.data() + n)),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(strB.data() + n))));
-        if (nSame != 0xFFFF)
-            return n + static_cast<std::size_t>(__builtin_ctz(~static_cast<unsigned>(nSame)));
-    }
-#endif
-    while (n < nMax && strA[n] == strB[n])
-        ++n;
-    return n;
-}
-
 bool SameText(std::string_view strA, std::string_view strB)
 {
-    return strA.size() == strB.size() && CommonPrefix(strA, strB) == strA.size();
+    return strA.size() == strB.size() && CommonPrefixLength(strA, strB) == strA.size();
 }
 
 // A hash of strings that finds them by a view too, without a copy.
@@ -248,6 +238,11 @@ public:
     // The folders into the database, and its fault: strFault ("LINE: what") when it was
     // not read to its end.
     void Finish(const std::string& strFault);
+    // How many folders of each kind it has seen, which kMaxFolders bounds.
+    std::array<std::size_t, 3> Sizes() const
+    {
+        return {m_cleanFolders.size(), m_fileFolders.size(), m_seenIncludes.size()};
+    }
 
 private:
     std::string_view KeyOf(const std::string& strBase, std::string_view strPath, char cKind);
@@ -350,7 +345,7 @@ void CIndexBuilder::AddWords(const CCommandView& command, const std::string& str
         const bool bSameFolder =
             m_bPreviousPlain && SameText(command.m_strDirectory, m_strPreviousDirectory);
         const std::size_t nCommon =
-            bSameFolder ? CommonPrefix(strCommand, m_strPreviousCommand) : 0;
+            bSameFolder ? CommonPrefixLength(strCommand, m_strPreviousCommand) : 0;
         // The command is kept for the next one to be compared with: the part it has in
         // common is there already.
         const auto keep = [&]
@@ -432,35 +427,134 @@ void CIndexBuilder::Finish(const std::string& strFault)
     std::sort(m_database.m_folders.begin(), m_database.m_folders.end());
 }
 
-// The index streamed from the database open at fd, at its start. The fast pass takes
-// the databases that build tools write; any other text is read again with CJsonReader,
-// which also says where a text that is no JSON goes wrong.
-void IndexDatabase(int fd, CCompileDatabase& database)
+// A record of the fast pass as a command: its last member of each name, as
+// ReadCommand takes them.
+CCommandView CommandOfRecord(std::span<const CJsonRecordStream::CMember> members)
 {
+    CCommandView command;
+    for (const CJsonRecordStream::CMember& member : members)
+        if (member.m_bArray)
+        {
+            if (member.m_strName == "arguments")
+            {
+                command.m_bArguments = true;
+                command.m_arguments = member.m_values;
+            }
+        }
+        else if (member.m_strName == "directory")
+            command.m_strDirectory = member.m_strValue;
+        else if (member.m_strName == "file")
+            command.m_strFile = member.m_strValue;
+        else if (member.m_strName == "command")
+            command.m_strCommand = member.m_strValue;
+    return command;
+}
+
+// The index of a large database made in parts, each by a thread of its own, the parts
+// then put together as one pass would have made them: the include folders in the order
+// they first come, the first command of each folder. False, with nothing made, where
+// the parts do not fit together (a part that did not begin at a record, a text of
+// another shape, more folders than the index keeps), for the database to be read in
+// one pass.
+bool IndexInParts(int fd, std::uint64_t nSize, CCompileDatabase& database)
+{
+    const unsigned nParts = static_cast<unsigned>(std::min<std::uint64_t>(
+        {kMaxParts, std::max(1U, std::thread::hardware_concurrency()), nSize / kPartBytes}));
+    if (nParts < 2)
+        return false;
+    std::vector<std::uint64_t> starts{0};
+    for (unsigned n = 1; n < nParts; ++n)
+    {
+        const std::uint64_t nStart = CJsonRecordStream::RecordStartAfter(fd, nSize * n / nParts);
+        if (nStart == UINT64_MAX || nStart <= starts.back())
+            return false;
+        starts.push_back(nStart);
+    }
+    starts.push_back(UINT64_MAX);
+    struct CPart
+    {
+        CCompileDatabase m_database;
+        std::array<std::size_t, 3> m_sizes{};
+        bool m_bWhole = false;
+    };
+    std::vector<CPart> parts(nParts);
+    const auto read = [&](unsigned n)
+    {
+        CPart& part = parts[n];
+        try
+        {
+            part.m_database.m_strPath = database.m_strPath;
+            CIndexBuilder builder(part.m_database);
+            part.m_bWhole =
+                CJsonRecordStream(fd, starts[n], starts[n + 1])
+                    .ForEachRecord([&](std::uint64_t nOffset,
+                                       std::span<const CJsonRecordStream::CMember> members)
+                                   { builder.Add(CommandOfRecord(members), nOffset); }) ==
+                CJsonRecordStream::Whole;
+            builder.Finish({});
+            part.m_sizes = builder.Sizes();
+        }
+        catch (const std::exception&)
+        {
+            part.m_bWhole = false;
+        }
+    };
+    std::vector<std::thread> threads;
+    try
+    {
+        for (unsigned n = 1; n < nParts; ++n)
+            threads.emplace_back(read, n);
+    }
+    catch (const std::system_error&)
+    {
+        for (std::thread& thread : threads)
+            thread.join();
+        return false;
+    }
+    read(0);
+    for (std::thread& thread : threads)
+        thread.join();
+
+    std::array<std::size_t, 3> sums{};
+    for (const CPart& part : parts)
+    {
+        if (!part.m_bWhole)
+            return false;
+        for (std::size_t n = 0; n < sums.size(); ++n)
+            sums[n] += part.m_sizes[n];
+    }
+    if (std::any_of(sums.begin(), sums.end(), [](std::size_t n) { return n >= kMaxFolders; }))
+        return false;
+    CTextSet paths;
+    CTextMap<std::uint64_t> firstOfFolder;
+    for (const CPart& part : parts)
+    {
+        if (database.m_nFirstCommand == UINT64_MAX)
+            database.m_nFirstCommand = part.m_database.m_nFirstCommand;
+        for (const CIncludeFolder& folder : part.m_database.m_includeFolders)
+            if (paths.insert(folder.m_strPath).second)
+                database.m_includeFolders.push_back(folder);
+        for (const auto& [strFolder, nOffset] : part.m_database.m_folders)
+            firstOfFolder.emplace(strFolder, nOffset);
+    }
+    for (auto& [strFolder, nOffset] : firstOfFolder)
+        database.m_folders.emplace_back(strFolder, nOffset);
+    std::sort(database.m_folders.begin(), database.m_folders.end());
+    return true;
+}
+
+// The index streamed from the database open at fd, at its start, of nSize bytes. The
+// fast pass takes the databases that build tools write; any other text is read again
+// with CJsonReader, which also says where a text that is no JSON goes wrong.
+void IndexDatabase(int fd, std::uint64_t nSize, CCompileDatabase& database)
+{
+    if (IndexInParts(fd, nSize, database))
+        return;
     {
         CIndexBuilder builder(database);
-        CCommandView command;
         if (CJsonRecordStream(fd).ForEachRecord(
                 [&](std::uint64_t nOffset, std::span<const CJsonRecordStream::CMember> members)
-                {
-                    command = CCommandView();
-                    for (const CJsonRecordStream::CMember& member : members)
-                        if (member.m_bArray)
-                        {
-                            if (member.m_strName == "arguments")
-                            {
-                                command.m_bArguments = true;
-                                command.m_arguments = member.m_values;
-                            }
-                        }
-                        else if (member.m_strName == "directory")
-                            command.m_strDirectory = member.m_strValue;
-                        else if (member.m_strName == "file")
-                            command.m_strFile = member.m_strValue;
-                        else if (member.m_strName == "command")
-                            command.m_strCommand = member.m_strValue;
-                    builder.Add(command, nOffset);
-                }) == CJsonRecordStream::Whole)
+                { builder.Add(CommandOfRecord(members), nOffset); }) == CJsonRecordStream::Whole)
         {
             builder.Finish({});
             return;
@@ -621,7 +715,7 @@ CCompileDatabase ReadProjectDatabase(const std::string& strProjectFolder,
             close(fd);
             return database;
         }
-        IndexDatabase(fd, database);
+        IndexDatabase(fd, SizeOfStamp(database.m_strStamp), database);
         // A database written over while it was read gives an index of no version of
         // it: that one is not kept.
         struct stat st;

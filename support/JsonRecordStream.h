@@ -42,6 +42,17 @@ public:
 
     // Reads fd from its current offset; the offsets are counted from there.
     explicit CJsonRecordStream(int fd);
+    // Reads a part of the array in fd from the record at the offset nFrom (its "{", which
+    // the part before is to confirm) up to the record at nUntil, without moving the
+    // descriptor's offset: Whole when the records read end there, after a comma. The
+    // part that begins at 0 begins with the array's bracket, the one whose nUntil is
+    // UINT64_MAX ends with the array and the text.
+    CJsonRecordStream(int fd, std::uint64_t nFrom, std::uint64_t nUntil);
+
+    // The offset of what looks like the start of a record (a "{" after "}" and a comma,
+    // blanks between) at nFrom or after it in fd, within a short way; UINT64_MAX when
+    // there is none. Only the part that ends there can confirm it.
+    static std::uint64_t RecordStartAfter(int fd, std::uint64_t nFrom);
 
     // Calls visit with each record's offset (of its "{") and its members, in the order
     // of the text; the views are valid during the call.
@@ -72,10 +83,12 @@ private:
 
     bool Refill(std::size_t nKeep);
     Step ReadRecord(std::size_t& nPos, bool& bLast);
-    Step ReadString(std::size_t& nPos, CPiece& piece);
     void SkipBlanks(std::size_t& nPos) const;
 
     int m_fd;
+    std::int64_t m_nReadAt = -1;         // where pread reads next; -1 for read
+    std::uint64_t m_nUntil = UINT64_MAX; // the record the part ends before
+    bool m_bInArray = false;             // the part begins with a record
     std::string m_buffer;
     const char* m_pData = nullptr; // m_buffer's bytes
     std::size_t m_nEnd = 0;        // the bytes read into m_buffer

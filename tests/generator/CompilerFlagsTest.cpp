@@ -303,3 +303,60 @@ TEST(CompileCommands, TheSameIndexWhicheverReaderReadsTheDatabase)
                   (Words{"-isystem/sys"}));
     }
 }
+
+// A large database is read in parts at once: they give the index of one pass, also
+// where a part seems to begin inside a command (which the part before shows), and the
+// same as the JSON reader gives for the same commands.
+TEST(CompileCommands, ALargeDatabaseReadInPartsGivesTheIndexOfOnePass)
+{
+    CTempDir dir;
+    fs::create_directories(dir / "p");
+    const std::string strProject = dir / "p";
+    const auto databaseOf = [&](const std::string& strOther, const std::string& strInCommand)
+    {
+        std::string strJson = "[\n";
+        for (int n = 0; n < 48000; ++n)
+        {
+            const std::string strFolder = "src/f" + std::to_string(n / 300);
+            strJson += "{" + strOther + "\"directory\": \"" +
+                       (n / 1000 % 2 ? strProject : strProject + "/build") +
+                       "\", \"command\": \"c++ -I" + strProject + "/inc" + std::to_string(n % 37) +
+                       (n % 5000 == 4999 ? " -isystem /sys" + std::to_string(n) : "") + " -DF" +
+                       std::to_string(n / 300) + " -o '" + strInCommand + "' -c " + strFolder +
+                       "/file" + std::to_string(n) + ".cpp\", \"file\": \"" + strProject + "/" +
+                       strFolder + "/file" + std::to_string(n) + ".cpp\"},\n";
+        }
+        strJson += "{\"file\": \"x.cpp\"}\n]\n";
+        return strJson;
+    };
+    const std::pair<std::string, std::string> kForms[] = {
+        {"", "x.o"},
+        {"", "},\\n{ }, {"},
+        {"\"n\": 1, ", "x.o"},
+    };
+    std::vector<CIncludeFolder> firstFolders;
+    std::vector<std::vector<std::string>> firstFlags;
+    for (const auto& [strOther, strInCommand] : kForms)
+    {
+        const std::string strJson = databaseOf(strOther, strInCommand);
+        ASSERT_GT(strJson.size(), 9u * 1024 * 1024);
+        WriteFile(dir / "p/compile_commands.json", strJson);
+        CTempDir cache;
+        const CCompileDatabase database = ReadProjectDatabase(strProject, cache.Path().string());
+        EXPECT_EQ(database.m_strFault, "");
+        EXPECT_EQ(database.m_includeFolders.size(), 37u + 9u);
+        std::vector<std::vector<std::string>> flags;
+        for (int nFolder : {0, 1, 66, 67, 132, 133})
+            flags.push_back(DatabaseFlagsFor(
+                database, strProject + "/src/f" + std::to_string(nFolder) + "/x.h", strProject));
+        EXPECT_EQ(flags[3],
+                  (Words{"-I" + strProject + "/inc" + std::to_string(67 * 300 % 37), "-DF67"}));
+        if (firstFlags.empty())
+        {
+            firstFolders = database.m_includeFolders;
+            firstFlags = flags;
+        }
+        EXPECT_EQ(database.m_includeFolders, firstFolders) << strOther << strInCommand;
+        EXPECT_EQ(flags, firstFlags) << strOther << strInCommand;
+    }
+}

@@ -182,3 +182,38 @@ TEST(JsonRecordStream, ReadsRecordsAcrossItsReads)
     EXPECT_EQ(RecordsOfStream(dir / "big.json"), std::nullopt);
     EXPECT_EQ(RecordsOfReader(strText), std::nullopt);
 }
+
+// A text read in parts: the records of each part, which together are the records of the
+// whole, where the parts meet at a record; and no part where they do not (a "{" inside a
+// string that looks like a record's start).
+TEST(JsonRecordStream, ReadsPartsThatMeetAtARecord)
+{
+    const std::string strText = R"([{"a": "1"}, {"b": "}, {\"c\": \"2\"}"},
+{"d": ["3"]}, {"e": "4"}])";
+    CTempDir dir;
+    WriteFile(dir / "t.json", strText);
+    const int fd = open((dir / "t.json").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const auto partOf = [fd](std::uint64_t nFrom, std::uint64_t nUntil)
+    {
+        std::vector<std::uint64_t> offsets;
+        const bool bWhole =
+            CJsonRecordStream(fd, nFrom, nUntil)
+                .ForEachRecord([&](std::uint64_t nOffset, auto) { offsets.push_back(nOffset); }) ==
+            CJsonRecordStream::Whole;
+        return bWhole ? offsets : std::vector<std::uint64_t>{UINT64_MAX};
+    };
+    const std::uint64_t nInString = strText.find("{\\\"c");
+    const std::uint64_t nRecord = strText.find("{\"d");
+    const std::uint64_t nLast = strText.find("{\"e");
+    EXPECT_EQ(CJsonRecordStream::RecordStartAfter(fd, 2), 13u);
+    EXPECT_EQ(CJsonRecordStream::RecordStartAfter(fd, 14), nInString);
+    EXPECT_EQ(CJsonRecordStream::RecordStartAfter(fd, nInString), nRecord);
+    EXPECT_EQ(partOf(0, nRecord), (std::vector<std::uint64_t>{1, 13}));
+    EXPECT_EQ(partOf(nRecord, nLast), (std::vector<std::uint64_t>{nRecord}));
+    EXPECT_EQ(partOf(nLast, UINT64_MAX), (std::vector<std::uint64_t>{nLast}));
+    EXPECT_EQ(partOf(0, nInString), (std::vector<std::uint64_t>{UINT64_MAX}));
+    EXPECT_EQ(partOf(nRecord, strText.size()), (std::vector<std::uint64_t>{UINT64_MAX}));
+    EXPECT_EQ(partOf(0, UINT64_MAX), (std::vector<std::uint64_t>{1, 13, nRecord, nLast}));
+    close(fd);
+}
