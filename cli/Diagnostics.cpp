@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,9 +19,18 @@ std::vector<std::string>* g_pKeptMessages = nullptr;
 
 void PrintMessage(std::string_view strText)
 {
-    std::cerr << "halvern-gen: " << strText << std::endl;
+    std::string strLine = "halvern-gen: ";
+    strLine += strText;
+    strLine += '\n';
+    WriteError(strLine);
     if (g_pKeptMessages != nullptr)
         g_pKeptMessages->emplace_back(strText);
+}
+
+void WriteError(std::string_view strText)
+{
+    std::fwrite(strText.data(), 1, strText.size(), stderr);
+    std::fflush(stderr);
 }
 
 void KeepMessages(std::vector<std::string>* pMessages)

@@ -327,7 +327,7 @@ bool CommitTogether(const std::vector<CReplacementFile*>& files, const std::stri
                                    pFile->m_checksum.Value()});
                 bSync = bSync || pFile->m_bReplaces;
             }
-            const std::string strSeal = CommitIntentBytes(last.m_temp.Path(), entries);
+            const std::string strSeal = CommitSealBytes(last.m_temp.Path(), entries);
             bSealed = fsetxattr(last.m_temp.Descriptor(), kCommitSealAttribute, strSeal.data(),
                                 strSeal.size(), 0) == 0;
             if (!bSealed)
