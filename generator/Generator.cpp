@@ -124,11 +124,16 @@ struct CTargetState
     bool operator==(const CTargetState&) const = default;
 };
 
-CTargetState LookAt(const std::string& strPath)
+// What is at the target strPath in its open folder; a link there is refused (as
+// RefuseLinkAt does) before anyone is asked about it.
+CTargetState LookAt(const CConfinedFolder& folder, const std::string& strPath)
 {
+    const std::string strName(FileNameOf(strPath));
     struct stat st;
-    if (lstat(strPath.c_str(), &st) != 0)
+    if (fstatat(folder.Descriptor(), strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return {};
+    if (S_ISLNK(st.st_mode))
+        RefuseLinkAt(folder.Descriptor(), strName, strPath, "replaced");
     return {true,       st.st_dev,  st.st_ino,
             st.st_mode, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
 }
@@ -157,8 +162,10 @@ std::string RecoverStem(const std::string& strStem, const std::vector<std::strin
             told.push_back(strPath);
             notices.push_back(FormatResString(IDS_INTENT_IGNORED, {strPath}));
         }
+        // Nothing there, or a record that recovery removed, leaves the name free.
         struct stat st;
-        if (strFree.empty() && lstat(strPath.c_str(), &st) != 0)
+        if (strFree.empty() &&
+            (recovery.m_nOutcome == CRecovery::NoRecord || lstat(strPath.c_str(), &st) != 0))
             strFree = strPath;
     }
     if (strFree.empty())
@@ -323,13 +330,12 @@ void PrepareProjectForms(CClassFiles& files, const COutputStyle& style, CHost& h
     files.m_forms.m_bNodiscard = checks.Enables("modernize-use-nodiscard");
 }
 
-// The folder below which a run writes strPath (as given): the style file's folder
-// where the file lies below it, and always for a file the style itself places (in
-// its layout folders); otherwise the file's own folder, as the user named it (or, for
-// a CMakeLists.txt, as the search found it beside such files).
-std::string WriteRoot(const std::string& strPath, const COutputStyle& style, bool bPlacedByStyle)
+// The folder below which a run writes the file at strClean (clean and absolute): the style file's
+// folder where the file lies below it, and always for a file the style itself places (in its layout
+// folders); otherwise the file's own folder, as the user named it (or, for a CMakeLists.txt, as the
+// search found it beside such files).
+std::string WriteRoot(const std::string& strClean, const COutputStyle& style, bool bPlacedByStyle)
 {
-    const std::string strClean = CleanPath(strPath);
     if (!style.m_strStyleFolder.empty() &&
         (bPlacedByStyle || IsAtOrBelow(strClean, style.m_strStyleFolder)))
         return style.m_strStyleFolder;
@@ -342,9 +348,10 @@ std::string WriteRoot(const std::string& strPath, const COutputStyle& style, boo
 CConfinedFolder OpenFileFolder(const std::string& strPath, const COutputStyle& style,
                                bool bPlacedByStyle, std::string_view strVerb, bool bMake = true)
 {
-    CConfinedFolder folder = OpenConfinedFolder(WriteRoot(strPath, style, bPlacedByStyle),
-                                                std::string(DirectoryOf(CleanPath(strPath))),
-                                                bPlacedByStyle && bMake, strPath);
+    const std::string strClean = CleanPath(strPath);
+    CConfinedFolder folder =
+        OpenConfinedFolder(WriteRoot(strClean, style, bPlacedByStyle),
+                           std::string(DirectoryOf(strClean)), bPlacedByStyle && bMake, strPath);
     RefuseLinkAt(folder.Descriptor(), std::string(FileNameOf(strPath)), strPath, strVerb);
     return folder;
 }
@@ -967,10 +974,7 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                 }
                 for (std::size_t i = 0; i < 2; ++i)
                 {
-                    // A link is refused before anyone is asked about it.
-                    RefuseLinkAt(folders[i].Descriptor(), std::string(FileNameOf(targets[i])),
-                                 targets[i], "replaced");
-                    seen[i] = LookAt(targets[i]);
+                    seen[i] = LookAt(folders[i], targets[i]);
                     toAsk[i] = seen[i].m_bExists && !(allowed && (*allowed)[i] == seen[i]);
                 }
                 // A host that answers at once shows a message at once too.
