@@ -4,6 +4,7 @@
 // its own settings folder and working folder.
 #include "AppTestSupport.h"
 #include "UiTestSupport.h"
+#include "app/BaseVirtualsLook.h"
 #include "app/DesktopFormatter.h"
 #include "app/MoreDlg.h"
 #include "app/NewClassDlg.h"
@@ -954,7 +955,7 @@ private slots:
         if (!QFile::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/libclang-14.so.1")))
             QSKIP("libclang (libclang1-14) is not installed");
         qputenv("XDG_CACHE_HOME", FilePath(QStringLiteral("cache")).toUtf8());
-        COverridesPane::SetParserProgram(QStringLiteral(HALVERN_PATH));
+        CBaseVirtualsLook::SetParserProgram(QStringLiteral(HALVERN_PATH));
         QVERIFY(QDir().mkpath(FilePath(QStringLiteral("geo"))));
         WriteText(FilePath(QStringLiteral(".halvern-style")), "[style]\nmembers = modern\n");
         WriteText(FilePath(QStringLiteral("geo/shape.h")), kUncopyableShapeHeader);
