@@ -58,6 +58,8 @@ void COverridesPane::Sync()
                 new QListWidgetItem(QString::fromStdString(function.Declaration()) +
                                     (function.m_bPure ? QStringLiteral(" = 0") : QString()));
             pItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            // A check box on every item, the unticked ones too; the model's ticks follow.
+            pItem->setCheckState(Qt::Unchecked);
             // Typing in the list goes by the function's name, not by its result type.
             pItem->setData(Qt::UserRole, QString::fromStdString(function.m_strName));
             pItem->setToolTip(QString::fromStdString(std::string(AccessName(function.m_nAccess)) +

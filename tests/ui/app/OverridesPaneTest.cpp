@@ -85,6 +85,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!pane.IsBusy(), 20000);
         QCOMPARE(pane.List()->count(), 3);
         QCOMPARE(pane.StateText(), QString());
+        // Each function has a check box, the one not ticked too.
+        QCOMPARE(pane.List()->item(1)->data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
         QVERIFY(changes.count() >= 1);
         QCOMPARE(Keys(model.ChosenOverrides()), (std::vector<std::string>{"area()", "draw()"}));
         QVERIFY(model.BaseFacts().m_bKnown);
