@@ -1,9 +1,9 @@
 #include "BaseVirtualsLook.h"
 
 #include "document/SettingsLocation.h"
-#include "framework/ResourceText.h"
-#include "generator/BaseVirtuals.h"
-#include "generator/VirtualsCache.h"
+#include "framework/core/ResourceText.h"
+#include "generator/project/BaseVirtuals.h"
+#include "generator/project/VirtualsCache.h"
 #include "resources/ResourceIds.h"
 
 #include <QCoreApplication>

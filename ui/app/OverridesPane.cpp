@@ -1,8 +1,8 @@
 #include "OverridesPane.h"
 
 #include "RunModel.h"
-#include "framework/CheckList.h"
-#include "framework/ResourceText.h"
+#include "framework/core/ResourceText.h"
+#include "framework/widgets/CheckList.h"
 #include "resources/ResourceIds.h"
 
 #include <QLabel>

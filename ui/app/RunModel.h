@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BaseVirtualsLook.h"
-#include "generator/ClassSpec.h"
-#include "generator/VirtualFunctions.h"
+#include "generator/model/ClassSpec.h"
+#include "generator/project/VirtualFunctions.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "RunModel.h"
 #include "WindowPlacement.h"
-#include "framework/MDIFrameWnd.h"
+#include "framework/frames/MDIFrameWnd.h"
 
 #include <QRect>
 
