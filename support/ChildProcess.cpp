@@ -553,23 +553,16 @@ CChildResult CChildProcess::Finish(Deadline deadline, std::size_t nMaxOutput)
             bEnded = true;
             break;
         }
-        if (m_fdOut < 0 && m_fdErr < 0)
-        {
-            // Both closed: the child is ending, or has passed them on to a child of
-            // its own. It gets what is left of its time to end.
-            bEnded = WaitForEnd(deadline);
-            if (!bEnded)
-                nFailure = CChildResult::TimedOut;
-            break;
-        }
         const int nLeft = MillisecondsLeft(deadline);
         if (nLeft == 0)
         {
             nFailure = CChildResult::TimedOut;
             break;
         }
+        // With its output closed the child may still be running (or have passed the
+        // pipes on to a child of its own): its end is waited for in any case. Without
+        // a pidfd it is looked for every few milliseconds.
         pollfd fds[3] = {{m_fdOut, POLLIN, 0}, {m_fdErr, POLLIN, 0}, {m_fdPid, POLLIN, 0}};
-        // Without a pidfd an end is looked for every few milliseconds.
         const int nReady = poll(fds, 3, m_fdPid >= 0 ? nLeft : std::min(nLeft, 5));
         if (nReady < 0 && errno == EINTR)
             continue;
