@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/Dialog.h"
-#include "generator/ClassSpec.h"
+#include "framework/dialogs/Dialog.h"
+#include "generator/model/ClassSpec.h"
 
 #include <array>
 
@@ -39,6 +39,11 @@ public:
     // m_options keeps its values. False with strRefusal set when a box holds what
     // cannot be taken.
     bool PeekOptions(CMoreOptions& options, QString& strRefusal);
+
+signals:
+    // A key or a click, or the dialog opened or ended: the options it shows may have
+    // changed.
+    void Edited();
 
 protected:
     void showEvent(QShowEvent* pEvent) override;
