@@ -369,9 +369,9 @@ void CIndexBuilder::AddWords(const CCommandView& command, const std::string& str
                 m_words.emplace_back(); // in the compiler's place
             }
             m_previousSpans.resize(nKept);
+            keep();
             // Nothing after that place that could name an include folder: its words
             // are not needed (the next command resumes where the options kept end).
-            keep();
             if (!MayNameIncludeFolder(strCommand.substr(nResume)))
             {
                 m_bPreviousPlain = true;
