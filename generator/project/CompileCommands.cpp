@@ -32,7 +32,7 @@ constexpr std::size_t kMaxIndexBytes = 256 * 1024 * 1024;
 constexpr std::size_t kMaxFolders = 100000;
 // A database is read in parts, by up to kMaxParts threads, where each part would have
 // kPartBytes at least.
-constexpr std::uint64_t kPartBytes = 4 * 1024 * 1024;
+constexpr std::uint64_t kPartBytes = 2 * 1024 * 1024;
 constexpr std::uint64_t kMaxParts = 4;
 
 // A command as the database has it; "command" is split into words later, only where

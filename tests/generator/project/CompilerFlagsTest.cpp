@@ -315,7 +315,7 @@ TEST(CompileCommands, ALargeDatabaseReadInPartsGivesTheIndexOfOnePass)
     const auto databaseOf = [&](const std::string& strOther, const std::string& strInCommand)
     {
         std::string strJson = "[\n";
-        for (int n = 0; n < 48000; ++n)
+        for (int n = 0; n < 24000; ++n)
         {
             const std::string strFolder = "src/f" + std::to_string(n / 300);
             strJson += "{" + strOther + "\"directory\": \"" +
@@ -339,18 +339,18 @@ TEST(CompileCommands, ALargeDatabaseReadInPartsGivesTheIndexOfOnePass)
     for (const auto& [strOther, strInCommand] : kForms)
     {
         const std::string strJson = databaseOf(strOther, strInCommand);
-        ASSERT_GT(strJson.size(), 9u * 1024 * 1024);
+        ASSERT_GT(strJson.size(), 4u * 1024 * 1024);
         WriteFile(dir / "p/compile_commands.json", strJson);
         CTempDir cache;
         const CCompileDatabase database = ReadProjectDatabase(strProject, cache.Path().string());
         EXPECT_EQ(database.m_strFault, "");
-        EXPECT_EQ(database.m_includeFolders.size(), 37u + 9u);
+        EXPECT_EQ(database.m_includeFolders.size(), 37u + 4u);
         std::vector<std::vector<std::string>> flags;
-        for (int nFolder : {0, 1, 66, 67, 132, 133})
+        for (int nFolder : {0, 1, 39, 40, 78, 79})
             flags.push_back(DatabaseFlagsFor(
                 database, strProject + "/src/f" + std::to_string(nFolder) + "/x.h", strProject));
         EXPECT_EQ(flags[3],
-                  (Words{"-I" + strProject + "/inc" + std::to_string(67 * 300 % 37), "-DF67"}));
+                  (Words{"-I" + strProject + "/inc" + std::to_string(40 * 300 % 37), "-DF40"}));
         if (firstFlags.empty())
         {
             firstFolders = database.m_includeFolders;
