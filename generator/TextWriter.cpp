@@ -55,24 +55,41 @@ bool HasExtensionAt(std::string_view strText, std::size_t nPos, std::string_view
     return nAfter >= strText.size() || !IsIdentifierChar(strText[nAfter]);
 }
 
-// How many bytes of str pass test, counted in blocks of 255 into a byte, which the
-// compiler turns into vector instructions.
-template <class Test> std::size_t CountBytes(std::string_view str, Test test)
+// How many line feeds, '<' and bytes from 0x80 up a text holds.
+struct CSpecialBytes
 {
-    std::size_t nCount = 0;
+    std::size_t m_nFeeds = 0;
+    std::size_t m_nOpen = 0;
+    std::size_t m_nHigh = 0;
+};
+
+// Counts them in one pass, in blocks of 240 into bytes (a multiple of every vector's
+// width, and no more than a byte can count), which the compiler turns into vector
+// instructions.
+CSpecialBytes CountSpecialBytes(std::string_view str)
+{
+    CSpecialBytes counts;
     const auto* p = reinterpret_cast<const unsigned char*>(str.data());
     std::size_t nLeft = str.size();
     while (nLeft > 0)
     {
-        const std::size_t nBlock = std::min<std::size_t>(nLeft, 255);
-        unsigned char nInBlock = 0;
+        const std::size_t nBlock = std::min<std::size_t>(nLeft, 240);
+        unsigned char nFeeds = 0;
+        unsigned char nOpen = 0;
+        unsigned char nHigh = 0;
         for (std::size_t i = 0; i < nBlock; ++i)
-            nInBlock += test(p[i]) ? 1 : 0;
-        nCount += nInBlock;
+        {
+            nFeeds += p[i] == '\n' ? 1 : 0;
+            nOpen += p[i] == '<' ? 1 : 0;
+            nHigh += p[i] >= 0x80 ? 1 : 0;
+        }
+        counts.m_nFeeds += nFeeds;
+        counts.m_nOpen += nOpen;
+        counts.m_nHigh += nHigh;
         p += nBlock;
         nLeft -= nBlock;
     }
-    return nCount;
+    return counts;
 }
 
 constexpr std::string_view kDefaultHeaderExtension = ".h";
@@ -440,15 +457,10 @@ std::size_t CStyledText::TemplateBound(std::string_view strTemplate, const CVari
 {
     // A line feed may gain its CR, a byte from 0x80 up becomes at most three in
     // UTF-8, and each '<' may start a variable whose value is longer than it.
-    const std::size_t nFeeds =
-        m_nLineEnds == LineEnds::CrLf
-            ? CountBytes(strTemplate, [](unsigned char c) { return c == '\n'; })
-            : 0;
-    const std::size_t nHigh =
-        m_nEncoding == TextEncoding::Utf8
-            ? CountBytes(strTemplate, [](unsigned char c) { return c >= 0x80; })
-            : 0;
-    const std::size_t nOpen = CountBytes(strTemplate, [](unsigned char c) { return c == '<'; });
+    const CSpecialBytes counts = CountSpecialBytes(strTemplate);
+    const std::size_t nFeeds = m_nLineEnds == LineEnds::CrLf ? counts.m_nFeeds : 0;
+    const std::size_t nHigh = m_nEncoding == TextEncoding::Utf8 ? counts.m_nHigh : 0;
+    const std::size_t nOpen = counts.m_nOpen;
     std::size_t nGrowth = nExtensionGrowth;
     for (std::size_t k = 0; k < nValues; ++k)
         nGrowth = std::max(nGrowth, pValues[k].m_strValue.size() * 2 + nExtensionGrowth);
