@@ -6,20 +6,25 @@
 #include "generator/project/BaseVirtuals.h"
 #include "generator/project/VirtualsCache.h"
 #include "resources/ResourceIds.h"
+#include "support/ChildProcess.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QProcess>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <chrono>
 
 namespace
 {
 
 // A parse that takes longer is stopped.
 constexpr int kParseSeconds = 20;
+// More than the functions of any class: the child is not answering the question.
+constexpr std::size_t kMaxParseAnswer = 64 * 1024 * 1024;
 
 QString& ParserProgram()
 {
@@ -41,7 +46,7 @@ std::string LookKey(const std::string& strBase, const std::string& strHeaderPath
 
 COverridesPane::COverridesPane(QWidget* pParent)
     : QWidget(pParent), m_pState(new QLabel), m_pBusy(new QProgressBar), m_pList(new CCheckList),
-      m_pTimeout(new QTimer(this)), m_pLookDelay(new QTimer(this))
+      m_pLookDelay(new QTimer(this))
 {
     auto* pHeading = new QLabel(ResString(IDS_OVERRIDES_HEADING));
     pHeading->setBuddy(m_pList);
@@ -66,8 +71,6 @@ COverridesPane::COverridesPane(QWidget* pParent)
     pLayout->addWidget(m_pState);
     pLayout->addWidget(m_pList, 1);
 
-    m_pTimeout->setSingleShot(true);
-    connect(m_pTimeout, &QTimer::timeout, this, &COverridesPane::OnTimeout);
     m_pLookDelay->setSingleShot(true);
     connect(m_pLookDelay, &QTimer::timeout, this, &COverridesPane::Look);
     connect(m_pList, &QListWidget::itemChanged, this, &COverridesPane::OnItemChanged);
@@ -76,12 +79,17 @@ COverridesPane::COverridesPane(QWidget* pParent)
 
 COverridesPane::~COverridesPane()
 {
-    if (m_pProcess)
-    {
-        m_pProcess->disconnect(this);
-        m_pProcess->kill();
-        m_pProcess->waitForFinished(1000);
-    }
+    StopParse();
+}
+
+void COverridesPane::StopParse()
+{
+    if (m_pParse)
+        m_pParse->KillNow();
+    // Quick once killed: the thread ends as soon as the child has.
+    if (m_parseWaiter.joinable())
+        m_parseWaiter.join();
+    m_pParse.reset();
 }
 
 void COverridesPane::SetParserProgram(const QString& strPath)
@@ -123,14 +131,7 @@ void COverridesPane::Look()
         return;
     m_strLookKey = strKey;
     m_strBase = m_strWantedBase;
-    if (m_pProcess)
-    {
-        m_pProcess->disconnect(this);
-        m_pProcess->kill();
-        m_pProcess->deleteLater();
-        m_pProcess = nullptr;
-    }
-    m_pTimeout->stop();
+    StopParse();
 
     CVirtualsResult result;
     if (m_strBase.empty())
@@ -164,61 +165,57 @@ void COverridesPane::Start()
     ShowState(ResString(IDS_OVERRIDES_READING).arg(QString::fromStdString(m_strBase)));
     m_pBusy->show();
 
-    m_pProcess = new QProcess(this);
-    m_pProcess->setProcessChannelMode(QProcess::SeparateChannels);
-    m_pProcess->setStandardErrorFile(QProcess::nullDevice());
-    connect(m_pProcess, &QProcess::finished, this, &COverridesPane::OnFinished);
-    connect(m_pProcess, &QProcess::errorOccurred, this,
-            [this](QProcess::ProcessError nError)
-            {
-                if (nError == QProcess::FailedToStart)
-                    OnFinished();
-            });
-    m_pProcess->start(ParserProgram().isEmpty() ? QCoreApplication::applicationFilePath()
-                                                : ParserProgram(),
-                      {QString::fromUtf8(kVirtualsChildArgument.data(),
-                                         static_cast<qsizetype>(kVirtualsChildArgument.size()))});
+    // The parse runs in a new process of this program (see kVirtualsChildArgument),
+    // waited for by a thread of its own, so that the windows go on meanwhile.
+    const QString strProgram =
+        ParserProgram().isEmpty() ? QCoreApplication::applicationFilePath() : ParserProgram();
     const std::string strQuery = SerializeQuery(m_query);
-    m_pProcess->write(strQuery.data(), static_cast<qint64>(strQuery.size()));
-    m_pProcess->closeWriteChannel();
-    m_pTimeout->start(kParseSeconds * 1000);
+    CChildStart start;
+    start.m_args = {QFile::encodeName(strProgram).toStdString(),
+                    std::string(kVirtualsChildArgument)};
+    start.m_nIn = ChildStream::Bytes;
+    start.m_strInput = strQuery;
+    start.m_nErr = ChildStream::Null;
+    auto pParse = std::make_shared<CChildProcess>();
+    const unsigned nParse = ++m_nParse;
+    if (pParse->Start(start) != 0)
+    {
+        OnFinished(nParse, CChildResult());
+        return;
+    }
+    m_pParse = pParse;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kParseSeconds);
+    // The pane outlives the thread (StopParse joins it), and an end that is still
+    // queued when the pane goes is dropped with it.
+    m_parseWaiter = std::thread(
+        [this, pParse, nParse, deadline]
+        {
+            CChildResult child = pParse->Finish(deadline, kMaxParseAnswer);
+            QMetaObject::invokeMethod(
+                this, [this, nParse, child = std::move(child)] { OnFinished(nParse, child); },
+                Qt::QueuedConnection);
+        });
 }
 
-void COverridesPane::OnFinished()
+void COverridesPane::OnFinished(unsigned nParse, const CChildResult& child)
 {
-    if (!m_pProcess)
+    if (nParse != m_nParse)
         return;
-    m_pTimeout->stop();
-    const QByteArray output = m_pProcess->readAllStandardOutput();
-    const bool bCrashed = m_pProcess->exitStatus() == QProcess::CrashExit ||
-                          m_pProcess->error() == QProcess::FailedToStart;
-    m_pProcess->disconnect(this);
-    m_pProcess->deleteLater();
-    m_pProcess = nullptr;
-
+    StopParse();
     CVirtualsResult result;
-    if (bCrashed ||
-        !DeserializeVirtuals(
-            std::string_view(output.constData(), static_cast<std::size_t>(output.size())), result))
+    if (child.m_nOutcome == CChildResult::TimedOut)
+    {
+        result.m_strError = "parsing " + m_query.m_strHeader + " took over " +
+                            std::to_string(kParseSeconds) + " s: stopped";
+        Show(result);
+        return;
+    }
+    if (child.m_nOutcome != CChildResult::Exited || !DeserializeVirtuals(child.m_strOut, result))
     {
         result = {};
         result.m_strError = "libclang stopped while parsing " + m_query.m_strHeader;
     }
     KeepCachedVirtuals(m_query, CacheFolderPath(), result);
-    Show(result);
-}
-
-void COverridesPane::OnTimeout()
-{
-    if (!m_pProcess)
-        return;
-    m_pProcess->disconnect(this);
-    m_pProcess->kill();
-    m_pProcess->deleteLater();
-    m_pProcess = nullptr;
-    CVirtualsResult result;
-    result.m_strError = "parsing " + m_query.m_strHeader + " took over " +
-                        std::to_string(kParseSeconds) + " s: stopped";
     Show(result);
 }
 
@@ -310,7 +307,7 @@ QListWidget* COverridesPane::List() const
 
 bool COverridesPane::IsBusy() const
 {
-    return m_pProcess != nullptr || m_pLookDelay->isActive();
+    return m_pParse != nullptr || m_pLookDelay->isActive();
 }
 
 QString COverridesPane::StateText() const

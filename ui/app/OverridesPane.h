@@ -6,14 +6,17 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class QLabel;
 class CCheckList;
+class CChildProcess;
+struct CChildResult;
 class QListWidget;
 class QListWidgetItem;
-class QProcess;
 class QProgressBar;
 class QTimer;
 
@@ -63,8 +66,9 @@ signals:
 private:
     void Look();
     void Start();
-    void OnFinished();
-    void OnTimeout();
+    // Kills the parse under way, if any, and waits for its thread.
+    void StopParse();
+    void OnFinished(unsigned nParse, const CChildResult& child);
     void Show(const CVirtualsResult& result);
     void ShowState(const QString& strText);
     void OnItemChanged(QListWidgetItem* pItem);
@@ -72,8 +76,11 @@ private:
     QLabel* m_pState;
     QProgressBar* m_pBusy;
     CCheckList* m_pList;
-    QProcess* m_pProcess = nullptr;
-    QTimer* m_pTimeout;
+    // The parse under way: its child, the thread that waits for it (and hands its end
+    // to the event loop) and its number, which an end of an earlier parse does not have.
+    std::shared_ptr<CChildProcess> m_pParse;
+    std::thread m_parseWaiter;
+    unsigned m_nParse = 0;
     // Typing a base's name asks for many looks: the last one is made.
     QTimer* m_pLookDelay;
     std::string m_strWantedBase;
