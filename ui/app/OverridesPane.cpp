@@ -1,52 +1,18 @@
 #include "OverridesPane.h"
 
-#include "document/SettingsLocation.h"
+#include "RunModel.h"
 #include "framework/core/ResourceText.h"
 #include "framework/widgets/CheckList.h"
-#include "generator/project/BaseVirtuals.h"
-#include "generator/project/VirtualsCache.h"
 #include "resources/ResourceIds.h"
-#include "support/ChildProcess.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <chrono>
-
-namespace
-{
-
-// A parse that takes longer is stopped.
-constexpr int kParseSeconds = 20;
-// More than the functions of any class: the child is not answering the question.
-constexpr std::size_t kMaxParseAnswer = 64 * 1024 * 1024;
-
-QString& ParserProgram()
-{
-    static QString strPath;
-    return strPath;
-}
-
-// What a look depends on besides the base's name.
-std::string LookKey(const std::string& strBase, const std::string& strHeaderPath,
-                    const COutputStyle& style)
-{
-    const std::size_t nSlash = strHeaderPath.rfind('/');
-    return strBase + '\n' + (nSlash == std::string::npos ? "" : strHeaderPath.substr(0, nSlash)) +
-           '\n' + style.m_strStyleFolder + '\n' +
-           std::to_string(static_cast<int>(style.m_nStandard));
-}
-
-} // namespace
-
-COverridesPane::COverridesPane(QWidget* pParent)
-    : QWidget(pParent), m_pState(new QLabel), m_pBusy(new QProgressBar), m_pList(new CCheckList),
-      m_pLookDelay(new QTimer(this))
+COverridesPane::COverridesPane(CRunModel& model, QWidget* pParent)
+    : QWidget(pParent), m_model(model), m_pState(new QLabel), m_pBusy(new QProgressBar),
+      m_pList(new CCheckList)
 {
     auto* pHeading = new QLabel(ResString(IDS_OVERRIDES_HEADING));
     pHeading->setBuddy(m_pList);
@@ -71,188 +37,48 @@ COverridesPane::COverridesPane(QWidget* pParent)
     pLayout->addWidget(m_pState);
     pLayout->addWidget(m_pList, 1);
 
-    m_pLookDelay->setSingleShot(true);
-    connect(m_pLookDelay, &QTimer::timeout, this, &COverridesPane::Look);
     connect(m_pList, &QListWidget::itemChanged, this, &COverridesPane::OnItemChanged);
-    ShowState(ResString(IDS_OVERRIDES_NO_BASE));
+    connect(&m_model, &CRunModel::changed, this, &COverridesPane::Sync);
+    Sync();
 }
 
-COverridesPane::~COverridesPane()
+COverridesPane::~COverridesPane() = default;
+
+void COverridesPane::Sync()
 {
-    StopParse();
-}
-
-void COverridesPane::StopParse()
-{
-    if (m_pParse)
-        m_pParse->KillNow();
-    // Quick once killed: the thread ends as soon as the child has.
-    if (m_parseWaiter.joinable())
-        m_parseWaiter.join();
-    m_pParse.reset();
-}
-
-void COverridesPane::SetParserProgram(const QString& strPath)
-{
-    ParserProgram() = strPath;
-}
-
-void COverridesPane::Follow(const std::string& strBase, const std::string& strHeaderPath,
-                            const COutputStyle& style)
-{
-    if (LookKey(strBase, strHeaderPath, style) == m_strLookKey && !m_pLookDelay->isActive())
-        return;
-    m_strWantedBase = strBase;
-    m_strWantedHeader = strHeaderPath;
-    m_wantedStyle = style;
-    // Without a base or without a style there is nothing to read: the pane says so at
-    // once. A base being typed is read once the typing stops.
-    if (strBase.empty() || style.m_strStyleFolder.empty())
-    {
-        m_pLookDelay->stop();
-        Look();
-        return;
-    }
-    m_pLookDelay->start(300);
-}
-
-void COverridesPane::LookNow()
-{
-    if (!m_pLookDelay->isActive())
-        return;
-    m_pLookDelay->stop();
-    Look();
-}
-
-void COverridesPane::Look()
-{
-    const std::string strKey = LookKey(m_strWantedBase, m_strWantedHeader, m_wantedStyle);
-    if (strKey == m_strLookKey)
-        return;
-    m_strLookKey = strKey;
-    m_strBase = m_strWantedBase;
-    StopParse();
-
-    CVirtualsResult result;
-    if (m_strBase.empty())
-    {
-        m_functions.clear();
-        m_baseFacts = {};
-        m_pList->clear();
-        ShowState(ResString(IDS_OVERRIDES_NO_BASE));
-        emit ChoiceChanged();
-        return;
-    }
-    if (!MakeBaseVirtualsQuery(m_strBase, m_strWantedHeader, m_wantedStyle, m_query,
-                               result.m_strError, CacheFolderPath()))
-    {
-        Show(result);
-        return;
-    }
-    if (ReadCachedVirtuals(m_query, CacheFolderPath(), result))
-    {
-        Show(result);
-        return;
-    }
-    Start();
-}
-
-void COverridesPane::Start()
-{
-    m_functions.clear();
-    m_baseFacts = {};
-    m_pList->clear();
-    ShowState(ResString(IDS_OVERRIDES_READING).arg(QString::fromStdString(m_strBase)));
-    m_pBusy->show();
-
-    // The parse runs in a new process of this program (see kVirtualsChildArgument),
-    // waited for by a thread of its own, so that the windows go on meanwhile.
-    const QString strProgram =
-        ParserProgram().isEmpty() ? QCoreApplication::applicationFilePath() : ParserProgram();
-    const std::string strQuery = SerializeQuery(m_query);
-    CChildStart start;
-    start.m_args = {QFile::encodeName(strProgram).toStdString(),
-                    std::string(kVirtualsChildArgument)};
-    start.m_nIn = ChildStream::Bytes;
-    start.m_strInput = strQuery;
-    start.m_nErr = ChildStream::Null;
-    auto pParse = std::make_shared<CChildProcess>();
-    const unsigned nParse = ++m_nParse;
-    if (pParse->Start(start) != 0)
-    {
-        OnFinished(nParse, CChildResult());
-        return;
-    }
-    m_pParse = pParse;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kParseSeconds);
-    // The pane outlives the thread (StopParse joins it), and an end that is still
-    // queued when the pane goes is dropped with it.
-    m_parseWaiter = std::thread(
-        [this, pParse, nParse, deadline]
-        {
-            CChildResult child = pParse->Finish(deadline, kMaxParseAnswer);
-            QMetaObject::invokeMethod(
-                this, [this, nParse, child = std::move(child)] { OnFinished(nParse, child); },
-                Qt::QueuedConnection);
-        });
-}
-
-void COverridesPane::OnFinished(unsigned nParse, const CChildResult& child)
-{
-    if (nParse != m_nParse)
-        return;
-    StopParse();
-    CVirtualsResult result;
-    if (child.m_nOutcome == CChildResult::TimedOut)
-    {
-        result.m_strError = "parsing " + m_query.m_strHeader + " took over " +
-                            std::to_string(kParseSeconds) + " s: stopped";
-        Show(result);
-        return;
-    }
-    if (child.m_nOutcome != CChildResult::Exited || !DeserializeVirtuals(child.m_strOut, result))
-    {
-        result = {};
-        result.m_strError = "libclang stopped while parsing " + m_query.m_strHeader;
-    }
-    KeepCachedVirtuals(m_query, CacheFolderPath(), result);
-    Show(result);
-}
-
-void COverridesPane::Show(const CVirtualsResult& result)
-{
-    m_pBusy->hide();
-    m_functions = result.m_functions;
-    m_baseFacts = result.m_baseFacts;
+    const CBaseVirtualsLook& look = m_model.Look();
     m_bFilling = true;
-    m_pList->clear();
-    for (const CVirtualFunction& function : m_functions)
+    if (look.ListNumber() != m_nShownList)
     {
-        auto* pItem = new QListWidgetItem(QString::fromStdString(function.Declaration()) +
-                                          (function.m_bPure ? QStringLiteral(" = 0") : QString()));
-        pItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        // Typing in the list goes by the function's name, not by its result type.
-        pItem->setData(Qt::UserRole, QString::fromStdString(function.m_strName));
-        bool bTicked = function.m_bPure;
-        if (const auto itBase = m_choices.find(m_strBase); itBase != m_choices.end())
+        m_nShownList = look.ListNumber();
+        m_pList->clear();
+        for (const CVirtualFunction& function : look.Functions())
         {
-            const auto it = itBase->second.m_ticks.find(function.Key());
-            bTicked = it != itBase->second.m_ticks.end() ? it->second
-                                                         : bTicked && !itBase->second.m_bOthersOff;
+            auto* pItem =
+                new QListWidgetItem(QString::fromStdString(function.Declaration()) +
+                                    (function.m_bPure ? QStringLiteral(" = 0") : QString()));
+            pItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            // A check box on every item, the unticked ones too; the model's ticks follow.
+            pItem->setCheckState(Qt::Unchecked);
+            // Typing in the list goes by the function's name, not by its result type.
+            pItem->setData(Qt::UserRole, QString::fromStdString(function.m_strName));
+            pItem->setToolTip(QString::fromStdString(std::string(AccessName(function.m_nAccess)) +
+                                                     ", " + function.m_strClass));
+            m_pList->addItem(pItem);
         }
-        pItem->setCheckState(bTicked ? Qt::Checked : Qt::Unchecked);
-        pItem->setToolTip(QString::fromStdString(std::string(AccessName(function.m_nAccess)) +
-                                                 ", " + function.m_strClass));
-        m_pList->addItem(pItem);
+    }
+    for (int n = 0; n < m_pList->count(); ++n)
+    {
+        const Qt::CheckState nState =
+            m_model.IsTicked(static_cast<std::size_t>(n)) ? Qt::Checked : Qt::Unchecked;
+        if (m_pList->item(n)->checkState() != nState)
+            m_pList->item(n)->setCheckState(nState);
     }
     m_bFilling = false;
-    if (!result.m_strError.empty())
-        ShowState(QString::fromStdString(result.m_strError));
-    else if (m_functions.empty())
-        ShowState(QString::fromStdString(m_strBase + std::string(kNoVirtualsSuffix)));
-    else
-        ShowState({});
-    emit ChoiceChanged();
+    m_pBusy->setVisible(look.IsReading());
+    ShowState(look.StateText());
+    // What the user sees ticked is the choice for the base from now on.
+    m_model.ShowTicks();
 }
 
 void COverridesPane::ShowState(const QString& strText)
@@ -266,38 +92,8 @@ void COverridesPane::OnItemChanged(QListWidgetItem* pItem)
     if (m_bFilling)
         return;
     const int nRow = m_pList->row(pItem);
-    if (nRow < 0 || static_cast<std::size_t>(nRow) >= m_functions.size())
-        return;
-    m_choices[m_strBase].m_ticks[m_functions[static_cast<std::size_t>(nRow)].Key()] =
-        pItem->checkState() == Qt::Checked;
-    emit ChoiceChanged();
-}
-
-void COverridesPane::KeepRunChoices(const std::string& strBase,
-                                    const std::vector<CVirtualFunction>& chosen)
-{
-    if (strBase.empty() || m_choices.contains(strBase))
-        return;
-    CBaseChoices& choices = m_choices[strBase];
-    for (const CVirtualFunction& function : chosen)
-        choices.m_ticks[function.Key()] = true;
-    choices.m_bOthersOff = true;
-}
-
-std::vector<CVirtualFunction> COverridesPane::Chosen(const std::string& strBase) const
-{
-    std::vector<CVirtualFunction> chosen;
-    if (strBase != m_strBase)
-        return chosen;
-    for (int n = 0; n < m_pList->count() && static_cast<std::size_t>(n) < m_functions.size(); ++n)
-        if (m_pList->item(n)->checkState() == Qt::Checked)
-            chosen.push_back(m_functions[static_cast<std::size_t>(n)]);
-    return chosen;
-}
-
-CBaseMembersFacts COverridesPane::BaseFacts(const std::string& strBase) const
-{
-    return strBase == m_strBase ? m_baseFacts : CBaseMembersFacts();
+    if (nRow >= 0)
+        m_model.SetTicked(static_cast<std::size_t>(nRow), pItem->checkState() == Qt::Checked);
 }
 
 QListWidget* COverridesPane::List() const
@@ -307,7 +103,7 @@ QListWidget* COverridesPane::List() const
 
 bool COverridesPane::IsBusy() const
 {
-    return m_pParse != nullptr || m_pLookDelay->isActive();
+    return m_model.Look().IsBusy();
 }
 
 QString COverridesPane::StateText() const
