@@ -53,8 +53,23 @@ bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
             strMessage = OpenFailureMessage(nErr, strFullPath);
             return false;
         }
+        return LoadTemplateDocument(std::move(strBytes), info, strMessage);
+    }
+    catch (const std::bad_alloc&)
+    {
+        strMessage = std::string(LoadResString(IDS_DOC_OPEN_FAILED));
+    }
+    return false;
+}
+
+bool LoadTemplateDocument(std::string strBytes, CTolvaneFileInfo& info, std::string& strMessage)
+{
+    try
+    {
         CArchive ar(CArchive::Load, std::move(strBytes));
-        info.Serialize(ar);
+        CTolvaneFileInfo read;
+        read.Serialize(ar);
+        info = std::move(read);
         return true;
     }
     catch (const CArchiveException&)
@@ -72,14 +87,8 @@ bool ParseTemplateDocument(std::string strBytes, CTolvaneFileInfo& info)
 {
     try
     {
-        CArchive ar(CArchive::Load, std::move(strBytes));
-        CTolvaneFileInfo read;
-        read.Serialize(ar);
-        info = std::move(read);
-        return true;
-    }
-    catch (const CArchiveException&)
-    {
+        std::string strMessage;
+        return LoadTemplateDocument(std::move(strBytes), info, strMessage);
     }
     catch (const std::bad_alloc&)
     {
