@@ -1,7 +1,7 @@
 #pragma once
 
+#include "generator/model/OutputStyle.h"
 #include "support/FileOwner.h"
-#include "support/OutputStyle.h"
 
 #include <cstddef>
 #include <string>

@@ -1,14 +1,14 @@
 #include "Generator.h"
 
-#include "BaseHeader.h"
-#include "ClassRules.h"
-#include "CodeFormatter.h"
-#include "CppNames.h"
-#include "HeaderBody.h"
-#include "ImplementationBody.h"
-#include "ProjectStandard.h"
-#include "ReplaceVariable.h"
-#include "TextWriter.h"
+#include "generator/engine/HeaderBody.h"
+#include "generator/engine/ImplementationBody.h"
+#include "generator/engine/ReplaceVariable.h"
+#include "generator/engine/TextWriter.h"
+#include "generator/format/CodeFormatter.h"
+#include "generator/model/ClassRules.h"
+#include "generator/model/CppNames.h"
+#include "generator/project/BaseHeader.h"
+#include "generator/project/ProjectStandard.h"
 #include "resources/StringTable.h"
 #include "support/AuthorIdentity.h"
 #include "support/ClangTidyChecks.h"
@@ -393,7 +393,8 @@ void LookUpBaseClass(const CClassSpec& spec, const COutputStyle& style, CClassFi
     if (bInclude)
     {
         files.m_base.m_header = std::move(header);
-        files.m_base.m_search = search;
+        files.m_base.m_fnFindHeader = [search](std::string_view strClass)
+        { return FindBaseHeader(strClass, search); };
     }
 }
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "generator/HeaderBody.h"
-#include "generator/ImplementationBody.h"
+#include "generator/engine/HeaderBody.h"
+#include "generator/engine/ImplementationBody.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "generator/CMakeSources.h"
+#include "generator/project/CMakeSources.h"
 #include "TestSupport.h"
-#include "generator/CMakeFileApi.h"
+#include "generator/project/CMakeFileApi.h"
 #include "support/Path.h"
 #include "support/SplitText.h"
 

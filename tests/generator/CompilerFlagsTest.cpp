@@ -1,6 +1,6 @@
-#include "generator/CompilerFlags.h"
+#include "generator/project/CompilerFlags.h"
 #include "TestSupport.h"
-#include "generator/CompileCommands.h"
+#include "generator/project/CompileCommands.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "generator/FormatServer.h"
+#include "generator/format/FormatServer.h"
 #include "TestSupport.h"
-#include "generator/BackgroundFormatter.h"
+#include "generator/format/BackgroundFormatter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "generator/ReplaceVariable.h"
+#include "generator/engine/ReplaceVariable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "generator/TextWriter.h"
-#include "generator/ReplaceVariable.h"
+#include "generator/engine/TextWriter.h"
+#include "generator/engine/ReplaceVariable.h"
 
 #include <gtest/gtest.h>
 

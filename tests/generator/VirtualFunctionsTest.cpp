@@ -1,8 +1,8 @@
-#include "generator/VirtualFunctions.h"
+#include "generator/project/VirtualFunctions.h"
 #include "TestSupport.h"
-#include "generator/LibClang.h"
-#include "generator/OverrideBody.h"
-#include "generator/VirtualsCache.h"
+#include "generator/engine/OverrideBody.h"
+#include "generator/project/LibClang.h"
+#include "generator/project/VirtualsCache.h"
 
 #include <gtest/gtest.h>
 
