@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace
 {
@@ -115,22 +116,31 @@ bool ReadTextFile(CUserFile& file, TextEncoding nEncoding, std::string& strText,
 bool OpenKeyFile(const std::string& strPath, const std::string& strStyleFolder, CUserFile& file,
                  std::string& strFault)
 {
-    file = OpenStyleInput(strPath, FileOwners::AccountOrSystem, strFault);
-    if (!file.Ok())
-        return false;
-    std::unique_ptr<char, decltype(&std::free)> pReal(realpath(file.Path().c_str(), nullptr),
+    std::unique_ptr<char, decltype(&std::free)> pReal(realpath(strPath.c_str(), nullptr),
                                                       &std::free);
+    const int nErr = errno;
     std::unique_ptr<char, decltype(&std::free)> pFolder(realpath(strStyleFolder.c_str(), nullptr),
                                                         &std::free);
     if (!pReal || !pFolder)
     {
-        strFault = std::strerror(errno);
+        strFault = std::strerror(pReal ? errno : nErr);
         return false;
     }
     const std::string strFolder = pFolder.get();
     if (!std::string_view(pReal.get()).starts_with(strFolder == "/" ? strFolder : strFolder + "/"))
     {
         strFault = "leads out of the style file's folder (to " + std::string(pReal.get()) + ")";
+        return false;
+    }
+    file = OpenStyleInput(strPath, FileOwners::AccountOrSystem, strFault);
+    if (!file.Ok())
+        return false;
+    // The file opened is the one found in the folder, not one a link leads to since.
+    struct stat st;
+    if (stat(pReal.get(), &st) != 0 || st.st_dev != file.Status().st_dev ||
+        st.st_ino != file.Status().st_ino)
+    {
+        strFault = DescribeUserFileFault(UserFileFault::Replaced, st, 0);
         return false;
     }
     return true;
