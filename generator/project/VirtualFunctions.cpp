@@ -1,16 +1,12 @@
 #include "VirtualFunctions.h"
 
 #include "LibClang.h"
+#include "support/ChildProcess.h"
 #include "support/Sandbox.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -193,28 +189,6 @@ CVirtualsResult ParseInSandbox(const CVirtualsQuery& query)
     return ParseVirtualFunctions(query);
 }
 
-// Starts the child that parses, a fork of this process. Returns its pid and the pipe
-// it reports on, or -1.
-pid_t StartChild(const CVirtualsQuery& query, int& fdResult)
-{
-    int resultFds[2];
-    if (pipe2(resultFds, O_CLOEXEC) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        // The child parses and reports through the pipe; whatever libclang does to
-        // memory or signals ends with it.
-        close(resultFds[0]);
-        _exit(WriteAll(resultFds[1], SerializeVirtuals(ParseInSandbox(query))) ? 0 : 1);
-    }
-    close(resultFds[1]);
-    if (pid < 0)
-        close(resultFds[0]);
-    fdResult = resultFds[0];
-    return pid;
-}
-
 } // namespace
 
 bool DeserializeQuery(std::string_view strText, CVirtualsQuery& query)
@@ -247,62 +221,40 @@ int RunVirtualsChild()
     return WriteAll(STDOUT_FILENO, SerializeVirtuals(ParseInSandbox(query))) ? 0 : 1;
 }
 
-CVirtualsResult FindVirtualFunctions(const CVirtualsQuery& query, int nTimeoutSeconds)
+CVirtualsResult FindVirtualFunctions(const CVirtualsQuery& query, int nTimeoutSeconds,
+                                     ParseFunction fnParse)
 {
+    if (!fnParse)
+        fnParse = ParseInSandbox;
+    // The child, a copy of this process, parses and answers on its standard output;
+    // whatever libclang does to memory or signals ends with it.
+    CChildStart start;
+    start.m_fnInChild = [&query, fnParse]
+    { return WriteAll(STDOUT_FILENO, SerializeVirtuals(fnParse(query))) ? 0 : 1; };
+    start.m_nErr = ChildStream::Inherit;
+    const CChildResult child = RunChild(start, nTimeoutSeconds * 1000);
     CVirtualsResult result;
-    int fdResult = -1;
-    const pid_t pid = StartChild(query, fdResult);
-    if (pid < 0)
+    switch (child.m_nOutcome)
     {
-        result.m_strError = std::string("cannot start the parse: ") + std::strerror(errno);
+    case CChildResult::NotFound:
+    case CChildResult::StartFailed:
+        result.m_strError = std::string("cannot start the parse: ") + std::strerror(child.m_nErrno);
         return result;
-    }
-    std::string strText;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nTimeoutSeconds);
-    bool bTimedOut = false;
-    for (;;)
-    {
-        const auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               deadline - std::chrono::steady_clock::now())
-                               .count();
-        if (nLeft <= 0)
-        {
-            bTimedOut = true;
-            break;
-        }
-        pollfd fd{fdResult, POLLIN, 0};
-        const int nReady = poll(&fd, 1, static_cast<int>(nLeft));
-        if (nReady < 0 && errno == EINTR)
-            continue;
-        if (nReady == 0)
-            continue; // the deadline is checked above
-        char buffer[65536];
-        const ssize_t nRead = read(fdResult, buffer, sizeof buffer);
-        if (nRead < 0 && errno == EINTR)
-            continue;
-        if (nRead <= 0)
-            break;
-        strText.append(buffer, static_cast<std::size_t>(nRead));
-    }
-    close(fdResult);
-    if (bTimedOut)
-        kill(pid, SIGKILL);
-    int nStatus = 0;
-    while (waitpid(pid, &nStatus, 0) < 0 && errno == EINTR)
-    {
-    }
-    if (bTimedOut)
-    {
+    case CChildResult::TimedOut:
         result.m_strError = "parsing " + query.m_strHeader + " took over " +
                             std::to_string(nTimeoutSeconds) + " s: stopped";
         return result;
+    case CChildResult::Exited:
+    case CChildResult::Signalled:
+    case CChildResult::TooMuch:
+        break;
     }
-    if (!DeserializeVirtuals(strText, result))
+    if (child.m_nOutcome == CChildResult::TooMuch || !DeserializeVirtuals(child.m_strOut, result))
     {
         result = {};
         result.m_strError = "libclang stopped while parsing " + query.m_strHeader;
-        if (WIFSIGNALED(nStatus))
-            result.m_strError += std::string(" (") + strsignal(WTERMSIG(nStatus)) + ")";
+        if (child.m_nOutcome == CChildResult::Signalled)
+            result.m_strError += std::string(" (") + strsignal(child.m_nStatus) + ")";
     }
     return result;
 }

@@ -43,8 +43,11 @@ struct CVirtualsResult
 // (the base's own first), each once: an override in a nearer class wins. Destructors,
 // final functions and the functions moc writes for every QObject class are left out.
 // The parse runs in a child process, a sandbox (see EnterSandbox), stopped after
-// nTimeoutSeconds.
-CVirtualsResult FindVirtualFunctions(const CVirtualsQuery& query, int nTimeoutSeconds = 20);
+// nTimeoutSeconds. fnParse, where given, is the child's work instead of the sandboxed
+// parse (a test's child that hangs, say).
+using ParseFunction = CVirtualsResult (*)(const CVirtualsQuery& query);
+CVirtualsResult FindVirtualFunctions(const CVirtualsQuery& query, int nTimeoutSeconds = 20,
+                                     ParseFunction fnParse = nullptr);
 
 // A program with threads (the desktop) must not let a forked copy of itself load a
 // library: it runs the parse in a new process of its own program instead, started

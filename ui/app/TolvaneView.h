@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PreviewFeed.h"
+#include "RunModel.h"
 #include "framework/core/FormView.h"
 #include "generator/model/ClassSpec.h"
 
@@ -14,7 +14,8 @@ class CTolvaneFileInfo;
 // boxes, "C&reate Class" and "&Defaults". The view keeps the class options of the
 // last successful Create Class run from this window, so that the next run starts
 // with them, and that run's More options, so that the Preview shows the files the
-// run wrote.
+// run wrote. Each edit and command writes the run into the main window's run model
+// while this is the active view and no dialog edits the run.
 class CTolvaneView : public CFormView
 {
     Q_OBJECT
@@ -54,6 +55,8 @@ protected:
     void OnEndPrinting(QPainter& painter, CPrintInfo& info) override;
 
 private:
+    // The active view's run into the main window's run model.
+    void FeedRunModel();
     // The printed pages of the texts as the edit boxes show them.
     std::unique_ptr<CTextPages> MakePages(QPrinter& printer, QSize drawSize);
 
