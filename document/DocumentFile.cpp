@@ -90,7 +90,7 @@ bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
     return false;
 }
 
-bool ParseTemplateDocument(std::string strBytes, CTolvaneFileInfo& info)
+bool LoadTemplateDocument(std::string strBytes, CTolvaneFileInfo& info, std::string& strMessage)
 {
     try
     {
@@ -102,6 +102,21 @@ bool ParseTemplateDocument(std::string strBytes, CTolvaneFileInfo& info)
     }
     catch (const CArchiveException&)
     {
+        strMessage = std::string(LoadResString(IDS_DOC_BAD_FORMAT));
+    }
+    catch (const std::bad_alloc&)
+    {
+        strMessage = std::string(LoadResString(IDS_DOC_OPEN_FAILED));
+    }
+    return false;
+}
+
+bool ParseTemplateDocument(std::string strBytes, CTolvaneFileInfo& info)
+{
+    try
+    {
+        std::string strMessage;
+        return LoadTemplateDocument(std::move(strBytes), info, strMessage);
     }
     catch (const std::bad_alloc&)
     {
