@@ -101,8 +101,9 @@ int InputFile(std::string_view strInput)
     return fd;
 }
 
-// The paths a program name is tried at, in order, as execvp tries them.
-std::vector<std::string> Candidates(const std::string& strProgram)
+} // namespace
+
+std::vector<std::string> ProgramCandidates(const std::string& strProgram)
 {
     if (strProgram.find('/') != std::string::npos)
         return {strProgram};
@@ -121,6 +122,9 @@ std::vector<std::string> Candidates(const std::string& strProgram)
         strPath.remove_prefix(nColon + 1);
     }
 }
+
+namespace
+{
 
 // Every descriptor from nFirst up: closed, or only marked to close at exec.
 void CloseFrom(int nFirst, bool bAtExec)
@@ -371,7 +375,7 @@ int CChildProcess::Start(const CChildStart& start)
         if (errorPipe[0] < 0 || plan.m_fdError < 0)
             return errno;
         plan.m_candidates =
-            start.m_bSearchPath ? Candidates(start.m_args[0]) : std::vector{start.m_args[0]};
+            start.m_bSearchPath ? ProgramCandidates(start.m_args[0]) : std::vector{start.m_args[0]};
         for (const std::string& strArg : start.m_args)
             plan.m_argv.push_back(const_cast<char*>(strArg.c_str()));
         plan.m_argv.push_back(nullptr);

@@ -133,6 +133,11 @@ private:
     bool m_bNotFound = false;
 };
 
+// The paths at which a child's program strProgram is tried, in order: strProgram
+// itself where it holds a '/', else each folder of PATH (an empty entry is the working
+// folder; without PATH, /bin and /usr/bin).
+std::vector<std::string> ProgramCandidates(const std::string& strProgram);
+
 // Starts the child, collects its output and reaps it within nTimeoutMilliseconds.
 CChildResult RunChild(const CChildStart& start, int nTimeoutMilliseconds,
                       std::size_t nMaxOutput = 64 * 1024 * 1024);
