@@ -62,7 +62,9 @@ struct CChildStart
     std::optional<std::vector<std::string>> m_environment;
     // The working folder; empty: this process's.
     std::string m_strFolder;
-    // Set in the child before the program runs.
+    // Set on the child as it starts: a program's at once after its exec (while it is
+    // still starting: a program grows its address space only once it runs), a
+    // function's before it runs.
     std::vector<CChildLimit> m_limits;
     ChildStream m_nIn = ChildStream::Null;
     ChildStream m_nOut = ChildStream::Pipe;
