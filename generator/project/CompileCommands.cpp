@@ -340,8 +340,11 @@ void CIndexBuilder::AddWords(const CCommandView& command, const std::string& str
             m_words.clear();
             if (nKept > 0)
             {
-                nResume = nKept < m_previousSpans.size() ? m_previousSpans[nKept].first
-                                                         : m_previousSpans[nKept - 1].second;
+                // At the next option where it begins in the common part, else after the
+                // last option kept: the blanks after it may not be blanks here.
+                nResume = nKept < m_previousSpans.size() && m_previousSpans[nKept].first <= nCommon
+                              ? m_previousSpans[nKept].first
+                              : m_previousSpans[nKept - 1].second;
                 m_words.emplace_back(); // in the compiler's place
             }
             m_previousSpans.resize(nKept);

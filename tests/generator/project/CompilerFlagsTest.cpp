@@ -266,7 +266,7 @@ TEST(CompileCommands, IndexOfTheDatabaseIsKeptUntilItChanges)
 // The databases that build tools write are read by a fast pass, any other by the JSON
 // reader: the same commands give the same index either way, with the options a word
 // takes as its value, quoted words, and the words of a command that repeats the one
-// before up to where it parts.
+// before up to where it parts, also where that one had blanks.
 TEST(CompileCommands, TheSameIndexWhicheverReaderReadsTheDatabase)
 {
     const std::string kCommands[] = {
@@ -278,15 +278,16 @@ TEST(CompileCommands, TheSameIndexWhicheverReaderReadsTheDatabase)
         R"("file": "src/f.cpp", "command": "c++ -Iinc -c src/f.cpp")",
         R"("file": "src/g.cpp", "command": "c++ -Iinc -c src/g.cpp -Inew")",
         R"("file": "src/h.cpp", "command": "c++ -Iinc -c src/h.cpp")",
+        R"("file": "src/i.cpp", "command": "c++ -Iinc -DA  -Ii -c src/i.cpp")",
+        R"("file": "src/j.cpp", "command": "c++ -Iinc -DA -Iblank -c src/j.cpp")",
     };
     CTempDir dir;
     fs::create_directories(dir / "p");
     const std::string strProject = dir / "p";
-    const std::vector<CIncludeFolder> expected{{strProject + "/inc", false},
-                                               {strProject + "/sp ace", false},
-                                               {"/sys", true},
-                                               {strProject + "/last", false},
-                                               {strProject + "/new", false}};
+    const std::vector<CIncludeFolder> expected{
+        {strProject + "/inc", false},  {strProject + "/sp ace", false}, {"/sys", true},
+        {strProject + "/last", false}, {strProject + "/new", false},    {strProject + "/i", false},
+        {strProject + "/blank", false}};
     // The second has a member of a kind that no command has, a number.
     for (const std::string strOther : {"", R"("n": 1, )"})
     {
