@@ -5,6 +5,7 @@
 #include "FollowLinks.h"
 #include "Path.h"
 #include "TemporaryFile.h"
+#include "UserFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -55,31 +56,6 @@ std::string LoadedPath(const std::string& strStored, const std::string& strRecor
     if (strStored[0] == '/' && CleanPath(strStored) == strStored)
         return strStored;
     return {};
-}
-
-bool ReadRecord(const std::string& strPath, const struct stat& stName, std::string& strBytes)
-{
-    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat stOpen;
-    if (fstat(fd, &stOpen) != 0 || stOpen.st_dev != stName.st_dev || stOpen.st_ino != stName.st_ino)
-    {
-        close(fd);
-        return false;
-    }
-    char buffer[4096];
-    for (;;)
-    {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0 || strBytes.size() > kMaxRecordBytes)
-            break;
-        strBytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return strBytes.size() <= kMaxRecordBytes;
 }
 
 // A device or inode number: decimal digits only, not 0.
@@ -500,19 +476,13 @@ CRecovery::Outcome CompleteMoves(const std::vector<CIntentEntry>& entries, bool 
 // run may act for (see RecoverSealedCommits) and carries one; st is what is there.
 bool ReadSeal(const std::string& strPath, struct stat& st, std::string& strSeal)
 {
-    if (lstat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        (!IsOwnFile(st.st_uid) && geteuid() != 0))
+    CUserFile file = OpenUserFile(strPath, {.m_nOwners = FileOwners::AccountOrPrivileged});
+    st = file.Status();
+    if (!file.Ok())
         return false;
-    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat stOpen;
     strSeal.resize(kMaxRecordBytes);
     const ssize_t n =
-        fstat(fd, &stOpen) == 0 && stOpen.st_dev == st.st_dev && stOpen.st_ino == st.st_ino
-            ? fgetxattr(fd, kCommitSealAttribute, strSeal.data(), strSeal.size())
-            : -1;
-    close(fd);
+        fgetxattr(file.Descriptor(), kCommitSealAttribute, strSeal.data(), strSeal.size());
     strSeal.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return n > 0;
 }
@@ -713,14 +683,20 @@ void WriteCommitIntent(const std::string& strPath, const std::vector<CIntentEntr
 CRecovery RecoverInterruptedCommit(const std::string& strPath,
                                    const std::vector<std::string>& ownTargets)
 {
-    struct stat stRecord;
-    if (lstat(strPath.c_str(), &stRecord) != 0)
-        return {};
-    if (!IsOwnFile(stRecord.st_uid))
-        return {CRecovery::Foreign, stRecord.st_uid};
     std::string strBytes;
-    if (!S_ISREG(stRecord.st_mode) || !ReadRecord(strPath, stRecord, strBytes))
+    const CUserFile record = ReadUserFile(
+        strPath, {.m_nOwners = FileOwners::Account, .m_nMaxBytes = kMaxRecordBytes}, strBytes);
+    switch (record.Fault())
+    {
+    case UserFileFault::None:
+        break;
+    case UserFileFault::Missing:
+        return {};
+    case UserFileFault::ForeignOwner:
+        return {CRecovery::Foreign, record.Owner()};
+    default:
         return {CRecovery::Ignored};
+    }
     std::vector<CIntentEntry> entries;
     switch (ParseRecord(strBytes, strPath, OwnTargets(ownTargets), entries))
     {

@@ -267,7 +267,10 @@ int LockAbandonedTemporary(const std::string& strPath, dev_t nDevice, ino_t nIno
     const bool bIdentified = nDevice || nInode;
     if (bIdentified && (stName.st_dev != nDevice || stName.st_ino != nInode))
         return -1;
-    if (!IsOwnFile(stName.st_uid) && !(bIdentified && geteuid() == 0))
+    // A temporary of another account is a privileged run's own only where a record or
+    // seal names it by its identity.
+    if (!IsPermittedOwner(stName.st_uid,
+                          bIdentified ? FileOwners::AccountOrPrivileged : FileOwners::Account))
         return -1;
     int fd = open(strPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0 && errno == EACCES)

@@ -3,6 +3,7 @@
 #include "CacheFiles.h"
 #include "support/JsonReader.h"
 #include "support/Path.h"
+#include "support/UserFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -133,23 +134,6 @@ std::string BaseFolder(const std::string& strDirectory, const std::string& strBa
     return strDirectory.empty() ? strFrom : CleanPath(strDirectory, strFrom);
 }
 
-// A file of this account or root, reached through no link of another account.
-bool IsOwnRegularFile(const std::string& strPath)
-{
-    struct stat st;
-    const uid_t nMe = geteuid();
-    if (lstat(strPath.c_str(), &st) != 0)
-        return false;
-    if (S_ISLNK(st.st_mode))
-    {
-        if (st.st_uid != nMe && st.st_uid != 0)
-            return false;
-        if (stat(strPath.c_str(), &st) != 0)
-            return false;
-    }
-    return S_ISREG(st.st_mode) && (st.st_uid == nMe || st.st_uid == 0);
-}
-
 std::string StampOf(const struct stat& st)
 {
     return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
@@ -158,22 +142,15 @@ std::string StampOf(const struct stat& st)
            std::to_string(st.st_ino);
 }
 
-// The database opened for reading, without waiting on a FIFO put in its place.
+// The database opened for reading: a file of this account or root, reached through
+// no link of another account, never waiting on a FIFO put in its place.
 int OpenDatabase(const std::string& strPath, std::string& strStamp)
 {
-    if (!IsOwnRegularFile(strPath))
+    CUserFile file = OpenUserFile(strPath, {.m_bFollowLinks = true});
+    if (!file.Ok())
         return -1;
-    const int fd = open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-    {
-        close(fd);
-        return -1;
-    }
-    strStamp = StampOf(st);
-    return fd;
+    strStamp = StampOf(file.Status());
+    return file.Release();
 }
 
 bool HasLineBreakOrTab(std::string_view str)

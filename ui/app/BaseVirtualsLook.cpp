@@ -5,16 +5,21 @@
 #include "generator/project/BaseVirtuals.h"
 #include "generator/project/VirtualsCache.h"
 #include "resources/ResourceIds.h"
+#include "support/ChildProcess.h"
 
 #include <QCoreApplication>
-#include <QProcess>
+#include <QFile>
 #include <QTimer>
+
+#include <chrono>
 
 namespace
 {
 
 // A parse that takes longer is stopped.
 constexpr int kParseSeconds = 20;
+// More than the functions of any class: the child is not answering the question.
+constexpr std::size_t kMaxParseAnswer = 64 * 1024 * 1024;
 // Typing pauses at least this long, in milliseconds, before the base is read.
 constexpr int kTypingPause = 300;
 
@@ -37,23 +42,15 @@ std::string LookKey(const std::string& strBase, const std::string& strHeaderPath
 } // namespace
 
 CBaseVirtualsLook::CBaseVirtualsLook(QObject* pParent)
-    : QObject(pParent), m_pTimeout(new QTimer(this)), m_pLookDelay(new QTimer(this)),
-      m_strState(ResString(IDS_OVERRIDES_NO_BASE))
+    : QObject(pParent), m_pLookDelay(new QTimer(this)), m_strState(ResString(IDS_OVERRIDES_NO_BASE))
 {
-    m_pTimeout->setSingleShot(true);
-    connect(m_pTimeout, &QTimer::timeout, this, &CBaseVirtualsLook::OnTimeout);
     m_pLookDelay->setSingleShot(true);
     connect(m_pLookDelay, &QTimer::timeout, this, &CBaseVirtualsLook::Look);
 }
 
 CBaseVirtualsLook::~CBaseVirtualsLook()
 {
-    if (m_pProcess)
-    {
-        m_pProcess->disconnect(this);
-        m_pProcess->kill();
-        m_pProcess->waitForFinished(1000);
-    }
+    StopParse();
 }
 
 void CBaseVirtualsLook::SetParserProgram(const QString& strPath)
@@ -90,18 +87,17 @@ void CBaseVirtualsLook::LookNow()
 
 bool CBaseVirtualsLook::IsBusy() const
 {
-    return m_pProcess != nullptr || m_pLookDelay->isActive();
+    return m_pParse != nullptr || m_pLookDelay->isActive();
 }
 
-void CBaseVirtualsLook::StopProcess()
+void CBaseVirtualsLook::StopParse()
 {
-    m_pTimeout->stop();
-    if (!m_pProcess)
-        return;
-    m_pProcess->disconnect(this);
-    m_pProcess->kill();
-    m_pProcess->deleteLater();
-    m_pProcess = nullptr;
+    if (m_pParse)
+        m_pParse->KillNow();
+    // Quick once killed: the thread ends as soon as the child has.
+    if (m_parseWaiter.joinable())
+        m_parseWaiter.join();
+    m_pParse.reset();
 }
 
 void CBaseVirtualsLook::Look()
@@ -111,7 +107,7 @@ void CBaseVirtualsLook::Look()
         return;
     m_strLookKey = strKey;
     m_strBase = m_strWantedBase;
-    StopProcess();
+    StopParse();
 
     CVirtualsResult result;
     if (m_strBase.empty())
@@ -140,59 +136,58 @@ void CBaseVirtualsLook::Start()
     m_strState = ResString(IDS_OVERRIDES_READING).arg(QString::fromStdString(m_strBase));
     ++m_nList;
 
-    m_pProcess = new QProcess(this);
-    m_pProcess->setProcessChannelMode(QProcess::SeparateChannels);
-    m_pProcess->setStandardErrorFile(QProcess::nullDevice());
-    connect(m_pProcess, &QProcess::finished, this, &CBaseVirtualsLook::OnFinished);
-    connect(m_pProcess, &QProcess::errorOccurred, this,
-            [this](QProcess::ProcessError nError)
-            {
-                if (nError == QProcess::FailedToStart)
-                    OnFinished();
-            });
-    m_pProcess->start(ParserProgram().isEmpty() ? QCoreApplication::applicationFilePath()
-                                                : ParserProgram(),
-                      {QString::fromUtf8(kVirtualsChildArgument.data(),
-                                         static_cast<qsizetype>(kVirtualsChildArgument.size()))});
+    // The parse runs in a new process of this program (see kVirtualsChildArgument),
+    // waited for by a thread of its own, so that the windows go on meanwhile.
+    const QString strProgram =
+        ParserProgram().isEmpty() ? QCoreApplication::applicationFilePath() : ParserProgram();
     const std::string strQuery = SerializeQuery(m_query);
-    m_pProcess->write(strQuery.data(), static_cast<qint64>(strQuery.size()));
-    m_pProcess->closeWriteChannel();
-    m_pTimeout->start(kParseSeconds * 1000);
+    CChildStart start;
+    start.m_args = {QFile::encodeName(strProgram).toStdString(),
+                    std::string(kVirtualsChildArgument)};
+    start.m_nIn = ChildStream::Bytes;
+    start.m_strInput = strQuery;
+    start.m_nErr = ChildStream::Null;
+    auto pParse = std::make_shared<CChildProcess>();
+    const unsigned nParse = ++m_nParse;
+    if (pParse->Start(start) != 0)
+    {
+        OnFinished(nParse, CChildResult());
+        return;
+    }
+    m_pParse = pParse;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kParseSeconds);
+    // This object outlives the thread (StopParse joins it), and an end still queued
+    // when it goes is dropped with it.
+    m_parseWaiter = std::thread(
+        [this, pParse, nParse, deadline]
+        {
+            CChildResult child = pParse->Finish(deadline, kMaxParseAnswer);
+            QMetaObject::invokeMethod(
+                this, [this, nParse, child = std::move(child)] { OnFinished(nParse, child); },
+                Qt::QueuedConnection);
+        });
     emit Changed();
 }
 
-void CBaseVirtualsLook::OnFinished()
+void CBaseVirtualsLook::OnFinished(unsigned nParse, const CChildResult& child)
 {
-    if (!m_pProcess)
+    if (nParse != m_nParse)
         return;
-    m_pTimeout->stop();
-    const QByteArray output = m_pProcess->readAllStandardOutput();
-    const bool bCrashed = m_pProcess->exitStatus() == QProcess::CrashExit ||
-                          m_pProcess->error() == QProcess::FailedToStart;
-    m_pProcess->disconnect(this);
-    m_pProcess->deleteLater();
-    m_pProcess = nullptr;
-
+    StopParse();
     CVirtualsResult result;
-    if (bCrashed ||
-        !DeserializeVirtuals(
-            std::string_view(output.constData(), static_cast<std::size_t>(output.size())), result))
+    if (child.m_nOutcome == CChildResult::TimedOut)
+    {
+        result.m_strError = "parsing " + m_query.m_strHeader + " took over " +
+                            std::to_string(kParseSeconds) + " s: stopped";
+        Show(result);
+        return;
+    }
+    if (child.m_nOutcome != CChildResult::Exited || !DeserializeVirtuals(child.m_strOut, result))
     {
         result = {};
         result.m_strError = "libclang stopped while parsing " + m_query.m_strHeader;
     }
     KeepCachedVirtuals(m_query, CacheFolderPath(), result);
-    Show(result);
-}
-
-void CBaseVirtualsLook::OnTimeout()
-{
-    if (!m_pProcess)
-        return;
-    StopProcess();
-    CVirtualsResult result;
-    result.m_strError = "parsing " + m_query.m_strHeader + " took over " +
-                        std::to_string(kParseSeconds) + " s: stopped";
     Show(result);
 }
 

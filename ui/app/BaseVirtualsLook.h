@@ -6,10 +6,13 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-class QProcess;
+class CChildProcess;
+struct CChildResult;
 class QTimer;
 
 // The base class's virtual functions and what it tells of its special members, read
@@ -40,7 +43,7 @@ public:
     // A look is put off or under way.
     bool IsBusy() const;
     // The header is being parsed.
-    bool IsReading() const { return m_pProcess != nullptr; }
+    bool IsReading() const { return m_pParse != nullptr; }
     // Counts the lists shown: a new one, even of the same functions, gets a number of
     // its own.
     int ListNumber() const { return m_nList; }
@@ -56,13 +59,16 @@ signals:
 private:
     void Look();
     void Start();
-    void OnFinished();
-    void OnTimeout();
-    void StopProcess();
+    void OnFinished(unsigned nParse, const CChildResult& child);
+    // Kills the parse under way, if any, and waits for its thread.
+    void StopParse();
     void Show(const CVirtualsResult& result);
 
-    QProcess* m_pProcess = nullptr;
-    QTimer* m_pTimeout;
+    // The parse under way: its child, the thread that waits for it (and hands its end
+    // to the event loop) and its number, which an end of an earlier parse does not have.
+    std::shared_ptr<CChildProcess> m_pParse;
+    std::thread m_parseWaiter;
+    unsigned m_nParse = 0;
     // Typing a base's name asks for many looks: the last one is made.
     QTimer* m_pLookDelay;
     std::string m_strWantedBase;

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 
 namespace
@@ -194,6 +196,48 @@ private slots:
             QCOMPARE(pane.List()->count(), 0);
             QVERIFY(model.ChosenOverrides().empty());
         }
+    }
+
+    // A parse whose child dies says so; one still running when the look goes is
+    // killed, and the look does not wait for its time to run out.
+    void EndsItsParseWhateverTheChildDoes()
+    {
+        WriteFile(m_dir / "geo/solid.h",
+                  "#pragma once\nnamespace geo {\nclass Solid { public: virtual ~Solid(); };\n}\n");
+        const std::string strKilled = m_dir / "killed.sh";
+        const std::string strHanging = m_dir / "hanging.sh";
+        const std::string strPidFile = m_dir / "hanging.pid";
+        WriteFile(strKilled, "#!/bin/sh\nkill -KILL $$\n");
+        WriteFile(strHanging, "#!/bin/sh\necho $$ > " + strPidFile + "\nexec sleep 30\n");
+        std::filesystem::permissions(strKilled, std::filesystem::perms::owner_all);
+        std::filesystem::permissions(strHanging, std::filesystem::perms::owner_all);
+
+        CBaseVirtualsLook::SetParserProgram(QString::fromStdString(strKilled));
+        {
+            CBaseVirtualsLook look;
+            look.Follow("geo::Solid", m_dir / "circle.h", m_style.m_style);
+            look.LookNow();
+            QVERIFY(look.IsReading());
+            QTRY_VERIFY_WITH_TIMEOUT(!look.IsBusy(), 20000);
+            QVERIFY2(look.StateText().startsWith(QStringLiteral("libclang stopped while parsing")),
+                     qPrintable(look.StateText()));
+            QVERIFY(look.Functions().empty());
+        }
+
+        CBaseVirtualsLook::SetParserProgram(QString::fromStdString(strHanging));
+        const auto tStart = std::chrono::steady_clock::now();
+        {
+            CBaseVirtualsLook look;
+            look.Follow("geo::Solid", m_dir / "circle.h", m_style.m_style);
+            look.LookNow();
+            QVERIFY(look.IsReading());
+            QTRY_VERIFY(std::filesystem::exists(strPidFile) && !ReadFile(strPidFile).empty());
+        }
+        QVERIFY(std::chrono::steady_clock::now() - tStart < std::chrono::seconds(10));
+        const std::string strProc = "/proc/" + std::to_string(std::stoi(ReadFile(strPidFile)));
+        QTRY_VERIFY(!std::filesystem::exists(strProc) ||
+                    ReadFile(strProc + "/stat").find(") Z") != std::string::npos);
+        CBaseVirtualsLook::SetParserProgram(QStringLiteral(HALVERN_PATH));
     }
 
 private:
