@@ -46,7 +46,9 @@ TEST(StyledText, WriteTemplateAgreesWithReplacingOneVariableAfterAnother)
 {
     std::vector<std::string> values;
     for (std::size_t k = 0; k < s_variables.size(); ++k)
-        values.push_back(k == 3 ? std::string() : "v" + std::to_string(k) + (k % 2 ? "\n" : ""));
+        values.push_back(k == 3 ? std::string()
+                                : "v" + std::to_string(k) + (k % 2 ? "\n" : "") +
+                                      (k % 3 == 2 ? " a value longer than its name" : ""));
     std::vector<CVariableValue> variables;
     for (std::size_t k = 0; k < s_variables.size(); ++k)
         variables.push_back({s_variables[k], values[k]});
