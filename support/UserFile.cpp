@@ -183,9 +183,9 @@ CUserFile OpenUserFile(int nFolderFd, const std::string& strName, const CUserFil
         return Fail(nFault);
     }
     // Reads of a regular file never wait in any case; the flag goes so that the
-    // caller's reads are the ordinary ones.
-    if (const int nFlags = fcntl(fd, F_GETFL); nFlags >= 0)
-        fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK);
+    // caller's reads are the ordinary ones. (O_NONBLOCK is the one flag of the open
+    // that F_SETFL changes.)
+    fcntl(fd, F_SETFL, 0);
     file.m_fd = fd;
     return file;
 }
@@ -218,7 +218,8 @@ UserFileFault ReadUserFile(CUserFile& file, std::uint64_t nMaxBytes, std::string
             strBytes.resize(
                 static_cast<std::size_t>(std::min<std::uint64_t>(nHave + kChunk, nLimit)));
         }
-        const ssize_t n = read(file.m_fd, strBytes.data() + nHave, strBytes.size() - nHave);
+        const std::size_t nWanted = strBytes.size() - nHave;
+        const ssize_t n = read(file.m_fd, strBytes.data() + nHave, nWanted);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -226,6 +227,9 @@ UserFileFault ReadUserFile(CUserFile& file, std::uint64_t nMaxBytes, std::string
         if (n <= 0)
             break;
         nHave += static_cast<std::size_t>(n);
+        // A regular file gives less than asked for only at its end.
+        if (static_cast<std::size_t>(n) < nWanted)
+            break;
     }
     close(file.m_fd);
     file.m_fd = -1;

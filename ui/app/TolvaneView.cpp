@@ -54,6 +54,12 @@ bool CTolvaneView::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
     return bDone;
 }
 
+void CTolvaneView::OnInitialUpdate()
+{
+    CFormView::OnInitialUpdate();
+    FeedRunModel();
+}
+
 void CTolvaneView::FeedRunModel()
 {
     if (auto* pFrame = dynamic_cast<CTolvaneMainFrame*>(window()))

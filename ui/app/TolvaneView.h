@@ -28,6 +28,9 @@ public:
     const CClassSpec& ClassSpec() const { return m_classSpec; }
 
     bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
+    // The document's texts into the edit boxes (a new view, recovered texts), and the
+    // run with them into the run model.
+    void OnInitialUpdate() override;
 
     // The run this view stands for now: the edit boxes' texts as typed (read without
     // a word to the user; the document keeps its texts) with the class and More

@@ -591,6 +591,20 @@ private slots:
         QVERIFY(bMarked);
     }
 
+    // Texts that come into the document without a key, as recovered ones do, show
+    // at once.
+    void FollowsTheTextsRecoveredIntoTheDocument()
+    {
+        StartWithShapeWritten();
+        QVERIFY(Settled());
+        CTolvaneDoc* pDocument = ActiveView()->GetDocument();
+        CTolvaneFileInfo recovered = pDocument->m_fileInfo;
+        recovered.m_strHFileHeader += "// recovered <ClassName>\r\n";
+        pDocument->TakeRecoveredTexts(recovered, std::string());
+        QVERIFY(Settled());
+        QVERIFY(HeaderBytes().find("// recovered CShape\r\n") != std::string::npos);
+    }
+
     void MarksTheLinesThatDifferFromTheFileOnDisk()
     {
         StartWithShapeWritten();
