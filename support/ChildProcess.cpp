@@ -9,6 +9,7 @@
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -216,9 +217,14 @@ void CloseFrom(int nFirst)
 
 // The child that runs a function: a copy of this process, in a group of its own, with
 // its three standard streams and no other descriptor, within its limits.
-[[noreturn]] void RunFunction(const CChildStart& start, const int stdFds[3])
+[[noreturn]] void RunFunction(const CChildStart& start, const int stdFds[3], pid_t nParent)
 {
     setpgid(0, 0);
+    // Its group hears no Ctrl-C of the terminal: it ends with the thread that started
+    // it, which waits for it (or with this process).
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != nParent)
+        _exit(127);
     struct sigaction deflt = {};
     deflt.sa_handler = SIG_DFL;
     sigemptyset(&deflt.sa_mask);
@@ -389,9 +395,10 @@ int CChildProcess::Start(const CChildStart& start)
         sigset_t saved;
         sigfillset(&all);
         pthread_sigmask(SIG_SETMASK, &all, &saved);
+        const pid_t nParent = getpid();
         pid = fork();
         if (pid == 0)
-            RunFunction(start, stdFds);
+            RunFunction(start, stdFds, nParent);
         const int nForkErr = errno;
         pthread_sigmask(SIG_SETMASK, &saved, nullptr);
         if (pid < 0)
