@@ -294,6 +294,17 @@ public:
         m_pNext += nBytes;
     }
     void Put(std::string_view str) { Put(str.data(), str.size()); }
+    // Puts nBytes from p, where nReadable bytes from p on may be read: a piece of up to
+    // 16 bytes goes as one copy of 16, of which the bytes after the piece are
+    // overwritten by the next write or cut by Finish.
+    void PutPiece(const char* p, std::size_t nBytes, std::size_t nReadable)
+    {
+        if (nBytes > kPiece || nReadable < kPiece)
+            return Put(p, nBytes);
+        MakeRoom(kPiece);
+        std::memcpy(m_pNext, p, kPiece);
+        m_pNext += nBytes;
+    }
     void Put(char c)
     {
         MakeRoom(1);
@@ -329,6 +340,9 @@ public:
     }
 
     void Finish() { m_str.resize(static_cast<std::size_t>(m_pNext - m_str.data())); }
+
+    // The length of a piece that PutPiece copies whole.
+    static constexpr std::size_t kPiece = 16;
 
 private:
     static constexpr std::size_t kStep = 4096;
@@ -380,73 +394,117 @@ void CStyledText::WriteTemplateIn(std::string_view strTemplate, const CVariableV
     {
         std::string_view m_strVariable;
         std::string_view m_strWritten; // a variable without a value stays as it is
-        bool m_bHasFeed = false;       // takes the style's line ends
-        bool m_bFileName = false;      // may take the extension after it along
-        std::size_t m_nNext = 0;       // the next entry with the same second byte, + 1
+        // The name's first eight bytes (all of a shorter one, the rest zero) and which
+        // of them count, and its last eight: two loads compare a name of up to 16.
+        std::uint64_t m_nHead = 0;
+        std::uint64_t m_nHeadMask = 0;
+        std::uint64_t m_nTail = 0;
+        const char* m_pPadded = nullptr; // m_strWritten with 16 readable bytes after it
+        bool m_bHasFeed = false;         // takes the style's line ends
+        bool m_bFileName = false;        // may take the extension after it along
+        std::size_t m_nNext = 0;         // the next entry with the same second byte, + 1
     };
     std::vector<CEntry> entries(nValues);
     std::array<std::size_t, 256> first{};
+    std::size_t nPadded = 0;
+    for (std::size_t k = 0; k < nValues; ++k)
+        nPadded += (pValues[k].m_strValue.empty() ? pValues[k].m_strVariable.size()
+                                                  : pValues[k].m_strValue.size()) +
+                   CAppender::kPiece;
+    std::string strPadded(nPadded, '\0');
+    nPadded = 0;
     for (std::size_t k = nValues; k-- > 0;)
     {
         CEntry& entry = entries[k];
         entry.m_strVariable = pValues[k].m_strVariable;
         entry.m_strWritten =
             pValues[k].m_strValue.empty() ? pValues[k].m_strVariable : pValues[k].m_strValue;
+        const std::size_t nName = entry.m_strVariable.size();
+        std::memcpy(&entry.m_nHead, entry.m_strVariable.data(), std::min<std::size_t>(nName, 8));
+        std::memset(&entry.m_nHeadMask, 0xFF, std::min<std::size_t>(nName, 8));
+        if (nName >= 8)
+            entry.m_nTail = Load<std::uint64_t>(entry.m_strVariable.data() + nName - 8);
+        entry.m_pPadded = strPadded.data() + nPadded;
+        std::memcpy(strPadded.data() + nPadded, entry.m_strWritten.data(),
+                    entry.m_strWritten.size());
+        nPadded += entry.m_strWritten.size() + CAppender::kPiece;
         entry.m_bHasFeed = entry.m_strWritten.find('\n') != std::string_view::npos;
         entry.m_bFileName = entry.m_strVariable == kFileNameVariable;
-        if (entry.m_strVariable.size() > 1)
+        if (nName > 1)
         {
             std::size_t& nFirst = first[static_cast<unsigned char>(entry.m_strVariable[1])];
             entry.m_nNext = nFirst;
             nFirst = k + 1;
         }
     }
+    // True when the entry's name stands in the text at nAt.
+    const auto matches = [&](const CEntry& entry, std::size_t nAt)
+    {
+        const std::size_t nName = entry.m_strVariable.size();
+        if (nSize - nAt < nName)
+            return false;
+        if (nSize - nAt < 8 || nName > 16)
+            return StartsAt(strTemplate, nAt, entry.m_strVariable);
+        return (Load<std::uint64_t>(pText + nAt) & entry.m_nHeadMask) == entry.m_nHead &&
+               (nName <= 8 || Load<std::uint64_t>(pText + nAt + nName - 8) == entry.m_nTail);
+    };
     CAppender out(m_strBytes);
+    // The bytes from nFrom on are still to be copied as they stand.
     std::size_t nFrom = 0;
-    std::size_t i = 0;
-    while ((i = NextStop<bUtf8>(pText, i, nSize)) < nSize)
+    // Handles the stop at i; returns where the text goes on.
+    const auto handle = [&](std::size_t i) -> std::size_t
     {
         const auto nByte = static_cast<unsigned char>(pText[i]);
+        // The CR before it is in the run being copied: the pair passes as it stands.
         if (nByte == '\n' && bKeepCrLf && i > 0 && pText[i - 1] == '\r')
-        {
-            // The CR before it is in the run being copied: the pair passes as it stands.
-            ++i;
-            continue;
-        }
-        out.Put(pText + nFrom, i - nFrom);
+            return i + 1;
+        out.PutPiece(pText + nFrom, i - nFrom, nSize - nFrom);
         nFrom = ++i;
         if (nByte == '\n')
         {
             out.PutLineFeed(m_nLineEnds);
-            continue;
+            return i;
         }
         if (nByte != '<')
         {
             const CUtf8Table& table = Utf8Table();
             out.Put(table.m_bytes[nByte - 0x80].data(), table.m_nLength[nByte - 0x80]);
-            continue;
+            return i;
         }
         // No variable is the start of another, so at most one matches here.
         const CEntry* pMatch = nullptr;
         if (i < nSize)
             for (std::size_t n = first[static_cast<unsigned char>(pText[i])]; n != 0 && !pMatch;
                  n = entries[n - 1].m_nNext)
-                if (StartsAt(strTemplate, i - 1, entries[n - 1].m_strVariable))
+                if (matches(entries[n - 1], i - 1))
                     pMatch = &entries[n - 1];
         if (!pMatch)
         {
             out.Put('<');
-            continue;
+            return i;
         }
         if (pMatch->m_bHasFeed)
             out.PutEncoded(pMatch->m_strWritten, m_nLineEnds);
         else
-            out.Put(pMatch->m_strWritten);
+            out.PutPiece(pMatch->m_pPadded, pMatch->m_strWritten.size(),
+                         pMatch->m_strWritten.size() + CAppender::kPiece);
         i += pMatch->m_strVariable.size() - 1;
         if (pMatch->m_bFileName)
             i += RewriteExtensionAt(strTemplate, i, strHeaderExtension, strSourceExtension,
                                     [&out](std::string_view str) { out.Put(str); });
         nFrom = i;
+        return i;
+    };
+    for (std::size_t i = NextStop<bUtf8>(pText, 0, nSize); i < nSize;)
+    {
+        // The stop after this one is looked for before this one is handled, so that
+        // the search need not wait for the handling; where the text goes on past it
+        // (a variable's name holds a stop), it is looked for again from there.
+        std::size_t nNext = NextStop<bUtf8>(pText, i + 1, nSize);
+        const std::size_t nOn = handle(i);
+        if (nNext < nOn)
+            nNext = NextStop<bUtf8>(pText, nOn, nSize);
+        i = nNext;
     }
     out.Put(pText + nFrom, nSize - nFrom);
     out.Finish();
@@ -461,9 +519,19 @@ std::size_t CStyledText::TemplateBound(std::string_view strTemplate, const CVari
     const std::size_t nFeeds = m_nLineEnds == LineEnds::CrLf ? counts.m_nFeeds : 0;
     const std::size_t nHigh = m_nEncoding == TextEncoding::Utf8 ? counts.m_nHigh : 0;
     const std::size_t nOpen = counts.m_nOpen;
+    // A variable replaced takes the place of its name, which holds one '<': its value,
+    // with a CR for each of its line feeds, and the file name the extension after it.
     std::size_t nGrowth = nExtensionGrowth;
     for (std::size_t k = 0; k < nValues; ++k)
-        nGrowth = std::max(nGrowth, pValues[k].m_strValue.size() * 2 + nExtensionGrowth);
+    {
+        const std::string_view strValue = pValues[k].m_strValue;
+        const std::size_t nWritten =
+            strValue.size() +
+            static_cast<std::size_t>(std::count(strValue.begin(), strValue.end(), '\n'));
+        if (!strValue.empty() && nWritten > pValues[k].m_strVariable.size())
+            nGrowth =
+                std::max(nGrowth, nWritten - pValues[k].m_strVariable.size() + nExtensionGrowth);
+    }
     return strTemplate.size() + nFeeds + 2 * nHigh + nOpen * nGrowth;
 }
 
