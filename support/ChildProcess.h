@@ -72,9 +72,9 @@ struct CChildStart
     std::string_view m_strInput;
     // Instead of a program: the child, a copy of this process (fork without exec), runs
     // this within its limits and exits with what it returns (127 for an exception). Its
-    // descriptors but the standard three are closed first, and it is killed if the
-    // thread that started it ends first. Only for a process with one thread: a copy of
-    // a program with threads may find a lock held for ever.
+    // descriptors but the standard three are closed first, and it is killed when the
+    // thread that started it ends (with this process, say). Only for a process with
+    // one thread: a copy of a program with threads may find a lock held for ever.
     std::function<int()> m_fnInChild;
 };
 
