@@ -2,7 +2,7 @@
 // complete generation run on real files.
 
 #include "generator/Generator.h"
-#include "generator/ReplaceVariable.h"
+#include "generator/engine/ReplaceVariable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // stays well under a frame keeps typing smooth; the window waits twice the last
 // rebuild's cost before the next one in any case.
 
-#include "framework/CodeView.h"
+#include "framework/widgets/CodeView.h"
 #include "generator/ClassPreview.h"
 #include "support/LineDiff.h"
 

@@ -14,7 +14,7 @@
 #include "app/TolvaneApp.h"
 #include "app/TolvaneMainFrame.h"
 #include "app/TolvaneView.h"
-#include "framework/CodeView.h"
+#include "framework/widgets/CodeView.h"
 #include "resources/ResourceIds.h"
 
 #include <QApplication>

@@ -12,13 +12,13 @@
 
 #include "CommandLine.h"
 
-#include "generator/ClassRules.h"
 #include "generator/Generator.h"
+#include "generator/model/ClassRules.h"
+#include "generator/model/OutputStyle.h"
 #include "resources/StringTable.h"
 #include "support/Ascii.h"
 #include "support/CodePage1252.h"
 #include "support/EditDistance.h"
-#include "support/OutputStyle.h"
 #include "support/SplitText.h"
 
 #include <algorithm>

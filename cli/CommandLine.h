@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/StylePresets.h"
-#include "generator/ClassSpec.h"
+#include "generator/model/ClassSpec.h"
 
 #include <span>
 #include <string>

@@ -1,7 +1,7 @@
 #include "CompletionScript.h"
 
 #include "CommandLine.h"
-#include "support/OutputStyle.h"
+#include "generator/model/OutputStyle.h"
 
 #include <algorithm>
 

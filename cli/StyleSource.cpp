@@ -4,7 +4,7 @@
 
 #include "ExitStatus.h"
 #include "generator/Generator.h"
-#include "generator/ProjectStyle.h"
+#include "generator/project/ProjectStyle.h"
 #include "support/ConfinedFolder.h"
 #include "support/ControlEscapes.h"
 #include "support/FileErrors.h"

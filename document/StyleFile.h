@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/OutputStyle.h"
+#include "generator/model/OutputStyle.h"
 
 #include <cstddef>
 #include <string>

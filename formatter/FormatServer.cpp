@@ -15,7 +15,7 @@
 // space: a text or a style that makes the library grow past it ends the program, and
 // its client starts another.
 
-#include "generator/CodeFormatter.h"
+#include "generator/format/CodeFormatter.h"
 #include "support/AddressSanitizer.h"
 
 #include <clang/Basic/SourceManager.h>

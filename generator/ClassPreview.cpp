@@ -1,8 +1,8 @@
 #include "ClassPreview.h"
 
-#include "CodeFormatter.h"
-#include "ReplaceVariable.h"
-#include "TextWriter.h"
+#include "generator/engine/ReplaceVariable.h"
+#include "generator/engine/TextWriter.h"
+#include "generator/format/CodeFormatter.h"
 #include "resources/StringTable.h"
 #include "support/CodePage1252.h"
 #include "support/FileStart.h"

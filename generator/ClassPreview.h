@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClassSpec.h"
 #include "Generator.h"
 #include "Host.h"
+#include "generator/model/ClassSpec.h"
 
 #include <cstddef>
 #include <ctime>

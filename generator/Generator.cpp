@@ -1,28 +1,27 @@
 #include "Generator.h"
 
-#include "BaseHeader.h"
-#include "ClassRules.h"
-#include "CodeFormatter.h"
-#include "CppNames.h"
-#include "HeaderBody.h"
-#include "ImplementationBody.h"
-#include "ProjectStandard.h"
-#include "ReplaceVariable.h"
-#include "TextWriter.h"
+#include "StemCommit.h"
+
+#include "generator/engine/HeaderBody.h"
+#include "generator/engine/ImplementationBody.h"
+#include "generator/engine/ReplaceVariable.h"
+#include "generator/engine/TextWriter.h"
+#include "generator/format/CodeFormatter.h"
+#include "generator/model/ClassRules.h"
+#include "generator/model/CppNames.h"
+#include "generator/project/BaseHeader.h"
+#include "generator/project/ProjectStandard.h"
 #include "resources/StringTable.h"
 #include "support/AuthorIdentity.h"
 #include "support/ClangTidyChecks.h"
 #include "support/Clock.h"
 #include "support/CodePage1252.h"
-#include "support/CommitIntent.h"
 #include "support/ConfinedFolder.h"
 #include "support/FileErrors.h"
 #include "support/FileLock.h"
 #include "support/FileOwner.h"
 #include "support/Path.h"
-#include "support/ReplacementFile.h"
 #include "support/SplitText.h"
-#include "support/TemporaryFile.h"
 
 #include <algorithm>
 #include <array>
@@ -41,129 +40,6 @@ constexpr std::string_view kMakersNotice = "(c) the C++ Halvern authors";
 void Tell(CHost& host, unsigned nId)
 {
     host.ShowMessage(Cp1252ToUtf8(LoadResString(nId)));
-}
-
-// The lock and the record of an unfinished run of a stem: hidden files beside its
-// targets, named after the stem. A record that is not acted on (planted, or of
-// another program) stays where it is; the run then writes its own under the second
-// name, and looks at both.
-constexpr std::string_view kLockSuffix = ".halvern-lock";
-constexpr std::string_view kIntentSuffixes[] = {".halvern-intent", ".halvern-intent-2"};
-// The lock of a CMakeLists.txt that runs add files to; a suffix of its own, so that it
-// is never the lock of a stem that happens to be named like the list.
-constexpr std::string_view kListLockSuffix = ".halvern-list-lock";
-
-std::string StemSidePath(const std::string& strStem, std::string_view strSuffix)
-{
-    return std::string(DirectoryOf(strStem)) + "/." +
-           std::string(FileNameOf(strStem).substr(0, 200)) + std::string(strSuffix);
-}
-
-// Tells the host that the run waits for its turn, and that the wait is over once the
-// object goes, however it goes.
-class CWaitNotice
-{
-public:
-    CWaitNotice(CHost& host, std::string strItem) : m_host(host), m_strItem(std::move(strItem)) {}
-    ~CWaitNotice()
-    {
-        if (m_bBegun)
-            m_host.WaitEnds();
-    }
-    CWaitNotice(const CWaitNotice&) = delete;
-    CWaitNotice& operator=(const CWaitNotice&) = delete;
-
-    void Begin()
-    {
-        m_bBegun = true;
-        m_host.WaitBegins(m_strItem);
-    }
-
-private:
-    CHost& m_host;
-    std::string m_strItem;
-    bool m_bBegun = false;
-};
-
-// The stem's lock, taken when the other runs into it let the run have it. A lock that
-// cannot be made (a folder that cannot be written) is told as a failure of the header
-// the user named, not of a hidden file the user never heard of.
-std::optional<CFileLock> TakeStemLock(CHost& host, const std::string& strStem,
-                                      const std::string& strHeaderPath, int nFolderFd)
-{
-    CWaitNotice wait(host, strStem);
-    std::function<bool()> keepWaiting;
-    if (host.WaitsInSteps())
-        keepWaiting = [&host] { return host.WaitAMoment(); };
-    try
-    {
-        return std::optional<CFileLock>(
-            std::in_place, StemSidePath(strStem, kLockSuffix), [&wait] { wait.Begin(); },
-            keepWaiting, nFolderFd);
-    }
-    catch (const CFileError& error)
-    {
-        // Something that is no lock file in its place is named, as it needs mending.
-        if (error.m_nErrno == ELOOP || error.m_nErrno == EISDIR || error.m_nErrno == EINVAL)
-            throw;
-        throw CFileError(error.m_nStage, error.m_nErrno, strHeaderPath);
-    }
-}
-
-// What is at a target when the user is asked about it, to tell whether it is still
-// the same file when the run comes to replace it.
-struct CTargetState
-{
-    bool m_bExists = false;
-    dev_t m_nDevice = 0;
-    ino_t m_nInode = 0;
-    mode_t m_nMode = 0;
-    off_t m_nSize = 0;
-    long long m_nModified = 0; // nanoseconds
-
-    bool operator==(const CTargetState&) const = default;
-};
-
-CTargetState LookAt(const std::string& strPath)
-{
-    struct stat st;
-    if (lstat(strPath.c_str(), &st) != 0)
-        return {};
-    return {true,       st.st_dev,  st.st_ino,
-            st.st_mode, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
-}
-
-// Under the stem's lock: finishes what a killed run of the stem left in a record, then
-// names the record the run may write (the first of the two that is free); bFound tells
-// whether a record was there. Records that are not acted on are told once each, through
-// notices shown when the lock is released.
-std::string RecoverStem(const std::string& strStem, const std::vector<std::string>& targets,
-                        std::vector<std::string>& notices, std::vector<std::string>& told,
-                        bool& bFound)
-{
-    std::string strFree;
-    for (std::string_view strSuffix : kIntentSuffixes)
-    {
-        const std::string strPath = StemSidePath(strStem, strSuffix);
-        const CRecovery recovery = RecoverInterruptedCommit(strPath, targets);
-        bFound = bFound || recovery.m_nOutcome != CRecovery::NoRecord;
-        // Another account's record where the run's own goes first is in the way, and
-        // so is one under the second name when the first is taken too.
-        if (recovery.m_nOutcome == CRecovery::Foreign && strFree.empty())
-            throw CForeignFileError(strPath, recovery.m_nOwner);
-        if (recovery.m_nOutcome == CRecovery::Ignored &&
-            std::find(told.begin(), told.end(), strPath) == told.end())
-        {
-            told.push_back(strPath);
-            notices.push_back(FormatResString(IDS_INTENT_IGNORED, {strPath}));
-        }
-        struct stat st;
-        if (strFree.empty() && lstat(strPath.c_str(), &st) != 0)
-            strFree = strPath;
-    }
-    if (strFree.empty())
-        throw CFileError(CFileError::Create, EEXIST, StemSidePath(strStem, kIntentSuffixes[1]));
-    return strFree;
 }
 
 bool AskReplace(const std::string& strPath, CHost& host)
@@ -323,32 +199,6 @@ void PrepareProjectForms(CClassFiles& files, const COutputStyle& style, CHost& h
     files.m_forms.m_bNodiscard = checks.Enables("modernize-use-nodiscard");
 }
 
-// The folder below which a run writes strPath (as given): the style file's folder
-// where the file lies below it, and always for a file the style itself places (in
-// its layout folders); otherwise the file's own folder, as the user named it (or, for
-// a CMakeLists.txt, as the search found it beside such files).
-std::string WriteRoot(const std::string& strPath, const COutputStyle& style, bool bPlacedByStyle)
-{
-    const std::string strClean = CleanPath(strPath);
-    if (!style.m_strStyleFolder.empty() &&
-        (bPlacedByStyle || IsAtOrBelow(strClean, style.m_strStyleFolder)))
-        return style.m_strStyleFolder;
-    return std::string(DirectoryOf(strClean));
-}
-
-// Opens the folder of a run's file below its root (see WriteRoot), making the folders
-// of a style's layout when they are missing: they belong to the project's layout, not
-// to the user's typing. A link at the file itself is refused.
-CConfinedFolder OpenFileFolder(const std::string& strPath, const COutputStyle& style,
-                               bool bPlacedByStyle, std::string_view strVerb, bool bMake = true)
-{
-    CConfinedFolder folder = OpenConfinedFolder(WriteRoot(strPath, style, bPlacedByStyle),
-                                                std::string(DirectoryOf(CleanPath(strPath))),
-                                                bPlacedByStyle && bMake, strPath);
-    RefuseLinkAt(folder.Descriptor(), std::string(FileNameOf(strPath)), strPath, strVerb);
-    return folder;
-}
-
 // The base class's header and traits, with the notes a run gives about them.
 void LookUpBaseClass(const CClassSpec& spec, const COutputStyle& style, CClassFiles& files,
                      CHost& host)
@@ -393,7 +243,8 @@ void LookUpBaseClass(const CClassSpec& spec, const COutputStyle& style, CClassFi
     if (bInclude)
     {
         files.m_base.m_header = std::move(header);
-        files.m_base.m_search = search;
+        files.m_base.m_fnFindHeader = [search](std::string_view strClass)
+        { return FindBaseHeader(strClass, search); };
     }
 }
 
@@ -860,26 +711,14 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const std::string& strCppTemplate, CHost& host,
                                     const COutputStyle& style)
 {
+    // The names and the layout, the project (the base class, the CMake target's list).
     CClassFiles files;
     if (!PrepareClassFiles(spec, host, files, style, strHTemplate, strCppTemplate) ||
         !CheckSchema(more, host))
         return GenerationResult::Refused;
-
-    // With a style's cmake-target, the project's CMakeLists.txt is the run's third
-    // file: found first, so that a record naming it counts as the run's own.
     if (!PlanCMakeFiles(files, style, host, true))
         return GenerationResult::Refused;
-    std::vector<std::string> targets = {files.m_strHeaderPath, files.m_strImplementationPath};
-    if (files.m_cmake)
-        targets.push_back(files.m_cmake->m_strPath);
-    // Messages found under the lock, shown once it is released.
-    std::vector<std::string> notices, told;
-    const auto ShowNotices = [&host, &notices]
-    {
-        for (const std::string& strNotice : notices)
-            host.ShowMessage(strNotice);
-        notices.clear();
-    };
+    // The texts, formatted, once: before the first commit, or after the questions.
     bool bBuilt = false;
     const auto Build = [&]
     {
@@ -888,89 +727,44 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                             host.Formatter());
         bBuilt = true;
     };
+    // A style's layout puts the files elsewhere: the lock and the record go beside the
+    // header, where every run into these files finds them.
+    const bool bLayout = !style.m_strHeaderFolder.empty() && !style.m_strStyleFolder.empty();
+    const std::string strLockStem =
+        bLayout ? std::string(StemOf(files.m_strHeaderPath)) : spec.m_strFileName;
     // What the user allowed to be replaced, as it was when asked; nothing at first.
-    std::optional<std::array<CTargetState, 2>> allowed;
+    std::optional<std::array<CStemCommit::CTargetState, 2>> allowed;
+    std::optional<CStemCommit> commit;
 
+    // The commit, in turns: the files are moved in the turn in which what is at the
+    // targets is what the user allowed; a question that has to wait for the user is
+    // asked between turns, without the lock.
+    const auto ShowNotices = [&commit]
+    {
+        if (commit)
+            commit->ShowNotices();
+    };
     try
     {
-        // A style's layout puts the files elsewhere: the lock and the record go beside
-        // the header, where every run into these files finds them.
-        const bool bLayout = !style.m_strHeaderFolder.empty() && !style.m_strStyleFolder.empty();
-        const std::string strLockStem =
-            bLayout ? std::string(StemOf(files.m_strHeaderPath)) : spec.m_strFileName;
-        // The folders are opened once, below the run's root: every file of the run is
-        // made and moved in them, wherever a link put in place of one would lead.
-        const bool bStyled = !style.m_strStyleFolder.empty();
-        std::array<CConfinedFolder, 2> folders = {
-            OpenFileFolder(targets[0], style, bStyled && !style.m_strHeaderFolder.empty(),
-                           "replaced"),
-            OpenFileFolder(targets[1], style, bStyled && !style.m_strSourceFolder.empty(),
-                           "replaced")};
+        commit.emplace(host, files, style, strLockStem);
+        const std::vector<std::string>& targets = commit->Targets();
         for (;;)
         {
-            // One turn under the lock: runs into one stem, from either program, take
-            // their turns, and the first thing each does is to finish what a killed
-            // one left. The files are moved in the turn in which what is at the
-            // targets is what the user allowed; a question that has to wait for the
-            // user is asked between turns, without the lock.
-            std::array<CTargetState, 2> seen;
+            std::array<CStemCommit::CTargetState, 2> seen;
             std::array<bool, 2> toAsk = {};
             std::optional<GenerationResult> result;
             {
-                std::optional<CFileLock> lock =
-                    TakeStemLock(host, strLockStem, files.m_strHeaderPath, folders[0].Descriptor());
-                // A temporary the file system would not let the run remove is left
-                // for the next run, which the lock file left behind sends looking.
-                const struct CKeepIfLeft
-                {
-                    CFileLock& m_lock;
-                    ~CKeepIfLeft()
-                    {
-                        if (SomeTemporaryLeftBehind())
-                            m_lock.KeepFile();
-                    }
-                } keepIfLeft{*lock};
-                // A run that was killed left its lock file, and maybe a record: then
-                // the temporaries beside the targets are looked at, and the moves a seal
-                // on one of them names are completed.
-                bool bLeftBehind = lock->LeftBehind();
-                const std::string strIntentPath =
-                    RecoverStem(strLockStem, targets, notices, told, bLeftBehind);
-                // The CMakeLists.txt is read again under its own lock, so that runs
-                // into other stems that add to the same target take turns on it.
-                // The folder first: the lock in it goes before it.
-                std::optional<CConfinedFolder> listsFolder;
-                std::optional<CFileLock> listLock;
-                if (files.m_cmake)
-                {
-                    listsFolder.emplace(
-                        OpenFileFolder(files.m_cmake->m_strPath, style, false, "edited"));
-                    CWaitNotice wait(host, files.m_cmake->m_strShown);
-                    std::function<bool()> keepWaiting;
-                    if (host.WaitsInSteps())
-                        keepWaiting = [&host] { return host.WaitAMoment(); };
-                    listLock.emplace(
-                        StemSidePath(files.m_cmake->m_strPath, kListLockSuffix),
-                        [&wait] { wait.Begin(); }, keepWaiting, listsFolder->Descriptor());
-                    bLeftBehind = bLeftBehind || listLock->LeftBehind();
-                }
-                if (bLeftBehind)
-                    RecoverSealedCommits(targets);
+                CStemCommit::CTurn turn(*commit);
                 // Planned again where a CMake file it read has changed since.
-                if (files.m_cmake && !CMakePlanHolds(*files.m_cmake))
+                if (files.m_cmake && !CMakePlanHolds(*files.m_cmake) &&
+                    !PlanCMakeFiles(files, style, host))
                 {
-                    if (!PlanCMakeFiles(files, style, host))
-                    {
-                        ShowNotices();
-                        return GenerationResult::Refused;
-                    }
+                    ShowNotices();
+                    return GenerationResult::Refused;
                 }
                 for (std::size_t i = 0; i < 2; ++i)
                 {
-                    // A link is refused before anyone is asked about it.
-                    RefuseLinkAt(folders[i].Descriptor(), std::string(FileNameOf(targets[i])),
-                                 targets[i], "replaced");
-                    seen[i] = LookAt(targets[i]);
+                    seen[i] = turn.LookAt(i);
                     toAsk[i] = seen[i].m_bExists && !(allowed && (*allowed)[i] == seen[i]);
                 }
                 // A host that answers at once shows a message at once too.
@@ -985,55 +779,29 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                     if (!result)
                     {
                         Build();
-                        // A file nobody was asked about must not replace one that
-                        // appeared since; if one did, the question comes now, or in
-                        // the next turn when it has to wait for the user.
-                        CReplacementFile implementation(folders[1], targets[1], seen[1].m_bExists);
-                        CReplacementFile header(folders[0], targets[0], seen[0].m_bExists);
-                        header.Write(files.m_strHeader);
-                        implementation.Write(files.m_strImplementation);
-                        std::vector<CReplacementFile*> commit = {&header, &implementation};
-                        // The CMakeLists.txt replaces the file read, and only as long as
-                        // nobody else has changed it since: its temporary
-                        // ".CMakeLists.txt.new-XXXXXX" goes beside it and its move into
-                        // the same intent record, as a "replace" entry whose target is
-                        // the list's absolute path, one of the run's own targets.
-                        std::optional<CReplacementFile> lists;
-                        if (files.m_cmake && files.m_cmake->Changes())
+                        // A target that appeared since is asked about now, or in the
+                        // next turn when the question has to wait for the user.
+                        switch (turn.Commit(files, {seen[0].m_bExists, seen[1].m_bExists},
+                                            [&](const std::string& strPath)
+                                            { return bAskNow && AskReplace(strPath, host); }))
                         {
-                            lists.emplace(*listsFolder, files.m_cmake->m_strPath, true);
-                            lists->Write(files.m_cmake->m_edit.m_strText);
-                            if (!CMakeFileUnchanged(*files.m_cmake))
-                            {
-                                host.ShowMessage(
-                                    files.m_cmake->m_strShown + ":" +
-                                    std::to_string(files.m_cmake->m_edit.m_nLine) +
-                                    ": changed on disk during the run; it is not replaced.\n"
-                                    "Nothing was written.");
-                                ShowNotices();
-                                return GenerationResult::Refused;
-                            }
-                            commit.push_back(&*lists);
-                        }
-                        // A target that appeared meanwhile as a link is refused, not
-                        // asked about.
-                        const auto mayReplace = [&](const std::string& strPath)
-                        {
-                            for (std::size_t i = 0; i < 2; ++i)
-                                if (strPath == targets[i])
-                                    RefuseLinkAt(folders[i].Descriptor(),
-                                                 std::string(FileNameOf(strPath)), strPath,
-                                                 "replaced");
-                            return bAskNow && AskReplace(strPath, host);
-                        };
-                        if (CommitTogether(commit, strIntentPath, mayReplace))
-                        {
+                        case CStemCommit::Outcome::Written:
                             result = GenerationResult::Written;
-                            if (lists)
+                            if (files.m_cmake && files.m_cmake->Changes())
                                 host.AlsoWrote(files.m_cmake->m_strShown);
+                            break;
+                        case CStemCommit::Outcome::NotReplaced:
+                            if (bAskNow)
+                                result = GenerationResult::Declined;
+                            break;
+                        case CStemCommit::Outcome::ListChanged:
+                            host.ShowMessage(files.m_cmake->m_strShown + ":" +
+                                             std::to_string(files.m_cmake->m_edit.m_nLine) +
+                                             ": changed on disk during the run; it is not "
+                                             "replaced.\nNothing was written.");
+                            ShowNotices();
+                            return GenerationResult::Refused;
                         }
-                        else if (bAskNow)
-                            result = GenerationResult::Declined;
                     }
                 }
             }

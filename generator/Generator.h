@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BaseClassTraits.h"
-#include "CMakeSources.h"
-#include "ClassSpec.h"
 #include "Host.h"
-#include "support/OutputStyle.h"
+#include "generator/model/ClassSpec.h"
+#include "generator/model/OutputStyle.h"
+#include "generator/project/BaseClassTraits.h"
+#include "generator/project/CMakeSources.h"
 
 #include <ctime>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "support/FileErrors.h"
 
-#include "CodeFormatter.h"
+#include "generator/format/CodeFormatter.h"
 
 #include <ctime>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StringTable.h"
+#include "resources/StringTable.h"
 
 // Numbers of the program's resources, controls, commands and private messages. The
 // buttons every dialog knows and the standard commands are the framework's

@@ -15,9 +15,9 @@ struct CEntry
 
 constexpr CEntry s_entries[] = {
 #define HALVERN_STRING(symbol, id, text) {id, text},
-#include "strings/document.def"
-#include "strings/engine.def"
-#include "strings/ui.def"
+#include "resources/strings/document.def"
+#include "resources/strings/engine.def"
+#include "resources/strings/ui.def"
 #undef HALVERN_STRING
 };
 

@@ -11,9 +11,9 @@
 enum StringId : unsigned
 {
 #define HALVERN_STRING(symbol, id, text) symbol = id,
-#include "strings/document.def"
-#include "strings/engine.def"
-#include "strings/ui.def"
+#include "resources/strings/document.def"
+#include "resources/strings/engine.def"
+#include "resources/strings/ui.def"
 #undef HALVERN_STRING
 };
 

@@ -1,26 +1,22 @@
 #include "AuthorIdentity.h"
 
-#include <cerrno>
+#include "ChildProcess.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <poll.h>
 #include <pwd.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
 
 // How long git may take to answer before the run does without it.
 constexpr int kGitTimeoutMs = 2000;
+// More than any name or address: git is not answering the question.
+constexpr std::size_t kMaxGitAnswer = 4096;
 // How long an answer of git's holds for a folder.
 constexpr auto kCacheLife = std::chrono::seconds(10);
 
@@ -43,55 +39,13 @@ std::string FirstLine(std::string str)
 // fails or takes too long.
 std::string GitConfig(const std::string& strFolder, const char* szKey)
 {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
+    CChildStart start;
+    start.m_args = {"git", "-C", strFolder, "config", "--get", szKey};
+    start.m_nErr = ChildStream::Null;
+    const CChildResult result = RunChild(start, kGitTimeoutMs, kMaxGitAnswer);
+    if (result.m_nOutcome != CChildResult::Exited || result.m_nStatus != 0)
         return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"git", "-C", strFolder.c_str(), "config", "--get", szKey, nullptr};
-    pid_t pid = -1;
-    const int nSpawn =
-        posix_spawnp(&pid, "git", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string strOut;
-    if (nSpawn != 0)
-    {
-        close(fds[0]);
-        return {};
-    }
-    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGitTimeoutMs);
-    bool bComplete = false;
-    while (strOut.size() < 4096)
-    {
-        const auto nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               tEnd - std::chrono::steady_clock::now())
-                               .count();
-        pollfd pfd{fds[0], POLLIN, 0};
-        if (nLeft <= 0 || poll(&pfd, 1, static_cast<int>(nLeft)) <= 0)
-            break;
-        char buffer[512];
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0)
-        {
-            bComplete = n == 0;
-            break;
-        }
-        strOut.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
-    if (!bComplete)
-        kill(pid, SIGKILL);
-    int nStatus = 0;
-    while (waitpid(pid, &nStatus, 0) < 0 && errno == EINTR)
-    {
-    }
-    if (!bComplete || !WIFEXITED(nStatus) || WEXITSTATUS(nStatus) != 0)
-        return {};
-    return FirstLine(strOut);
+    return FirstLine(result.m_strOut);
 }
 
 struct CCachedGit

@@ -2,12 +2,9 @@
 
 #include "ChildProcess.h"
 
-#include <chrono>
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 // A child process kept running to answer one request after another: its standard
@@ -16,27 +13,17 @@
 class CChildConversation
 {
 public:
-    using Deadline = std::chrono::steady_clock::time_point;
-
-    CChildConversation() = default;
-    ~CChildConversation();
-    CChildConversation(const CChildConversation&) = delete;
-    CChildConversation& operator=(const CChildConversation&) = delete;
+    using Deadline = CChildProcess::Deadline;
+    using Outcome = CChildProcess::Outcome;
 
     // Starts the program at the absolute path args[0] (not looked up on PATH) with
     // the arguments args[1...], its address space at most nMaxAddressSpace bytes (0:
     // as this process has it). 0, or the errno of the failure.
     int Start(const std::vector<std::string>& args, std::size_t nMaxAddressSpace = 0);
-    bool IsRunning() const { return m_pid > 0; }
+    bool IsRunning() const { return m_child.IsRunning(); }
 
-    enum class Outcome
-    {
-        Done,     // all was written or read
-        Ended,    // the child closed its end, or has ended
-        TimedOut, // the deadline passed first
-    };
     // Writes all of str to the child's standard input.
-    Outcome Send(std::string_view str, Deadline deadline);
+    Outcome Send(std::string_view str, Deadline deadline) { return m_child.Write(str, deadline); }
     // Reads up to and without the next line end, at most nMax bytes.
     Outcome ReceiveLine(std::string& strLine, std::size_t nMax, Deadline deadline);
     // Reads exactly nBytes.
@@ -47,17 +34,10 @@ public:
     // Signalled with its status.
     CChildResult End(int nGraceMilliseconds = 0);
     // Kills the child now, from any thread: the exchange under way ends (Ended).
-    void KillNow();
+    void KillNow() { m_child.KillNow(); }
 
 private:
-    // Fills m_strBuffer with more of the child's output; false at its end or the deadline.
-    Outcome Fill(Deadline deadline);
-
-    // Guards m_pid between KillNow and the reaping in End, so that a kill never meets
-    // a number the system has given to another process since.
-    std::mutex m_pidMutex;
-    pid_t m_pid = -1;
-    int m_fdIn = -1;
-    int m_fdOut = -1;
+    CChildProcess m_child;
+    // What the child wrote that no Receive has taken yet.
     std::string m_strBuffer;
 };

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <pthread.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,36 +17,63 @@ extern char** environ;
 namespace
 {
 
-// Closes a descriptor once the object goes.
-class CDescriptor
+using Deadline = CChildProcess::Deadline;
+
+int MillisecondsLeft(Deadline deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<long long>(left.count(), 0, 60 * 60 * 1000));
+}
+
+void CloseFd(int& fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+// Descriptors of a start that go once it is done, whatever happens.
+class CStartFds
 {
 public:
-    CDescriptor() = default;
-    explicit CDescriptor(int fd) : m_fd(fd) {}
-    ~CDescriptor() { Close(); }
-    CDescriptor(const CDescriptor&) = delete;
-    CDescriptor& operator=(const CDescriptor&) = delete;
-
-    int Get() const { return m_fd; }
-    void Reset(int fd)
+    CStartFds() = default;
+    ~CStartFds()
     {
-        Close();
-        m_fd = fd;
+        for (int& fd : m_fds)
+            CloseFd(fd);
     }
-    void Close()
+    CStartFds(const CStartFds&) = delete;
+    CStartFds& operator=(const CStartFds&) = delete;
+
+    // Keeps fd, moved above the standard three so that setting them up in the child
+    // cannot overwrite it; -1 with errno on failure.
+    int Keep(int fd)
     {
-        if (m_fd >= 0)
-            close(m_fd);
-        m_fd = -1;
+        if (fd >= 0 && fd <= STDERR_FILENO)
+        {
+            const int fdMoved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+            const int nErr = errno;
+            close(fd);
+            errno = nErr;
+            fd = fdMoved;
+        }
+        if (fd >= 0)
+            m_fds.push_back(fd);
+        return fd;
+    }
+    // Hands fd over to the caller: it is no longer closed here.
+    int Release(int fd)
+    {
+        std::erase(m_fds, fd);
+        return fd;
     }
 
 private:
-    int m_fd = -1;
+    std::vector<int> m_fds;
 };
 
-// A file that holds strInput, read from its start: the child's standard input. A
-// file, not a pipe, so that a child that stops reading cannot block this process
-// and no write can meet a closed pipe.
+// A file that holds strInput, read from its start.
 int InputFile(std::string_view strInput)
 {
     int fd = memfd_create("halvern-input", MFD_CLOEXEC);
@@ -74,165 +101,557 @@ int InputFile(std::string_view strInput)
     return fd;
 }
 
-CChildResult StartFailure(int nErrno)
+// The paths a program name is tried at, in order, as execvp tries them.
+std::vector<std::string> Candidates(const std::string& strProgram)
 {
-    CChildResult result;
-    result.m_nOutcome = nErrno == ENOENT ? CChildResult::NotFound : CChildResult::StartFailed;
-    result.m_nErrno = nErrno;
-    return result;
+    if (strProgram.find('/') != std::string::npos)
+        return {strProgram};
+    const char* pPath = std::getenv("PATH");
+    std::string_view strPath = pPath ? pPath : "/bin:/usr/bin";
+    std::vector<std::string> candidates;
+    for (;;)
+    {
+        const std::size_t nColon = strPath.find(':');
+        const std::string_view strFolder = strPath.substr(0, nColon);
+        // An empty entry is the working folder.
+        candidates.push_back(strFolder.empty() ? strProgram
+                                               : std::string(strFolder) + "/" + strProgram);
+        if (nColon == std::string_view::npos)
+            return candidates;
+        strPath.remove_prefix(nColon + 1);
+    }
+}
+
+// Every descriptor from nFirst up: closed, or only marked to close at exec.
+void CloseFrom(int nFirst, bool bAtExec)
+{
+#ifdef SYS_close_range
+    if (syscall(SYS_close_range, nFirst, ~0U, bAtExec ? 4U /* CLOSE_RANGE_CLOEXEC */ : 0U) == 0)
+        return;
+#endif
+    if (bAtExec)
+        return; // this process's own are made with O_CLOEXEC
+    rlimit limit;
+    const long nMax = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                          ? static_cast<long>(std::min<rlim_t>(limit.rlim_cur, 1 << 20))
+                          : 65536;
+    for (long fd = nFirst; fd < nMax; ++fd)
+        close(static_cast<int>(fd));
+}
+
+// What a start prepares before fork, so that the child, a copy of a process that may
+// have threads, calls nothing but async-signal-safe functions before it runs the
+// program.
+struct CChildPlan
+{
+    int m_stdFds[3] = {-1, -1, -1}; // what becomes 0, 1, 2; -1 keeps this process's
+    std::vector<std::string> m_candidates;
+    std::vector<char*> m_argv;
+    std::vector<char*> m_envp;
+    char** m_ppEnvironment = nullptr;
+    const char* m_szFolder = nullptr;
+    std::vector<CChildLimit> m_limits;
+    const std::function<int()>* m_pfnInChild = nullptr;
+    int m_fdError = -1; // where the child writes the errno of a start that failed
+};
+
+// What a child that could not start tells: the errno, and whether it was the program
+// that was not found (and not, say, the working folder).
+struct CStartError
+{
+    int m_nErrno;
+    int m_bProgram;
+};
+
+[[noreturn]] void Fail(const CChildPlan& plan, int nErr, bool bProgram = false)
+{
+    const CStartError error = {nErr, bProgram};
+    if (plan.m_fdError >= 0)
+        while (write(plan.m_fdError, &error, sizeof error) < 0 && errno == EINTR)
+        {
+        }
+    _exit(127);
+}
+
+[[noreturn]] void RunInChild(const CChildPlan& plan)
+{
+    // A group of its own, so that a kill at the deadline reaches what it starts.
+    setpgid(0, 0);
+    // No handler of this process runs in the child before exec takes them all away;
+    // a copy that runs a function keeps them.
+    struct sigaction deflt = {};
+    deflt.sa_handler = SIG_DFL;
+    sigemptyset(&deflt.sa_mask);
+    if (!plan.m_pfnInChild)
+        for (int nSignal = 1; nSignal < NSIG; ++nSignal)
+        {
+            struct sigaction current;
+            if (nSignal != SIGKILL && nSignal != SIGSTOP &&
+                sigaction(nSignal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN &&
+                current.sa_handler != SIG_DFL)
+                sigaction(nSignal, &deflt, nullptr);
+        }
+    sigaction(SIGPIPE, &deflt, nullptr);
+    for (int nStd = 0; nStd < 3; ++nStd)
+        if (plan.m_stdFds[nStd] >= 0 && dup2(plan.m_stdFds[nStd], nStd) < 0)
+            Fail(plan, errno);
+    CloseFrom(STDERR_FILENO + 1, !plan.m_pfnInChild);
+    if (plan.m_szFolder && chdir(plan.m_szFolder) != 0)
+        Fail(plan, errno);
+    for (const CChildLimit& limit : plan.m_limits)
+    {
+        rlimit current;
+        rlim_t nValue = limit.m_nValue;
+        if (getrlimit(limit.m_nResource, &current) == 0 && current.rlim_max != RLIM_INFINITY &&
+            current.rlim_max < nValue)
+            nValue = current.rlim_max;
+        const rlimit wanted = {nValue, nValue};
+        setrlimit(limit.m_nResource, &wanted);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    if (plan.m_pfnInChild)
+    {
+        int nStatus = 127;
+        try
+        {
+            nStatus = (*plan.m_pfnInChild)();
+        }
+        catch (...)
+        {
+        }
+        _exit(nStatus);
+    }
+    // As execvp: a name that is not there, or not a program, passes on to the next
+    // folder; a program that cannot be run is the answer once no later one runs.
+    bool bDenied = false;
+    for (const std::string& strCandidate : plan.m_candidates)
+    {
+        execve(strCandidate.c_str(), plan.m_argv.data(), plan.m_ppEnvironment);
+        const int nErr = errno;
+        if (nErr == EACCES)
+            bDenied = true;
+        else if (nErr != ENOENT && nErr != ENOTDIR && nErr != ESTALE && nErr != ENODEV &&
+                 nErr != ETIMEDOUT)
+            Fail(plan, nErr, true);
+    }
+    Fail(plan, bDenied ? EACCES : ENOENT, true);
+}
+
+// Opens what one standard stream of the child is; the descriptor the child gets (-1:
+// this process's own) and, for a pipe, this process's end in fdMine.
+int OpenStream(ChildStream nStream, int nStd, std::string_view strInput, CStartFds& fds,
+               int& fdMine, int& nErr)
+{
+    fdMine = -1;
+    int fd = -1;
+    switch (nStream)
+    {
+    case ChildStream::Inherit:
+        return -1;
+    case ChildStream::Null:
+        fd = fds.Keep(open("/dev/null", (nStd == STDIN_FILENO ? O_RDONLY : O_WRONLY) | O_CLOEXEC));
+        break;
+    case ChildStream::Bytes:
+        fd = nStd == STDIN_FILENO ? fds.Keep(InputFile(strInput)) : (errno = EINVAL, -1);
+        break;
+    case ChildStream::Pipe:
+    {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0)
+            break;
+        const int fdRead = fds.Keep(ends[0]);
+        const int fdWrite = fds.Keep(ends[1]);
+        if (fdRead < 0 || fdWrite < 0)
+            break;
+        fdMine = nStd == STDIN_FILENO ? fdWrite : fdRead;
+        fd = nStd == STDIN_FILENO ? fdRead : fdWrite;
+        // No end of this process's may block it: every wait goes through poll.
+        fcntl(fdMine, F_SETFL, O_NONBLOCK);
+        break;
+    }
+    }
+    if (fd < 0)
+        nErr = errno != 0 ? errno : EINVAL;
+    return fd;
+}
+
+void ExitStatus(int nStatus, CChildResult& result)
+{
+    if (WIFEXITED(nStatus))
+    {
+        result.m_nOutcome = CChildResult::Exited;
+        result.m_nStatus = WEXITSTATUS(nStatus);
+    }
+    else
+    {
+        result.m_nOutcome = CChildResult::Signalled;
+        result.m_nStatus = WIFSIGNALED(nStatus) ? WTERMSIG(nStatus) : 0;
+    }
+}
+
+// One read of what fd has now into strInto: false when it had nothing yet (or at its
+// end or an error, when fd is closed).
+bool ReadSome(int& fd, std::string& strInto)
+{
+    for (;;)
+    {
+        char buffer[65536];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0)
+        {
+            strInto.append(buffer, static_cast<std::size_t>(n));
+            return true;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n != 0 && errno == EAGAIN)
+            return false;
+        CloseFd(fd);
+        return false;
+    }
+}
+
+// Waits until fd is ready for nEvents: Done, or why not.
+CChildProcess::Outcome WaitFor(int fd, short nEvents, Deadline deadline)
+{
+    for (;;)
+    {
+        const int nLeft = MillisecondsLeft(deadline);
+        if (nLeft == 0)
+            return CChildProcess::Outcome::TimedOut;
+        pollfd pfd = {fd, nEvents, 0};
+        const int nReady = poll(&pfd, 1, nLeft);
+        if (nReady < 0 && errno == EINTR)
+            continue;
+        if (nReady < 0)
+            return CChildProcess::Outcome::Ended;
+        if (nReady > 0)
+            return CChildProcess::Outcome::Done;
+    }
 }
 
 } // namespace
+
+CChildProcess::~CChildProcess()
+{
+    End();
+}
+
+int CChildProcess::Start(const CChildStart& start)
+{
+    End();
+    m_bNotFound = false;
+    const bool bProgram = !start.m_fnInChild;
+    if (bProgram && (start.m_args.empty() || start.m_args[0].empty() ||
+                     (!start.m_bSearchPath && start.m_args[0][0] != '/')))
+        return EINVAL;
+
+    CChildPlan plan;
+    CStartFds fds;
+    int nErr = 0;
+    const ChildStream streams[3] = {start.m_nIn, start.m_nOut, start.m_nErr};
+    int* mine[3] = {&m_fdIn, &m_fdOut, &m_fdErr};
+    int fdMine[3] = {-1, -1, -1};
+    for (int nStd = 0; nStd < 3; ++nStd)
+    {
+        plan.m_stdFds[nStd] =
+            OpenStream(streams[nStd], nStd, start.m_strInput, fds, fdMine[nStd], nErr);
+        if (nErr != 0)
+            return nErr;
+    }
+    int errorPipe[2] = {-1, -1};
+    if (bProgram)
+    {
+        if (pipe2(errorPipe, O_CLOEXEC) != 0)
+            return errno;
+        errorPipe[0] = fds.Keep(errorPipe[0]);
+        plan.m_fdError = fds.Keep(errorPipe[1]);
+        if (errorPipe[0] < 0 || plan.m_fdError < 0)
+            return errno;
+        plan.m_candidates =
+            start.m_bSearchPath ? Candidates(start.m_args[0]) : std::vector{start.m_args[0]};
+        for (const std::string& strArg : start.m_args)
+            plan.m_argv.push_back(const_cast<char*>(strArg.c_str()));
+        plan.m_argv.push_back(nullptr);
+        plan.m_ppEnvironment = environ;
+        if (start.m_environment)
+        {
+            for (const std::string& strEntry : *start.m_environment)
+                plan.m_envp.push_back(const_cast<char*>(strEntry.c_str()));
+            plan.m_envp.push_back(nullptr);
+            plan.m_ppEnvironment = plan.m_envp.data();
+        }
+    }
+    else
+        plan.m_pfnInChild = &start.m_fnInChild;
+    if (!start.m_strFolder.empty())
+        plan.m_szFolder = start.m_strFolder.c_str();
+    plan.m_limits = start.m_limits;
+
+    // Every signal stays blocked across fork, so that no handler of this process runs
+    // in the child before it has set its own.
+    sigset_t all;
+    sigset_t saved;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &saved);
+    const pid_t pid = fork();
+    if (pid == 0)
+        RunInChild(plan);
+    const int nForkErr = errno;
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    if (pid < 0)
+        return nForkErr;
+    // Also here, so that a kill right after Start reaches the group.
+    setpgid(pid, pid);
+
+    if (bProgram)
+    {
+        // The child's end goes, so that the exec (which closes its copy) ends the read.
+        close(fds.Release(plan.m_fdError));
+        CStartError error = {};
+        ssize_t n;
+        while ((n = read(errorPipe[0], &error, sizeof error)) < 0 && errno == EINTR)
+        {
+        }
+        if (n == static_cast<ssize_t>(sizeof error))
+        {
+            int nStatus;
+            while (waitpid(pid, &nStatus, 0) < 0 && errno == EINTR)
+            {
+            }
+            m_bNotFound = error.m_bProgram && error.m_nErrno == ENOENT;
+            return error.m_nErrno != 0 ? error.m_nErrno : ECHILD;
+        }
+    }
+    for (int nStd = 0; nStd < 3; ++nStd)
+        *mine[nStd] = fdMine[nStd] >= 0 ? fds.Release(fdMine[nStd]) : -1;
+#ifdef SYS_pidfd_open
+    m_fdPid = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#endif
+    const std::lock_guard lock(m_pidMutex);
+    m_pid = pid;
+    return 0;
+}
+
+CChildProcess::Outcome CChildProcess::Write(std::string_view str, Deadline deadline)
+{
+    if (m_fdIn < 0)
+        return Outcome::Ended;
+    while (!str.empty())
+    {
+        // A write to a child that has closed its input fails with EPIPE; SIGPIPE is
+        // held back for it (MSG_NOSIGNAL has no pipe form), and the one it raises taken.
+        sigset_t pipeSignal;
+        sigset_t saved;
+        sigset_t pending;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, &saved);
+        sigpending(&pending);
+        const bool bWasPending = sigismember(&pending, SIGPIPE) == 1;
+        const ssize_t n = write(m_fdIn, str.data(), str.size());
+        const int nErr = errno;
+        if (n < 0 && nErr == EPIPE && !bWasPending)
+        {
+            const timespec now = {0, 0};
+            sigtimedwait(&pipeSignal, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+        if (n < 0 && nErr == EINTR)
+            continue;
+        if (n < 0 && nErr == EAGAIN)
+        {
+            if (const Outcome nWait = WaitFor(m_fdIn, POLLOUT, deadline); nWait != Outcome::Done)
+                return nWait;
+            continue;
+        }
+        if (n <= 0)
+            return Outcome::Ended;
+        str.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return Outcome::Done;
+}
+
+CChildProcess::Outcome CChildProcess::Read(std::string& strInto, Deadline deadline)
+{
+    for (;;)
+    {
+        if (m_fdOut < 0)
+            return Outcome::Ended;
+        if (ReadSome(m_fdOut, strInto))
+            return Outcome::Done;
+        if (m_fdOut < 0)
+            return Outcome::Ended;
+        if (const Outcome nWait = WaitFor(m_fdOut, POLLIN, deadline); nWait != Outcome::Done)
+            return nWait;
+    }
+}
+
+bool CChildProcess::WaitForEnd(Deadline deadline)
+{
+    while (m_pid > 0)
+    {
+        siginfo_t info = {};
+        if (waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == m_pid)
+            return true;
+        const int nLeft = MillisecondsLeft(deadline);
+        if (nLeft == 0)
+            return false;
+        if (m_fdPid >= 0)
+        {
+            pollfd pfd = {m_fdPid, POLLIN, 0};
+            poll(&pfd, 1, nLeft);
+        }
+        else
+            usleep(static_cast<useconds_t>(std::min(nLeft, 5) * 1000));
+    }
+    return true;
+}
+
+CChildResult CChildProcess::Reap()
+{
+    CChildResult result;
+    ClosePipes();
+    CloseFd(m_fdPid);
+    if (m_pid <= 0)
+        return result;
+    // The group first, while its leader's number is still taken: what it started goes
+    // with it.
+    KillGroup();
+    const std::lock_guard lock(m_pidMutex);
+    int nStatus = 0;
+    while (waitpid(m_pid, &nStatus, 0) < 0 && errno == EINTR)
+    {
+    }
+    m_pid = -1;
+    ExitStatus(nStatus, result);
+    return result;
+}
+
+void CChildProcess::ClosePipes()
+{
+    CloseFd(m_fdIn);
+    CloseFd(m_fdOut);
+    CloseFd(m_fdErr);
+}
+
+CChildResult CChildProcess::Finish(Deadline deadline, std::size_t nMaxOutput)
+{
+    CloseFd(m_fdIn);
+    std::string strOut;
+    std::string strErr;
+    CChildResult::Outcome nFailure = CChildResult::Exited;
+    int nErrno = 0;
+    bool bEnded = false;
+    while (m_pid > 0)
+    {
+        if (WaitForEnd(std::chrono::steady_clock::now()))
+        {
+            bEnded = true;
+            break;
+        }
+        const int nLeft = MillisecondsLeft(deadline);
+        if (nLeft == 0)
+        {
+            nFailure = CChildResult::TimedOut;
+            break;
+        }
+        // With its output closed the child may still be running (or have passed the
+        // pipes on to a child of its own): its end is waited for in any case. Without
+        // a pidfd it is looked for every few milliseconds.
+        pollfd fds[3] = {{m_fdOut, POLLIN, 0}, {m_fdErr, POLLIN, 0}, {m_fdPid, POLLIN, 0}};
+        const int nReady = poll(fds, 3, m_fdPid >= 0 ? nLeft : std::min(nLeft, 5));
+        if (nReady < 0 && errno == EINTR)
+            continue;
+        if (nReady < 0)
+        {
+            nFailure = CChildResult::StartFailed;
+            nErrno = errno;
+            break;
+        }
+        if (fds[0].revents != 0)
+            ReadSome(m_fdOut, strOut);
+        if (fds[1].revents != 0)
+            ReadSome(m_fdErr, strErr);
+        if (strOut.size() + strErr.size() > nMaxOutput)
+        {
+            nFailure = CChildResult::TooMuch;
+            break;
+        }
+    }
+    // Ended: what it wrote is in the pipes, whoever else of its group still holds
+    // them; they go first, so that nothing is added while the pipes are emptied.
+    if (bEnded)
+    {
+        KillGroup();
+        while (nFailure == CChildResult::Exited && ((m_fdOut >= 0 && ReadSome(m_fdOut, strOut)) ||
+                                                    (m_fdErr >= 0 && ReadSome(m_fdErr, strErr))))
+            if (strOut.size() + strErr.size() > nMaxOutput)
+                nFailure = CChildResult::TooMuch;
+    }
+    CChildResult result = Reap();
+    if (nFailure != CChildResult::Exited)
+    {
+        result = {};
+        result.m_nOutcome = nFailure;
+        result.m_nErrno = nErrno;
+    }
+    result.m_strOut = std::move(strOut);
+    result.m_strErr = std::move(strErr);
+    return result;
+}
+
+CChildResult CChildProcess::End(int nGraceMilliseconds)
+{
+    ClosePipes();
+    if (m_pid > 0 && nGraceMilliseconds > 0)
+        WaitForEnd(std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(nGraceMilliseconds));
+    return Reap();
+}
+
+void CChildProcess::KillNow()
+{
+    KillGroup();
+}
+
+void CChildProcess::KillGroup()
+{
+    const std::lock_guard lock(m_pidMutex);
+    if (m_pid > 0)
+    {
+        kill(-m_pid, SIGKILL);
+        kill(m_pid, SIGKILL);
+    }
+}
+
+CChildResult RunChild(const CChildStart& start, int nTimeoutMilliseconds, std::size_t nMaxOutput)
+{
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMilliseconds);
+    CChildProcess child;
+    if (const int nErr = child.Start(start); nErr != 0)
+    {
+        CChildResult result;
+        result.m_nOutcome = child.NotFound() ? CChildResult::NotFound : CChildResult::StartFailed;
+        result.m_nErrno = nErr;
+        return result;
+    }
+    return child.Finish(deadline, nMaxOutput);
+}
 
 CChildResult RunChildProcess(const std::vector<std::string>& args, std::string_view strInput,
                              int nTimeoutMilliseconds, std::size_t nMaxOutput,
                              std::size_t nMaxAddressSpace)
 {
-    if (args.empty())
-        return StartFailure(EINVAL);
-    CDescriptor input(InputFile(strInput));
-    if (input.Get() < 0)
-        return StartFailure(errno);
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0)
-        return StartFailure(errno);
-    CDescriptor outRead(outPipe[0]);
-    CDescriptor outWrite(outPipe[1]);
-    if (pipe2(errPipe, O_CLOEXEC) != 0)
-        return StartFailure(errno);
-    CDescriptor errRead(errPipe[0]);
-    CDescriptor errWrite(errPipe[1]);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input.Get(), STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, outWrite.Get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errWrite.Get(), STDERR_FILENO);
-    // The child starts with no signal blocked and SIGPIPE at its default, whatever
-    // this process does with them.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<char*> argv;
-    for (const std::string& strArg : args)
-        argv.push_back(const_cast<char*>(strArg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int nSpawn =
-        posix_spawnp(&pid, args[0].c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (nSpawn != 0)
-        return StartFailure(nSpawn);
-    // Set at once, while the child is still starting: a program grows its address
-    // space only once it runs.
+    CChildStart start;
+    start.m_args = args;
+    start.m_nIn = ChildStream::Bytes;
+    start.m_strInput = strInput;
     if (nMaxAddressSpace != 0)
-    {
-        const rlimit limit = {nMaxAddressSpace, nMaxAddressSpace};
-        prlimit(pid, RLIMIT_AS, &limit, nullptr);
-    }
-    input.Close();
-    outWrite.Close();
-    errWrite.Close();
-
-    CChildResult result;
-    result.m_nOutcome = CChildResult::Exited;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMilliseconds);
-    const auto remaining = [&deadline]()
-    {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        return static_cast<int>(std::max<long long>(0, left.count()));
-    };
-    bool bKill = false;
-    while (outRead.Get() >= 0 || errRead.Get() >= 0)
-    {
-        pollfd fds[2] = {{outRead.Get(), POLLIN, 0}, {errRead.Get(), POLLIN, 0}};
-        const int nLeft = remaining();
-        if (nLeft == 0)
-        {
-            result.m_nOutcome = CChildResult::TimedOut;
-            bKill = true;
-            break;
-        }
-        const int nReady = poll(fds, 2, nLeft);
-        if (nReady < 0 && errno == EINTR)
-            continue;
-        if (nReady < 0)
-        {
-            result.m_nOutcome = CChildResult::StartFailed;
-            result.m_nErrno = errno;
-            bKill = true;
-            break;
-        }
-        CDescriptor* sources[2] = {&outRead, &errRead};
-        std::string* targets[2] = {&result.m_strOut, &result.m_strErr};
-        for (int i = 0; i < 2; ++i)
-        {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
-            char buffer[65536];
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN))
-                continue;
-            if (n <= 0)
-            {
-                sources[i]->Close();
-                continue;
-            }
-            targets[i]->append(buffer, static_cast<std::size_t>(n));
-        }
-        if (result.m_strOut.size() + result.m_strErr.size() > nMaxOutput)
-        {
-            result.m_nOutcome = CChildResult::TooMuch;
-            bKill = true;
-            break;
-        }
-    }
-
-    // Both pipes are closed: the child is ending, or has passed them on to a child of
-    // its own. It gets what is left of its time to end.
-    int nStatus = 0;
-    while (!bKill)
-    {
-        const pid_t nDone = waitpid(pid, &nStatus, WNOHANG);
-        if (nDone == pid)
-        {
-            if (WIFEXITED(nStatus))
-                result.m_nStatus = WEXITSTATUS(nStatus);
-            else
-            {
-                result.m_nOutcome = CChildResult::Signalled;
-                result.m_nStatus = WIFSIGNALED(nStatus) ? WTERMSIG(nStatus) : 0;
-            }
-            return result;
-        }
-        if (nDone < 0 && errno != EINTR)
-        {
-            result.m_nOutcome = CChildResult::StartFailed;
-            result.m_nErrno = errno;
-            return result;
-        }
-        if (remaining() == 0)
-        {
-            result.m_nOutcome = CChildResult::TimedOut;
-            break;
-        }
-        usleep(1000);
-    }
-    kill(pid, SIGKILL);
-    while (waitpid(pid, &nStatus, 0) < 0 && errno == EINTR)
-    {
-    }
-    return result;
+        start.m_limits.push_back({RLIMIT_AS, nMaxAddressSpace});
+    return RunChild(start, nTimeoutMilliseconds, nMaxOutput);
 }

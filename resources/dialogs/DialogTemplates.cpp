@@ -1,9 +1,9 @@
 // The dialog templates of the program: the About box (100), the template view's
 // form (101), the Create Class dialog (102), the More dialog (106) and the Little
 // Help window (107). Positions and sizes are dialog units; items are in tab order.
-#include "framework/FrameworkIds.h"
 #include "resources/DialogTemplate.h"
 #include "resources/ResourceIds.h"
+#include "resources/StandardIds.h"
 
 #include <algorithm>
 #include <iterator>

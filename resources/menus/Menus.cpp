@@ -1,7 +1,7 @@
 // The two menu bars and the main window's key table.
-#include "framework/FrameworkIds.h"
 #include "resources/MenuTemplate.h"
 #include "resources/ResourceIds.h"
+#include "resources/StandardIds.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,9 +1,9 @@
-#include "generator/BaseHeader.h"
+#include "generator/project/BaseHeader.h"
 #include "TestSupport.h"
-#include "generator/BaseClassTraits.h"
 #include "generator/ClassPreview.h"
-#include "generator/CompileCommands.h"
 #include "generator/Generator.h"
+#include "generator/project/BaseClassTraits.h"
+#include "generator/project/CompileCommands.h"
 
 #include <gtest/gtest.h>
 

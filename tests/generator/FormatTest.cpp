@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "generator/CodeFormatter.h"
 #include "generator/Generator.h"
+#include "generator/format/CodeFormatter.h"
 #include "support/CodePage1252.h"
 #include "support/Utf8.h"
 

@@ -1,4 +1,4 @@
-#include "generator/ProjectStyle.h"
+#include "generator/project/ProjectStyle.h"
 #include "TestSupport.h"
 #include "generator/Generator.h"
 

@@ -1,8 +1,9 @@
 #include "TestSupport.h"
 #include "generator/Generator.h"
-#include "generator/HeaderBody.h"
-#include "generator/ReplaceVariable.h"
-#include "generator/TextWriter.h"
+#include "generator/engine/HeaderBody.h"
+#include "generator/engine/ReplaceVariable.h"
+#include "generator/engine/TextWriter.h"
+#include "generator/model/CppNames.h"
 #include "support/CodePage1252.h"
 #include "support/Path.h"
 

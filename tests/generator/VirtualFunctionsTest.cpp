@@ -1,8 +1,8 @@
-#include "generator/VirtualFunctions.h"
+#include "generator/project/VirtualFunctions.h"
 #include "TestSupport.h"
-#include "generator/LibClang.h"
-#include "generator/OverrideBody.h"
-#include "generator/VirtualsCache.h"
+#include "generator/engine/OverrideBody.h"
+#include "generator/project/LibClang.h"
+#include "generator/project/VirtualsCache.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,6 +173,53 @@ TEST_F(VirtualFunctionsTest, SaysWhatIsWrong)
         EXPECT_NE(result.m_strError.find(c.m_strError), std::string::npos) << result.m_strError;
         EXPECT_EQ(result.m_strError.find("hunter2"), std::string::npos) << result.m_strError;
         EXPECT_TRUE(result.m_functions.empty());
+    }
+}
+
+// How the parse's child ends, whatever it is: the answer, or a line that says why not,
+// within the time limit.
+TEST(VirtualFunctionsChildTest, SaysHowTheParseEndedWithinItsTime)
+{
+    const struct
+    {
+        const char* szWhat;
+        ParseFunction fnParse;
+        std::string m_strError;
+    } cases[] = {
+        {"answers",
+         [](const CVirtualsQuery&)
+         {
+             CVirtualsResult result;
+             result.m_functions.resize(1);
+             result.m_functions[0].m_strName = "area";
+             return result;
+         },
+         ""},
+        {"closes its output and hangs",
+         [](const CVirtualsQuery&)
+         {
+             close(STDOUT_FILENO);
+             pause();
+             return CVirtualsResult{};
+         },
+         "parsing base.h took over 1 s: stopped"},
+        {"is killed",
+         [](const CVirtualsQuery&)
+         {
+             raise(SIGKILL);
+             return CVirtualsResult{};
+         },
+         "libclang stopped while parsing base.h (Killed)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szWhat);
+        const auto tStart = std::chrono::steady_clock::now();
+        const CVirtualsResult result =
+            FindVirtualFunctions({"base.h", "Base", {}, {}, {}}, 1, c.fnParse);
+        EXPECT_LT(std::chrono::steady_clock::now() - tStart, std::chrono::seconds(10));
+        EXPECT_EQ(result.m_strError, c.m_strError);
+        EXPECT_EQ(result.m_functions.size(), c.m_strError.empty() ? 1U : 0U);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "AboutDlg.h"
 
 #include "Artwork.h"
-#include "framework/CenterWindow.h"
-#include "framework/DataExchange.h"
+#include "framework/core/DataExchange.h"
+#include "framework/platform/CenterWindow.h"
 #include "resources/ResourceIds.h"
 
 // The template shows the main icon, so the artwork is registered before the base

@@ -1,6 +1,6 @@
 #include "Artwork.h"
 
-#include "framework/ResourceArt.h"
+#include "framework/core/ResourceArt.h"
 #include "resources/ResourceIds.h"
 
 // The artwork is compiled into the static library; registering it by name keeps

@@ -1,7 +1,7 @@
 #include "DesktopFormatter.h"
 
-#include "framework/WaitBox.h"
-#include "generator/FormatServer.h"
+#include "framework/dialogs/WaitBox.h"
+#include "generator/format/FormatServer.h"
 #include "resources/StringTable.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generator/BackgroundFormatter.h"
+#include "generator/format/BackgroundFormatter.h"
 
 #include <memory>
 

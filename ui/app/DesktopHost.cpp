@@ -1,8 +1,8 @@
 #include "DesktopHost.h"
 
 #include "document/SettingsLocation.h"
-#include "framework/MessageBox.h"
-#include "framework/WaitBox.h"
+#include "framework/dialogs/MessageBox.h"
+#include "framework/dialogs/WaitBox.h"
 #include "resources/StringTable.h"
 #include "support/Clock.h"
 

@@ -1,11 +1,11 @@
 #include "MoreDlg.h"
 
 #include "PreviewFeed.h"
-#include "framework/DataExchange.h"
-#include "framework/FrameworkIds.h"
-#include "framework/MessageBox.h"
-#include "framework/ResourceText.h"
-#include "generator/ClassRules.h"
+#include "framework/core/DataExchange.h"
+#include "framework/core/FrameworkIds.h"
+#include "framework/core/ResourceText.h"
+#include "framework/dialogs/MessageBox.h"
+#include "generator/model/ClassRules.h"
 #include "resources/ResourceIds.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/Dialog.h"
-#include "generator/ClassSpec.h"
+#include "framework/dialogs/Dialog.h"
+#include "generator/model/ClassSpec.h"
 
 #include <array>
 

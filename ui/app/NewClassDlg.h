@@ -2,8 +2,8 @@
 
 #include "MoreDlg.h"
 #include "PreviewFeed.h"
-#include "framework/Dialog.h"
-#include "generator/ClassSpec.h"
+#include "framework/dialogs/Dialog.h"
+#include "generator/model/ClassSpec.h"
 
 #include <array>
 #include <string>

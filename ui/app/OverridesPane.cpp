@@ -1,10 +1,10 @@
 #include "OverridesPane.h"
 
 #include "document/SettingsLocation.h"
-#include "framework/CheckList.h"
-#include "framework/ResourceText.h"
-#include "generator/BaseVirtuals.h"
-#include "generator/VirtualsCache.h"
+#include "framework/core/ResourceText.h"
+#include "framework/widgets/CheckList.h"
+#include "generator/project/BaseVirtuals.h"
+#include "generator/project/VirtualsCache.h"
 #include "resources/ResourceIds.h"
 
 #include <QCoreApplication>

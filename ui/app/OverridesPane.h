@@ -1,7 +1,7 @@
 #pragma once
 
-#include "generator/VirtualFunctions.h"
-#include "support/OutputStyle.h"
+#include "generator/model/OutputStyle.h"
+#include "generator/project/VirtualFunctions.h"
 
 #include <QWidget>
 

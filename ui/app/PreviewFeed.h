@@ -1,7 +1,7 @@
 #pragma once
 
-#include "generator/ClassSpec.h"
-#include "generator/VirtualFunctions.h"
+#include "generator/model/ClassSpec.h"
+#include "generator/project/VirtualFunctions.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "RecoveryQuestion.h"
 
-#include "framework/ModalFocus.h"
-#include "framework/ResourceText.h"
+#include "framework/core/ResourceText.h"
+#include "framework/platform/ModalFocus.h"
 #include "resources/ResourceIds.h"
 
 #include <QDialogButtonBox>

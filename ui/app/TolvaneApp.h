@@ -2,7 +2,7 @@
 
 #include "document/ProfileFile.h"
 #include "document/RecentFileList.h"
-#include "framework/CmdTarget.h"
+#include "framework/core/CmdTarget.h"
 
 #include <QApplication>
 #include <QRect>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/TolvaneFileInfo.h"
-#include "framework/Document.h"
+#include "framework/core/Document.h"
 
 #include <memory>
 #include <string>

@@ -4,9 +4,9 @@
 #include "PreviewWnd.h"
 #include "UsageClosedEvent.h"
 #include "UsageDlg.h"
-#include "framework/FrameworkIds.h"
-#include "framework/ResourceArt.h"
-#include "framework/ResourceText.h"
+#include "framework/core/FrameworkIds.h"
+#include "framework/core/ResourceArt.h"
+#include "framework/core/ResourceText.h"
 #include "resources/MenuTemplate.h"
 #include "resources/ResourceIds.h"
 

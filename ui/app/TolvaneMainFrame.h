@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WindowPlacement.h"
-#include "framework/MDIFrameWnd.h"
+#include "framework/frames/MDIFrameWnd.h"
 
 #include <QRect>
 

@@ -2,10 +2,10 @@
 
 #include "NewClassDlg.h"
 #include "TolvaneDoc.h"
-#include "framework/DataExchange.h"
-#include "framework/FrameworkIds.h"
-#include "framework/ResourceText.h"
-#include "framework/TextPages.h"
+#include "framework/core/DataExchange.h"
+#include "framework/core/FrameworkIds.h"
+#include "framework/core/ResourceText.h"
+#include "framework/widgets/TextPages.h"
 #include "resources/ResourceIds.h"
 
 #include <QPrinter>

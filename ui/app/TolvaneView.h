@@ -1,8 +1,8 @@
 #pragma once
 
 #include "PreviewFeed.h"
-#include "framework/FormView.h"
-#include "generator/ClassSpec.h"
+#include "framework/core/FormView.h"
+#include "generator/model/ClassSpec.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "TolvaneMainFrame.h"
 #include "UsageClosedEvent.h"
-#include "framework/CenterWindow.h"
+#include "framework/platform/CenterWindow.h"
 #include "framework/platform/WindowSystem.h"
 #include "resources/ResourceIds.h"
 

@@ -1,7 +1,7 @@
 // halvern: the C++ Halvern desktop program.
 #include "InfoOptions.h"
 #include "TolvaneApp.h"
-#include "generator/VirtualFunctions.h"
+#include "generator/project/VirtualFunctions.h"
 #include "resources/ResourceIds.h"
 
 #include <QtGlobal>

@@ -8,9 +8,9 @@
 #include "app/TolvaneApp.h"
 #include "app/TolvaneMainFrame.h"
 #include "document/TolvaneFileInfo.h"
-#include "framework/ControlBars.h"
-#include "framework/DialogFace.h"
-#include "framework/FrameworkIds.h"
+#include "framework/core/FrameworkIds.h"
+#include "framework/dialogs/DialogFace.h"
+#include "framework/frames/ControlBars.h"
 #include "resources/ResourceIds.h"
 
 #include <QAccessible>

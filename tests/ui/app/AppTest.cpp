@@ -10,12 +10,12 @@
 #include "document/DocumentFile.h"
 #include "document/RecoveryStore.h"
 #include "document/TolvaneFileInfo.h"
-#include "framework/ControlBars.h"
-#include "framework/Dialog.h"
-#include "framework/DocTemplate.h"
-#include "framework/Document.h"
-#include "framework/FrameworkIds.h"
-#include "framework/MDIChildWnd.h"
+#include "framework/core/DocTemplate.h"
+#include "framework/core/Document.h"
+#include "framework/core/FrameworkIds.h"
+#include "framework/dialogs/Dialog.h"
+#include "framework/frames/ControlBars.h"
+#include "framework/frames/MDIChildWnd.h"
 #include "resources/ResourceIds.h"
 
 #include <QAction>

@@ -4,9 +4,9 @@
 #include "app/TolvaneApp.h"
 #include "app/TolvaneMainFrame.h"
 #include "app/TolvaneView.h"
-#include "framework/DocTemplate.h"
-#include "framework/Document.h"
-#include "framework/MDIChildWnd.h"
+#include "framework/core/DocTemplate.h"
+#include "framework/core/Document.h"
+#include "framework/frames/MDIChildWnd.h"
 
 #include <QCoreApplication>
 #include <QDialog>

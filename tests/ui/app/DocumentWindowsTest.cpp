@@ -5,12 +5,12 @@
 #include "UiTestSupport.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneMainFrame.h"
-#include "framework/ControlBars.h"
-#include "framework/FormView.h"
-#include "framework/FrameworkIds.h"
-#include "framework/MDIChildWnd.h"
-#include "framework/SelectWindowDlg.h"
-#include "framework/View.h"
+#include "framework/core/FormView.h"
+#include "framework/core/FrameworkIds.h"
+#include "framework/core/View.h"
+#include "framework/frames/ControlBars.h"
+#include "framework/frames/MDIChildWnd.h"
+#include "framework/frames/SelectWindowDlg.h"
 #include "resources/ResourceIds.h"
 
 #include <QAccessible>

@@ -5,8 +5,8 @@
 #include "UiTestSupport.h"
 #include "app/TolvaneApp.h"
 #include "app/TolvaneMainFrame.h"
-#include "framework/DialogFace.h"
-#include "framework/FrameworkIds.h"
+#include "framework/core/FrameworkIds.h"
+#include "framework/dialogs/DialogFace.h"
 #include "resources/ResourceIds.h"
 
 #include <QButtonGroup>

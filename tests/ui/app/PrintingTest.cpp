@@ -6,7 +6,7 @@
 #include "app/TolvaneApp.h"
 #include "app/TolvaneMainFrame.h"
 #include "app/TolvaneView.h"
-#include "framework/MDIChildWnd.h"
+#include "framework/frames/MDIChildWnd.h"
 #include "resources/ResourceIds.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The resource tables against each other: the keys the menus show are the keys the
 // key table binds, every menu command has its status-bar prompt, the framework's
 // texts and the program's keep apart, and no template gives two controls one id.
-#include "framework/FrameworkIds.h"
-#include "framework/KeyTable.h"
-#include "framework/ResourceText.h"
+#include "framework/core/FrameworkIds.h"
+#include "framework/core/KeyTable.h"
+#include "framework/core/ResourceText.h"
 #include "resources/DialogTemplate.h"
 #include "resources/MenuTemplate.h"
 #include "resources/ResourceIds.h"

@@ -10,12 +10,12 @@
 #include "app/TolvaneMainFrame.h"
 #include "app/UsageClosedEvent.h"
 #include "app/UsageDlg.h"
-#include "framework/ControlBars.h"
-#include "framework/Dialog.h"
-#include "framework/DialogFace.h"
-#include "framework/FrameworkIds.h"
-#include "framework/MessageBox.h"
-#include "framework/ResourceArt.h"
+#include "framework/core/FrameworkIds.h"
+#include "framework/core/ResourceArt.h"
+#include "framework/dialogs/Dialog.h"
+#include "framework/dialogs/DialogFace.h"
+#include "framework/dialogs/MessageBox.h"
+#include "framework/frames/ControlBars.h"
 #include "resources/ResourceIds.h"
 
 #include <QAction>

@@ -11,12 +11,12 @@
 #include "app/UsageDlg.h"
 #include "app/WindowPlacement.h"
 #include "document/ProfileFile.h"
-#include "framework/CodeView.h"
-#include "framework/ControlBars.h"
-#include "framework/Dialog.h"
-#include "framework/DialogFace.h"
-#include "framework/FrameworkIds.h"
+#include "framework/core/FrameworkIds.h"
+#include "framework/dialogs/Dialog.h"
+#include "framework/dialogs/DialogFace.h"
+#include "framework/frames/ControlBars.h"
 #include "framework/platform/X11WindowSystem.h"
+#include "framework/widgets/CodeView.h"
 #include "resources/ResourceIds.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 // Where a window that accompanies another goes: beside it where the screen has room,
 // else below, else over it on the roomier side, clear of its status bar.
-#include "framework/BesidePlacement.h"
+#include "framework/platform/BesidePlacement.h"
 
 #include <QTest>
 

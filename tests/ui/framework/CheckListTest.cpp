@@ -1,6 +1,6 @@
 // The check list by the keyboard: typing goes by each item's search text, Space ticks
 // only outside a search.
-#include "framework/CheckList.h"
+#include "framework/widgets/CheckList.h"
 
 #include <QApplication>
 #include <QTest>

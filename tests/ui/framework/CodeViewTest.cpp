@@ -1,7 +1,7 @@
 // The code view: new lines put in as steps from the old ones land exactly, whatever
 // the steps; the C++ colouring and the marked ranges.
-#include "framework/CodeView.h"
-#include "framework/CppHighlighter.h"
+#include "framework/widgets/CodeView.h"
+#include "framework/widgets/CppHighlighter.h"
 
 #include <QApplication>
 #include <QScrollBar>

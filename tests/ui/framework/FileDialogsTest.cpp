@@ -1,6 +1,6 @@
 // The document file dialogs: the "All Files (*.*)" filter lists files without a
 // dot in their names too, since document files have no extension.
-#include "framework/FileDialogs.h"
+#include "framework/dialogs/FileDialogs.h"
 #include "UiTestSupport.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Where document windows go in a client area, as geometry: new windows, cascade and
 // the icon rows.
-#include "framework/MDIPlacement.h"
+#include "framework/frames/MDIPlacement.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The program's message boxes are wide enough for their caption: Qt sizes a box for
 // its text and buttons, and a short message left the title bar room for a letter.
-#include "framework/MessageBox.h"
+#include "framework/dialogs/MessageBox.h"
 #include "UiTestSupport.h"
-#include "framework/ResourceText.h"
+#include "framework/core/ResourceText.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // File names as the system's bytes through a QString and back: every byte string
 // survives, valid UTF-8 reads as its characters, and a message shows U+FFFD for the
 // bytes that are not UTF-8.
-#include "framework/PathBytes.h"
+#include "framework/platform/PathBytes.h"
 
 #include <QTest>
 
