@@ -105,7 +105,8 @@ void CDialog::ShowModalOnExposure(QWidget& window)
     if (!pHandle || pHandle->isExposed())
         ShowBeforeRun();
     else
-        m_pExposureWatch = new CExposureWatch(pHandle, [this] { ShowBeforeRun(); }, this);
+        m_pExposureWatch = new CExposureWatch(
+            pHandle, [this] { ShowBeforeRun(); }, this);
 }
 
 void CDialog::ShowBeforeRun()
