@@ -72,6 +72,42 @@ void BM_GenerateClassFiles(benchmark::State& state)
 }
 BENCHMARK(BM_GenerateClassFiles);
 
+// A header text of exactly nBytes, CR LF lines each naming four variables, as the
+// whole-process row of bench/run has it.
+std::string TemplateText(std::size_t nBytes)
+{
+    const std::string strLine =
+        "// <ClassName> in <FileName>.h, written <Today> by Halvern <Version>: text\r\n";
+    std::string str;
+    while (str.size() + strLine.size() <= nBytes - 4)
+        str += strLine;
+    str.append(nBytes - str.size() - 2, 'x');
+    return str + "\r\n";
+}
+
+// Both files' bytes built from two texts of the given size: the work of a run that
+// grows with its template.
+void BM_BuildClassFiles(benchmark::State& state)
+{
+    const std::string strText = TemplateText(static_cast<std::size_t>(state.range(0)));
+    CClassSpec spec;
+    spec.m_strClassName = "CItem";
+    spec.m_strFileName = "item";
+    CMoreOptions more;
+    CClassFiles prepared;
+    prepared.m_strHeaderPath = "item.h";
+    prepared.m_strImplementationPath = "item.cpp";
+    prepared.m_strFileName = "item";
+    for (auto _ : state)
+    {
+        CClassFiles files = prepared;
+        BuildClassFiles(spec, more, strText, strText, 794567100, files);
+        benchmark::DoNotOptimize(files.m_strImplementation.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 2 * strText.size()));
+}
+BENCHMARK(BM_BuildClassFiles)->Arg(1024)->Arg(65535);
+
 } // namespace
 
 BENCHMARK_MAIN();

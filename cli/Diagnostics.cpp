@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <iostream>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,9 +20,18 @@ std::vector<std::string>* g_pKeptMessages = nullptr;
 
 void PrintMessage(std::string_view strText)
 {
-    std::cerr << "halvern-gen: " << strText << std::endl;
+    std::string strLine = "halvern-gen: ";
+    strLine += strText;
+    strLine += '\n';
+    WriteError(strLine);
     if (g_pKeptMessages != nullptr)
         g_pKeptMessages->emplace_back(strText);
+}
+
+void WriteError(std::string_view strText)
+{
+    std::fwrite(strText.data(), 1, strText.size(), stderr);
+    std::fflush(stderr);
 }
 
 void KeepMessages(std::vector<std::string>* pMessages)
@@ -45,9 +54,14 @@ bool WriteOutput(std::string_view strText)
 
 void KeepStandardStreamsApart()
 {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+    // One look at all three: poll marks a closed descriptor POLLNVAL.
+    pollfd streams[] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+    if (poll(streams, 3, 0) < 0)
+        return;
+    for (const pollfd& stream : streams)
     {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+        const int fd = stream.fd;
+        if ((stream.revents & POLLNVAL) == 0)
             continue;
         const int nOpened = open("/dev/null", O_RDONLY);
         if (nOpened >= 0 && nOpened != fd)

@@ -14,6 +14,9 @@
 // Writes strText (UTF-8, "\n" between lines) to standard error after "halvern-gen: ".
 void PrintMessage(std::string_view strText);
 
+// Writes strText to standard error as it stands, in one piece.
+void WriteError(std::string_view strText);
+
 // From now on each message PrintMessage writes is also kept in *pMessages (nullptr:
 // no longer), for --json.
 void KeepMessages(std::vector<std::string>* pMessages);

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <iostream>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -131,14 +130,14 @@ bool CTerminalHost::AskYesNo(const std::string& strText)
     PrintMessage(strText);
     if (!isatty(STDIN_FILENO))
     {
-        std::cerr << "[y/N] n (standard input is not a terminal; --yes replaces)" << std::endl;
+        WriteError("[y/N] n (standard input is not a terminal; --yes replaces)\n");
         return false;
     }
-    std::cerr << "[y/N] " << std::flush;
+    WriteError("[y/N] ");
     std::string strAnswer;
     if (!ReadAnswerLine(strAnswer))
     {
-        std::cerr << std::endl;
+        WriteError("\n");
         return false;
     }
     return !strAnswer.empty() && (strAnswer[0] == 'y' || strAnswer[0] == 'Y');

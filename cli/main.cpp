@@ -42,6 +42,7 @@ public:
     void ShowMessage(const std::string&) override {}
     bool AskYesNo(const std::string&) override { return false; }
     std::time_t Now() override { return m_host.Now(); }
+    std::string CacheFolder() const override { return m_host.CacheFolder(); }
 
 private:
     CHost& m_host;
@@ -355,6 +356,7 @@ int BaseVirtualsOfRun(CGenCommand& cmd, const CStyleInEffect& style, CTerminalHo
         void ShowMessage(const std::string& strText) override { m_host.ShowMessage(strText); }
         bool AskYesNo(const std::string&) override { return false; }
         std::time_t Now() override { return m_host.Now(); }
+        std::string CacheFolder() const override { return m_host.CacheFolder(); }
 
     private:
         CHost& m_host;
@@ -397,6 +399,7 @@ CBaseMembersFacts BaseFactsOfRun(const CGenCommand& cmd, const CStyleInEffect& s
         void ShowMessage(const std::string&) override {}
         bool AskYesNo(const std::string&) override { return false; }
         std::time_t Now() override { return std::time(nullptr); }
+        std::string CacheFolder() const override { return CacheFolderPath(); }
     } silent;
     CClassSpec spec = cmd.m_spec;
     CClassFiles files;

@@ -28,6 +28,8 @@ CArchive::CArchive(Mode nMode, std::string&& strBytes) : m_nMode(nMode)
         m_strBytes = std::move(strBytes);
 }
 
+CArchive::CArchive(Mode nMode, Source source) : m_nMode(nMode), m_source(std::move(source)) {}
+
 void CArchive::WriteByte(std::uint8_t nByte)
 {
     m_strBytes += static_cast<char>(nByte);
@@ -51,6 +53,14 @@ void CArchive::WriteString(std::string_view str)
 
 std::uint8_t CArchive::ReadByte()
 {
+    if (m_source)
+    {
+        char c = 0;
+        if (m_source(&c, 1) != 1)
+            throw CArchiveException(CArchiveException::EndOfFile);
+        ++m_nPosition;
+        return static_cast<std::uint8_t>(c);
+    }
     if (m_nPosition >= m_strBytes.size())
         throw CArchiveException(CArchiveException::EndOfFile);
     return static_cast<std::uint8_t>(m_strBytes[m_nPosition++]);
@@ -64,6 +74,14 @@ std::string CArchive::ReadString()
         const std::size_t nLow = ReadByte();
         const std::size_t nHigh = ReadByte();
         nLength = nLow | (nHigh << 8);
+    }
+    if (m_source)
+    {
+        std::string str(nLength, '\0');
+        if (m_source(str.data(), nLength) != nLength)
+            throw CArchiveException(CArchiveException::EndOfFile);
+        m_nPosition += nLength;
+        return str;
     }
     if (m_strBytes.size() - m_nPosition < nLength)
         throw CArchiveException(CArchiveException::EndOfFile);

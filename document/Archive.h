@@ -2,14 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 // A byte stream that a record serialises itself into or out of. A loading archive
-// reads from bytes it was given; a storing archive collects bytes for the caller to
-// write. Strings travel length-prefixed: one byte for a length up to 254, else the
-// byte FF and the length as a 16-bit number, low byte first.
+// reads from bytes it was given, or from a source as it goes; a storing archive
+// collects bytes for the caller to write. Strings travel length-prefixed: one byte for a length up
+// to 254, else the byte FF and the length as a 16-bit number, low byte first.
 
 class CArchiveException : public std::runtime_error
 {
@@ -41,6 +42,11 @@ public:
     explicit CArchive(Mode nMode, std::string_view strBytes = {});
     // A loading archive that takes the bytes over instead of copying them.
     CArchive(Mode nMode, std::string&& strBytes);
+    // Fills up to nBytes at p, fewer only where the bytes end; throws what it fails with.
+    using Source = std::function<std::size_t(char* p, std::size_t nBytes)>;
+    // A loading archive that takes each value's bytes from source when it reads the
+    // value: a string goes straight into its own buffer, with no copy of the whole.
+    CArchive(Mode nMode, Source source);
 
     bool IsLoading() const { return m_nMode == Load; }
     bool IsStoring() const { return m_nMode == Store; }
@@ -64,7 +70,8 @@ public:
         return *this;
     }
 
-    // What a storing archive has collected, or what a loading archive was given.
+    // What a storing archive has collected, or what a loading archive was given
+    // (nothing for one that reads from a source).
     const std::string& Bytes() const { return m_strBytes; }
     // How many bytes a loading archive has read so far.
     std::size_t Position() const { return m_nPosition; }
@@ -72,5 +79,6 @@ public:
 private:
     Mode m_nMode;
     std::string m_strBytes;
+    Source m_source;
     std::size_t m_nPosition = 0;
 };

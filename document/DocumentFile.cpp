@@ -18,6 +18,11 @@ namespace
 // texts of the greatest length. Reading stops there; the rest would be ignored anyway.
 constexpr std::size_t kMaxDocumentBytes = 2 * (3 + CArchive::kMaxStringLength);
 
+// A read of the document's file that failed, told by its errno.
+struct CReadFailure
+{
+};
+
 bool CheckLength(const std::string& strText, unsigned nNameId, std::string& strMessage)
 {
     if (strText.size() <= CArchive::kMaxStringLength)
@@ -46,15 +51,53 @@ bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
     try
     {
         const std::string strFullPath = CleanPath(strPath);
-        std::string strBytes;
-        if (const int nErr = ReadFileStart(strPath, kMaxDocumentBytes, strBytes))
+        // The file is read as the archive asks for its values: each text straight into
+        // its own string, with no buffer of the whole file beside them.
+        CFileStart file;
+        int nErr = file.Open(strPath);
+        if (nErr == 0)
         {
-            failure.m_nErrno = nErr;
-            strMessage = OpenFailureMessage(nErr, strFullPath);
-            return false;
+            CArchive ar(CArchive::Load,
+                        [&](char* p, std::size_t nBytes)
+                        {
+                            std::size_t nRead = 0;
+                            nErr = file.Read(p, nBytes, nRead);
+                            if (nErr != 0)
+                                throw CReadFailure();
+                            return nRead;
+                        });
+            try
+            {
+                info.Serialize(ar);
+                return true;
+            }
+            catch (const CReadFailure&)
+            {
+            }
         }
+        failure.m_nErrno = nErr;
+        strMessage = OpenFailureMessage(nErr, strFullPath);
+        return false;
+    }
+    catch (const CArchiveException&)
+    {
+        strMessage = std::string(LoadResString(IDS_DOC_BAD_FORMAT));
+    }
+    catch (const std::bad_alloc&)
+    {
+        strMessage = std::string(LoadResString(IDS_DOC_OPEN_FAILED));
+    }
+    return false;
+}
+
+bool LoadTemplateDocument(std::string strBytes, CTolvaneFileInfo& info, std::string& strMessage)
+{
+    try
+    {
         CArchive ar(CArchive::Load, std::move(strBytes));
-        info.Serialize(ar);
+        CTolvaneFileInfo read;
+        read.Serialize(ar);
+        info = std::move(read);
         return true;
     }
     catch (const CArchiveException&)
@@ -72,14 +115,8 @@ bool ParseTemplateDocument(std::string strBytes, CTolvaneFileInfo& info)
 {
     try
     {
-        CArchive ar(CArchive::Load, std::move(strBytes));
-        CTolvaneFileInfo read;
-        read.Serialize(ar);
-        info = std::move(read);
-        return true;
-    }
-    catch (const CArchiveException&)
-    {
+        std::string strMessage;
+        return LoadTemplateDocument(std::move(strBytes), info, strMessage);
     }
     catch (const std::bad_alloc&)
     {

@@ -33,6 +33,8 @@ bool ReadTemplateDocument(const std::string& strPath, CTolvaneFileInfo& info,
 // Reads a document from the bytes of its file, as ReadTemplateDocument reads them;
 // false (info unchanged) when they are no document.
 bool ParseTemplateDocument(std::string strBytes, CTolvaneFileInfo& info);
+// The same, with the message of ReadTemplateDocument for bytes that are no document.
+bool LoadTemplateDocument(std::string strBytes, CTolvaneFileInfo& info, std::string& strMessage);
 
 // The most bytes a document file can have; the rest of a longer file is ignored.
 std::size_t MaxTemplateDocumentBytes();

@@ -2,8 +2,8 @@
 
 #include "ProfileText.h"
 #include "support/FileErrors.h"
-#include "support/FileStart.h"
 #include "support/ReplacementFile.h"
+#include "support/UserFile.h"
 
 #include <cerrno>
 #include <new>
@@ -14,6 +14,11 @@ namespace
 
 // A settings file is a few hundred bytes; anything this large is not one of ours.
 constexpr std::size_t kMaxProfileBytes = 1 << 20;
+
+constexpr CUserFileRules kSettingsFile = {.m_nOwners = FileOwners::Anyone,
+                                          .m_nMaxBytes = kMaxProfileBytes,
+                                          .m_bFollowLinks = true,
+                                          .m_nLinkOwners = FileOwners::Anyone};
 
 // Makes the folder that holds strPath, and its parents, where they are missing.
 void MakeParentDirectories(const std::string& strPath)
@@ -36,11 +41,12 @@ CProfileFile::Content CProfileFile::Load(CProfileText& text, std::string& strByt
 {
     if (m_strPath.empty())
         return Content::Unusable;
-    // One byte more than the largest file we take tells a file that is too large.
-    const int nErr = ReadFileStart(m_strPath, kMaxProfileBytes + 1, strBytes);
-    if (nErr == ENOENT || nErr == ENOTDIR)
+    // The user's links are followed (a settings file kept elsewhere); anything but a
+    // regular file (a named pipe, a link to /dev/null) is never read or replaced.
+    const CUserFile file = ReadUserFile(m_strPath, kSettingsFile, strBytes);
+    if (file.Fault() == UserFileFault::Missing)
         return Content::Missing;
-    if (nErr != 0 || strBytes.size() > kMaxProfileBytes || strBytes.find('\0') != std::string::npos)
+    if (!file.Ok() || strBytes.find('\0') != std::string::npos)
         return Content::Unusable;
     text = CProfileText(strBytes);
     return Content::Usable;

@@ -4,6 +4,7 @@
 #include "support/ControlEscapes.h"
 #include "support/FileErrors.h"
 #include "support/ReplacementFile.h"
+#include "support/UserFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -69,29 +69,17 @@ bool IsPassing(int nErr)
            nErr == ENOMEM || nErr == EAGAIN || nErr == EINTR;
 }
 
-std::string UserName(uid_t nUid)
-{
-    if (const passwd* pEntry = ::getpwuid(nUid); pEntry && pEntry->pw_name)
-        return pEntry->pw_name;
-    return "uid " + std::to_string(nUid);
-}
+// The files of the store are the user's own: no other account's, root's included.
+constexpr CUserFileRules kOurFile = {.m_nOwners = FileOwners::Account};
 
-// Why a file that is there is no file of ours to read, or empty.
+// Why a file that is there is no file of ours, or empty: its kind first, then its
+// owner.
 std::string NotOurFile(const struct stat& st)
 {
-    if (S_ISLNK(st.st_mode))
-        return "a symbolic link, not a file of its own";
-    if (S_ISDIR(st.st_mode))
-        return "a folder, not a file";
-    if (S_ISFIFO(st.st_mode))
-        return "a named pipe, not a file";
-    if (S_ISSOCK(st.st_mode))
-        return "a socket, not a file";
-    if (!S_ISREG(st.st_mode))
-        return "a device, not a file";
-    if (st.st_uid != ::geteuid())
-        return "owned by " + UserName(st.st_uid);
-    return {};
+    UserFileFault nFault = CheckUserFile(st, {.m_nOwners = FileOwners::Anyone});
+    if (nFault == UserFileFault::None)
+        nFault = CheckUserFile(st, kOurFile);
+    return DescribeUserFileFault(nFault, st, 0);
 }
 
 std::string PassingNote(int nErr)
@@ -113,68 +101,37 @@ enum class StoreRead
 StoreRead ReadStoreFile(const std::string& strPath, std::size_t nMax, std::string& strBytes,
                         std::string& strWhy)
 {
-    struct stat st;
-    if (::lstat(strPath.c_str(), &st) != 0)
+    CUserFile file = OpenUserFile(strPath, {.m_nOwners = FileOwners::Account, .m_nMaxBytes = nMax});
+    // A read that fails leaves the file for the next start, whatever the reason.
+    if (file.Ok() && ReadUserFile(file, nMax, strBytes) == UserFileFault::Failed)
     {
-        if (errno == ENOENT)
-            return StoreRead::Gone;
-        strWhy = IsPassing(errno) ? PassingNote(errno) : std::strerror(errno);
-        return IsPassing(errno) ? StoreRead::Later : StoreRead::Skipped;
-    }
-    if (strWhy = NotOurFile(st); !strWhy.empty())
-        return StoreRead::Skipped;
-    if (static_cast<std::uint64_t>(st.st_size) > nMax)
-    {
-        strWhy = "larger than a recovery file can be";
-        return StoreRead::Skipped;
-    }
-    const int fd =
-        ::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-    {
-        const int nErr = errno;
-        if (nErr == ENOENT)
-            return StoreRead::Gone;
-        strWhy = nErr == ELOOP     ? "a symbolic link, not a file of its own"
-                 : IsPassing(nErr) ? PassingNote(nErr)
-                                   : std::string(std::strerror(nErr));
-        return IsPassing(nErr) ? StoreRead::Later : StoreRead::Skipped;
-    }
-    // The file opened must be the one looked at, not one put in its place since.
-    struct stat opened;
-    if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
-    {
-        ::close(fd);
-        strWhy = "was replaced while it was read";
-        return StoreRead::Skipped;
-    }
-    strBytes.assign(nMax + 1, '\0');
-    std::size_t nHave = 0;
-    int nErr = 0;
-    while (nHave < strBytes.size())
-    {
-        const ssize_t n = ::read(fd, strBytes.data() + nHave, strBytes.size() - nHave);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            nErr = errno;
-        if (n <= 0)
-            break;
-        nHave += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    strBytes.resize(nHave);
-    if (nErr != 0)
-    {
-        strWhy = PassingNote(nErr);
+        strWhy = PassingNote(file.Errno());
         return StoreRead::Later;
     }
-    if (nHave > nMax)
+    switch (file.Fault())
     {
+    case UserFileFault::None:
+        return StoreRead::Read;
+    case UserFileFault::Missing:
+        return StoreRead::Gone;
+    case UserFileFault::Failed:
+        if (IsPassing(file.Errno()))
+        {
+            strWhy = PassingNote(file.Errno());
+            return StoreRead::Later;
+        }
+        strWhy = file.Describe();
+        return StoreRead::Skipped;
+    case UserFileFault::TooLarge:
         strWhy = "larger than a recovery file can be";
         return StoreRead::Skipped;
+    case UserFileFault::ForeignOwner:
+        strWhy = NotOurFile(file.Status());
+        return StoreRead::Skipped;
+    default:
+        strWhy = file.Describe();
+        return StoreRead::Skipped;
     }
-    return StoreRead::Read;
 }
 
 // Opens (with bCreate, makes) a lock file of the store: a regular file of the user's,
@@ -197,12 +154,11 @@ int OpenLockFile(const std::string& strPath, bool bCreate, std::string& strWhy, 
     if (fd < 0)
     {
         nErr = errno;
-        strWhy = nErr == ELOOP     ? "a symbolic link, not a file of its own"
+        strWhy = nErr == ELOOP     ? DescribeUserFileFault(UserFileFault::Link, {}, 0)
+                 : nErr == EISDIR  ? DescribeUserFileFault(UserFileFault::Folder, {}, 0)
                  : nErr == ENOENT  ? std::string()
                  : IsPassing(nErr) ? PassingNote(nErr)
                                    : std::string(std::strerror(nErr));
-        if (nErr == EISDIR)
-            strWhy = "a folder, not a file";
         return -1;
     }
     struct stat st;
@@ -219,7 +175,7 @@ int OpenLockFile(const std::string& strPath, bool bCreate, std::string& strWhy, 
 void RemoveOurFile(const std::string& strPath)
 {
     struct stat st;
-    if (::lstat(strPath.c_str(), &st) == 0 && NotOurFile(st).empty())
+    if (::lstat(strPath.c_str(), &st) == 0 && CheckUserFile(st, kOurFile) == UserFileFault::None)
         ::unlink(strPath.c_str());
 }
 

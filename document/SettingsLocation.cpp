@@ -1,7 +1,8 @@
 #include "SettingsLocation.h"
 
+#include "support/FileOwner.h"
+
 #include <cstdlib>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace
@@ -32,8 +33,8 @@ std::string XdgPath(const char* szXdgDir, const char* szHome, const char* szUnde
     std::string strHome;
     if (IsAbsolute(szHome))
         strHome = szHome;
-    else if (const passwd* pUser = getpwuid(getuid()); pUser && IsAbsolute(pUser->pw_dir))
-        strHome = pUser->pw_dir;
+    else if (std::string strEntry = LookUpAccount(getuid()).m_strHome; IsAbsolute(strEntry.c_str()))
+        strHome = std::move(strEntry);
     else
         return {};
     return WithoutClosingSlash(strHome) + szUnderHome + szTail;

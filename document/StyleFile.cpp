@@ -1,15 +1,14 @@
 #include "StyleFile.h"
 
 #include "ProfileText.h"
+#include "StyleInput.h"
 #include "support/Ascii.h"
 #include "support/ControlEscapes.h"
-#include "support/FileStart.h"
 #include "support/Path.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +19,10 @@ namespace
 constexpr std::size_t kMaxStyleFileBytes = 64 * 1024;
 
 constexpr std::string_view kSection = "style";
+
+// A style file found beside the files written is the user's or the system's: one of
+// another account may have been put in a shared folder by someone else.
+constexpr FileOwners kStyleOwners = FileOwners::AccountOrSystem;
 
 std::string KeyList()
 {
@@ -36,20 +39,6 @@ bool Fail(CStyleFault& fault, const std::string& strPath, std::size_t nLine, std
     // It quotes the file's lines and values.
     fault.m_strFault = EscapeControls(strFault);
     return false;
-}
-
-// A file owned by someone else than the user running, or root: it may have been put
-// in a shared folder by another account.
-bool IsForeignOwner(uid_t nOwner)
-{
-    return nOwner != ::geteuid() && nOwner != 0;
-}
-
-std::string UserName(uid_t nUid)
-{
-    if (const passwd* pEntry = ::getpwuid(nUid); pEntry && pEntry->pw_name)
-        return pEntry->pw_name;
-    return "uid " + std::to_string(nUid);
 }
 
 // The line breaks and sections a style file may have: lines end in LF or CR LF, and
@@ -121,14 +110,14 @@ std::string FindStyleFile(std::string_view strFolder, std::vector<std::string>* 
         bool bFound = lstat(strCandidate.c_str(), &st) == 0;
         if (!bFound && errno != ENOENT && errno != ENOTDIR)
             return strCandidate;
-        if (bFound && !IsForeignOwner(st.st_uid) && S_ISLNK(st.st_mode) &&
+        if (bFound && IsPermittedOwner(st.st_uid, kStyleOwners) && S_ISLNK(st.st_mode) &&
             stat(strCandidate.c_str(), &st) != 0)
             return strCandidate;
-        if (bFound && IsForeignOwner(st.st_uid))
+        if (bFound && !IsPermittedOwner(st.st_uid, kStyleOwners))
         {
             if (pSkipped)
                 pSkipped->push_back("skipped " + EscapeControls(strCandidate) + ": owned by " +
-                                    EscapeControls(UserName(st.st_uid)));
+                                    AccountName(st.st_uid, "uid "));
             bFound = false;
         }
         if (bFound)
@@ -145,18 +134,14 @@ std::string HeaderFolderOf(std::string_view strFileName)
     return std::string(DirectoryOf(CleanPath(std::string(strFileName) + ".h")));
 }
 
-bool ReadStyleFile(const std::string& strPath, CStyleInEffect& style, CStyleFault& fault)
+bool ReadStyleFile(const std::string& strPath, CStyleInEffect& style, CStyleFault& fault,
+                   FileOwners nOwners)
 {
     std::string strBytes;
-    struct stat st;
-    if (stat(strPath.c_str(), &st) != 0)
-        return Fail(fault, strPath, 0, std::strerror(errno));
-    if (!S_ISREG(st.st_mode))
-        return Fail(fault, strPath, 0, "is no file");
-    if (const int nErr = ReadFileStart(strPath, kMaxStyleFileBytes + 1, strBytes))
-        return Fail(fault, strPath, 0, std::strerror(nErr));
-    if (strBytes.size() > kMaxStyleFileBytes)
-        return Fail(fault, strPath, 0, "is larger than 64 KiB, too large for a style file");
+    std::string strFault;
+    CUserFile file = OpenStyleInput(strPath, nOwners, strFault);
+    if (!file.Ok() || !ReadStyleInput(file, kMaxStyleFileBytes, "a style file", strBytes, strFault))
+        return Fail(fault, strPath, 0, std::move(strFault));
     if (strBytes.find('\0') != std::string::npos)
         return Fail(fault, strPath, 0, "is no text (it holds a NUL byte)");
     // A byte-order mark that an editor put first is no part of the first line.
@@ -216,7 +201,7 @@ bool LookUpStyle(std::string_view strFileName, CStyleInEffect& style, CStyleFaul
 {
     std::vector<std::string> skipped;
     const std::string strFile = FindStyleFile(HeaderFolderOf(strFileName), &skipped);
-    if (!strFile.empty() && !ReadStyleFile(strFile, style, fault))
+    if (!strFile.empty() && !ReadStyleFile(strFile, style, fault, kStyleOwners))
         return false;
     style.m_skippedFiles = std::move(skipped);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generator/model/OutputStyle.h"
+#include "support/FileOwner.h"
 
 #include <cstddef>
 #include <string>
@@ -41,8 +42,11 @@ std::string HeaderFolderOf(std::string_view strFileName);
 // no setting, a key is unknown or repeated, or a value is not accepted; style is then
 // unchanged. A line may end in LF or CR LF, not in CR alone; the one section is
 // [style], once; a byte-order mark at the start is skipped. The fault shows the file's
-// control characters escaped (\x1b).
-bool ReadStyleFile(const std::string& strPath, CStyleInEffect& style, CStyleFault& fault);
+// control characters escaped (\x1b). The file, and each link on the way to it, must
+// belong to an owner nOwners permits: anyone's for a file the user names, the user's
+// or the system's for one that was looked up (LookUpStyle).
+bool ReadStyleFile(const std::string& strPath, CStyleInEffect& style, CStyleFault& fault,
+                   FileOwners nOwners = FileOwners::Anyone);
 
 // The style in effect for the typed file name strFileName: the nearest style file's,
 // else the classic style; style.m_skippedFiles tells the files passed over. False with

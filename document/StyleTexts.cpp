@@ -1,12 +1,13 @@
 #include "StyleTexts.h"
 
 #include "DocumentFile.h"
+#include "DocumentFileErrors.h"
+#include "StyleInput.h"
 #include "TemplateTextFiles.h"
 #include "TolvaneFileInfo.h"
 #include "resources/StringTable.h"
 #include "support/CodePage1252.h"
-#include "support/FileOwner.h"
-#include "support/FileStart.h"
+#include "support/Path.h"
 #include "support/Utf8.h"
 
 #include <cerrno>
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -47,32 +47,13 @@ std::size_t LineAt(std::string_view strText, std::size_t nOffset)
     return nLine;
 }
 
-// Reads the text file of a key into strText; false with the fault text.
-bool ReadTextFile(const std::string& strPath, TextEncoding nEncoding, std::string& strText,
+// Reads the text file of a key, open as file, into strText; false with the fault text.
+bool ReadTextFile(CUserFile& file, TextEncoding nEncoding, std::string& strText,
                   std::string& strFault)
 {
-    struct stat st;
-    if (stat(strPath.c_str(), &st) != 0)
-    {
-        strFault = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode))
-    {
-        strFault = "is no file";
-        return false;
-    }
     std::string strBytes;
-    if (const int nErr = ReadFileStart(strPath, kMaxTextBytes + 1, strBytes))
-    {
-        strFault = std::strerror(nErr);
+    if (!ReadStyleInput(file, kMaxTextBytes, "a header text", strBytes, strFault))
         return false;
-    }
-    if (strBytes.size() > kMaxTextBytes)
-    {
-        strFault = "is larger than 64 KiB, too large for a header text";
-        return false;
-    }
     if (const std::size_t nNul = strBytes.find('\0'); nNul != std::string::npos)
     {
         strFault =
@@ -128,36 +109,38 @@ bool ReadTextFile(const std::string& strPath, TextEncoding nEncoding, std::strin
     }
 }
 
-// Whether the file a key names may be read into a run's texts: it is the account's
-// own (or the system's) and, links followed, stays in the style file's folder, so that
-// a style that came with a cloned project cannot put another file of the user's
-// into the files written. False with the fault.
-bool MayRead(const std::string& strPath, const std::string& strStyleFolder, std::string& strFault)
+// Opens the file a key names, to be read into a run's texts: it is the account's own
+// (or the system's), and so is each link on the way, and, links followed, it stays in
+// the style file's folder, so that a style that came with a cloned project cannot put
+// another file of the user's into the files written. False with the fault.
+bool OpenKeyFile(const std::string& strPath, const std::string& strStyleFolder, CUserFile& file,
+                 std::string& strFault)
 {
-    struct stat st;
-    if (lstat(strPath.c_str(), &st) != 0)
-    {
-        strFault = std::strerror(errno);
-        return false;
-    }
-    if (st.st_uid != geteuid() && st.st_uid != 0)
-    {
-        strFault = "is owned by " + AccountName(st.st_uid) + ", not by this account";
-        return false;
-    }
     std::unique_ptr<char, decltype(&std::free)> pReal(realpath(strPath.c_str(), nullptr),
                                                       &std::free);
+    const int nErr = errno;
     std::unique_ptr<char, decltype(&std::free)> pFolder(realpath(strStyleFolder.c_str(), nullptr),
                                                         &std::free);
     if (!pReal || !pFolder)
     {
-        strFault = std::strerror(errno);
+        strFault = std::strerror(pReal ? errno : nErr);
         return false;
     }
     const std::string strFolder = pFolder.get();
     if (!std::string_view(pReal.get()).starts_with(strFolder == "/" ? strFolder : strFolder + "/"))
     {
         strFault = "leads out of the style file's folder (to " + std::string(pReal.get()) + ")";
+        return false;
+    }
+    file = OpenStyleInput(strPath, FileOwners::AccountOrSystem, strFault);
+    if (!file.Ok())
+        return false;
+    // The file opened is the one found in the folder, not one a link leads to since.
+    struct stat st;
+    if (stat(pReal.get(), &st) != 0 || st.st_dev != file.Status().st_dev ||
+        st.st_ino != file.Status().st_ino)
+    {
+        strFault = DescribeUserFileFault(UserFileFault::Replaced, st, 0);
         return false;
     }
     return true;
@@ -198,9 +181,16 @@ bool ReadStyleTexts(const CStyleInEffect& style, CStyleTexts& texts, CStyleFault
             }
         CTolvaneFileInfo info;
         std::string strMessage;
-        if (!MayRead(strPath, s.m_strStyleFolder, strMessage))
+        CUserFile file;
+        if (!OpenKeyFile(strPath, s.m_strStyleFolder, file, strMessage))
             return Fail(fault, style, "template", strPath, strMessage);
-        if (!ReadTemplateDocument(strPath, info, strMessage))
+        // The rest of a file longer than a document can be is no part of it.
+        std::string strBytes;
+        if (const UserFileFault nRead = ReadUserFile(file, MaxTemplateDocumentBytes(), strBytes);
+            nRead != UserFileFault::None && nRead != UserFileFault::TooLarge)
+            return Fail(fault, style, "template", strPath,
+                        OpenFailureMessage(file.Errno(), CleanPath(strPath)));
+        if (!LoadTemplateDocument(std::move(strBytes), info, strMessage))
         {
             // The message's lines, joined: it stays one fault line.
             for (char& c : strMessage)
@@ -233,8 +223,9 @@ bool ReadStyleTexts(const CStyleInEffect& style, CStyleTexts& texts, CStyleFault
         }
         const std::string strPath = KeyFile(s, *fields.first);
         std::string strFault;
-        if (!MayRead(strPath, s.m_strStyleFolder, strFault) ||
-            !ReadTextFile(strPath, s.m_nEncoding, *fields.second, strFault))
+        CUserFile file;
+        if (!OpenKeyFile(strPath, s.m_strStyleFolder, file, strFault) ||
+            !ReadTextFile(file, s.m_nEncoding, *fields.second, strFault))
             return Fail(fault, style, strKey, strPath, strFault);
     }
     result.m_bFromStyle = true;

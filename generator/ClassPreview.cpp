@@ -203,10 +203,17 @@ void FindVariables(const CClassSpec& spec, const CMoreOptions& more, std::string
     // preview shows no variables rather than wrong ones.
     CQuietHost host(tNow, pFormatter, strCacheFolder);
     CClassFiles framed;
-    if (ComposeClassFiles(
-            spec, more, FramedVariables(strHTemplate, style),
-            FramedVariables(RewriteHeaderInclude(strCppTemplate, strHeaderInclude, style), style),
-            tNow, host, framed, style) != ComposeResult::Built)
+    // The header's include is rewritten before the frames hide the variable it names;
+    // the template is copied for it only where there is one to rewrite.
+    const std::string strCppIncluding =
+        strHeaderInclude.empty() ? std::string()
+                                 : RewriteHeaderInclude(strCppTemplate, strHeaderInclude, style);
+    if (ComposeClassFiles(spec, more, FramedVariables(strHTemplate, style),
+                          FramedVariables(strHeaderInclude.empty()
+                                              ? strCppTemplate
+                                              : std::string_view(strCppIncluding),
+                                          style),
+                          tNow, host, framed, style) != ComposeResult::Built)
         return;
     for (auto [pFile, pFramed] : {std::pair{&header, &framed.m_strHeader},
                                   std::pair{&implementation, &framed.m_strImplementation}})

@@ -27,6 +27,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
@@ -706,6 +707,48 @@ bool PlanCMakeFiles(CClassFiles& files, const COutputStyle& style, CHost& host, 
     return true;
 }
 
+namespace
+{
+
+// How a run that stopped with an exception ends, after what it found under the lock
+// has been shown: the user gave up a wait, or the failure is told. Other exceptions go
+// on to the caller.
+GenerationResult EndedBy(std::exception_ptr pException, CHost& host)
+{
+    try
+    {
+        std::rethrow_exception(pException);
+    }
+    catch (const CLockWaitCancelled&)
+    {
+        return GenerationResult::Declined;
+    }
+    catch (const CFormatCancelled&)
+    {
+        return GenerationResult::Declined;
+    }
+    catch (const CPathRefusal& refusal)
+    {
+        host.ShowMessage(refusal.what());
+    }
+    catch (const CForeignFileError& error)
+    {
+        host.ShowMessage(
+            FormatResString(IDS_FOREIGN_FILE, {error.m_strPath, AccountName(error.m_nOwner)}));
+    }
+    catch (const CFileError& error)
+    {
+        host.ShowFileFailure(Cp1252ToUtf8(LoadResString(IDS_IO_ERROR)), error);
+    }
+    catch (const CFormatFailure& failure)
+    {
+        host.ShowMessage(FormatFailureMessage(failure));
+    }
+    return GenerationResult::Failed;
+}
+
+} // namespace
+
 GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
                                     const std::string& strHTemplate,
                                     const std::string& strCppTemplate, CHost& host,
@@ -815,44 +858,14 @@ GenerationResult GenerateClassFiles(CClassSpec& spec, const CMoreOptions& more,
             Build();
         }
     }
-    catch (const CLockWaitCancelled&)
-    {
-        ShowNotices();
-        return GenerationResult::Declined;
-    }
-    catch (const CFormatCancelled&)
-    {
-        ShowNotices();
-        return GenerationResult::Declined;
-    }
-    catch (const CPathRefusal& refusal)
-    {
-        ShowNotices();
-        host.ShowMessage(refusal.what());
-        return GenerationResult::Failed;
-    }
-    catch (const CForeignFileError& error)
-    {
-        ShowNotices();
-        host.ShowMessage(
-            FormatResString(IDS_FOREIGN_FILE, {error.m_strPath, AccountName(error.m_nOwner)}));
-        return GenerationResult::Failed;
-    }
-    catch (const CFileError& error)
-    {
-        ShowNotices();
-        host.ShowFileFailure(Cp1252ToUtf8(LoadResString(IDS_IO_ERROR)), error);
-        return GenerationResult::Failed;
-    }
-    catch (const CFormatFailure& failure)
-    {
-        ShowNotices();
-        host.ShowMessage(FormatFailureMessage(failure));
-        return GenerationResult::Failed;
-    }
     catch (const std::bad_alloc&)
     {
         Tell(host, IDS_NO_MEMORY);
         return GenerationResult::Failed;
+    }
+    catch (...)
+    {
+        ShowNotices();
+        return EndedBy(std::current_exception(), host);
     }
 }

@@ -81,11 +81,16 @@ void TakeStemLock(std::optional<CFileLock>& lock, CHost& host, const std::string
     }
 }
 
-CStemCommit::CTargetState StateOf(const std::string& strPath)
+// What is at the target strPath in its open folder; a link there is refused (as
+// RefuseLinkAt does) before anyone is asked about it.
+CStemCommit::CTargetState StateOf(const CConfinedFolder& folder, const std::string& strPath)
 {
+    const std::string strName(FileNameOf(strPath));
     struct stat st;
-    if (lstat(strPath.c_str(), &st) != 0)
+    if (fstatat(folder.Descriptor(), strName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return {};
+    if (S_ISLNK(st.st_mode))
+        RefuseLinkAt(folder.Descriptor(), strName, strPath, "replaced");
     return {true,       st.st_dev,  st.st_ino,
             st.st_mode, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
 }
@@ -114,8 +119,10 @@ std::string RecoverStem(const std::string& strStem, const std::vector<std::strin
             told.push_back(strPath);
             notices.push_back(FormatResString(IDS_INTENT_IGNORED, {strPath}));
         }
+        // Nothing there, or a record that recovery removed, leaves the name free.
         struct stat st;
-        if (strFree.empty() && lstat(strPath.c_str(), &st) != 0)
+        if (strFree.empty() &&
+            (recovery.m_nOutcome == CRecovery::NoRecord || lstat(strPath.c_str(), &st) != 0))
             strFree = strPath;
     }
     if (strFree.empty())
@@ -123,13 +130,13 @@ std::string RecoverStem(const std::string& strStem, const std::vector<std::strin
     return strFree;
 }
 
-// The folder below which a run writes strPath (as given): the style file's folder
-// where the file lies below it, and always for a file the style itself places (in
-// its layout folders); otherwise the file's own folder, as the user named it (or, for
-// a CMakeLists.txt, as the search found it beside such files).
-std::string WriteRoot(const std::string& strPath, const COutputStyle& style, bool bPlacedByStyle)
+// The folder below which a run writes the file at strClean (its path made clean and
+// absolute): the style file's folder where the file lies below it, and always for a
+// file the style itself places (in its layout folders); otherwise the file's own
+// folder, as the user named it (or, for a CMakeLists.txt, as the search found it
+// beside such files).
+std::string WriteRoot(const std::string& strClean, const COutputStyle& style, bool bPlacedByStyle)
 {
-    const std::string strClean = CleanPath(strPath);
     if (!style.m_strStyleFolder.empty() &&
         (bPlacedByStyle || IsAtOrBelow(strClean, style.m_strStyleFolder)))
         return style.m_strStyleFolder;
@@ -143,9 +150,10 @@ std::string WriteRoot(const std::string& strPath, const COutputStyle& style, boo
 CConfinedFolder OpenFileFolder(const std::string& strPath, const COutputStyle& style,
                                bool bPlacedByStyle, std::string_view strVerb, bool bMake)
 {
-    CConfinedFolder folder = OpenConfinedFolder(WriteRoot(strPath, style, bPlacedByStyle),
-                                                std::string(DirectoryOf(CleanPath(strPath))),
-                                                bPlacedByStyle && bMake, strPath);
+    const std::string strClean = CleanPath(strPath);
+    CConfinedFolder folder =
+        OpenConfinedFolder(WriteRoot(strClean, style, bPlacedByStyle),
+                           std::string(DirectoryOf(strClean)), bPlacedByStyle && bMake, strPath);
     RefuseLinkAt(folder.Descriptor(), std::string(FileNameOf(strPath)), strPath, strVerb);
     return folder;
 }
@@ -217,11 +225,7 @@ CStemCommit::CTurn::CTurn(CStemCommit& commit) : m_commit(commit)
 
 CStemCommit::CTargetState CStemCommit::CTurn::LookAt(std::size_t i) const
 {
-    const std::string& strTarget = m_commit.m_targets[i];
-    // A link is refused before anyone is asked about it.
-    RefuseLinkAt(m_commit.m_folders[i].Descriptor(), std::string(FileNameOf(strTarget)), strTarget,
-                 "replaced");
-    return StateOf(strTarget);
+    return StateOf(m_commit.m_folders[i], m_commit.m_targets[i]);
 }
 
 CStemCommit::Outcome

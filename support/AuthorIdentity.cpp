@@ -1,13 +1,13 @@
 #include "AuthorIdentity.h"
 
 #include "ChildProcess.h"
+#include "FileOwner.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace
@@ -90,20 +90,9 @@ CAuthorIdentity FindAuthorIdentity(std::string_view strFolder)
         return identity;
 
     // The account: the full name is the first field of the comment of its entry.
-    std::string strLogin;
-    std::string strFullName;
-    std::string buffer(16384, '\0');
-    passwd entry{};
-    passwd* pEntry = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &pEntry) == 0 && pEntry)
-    {
-        strLogin = pEntry->pw_name != nullptr ? pEntry->pw_name : "";
-        if (pEntry->pw_gecos != nullptr)
-        {
-            strFullName = pEntry->pw_gecos;
-            strFullName = FirstLine(strFullName.substr(0, strFullName.find(',')));
-        }
-    }
+    const CAccountEntry account = LookUpAccount(getuid());
+    std::string strLogin = account.m_strLogin;
+    const std::string strFullName = FirstLine(account.m_strFullName);
     if (strLogin.empty())
         strLogin = FirstLine(Environment("LOGNAME"));
     if (strLogin.empty())

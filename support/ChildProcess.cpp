@@ -7,7 +7,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <spawn.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,8 +104,9 @@ int InputFile(std::string_view strInput)
     return fd;
 }
 
-// The paths a program name is tried at, in order, as execvp tries them.
-std::vector<std::string> Candidates(const std::string& strProgram)
+} // namespace
+
+std::vector<std::string> ProgramCandidates(const std::string& strProgram)
 {
     if (strProgram.find('/') != std::string::npos)
         return {strProgram};
@@ -122,15 +126,87 @@ std::vector<std::string> Candidates(const std::string& strProgram)
     }
 }
 
-// Every descriptor from nFirst up: closed, or only marked to close at exec.
-void CloseFrom(int nFirst, bool bAtExec)
+namespace
+{
+
+// The limits of a child, each at most the hard limit this process has (which no
+// process but root's can raise).
+rlimit Limit(const CChildLimit& limit)
+{
+    rlimit current;
+    rlim_t nValue = limit.m_nValue;
+    if (getrlimit(limit.m_nResource, &current) == 0 && current.rlim_max != RLIM_INFINITY &&
+        current.rlim_max < nValue)
+        nValue = current.rlim_max;
+    return {nValue, nValue};
+}
+
+// Starts a program: posix_spawn, which does not copy this process's memory (a fork of
+// the desktop program would copy the page tables of every mapping). The child gets its
+// limits from prlimit at once, while it is still starting: a program grows its address
+// space only once it runs.
+int SpawnProgram(const CChildStart& start, const int stdFds[3], pid_t& pid)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int nStd = 0; nStd < 3; ++nStd)
+        if (stdFds[nStd] >= 0)
+            posix_spawn_file_actions_adddup2(&actions, stdFds[nStd], nStd);
+    // Nothing of this process's but the three: not even a descriptor another part of
+    // it made without O_CLOEXEC.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    if (!start.m_strFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, start.m_strFolder.c_str());
+    // A group of its own, so that a kill reaches what it starts; no signal blocked and
+    // SIGPIPE at its default, whatever this process does with them.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
+                                              POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> argv;
+    for (const std::string& strArg : start.m_args)
+        argv.push_back(const_cast<char*>(strArg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    if (start.m_environment)
+    {
+        for (const std::string& strEntry : *start.m_environment)
+            envp.push_back(const_cast<char*>(strEntry.c_str()));
+        envp.push_back(nullptr);
+    }
+    char** ppEnvironment = start.m_environment ? envp.data() : environ;
+    const int nSpawn =
+        start.m_bSearchPath
+            ? posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), ppEnvironment)
+            : posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), ppEnvironment);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (nSpawn != 0)
+        return nSpawn;
+    for (const CChildLimit& limit : start.m_limits)
+    {
+        const rlimit value = Limit(limit);
+        prlimit(pid, static_cast<__rlimit_resource>(limit.m_nResource), &value, nullptr);
+    }
+    return 0;
+}
+
+// Every descriptor from nFirst up, closed.
+void CloseFrom(int nFirst)
 {
 #ifdef SYS_close_range
-    if (syscall(SYS_close_range, nFirst, ~0U, bAtExec ? 4U /* CLOSE_RANGE_CLOEXEC */ : 0U) == 0)
+    if (syscall(SYS_close_range, nFirst, ~0U, 0U) == 0)
         return;
 #endif
-    if (bAtExec)
-        return; // this process's own are made with O_CLOEXEC
     rlimit limit;
     const long nMax = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
                           ? static_cast<long>(std::min<rlim_t>(limit.rlim_cur, 1 << 20))
@@ -139,104 +215,43 @@ void CloseFrom(int nFirst, bool bAtExec)
         close(static_cast<int>(fd));
 }
 
-// What a start prepares before fork, so that the child, a copy of a process that may
-// have threads, calls nothing but async-signal-safe functions before it runs the
-// program.
-struct CChildPlan
+// The child that runs a function: a copy of this process, in a group of its own, with
+// its three standard streams and no other descriptor, within its limits.
+[[noreturn]] void RunFunction(const CChildStart& start, const int stdFds[3], pid_t nParent)
 {
-    int m_stdFds[3] = {-1, -1, -1}; // what becomes 0, 1, 2; -1 keeps this process's
-    std::vector<std::string> m_candidates;
-    std::vector<char*> m_argv;
-    std::vector<char*> m_envp;
-    char** m_ppEnvironment = nullptr;
-    const char* m_szFolder = nullptr;
-    std::vector<CChildLimit> m_limits;
-    const std::function<int()>* m_pfnInChild = nullptr;
-    int m_fdError = -1; // where the child writes the errno of a start that failed
-};
-
-// What a child that could not start tells: the errno, and whether it was the program
-// that was not found (and not, say, the working folder).
-struct CStartError
-{
-    int m_nErrno;
-    int m_bProgram;
-};
-
-[[noreturn]] void Fail(const CChildPlan& plan, int nErr, bool bProgram = false)
-{
-    const CStartError error = {nErr, bProgram};
-    if (plan.m_fdError >= 0)
-        while (write(plan.m_fdError, &error, sizeof error) < 0 && errno == EINTR)
-        {
-        }
-    _exit(127);
-}
-
-[[noreturn]] void RunInChild(const CChildPlan& plan)
-{
-    // A group of its own, so that a kill at the deadline reaches what it starts.
     setpgid(0, 0);
-    // No handler of this process runs in the child before exec takes them all away;
-    // a copy that runs a function keeps them.
+    // Its group hears no Ctrl-C of the terminal: it ends with the thread that started
+    // it, which waits for it (or with this process).
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != nParent)
+        _exit(127);
     struct sigaction deflt = {};
     deflt.sa_handler = SIG_DFL;
     sigemptyset(&deflt.sa_mask);
-    if (!plan.m_pfnInChild)
-        for (int nSignal = 1; nSignal < NSIG; ++nSignal)
-        {
-            struct sigaction current;
-            if (nSignal != SIGKILL && nSignal != SIGSTOP &&
-                sigaction(nSignal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN &&
-                current.sa_handler != SIG_DFL)
-                sigaction(nSignal, &deflt, nullptr);
-        }
     sigaction(SIGPIPE, &deflt, nullptr);
     for (int nStd = 0; nStd < 3; ++nStd)
-        if (plan.m_stdFds[nStd] >= 0 && dup2(plan.m_stdFds[nStd], nStd) < 0)
-            Fail(plan, errno);
-    CloseFrom(STDERR_FILENO + 1, !plan.m_pfnInChild);
-    if (plan.m_szFolder && chdir(plan.m_szFolder) != 0)
-        Fail(plan, errno);
-    for (const CChildLimit& limit : plan.m_limits)
+        if (stdFds[nStd] >= 0 && dup2(stdFds[nStd], nStd) < 0)
+            _exit(127);
+    CloseFrom(STDERR_FILENO + 1);
+    if (!start.m_strFolder.empty() && chdir(start.m_strFolder.c_str()) != 0)
+        _exit(127);
+    for (const CChildLimit& limit : start.m_limits)
     {
-        rlimit current;
-        rlim_t nValue = limit.m_nValue;
-        if (getrlimit(limit.m_nResource, &current) == 0 && current.rlim_max != RLIM_INFINITY &&
-            current.rlim_max < nValue)
-            nValue = current.rlim_max;
-        const rlimit wanted = {nValue, nValue};
-        setrlimit(limit.m_nResource, &wanted);
+        const rlimit value = Limit(limit);
+        setrlimit(limit.m_nResource, &value);
     }
     sigset_t none;
     sigemptyset(&none);
     pthread_sigmask(SIG_SETMASK, &none, nullptr);
-    if (plan.m_pfnInChild)
+    int nStatus = 127;
+    try
     {
-        int nStatus = 127;
-        try
-        {
-            nStatus = (*plan.m_pfnInChild)();
-        }
-        catch (...)
-        {
-        }
-        _exit(nStatus);
+        nStatus = start.m_fnInChild();
     }
-    // As execvp: a name that is not there, or not a program, passes on to the next
-    // folder; a program that cannot be run is the answer once no later one runs.
-    bool bDenied = false;
-    for (const std::string& strCandidate : plan.m_candidates)
+    catch (...)
     {
-        execve(strCandidate.c_str(), plan.m_argv.data(), plan.m_ppEnvironment);
-        const int nErr = errno;
-        if (nErr == EACCES)
-            bDenied = true;
-        else if (nErr != ENOENT && nErr != ENOTDIR && nErr != ESTALE && nErr != ENODEV &&
-                 nErr != ETIMEDOUT)
-            Fail(plan, nErr, true);
     }
-    Fail(plan, bDenied ? EACCES : ENOENT, true);
+    _exit(nStatus);
 }
 
 // Opens what one standard stream of the child is; the descriptor the child gets (-1:
@@ -348,85 +363,52 @@ int CChildProcess::Start(const CChildStart& start)
                      (!start.m_bSearchPath && start.m_args[0][0] != '/')))
         return EINVAL;
 
-    CChildPlan plan;
     CStartFds fds;
     int nErr = 0;
     const ChildStream streams[3] = {start.m_nIn, start.m_nOut, start.m_nErr};
-    int* mine[3] = {&m_fdIn, &m_fdOut, &m_fdErr};
+    int stdFds[3] = {-1, -1, -1};
     int fdMine[3] = {-1, -1, -1};
     for (int nStd = 0; nStd < 3; ++nStd)
     {
-        plan.m_stdFds[nStd] =
-            OpenStream(streams[nStd], nStd, start.m_strInput, fds, fdMine[nStd], nErr);
+        stdFds[nStd] = OpenStream(streams[nStd], nStd, start.m_strInput, fds, fdMine[nStd], nErr);
         if (nErr != 0)
             return nErr;
     }
-    int errorPipe[2] = {-1, -1};
+    pid_t pid = -1;
     if (bProgram)
     {
-        if (pipe2(errorPipe, O_CLOEXEC) != 0)
-            return errno;
-        errorPipe[0] = fds.Keep(errorPipe[0]);
-        plan.m_fdError = fds.Keep(errorPipe[1]);
-        if (errorPipe[0] < 0 || plan.m_fdError < 0)
-            return errno;
-        plan.m_candidates =
-            start.m_bSearchPath ? Candidates(start.m_args[0]) : std::vector{start.m_args[0]};
-        for (const std::string& strArg : start.m_args)
-            plan.m_argv.push_back(const_cast<char*>(strArg.c_str()));
-        plan.m_argv.push_back(nullptr);
-        plan.m_ppEnvironment = environ;
-        if (start.m_environment)
+        if (const int nSpawn = SpawnProgram(start, stdFds, pid); nSpawn != 0)
         {
-            for (const std::string& strEntry : *start.m_environment)
-                plan.m_envp.push_back(const_cast<char*>(strEntry.c_str()));
-            plan.m_envp.push_back(nullptr);
-            plan.m_ppEnvironment = plan.m_envp.data();
+            // ENOENT is also a working folder that is not there.
+            struct stat st;
+            m_bNotFound = nSpawn == ENOENT &&
+                          (start.m_strFolder.empty() ||
+                           (stat(start.m_strFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)));
+            return nSpawn;
         }
     }
     else
-        plan.m_pfnInChild = &start.m_fnInChild;
-    if (!start.m_strFolder.empty())
-        plan.m_szFolder = start.m_strFolder.c_str();
-    plan.m_limits = start.m_limits;
-
-    // Every signal stays blocked across fork, so that no handler of this process runs
-    // in the child before it has set its own.
-    sigset_t all;
-    sigset_t saved;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &saved);
-    const pid_t pid = fork();
-    if (pid == 0)
-        RunInChild(plan);
-    const int nForkErr = errno;
-    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-    if (pid < 0)
-        return nForkErr;
-    // Also here, so that a kill right after Start reaches the group.
-    setpgid(pid, pid);
-
-    if (bProgram)
     {
-        // The child's end goes, so that the exec (which closes its copy) ends the read.
-        close(fds.Release(plan.m_fdError));
-        CStartError error = {};
-        ssize_t n;
-        while ((n = read(errorPipe[0], &error, sizeof error)) < 0 && errno == EINTR)
-        {
-        }
-        if (n == static_cast<ssize_t>(sizeof error))
-        {
-            int nStatus;
-            while (waitpid(pid, &nStatus, 0) < 0 && errno == EINTR)
-            {
-            }
-            m_bNotFound = error.m_bProgram && error.m_nErrno == ENOENT;
-            return error.m_nErrno != 0 ? error.m_nErrno : ECHILD;
-        }
+        // Every signal stays blocked across fork, so that no handler of this process
+        // runs in the child before it has set its own.
+        sigset_t all;
+        sigset_t saved;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &saved);
+        const pid_t nParent = getpid();
+        pid = fork();
+        if (pid == 0)
+            RunFunction(start, stdFds, nParent);
+        const int nForkErr = errno;
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+        if (pid < 0)
+            return nForkErr;
+        // Also here, so that a kill right after Start reaches the group.
+        setpgid(pid, pid);
     }
-    for (int nStd = 0; nStd < 3; ++nStd)
-        *mine[nStd] = fdMine[nStd] >= 0 ? fds.Release(fdMine[nStd]) : -1;
+    m_fdIn = fdMine[0] >= 0 ? fds.Release(fdMine[0]) : -1;
+    m_fdOut = fdMine[1] >= 0 ? fds.Release(fdMine[1]) : -1;
+    m_fdErr = fdMine[2] >= 0 ? fds.Release(fdMine[2]) : -1;
 #ifdef SYS_pidfd_open
     m_fdPid = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 #endif

@@ -62,7 +62,9 @@ struct CChildStart
     std::optional<std::vector<std::string>> m_environment;
     // The working folder; empty: this process's.
     std::string m_strFolder;
-    // Set in the child before the program runs.
+    // Set on the child as it starts: a program's at once after its exec (while it is
+    // still starting: a program grows its address space only once it runs), a
+    // function's before it runs.
     std::vector<CChildLimit> m_limits;
     ChildStream m_nIn = ChildStream::Null;
     ChildStream m_nOut = ChildStream::Pipe;
@@ -70,8 +72,9 @@ struct CChildStart
     std::string_view m_strInput;
     // Instead of a program: the child, a copy of this process (fork without exec), runs
     // this within its limits and exits with what it returns (127 for an exception). Its
-    // descriptors but the standard three are closed first. Only for a process with one
-    // thread: a copy of a program with threads may find a lock held for ever.
+    // descriptors but the standard three are closed first, and it is killed when the
+    // thread that started it ends (with this process, say). Only for a process with
+    // one thread: a copy of a program with threads may find a lock held for ever.
     std::function<int()> m_fnInChild;
 };
 
@@ -132,6 +135,11 @@ private:
     int m_fdErr = -1;
     bool m_bNotFound = false;
 };
+
+// The paths at which a child's program strProgram is tried, in order: strProgram
+// itself where it holds a '/', else each folder of PATH (an empty entry is the working
+// folder; without PATH, /bin and /usr/bin).
+std::vector<std::string> ProgramCandidates(const std::string& strProgram);
 
 // Starts the child, collects its output and reaps it within nTimeoutMilliseconds.
 CChildResult RunChild(const CChildStart& start, int nTimeoutMilliseconds,

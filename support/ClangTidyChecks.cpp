@@ -1,14 +1,19 @@
 #include "ClangTidyChecks.h"
 
-#include "FileStart.h"
 #include "Path.h"
-
-#include <sys/stat.h>
+#include "UserFile.h"
 
 namespace
 {
 
 constexpr std::size_t kMaxConfigBytes = 256 * 1024;
+
+// A project's .clang-tidy, or one above it, is read whoever it belongs to, through the
+// links the project has.
+constexpr CUserFileRules kConfigFile = {.m_nOwners = FileOwners::Anyone,
+                                        .m_nMaxBytes = kMaxConfigBytes,
+                                        .m_bFollowLinks = true,
+                                        .m_nLinkOwners = FileOwners::Anyone};
 
 // '*' matches any run of characters, as in clang-tidy's globs.
 bool GlobMatches(std::string_view strPattern, std::string_view strText)
@@ -141,11 +146,8 @@ CClangTidyChecks CClangTidyChecks::Nearest(std::string_view strFolder)
     while (!strDir.empty())
     {
         const std::string strPath = (strDir == "/" ? std::string() : strDir) + "/.clang-tidy";
-        struct stat st;
         std::string strBytes;
-        if (stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            static_cast<std::size_t>(st.st_size) <= kMaxConfigBytes &&
-            ReadFileStart(strPath, kMaxConfigBytes, strBytes) == 0)
+        if (ReadUserFile(strPath, kConfigFile, strBytes).Ok())
         {
             if (strNearest.empty())
                 strNearest = strPath;

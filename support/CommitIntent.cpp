@@ -5,6 +5,7 @@
 #include "FollowLinks.h"
 #include "Path.h"
 #include "TemporaryFile.h"
+#include "UserFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -55,31 +56,6 @@ std::string LoadedPath(const std::string& strStored, const std::string& strRecor
     if (strStored[0] == '/' && CleanPath(strStored) == strStored)
         return strStored;
     return {};
-}
-
-bool ReadRecord(const std::string& strPath, const struct stat& stName, std::string& strBytes)
-{
-    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat stOpen;
-    if (fstat(fd, &stOpen) != 0 || stOpen.st_dev != stName.st_dev || stOpen.st_ino != stName.st_ino)
-    {
-        close(fd);
-        return false;
-    }
-    char buffer[4096];
-    for (;;)
-    {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0 || strBytes.size() > kMaxRecordBytes)
-            break;
-        strBytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return strBytes.size() <= kMaxRecordBytes;
 }
 
 // A device or inode number: decimal digits only, not 0.
@@ -273,6 +249,132 @@ RecordForm ParseRecord(const std::string& strBytes, const std::string& strRecord
     return RecordForm::Cut;
 }
 
+// The compact form of a seal (CommitIntent.h).
+constexpr std::string_view kSealMark = "h3";
+constexpr std::string_view kTemporaryKind = "new";
+constexpr std::size_t kRandomDigits = 6;
+
+void PutVarint(std::string& strBytes, std::uint64_t n)
+{
+    for (; n >= 0x80; n >>= 7)
+        strBytes += static_cast<char>((n & 0x7F) | 0x80);
+    strBytes += static_cast<char>(n);
+}
+
+// Takes a varint off the front of strBytes; false when there is none, or one longer
+// than it needs to be.
+bool TakeVarint(std::string_view& strBytes, std::uint64_t& n)
+{
+    n = 0;
+    for (std::size_t i = 0; i < strBytes.size() && i < 10; ++i)
+    {
+        const auto c = static_cast<unsigned char>(strBytes[i]);
+        if (i == 9 && c > 1)
+            return false;
+        n |= static_cast<std::uint64_t>(c & 0x7F) << (7 * i);
+        if ((c & 0x80) == 0)
+        {
+            strBytes.remove_prefix(i + 1);
+            return c != 0 || i == 0;
+        }
+    }
+    return false;
+}
+
+// The NAME and the number of the XXXXXX of a temporary's name ".NAME.new-XXXXXX";
+// false for any other name.
+bool SplitTemporaryName(std::string_view strName, std::string_view& strTargetPart,
+                        unsigned& nRandom)
+{
+    const std::size_t nTail = 2 + kTemporaryKind.size() + kRandomDigits; // ".new-XXXXXX"
+    if (strName.size() <= 1 + nTail)
+        return false;
+    strTargetPart = strName.substr(1, strName.size() - 1 - nTail);
+    if (!IsTemporaryNameOf(strName, strTargetPart, kTemporaryKind))
+        return false;
+    nRandom = static_cast<unsigned>(std::strtoul(
+        std::string(strName.substr(strName.size() - kRandomDigits)).c_str(), nullptr, 16));
+    return true;
+}
+
+// The temporary of the target at strTarget (a path as a record stores it) with the
+// number nRandom, in the same form.
+std::string TemporaryPathFor(std::string_view strTarget, unsigned nRandom)
+{
+    const std::size_t nName = strTarget.rfind('/') + 1; // 0 for a bare name
+    return std::string(strTarget.substr(0, nName)) +
+           TemporaryNameOf(strTarget.substr(nName), kTemporaryKind, nRandom);
+}
+
+// The record that a seal of the compact form stands for, in the record's own format,
+// so that both are checked alike; empty when the bytes are no such seal.
+std::string ExpandedSeal(std::string_view strSeal, const std::string& strCarrierPath)
+{
+    std::string_view strReference;
+    unsigned nCarrierRandom = 0;
+    std::uint64_t nDevice = 0;
+    strSeal.remove_prefix(kSealMark.size());
+    if (!SplitTemporaryName(FileNameOf(strCarrierPath), strReference, nCarrierRandom) ||
+        !TakeVarint(strSeal, nDevice) || nDevice == 0)
+        return {};
+    std::string strRecord;
+    const auto Add = [&strRecord](std::string_view strField)
+    {
+        strRecord += strField;
+        strRecord += '\0';
+    };
+    Add(kSignature);
+    while (!strSeal.empty())
+    {
+        if (strSeal.size() < 4 || static_cast<unsigned char>(strSeal[0]) > 1)
+            return {};
+        const bool bNew = strSeal[0] == 1;
+        const auto Byte = [&strSeal](std::size_t i)
+        { return static_cast<unsigned>(static_cast<unsigned char>(strSeal[i])); };
+        const unsigned nRandom = Byte(1) << 16 | Byte(2) << 8 | Byte(3);
+        strSeal.remove_prefix(4);
+        std::uint64_t nInode = 0, nSize = 0, nChecksum = 0, nShared = 0, nRest = 0;
+        if (!TakeVarint(strSeal, nInode) || nInode == 0 || !TakeVarint(strSeal, nSize) ||
+            strSeal.size() < 8)
+            return {};
+        for (std::size_t i = 0; i < 8; ++i)
+            nChecksum |= static_cast<std::uint64_t>(Byte(i)) << (8 * i);
+        strSeal.remove_prefix(8);
+        if (!TakeVarint(strSeal, nShared) || nShared > strReference.size() ||
+            !TakeVarint(strSeal, nRest) || nRest > strSeal.size())
+            return {};
+        const std::string_view strRest = strSeal.substr(0, nRest);
+        if (strRest.find('\0') != std::string_view::npos)
+            return {};
+        strSeal.remove_prefix(nRest);
+        const std::string strTarget =
+            std::string(strReference.substr(0, nShared)) + std::string(strRest);
+        Add(bNew ? "new" : "replace");
+        Add(TemporaryPathFor(strTarget, nRandom));
+        Add(strTarget);
+        Add(std::to_string(nDevice));
+        Add(std::to_string(nInode));
+        Add(std::to_string(nSize));
+        Add(ChecksumText(nChecksum));
+    }
+    Add(kEndMark);
+    return strRecord;
+}
+
+// What a seal on the temporary at strCarrierPath says, in either form. A seal is set
+// whole or not at all, so that only a whole one of the compact form is taken.
+RecordForm ParseSeal(const std::string& strSeal, const std::string& strCarrierPath,
+                     const COwnTargets& own, std::vector<CIntentEntry>& entries)
+{
+    if (strSeal.compare(0, kSealMark.size(), kSealMark) != 0)
+        return ParseRecord(strSeal, strCarrierPath, own, entries);
+    const std::string strRecord = ExpandedSeal(strSeal, strCarrierPath);
+    if (strRecord.empty() ||
+        ParseRecord(strRecord, strCarrierPath, own, entries) != RecordForm::Whole)
+        return RecordForm::Foreign;
+    return RecordForm::Whole;
+}
+
 bool IsFile(const std::string& strPath, const CIntentEntry& entry)
 {
     struct stat st;
@@ -374,19 +476,13 @@ CRecovery::Outcome CompleteMoves(const std::vector<CIntentEntry>& entries, bool 
 // run may act for (see RecoverSealedCommits) and carries one; st is what is there.
 bool ReadSeal(const std::string& strPath, struct stat& st, std::string& strSeal)
 {
-    if (lstat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        (!IsOwnFile(st.st_uid) && geteuid() != 0))
+    CUserFile file = OpenUserFile(strPath, {.m_nOwners = FileOwners::AccountOrPrivileged});
+    st = file.Status();
+    if (!file.Ok())
         return false;
-    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat stOpen;
     strSeal.resize(kMaxRecordBytes);
     const ssize_t n =
-        fstat(fd, &stOpen) == 0 && stOpen.st_dev == st.st_dev && stOpen.st_ino == st.st_ino
-            ? fgetxattr(fd, kCommitSealAttribute, strSeal.data(), strSeal.size())
-            : -1;
-    close(fd);
+        fgetxattr(file.Descriptor(), kCommitSealAttribute, strSeal.data(), strSeal.size());
     strSeal.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return n > 0;
 }
@@ -513,6 +609,46 @@ std::string CommitIntentBytes(const std::string& strRecordPath,
     return strBytes;
 }
 
+std::string CommitSealBytes(const std::string& strCarrierPath,
+                            const std::vector<CIntentEntry>& entries)
+{
+    std::string_view strReference;
+    unsigned nCarrierRandom = 0;
+    if (entries.empty() ||
+        !SplitTemporaryName(FileNameOf(strCarrierPath), strReference, nCarrierRandom))
+        return CommitIntentBytes(strCarrierPath, entries);
+    const dev_t nDevice = entries.front().m_nDevice;
+    std::string strBytes(kSealMark);
+    PutVarint(strBytes, nDevice);
+    for (const CIntentEntry& entry : entries)
+    {
+        const std::string strTarget = StoredPath(entry.m_strTarget, strCarrierPath);
+        std::string_view strPart;
+        unsigned nRandom = 0;
+        if (nDevice == 0 || entry.m_nDevice != nDevice || entry.m_nInode == 0 ||
+            !SplitTemporaryName(FileNameOf(entry.m_strTemporary), strPart, nRandom) ||
+            StoredPath(entry.m_strTemporary, strCarrierPath) !=
+                TemporaryPathFor(strTarget, nRandom))
+            return CommitIntentBytes(strCarrierPath, entries);
+        strBytes += static_cast<char>(entry.m_bNoReplace ? 1 : 0);
+        strBytes += static_cast<char>(nRandom >> 16);
+        strBytes += static_cast<char>(nRandom >> 8);
+        strBytes += static_cast<char>(nRandom);
+        PutVarint(strBytes, entry.m_nInode);
+        PutVarint(strBytes, entry.m_nSize);
+        for (std::size_t i = 0; i < 8; ++i)
+            strBytes += static_cast<char>(entry.m_nChecksum >> (8 * i));
+        std::size_t nShared = 0;
+        while (nShared < strTarget.size() && nShared < strReference.size() &&
+               strTarget[nShared] == strReference[nShared])
+            ++nShared;
+        PutVarint(strBytes, nShared);
+        PutVarint(strBytes, strTarget.size() - nShared);
+        strBytes.append(strTarget, nShared);
+    }
+    return strBytes;
+}
+
 void WriteCommitIntent(const std::string& strPath, const std::vector<CIntentEntry>& entries,
                        bool bSync)
 {
@@ -547,14 +683,20 @@ void WriteCommitIntent(const std::string& strPath, const std::vector<CIntentEntr
 CRecovery RecoverInterruptedCommit(const std::string& strPath,
                                    const std::vector<std::string>& ownTargets)
 {
-    struct stat stRecord;
-    if (lstat(strPath.c_str(), &stRecord) != 0)
-        return {};
-    if (!IsOwnFile(stRecord.st_uid))
-        return {CRecovery::Foreign, stRecord.st_uid};
     std::string strBytes;
-    if (!S_ISREG(stRecord.st_mode) || !ReadRecord(strPath, stRecord, strBytes))
+    const CUserFile record = ReadUserFile(
+        strPath, {.m_nOwners = FileOwners::Account, .m_nMaxBytes = kMaxRecordBytes}, strBytes);
+    switch (record.Fault())
+    {
+    case UserFileFault::None:
+        break;
+    case UserFileFault::Missing:
+        return {};
+    case UserFileFault::ForeignOwner:
+        return {CRecovery::Foreign, record.Owner()};
+    default:
         return {CRecovery::Ignored};
+    }
     std::vector<CIntentEntry> entries;
     switch (ParseRecord(strBytes, strPath, OwnTargets(ownTargets), entries))
     {
@@ -636,7 +778,7 @@ void RecoverSealedCommits(const std::vector<std::string>& ownTargets)
         // very temporary: a seal of another run is that run's to complete.
         candidate.m_bKeep = true;
         std::vector<CIntentEntry> entries;
-        if (ParseRecord(strSeal, candidate.m_strPath, own, entries) != RecordForm::Whole)
+        if (ParseSeal(strSeal, candidate.m_strPath, own, entries) != RecordForm::Whole)
             continue;
         const std::string strClean = CleanPath(candidate.m_strPath);
         const bool bNamed = std::any_of(entries.begin(), entries.end(),

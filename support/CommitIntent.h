@@ -77,10 +77,37 @@ std::uint64_t ContentChecksum(std::string_view strBytes);
 // The name of the extended attribute that holds a seal.
 inline constexpr const char* kCommitSealAttribute = "user.halvern.commit";
 
+// A seal has a compact form too, so that the seal of two files in one folder fits the
+// room an inode keeps for extended attributes (on ext4 with 256-byte inodes, 56 bytes
+// for this attribute's value) and the sync of its temporary writes no block of its own.
+// The facts are those of the format above, the names told by what the carrier's name
+// says already:
+//     "h3"
+//     DEVICE     varint, not 0: the device of every temporary
+//     then for each move, in the order of the moves:
+//         KIND       one byte, 0 "replace" or 1 "new"
+//         RANDOM     three bytes, the XXXXXX of its temporary ".NAME.new-XXXXXX", which
+//                    is beside the target and named after it (TemporaryFile.h)
+//         INODE      varint, not 0
+//         SIZE       varint
+//         CHECKSUM   eight bytes, lowest first
+//         SHARED     varint: how many of the leading bytes of the target's path as the
+//                    record stores it are those of the NAME in the carrier's name
+//         REST       varint length, then the path's other bytes
+//     nothing after the last move
+// A varint is 7 bits a byte, the lowest first, each byte but the last with its top bit
+// set, and no longer than it needs to be. A seal whose files cannot be told this way
+// (their temporaries on several devices, or named otherwise) takes the format above.
+
 // The record's bytes for the moves, its paths stored for a record at strRecordPath
 // (for a seal, the path of the temporary that carries it).
 std::string CommitIntentBytes(const std::string& strRecordPath,
                               const std::vector<CIntentEntry>& entries);
+
+// The seal's bytes for the moves, on the temporary at strCarrierPath: the compact form
+// where it can tell them, else CommitIntentBytes.
+std::string CommitSealBytes(const std::string& strCarrierPath,
+                            const std::vector<CIntentEntry>& entries);
 
 // Writes the record to strPath, in the order of the moves, flushed to the disk when bSync.
 // The record is a new file: one that is there already is left alone and the write fails

@@ -97,11 +97,12 @@ void RefuseLinkAt(int nFolderFd, const std::string& strName, const std::string& 
 CConfinedFolder OpenConfinedFolder(const std::string& strRoot, const std::string& strFolder,
                                    bool bMake, const std::string& strShown)
 {
-    const std::string strShownRoot = EscapeControls(ShownBelowCurrent(strRoot));
+    // The root as a refusal names it; only a refusal asks where the current folder is.
+    const auto ShownRoot = [&strRoot] { return EscapeControls(ShownBelowCurrent(strRoot)); };
     const auto Outside = [&](const std::string& strWhy)
     { return CPathRefusal(EscapeControls(strShown) + " is not written: " + strWhy); };
     if (!IsAtOrBelow(strFolder, strRoot))
-        throw Outside("it is outside " + strShownRoot);
+        throw Outside("it is outside " + ShownRoot());
 
     // The folders opened so far, the root first, and the names of those below it.
     std::vector<int> opened;
@@ -134,7 +135,7 @@ CConfinedFolder OpenConfinedFolder(const std::string& strRoot, const std::string
             if (opened.size() == 1)
             {
                 CloseAll();
-                throw Outside("a link on the way leads outside " + strShownRoot);
+                throw Outside("a link on the way leads outside " + ShownRoot());
             }
             close(opened.back());
             opened.pop_back();
@@ -184,8 +185,7 @@ CConfinedFolder OpenConfinedFolder(const std::string& strRoot, const std::string
         linkNames.push_back(strName);
         const std::string strLink = ShownBelowCurrent(Joined(strRoot, linkNames));
         const std::string strWhy = EscapeControls(strLink) + " is a link to " +
-                                   EscapeControls(strText) + ", which leads outside " +
-                                   strShownRoot;
+                                   EscapeControls(strText) + ", which leads outside " + ShownRoot();
         std::vector<std::string> parts = SplitNonEmpty(strText, '/');
         if (strText.front() == '/')
         {

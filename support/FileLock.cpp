@@ -3,6 +3,7 @@
 #include "FileErrors.h"
 #include "FileOwner.h"
 #include "Path.h"
+#include "UserFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -62,17 +63,17 @@ int CFileLock::Open(bool& bMade) const
         close(fd);
         throw CFileError(CFileError::Create, nErr, m_strPath);
     }
-    if (!IsOwnFile(st.st_uid))
+    switch (CheckUserFile(st, {.m_nOwners = FileOwners::Account}))
     {
+    case UserFileFault::None:
+        return fd;
+    case UserFileFault::ForeignOwner:
         close(fd);
         throw CForeignFileError(m_strPath, st.st_uid);
-    }
-    if (!S_ISREG(st.st_mode))
-    {
+    default:
         close(fd);
         throw CFileError(CFileError::Create, S_ISDIR(st.st_mode) ? EISDIR : EINVAL, m_strPath);
     }
-    return fd;
 }
 
 CFileLock::CFileLock(std::string strPath, const std::function<void()>& onWait,

@@ -47,6 +47,73 @@ int HexDigit(char c)
 
 } // namespace
 
+bool AppendJsonEscape(std::string_view str, std::size_t& i, std::string& strOut)
+{
+    if (i + 1 >= str.size())
+        return false;
+    const char e = str[i + 1];
+    i += 2;
+    const auto hex4 = [&](char32_t& ch)
+    {
+        if (i + 4 > str.size())
+            return false;
+        ch = 0;
+        for (int n = 0; n < 4; ++n)
+        {
+            const int nDigit = HexDigit(str[i++]);
+            if (nDigit < 0)
+                return false;
+            ch = (ch << 4) | static_cast<char32_t>(nDigit);
+        }
+        return true;
+    };
+    switch (e)
+    {
+    case '"':
+    case '\\':
+    case '/':
+        strOut += e;
+        return true;
+    case 'b':
+        strOut += '\b';
+        return true;
+    case 'f':
+        strOut += '\f';
+        return true;
+    case 'n':
+        strOut += '\n';
+        return true;
+    case 'r':
+        strOut += '\r';
+        return true;
+    case 't':
+        strOut += '\t';
+        return true;
+    case 'u':
+    {
+        char32_t ch = 0;
+        if (!hex4(ch))
+            return false;
+        if (ch >= 0xD800 && ch < 0xDC00)
+        {
+            char32_t low = 0;
+            if (i + 2 > str.size() || str[i] != '\\' || str[i + 1] != 'u')
+                return false;
+            i += 2;
+            if (!hex4(low) || low < 0xDC00 || low >= 0xE000)
+                return false;
+            ch = 0x10000 + ((ch - 0xD800) << 10) + (low - 0xDC00);
+        }
+        else if (ch >= 0xDC00 && ch < 0xE000)
+            return false;
+        AppendUtf8(strOut, ch);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 CJsonReader::CJsonReader(std::string_view strText) : m_strData(strText), m_strWhole(strText) {}
 
 CJsonReader::CJsonReader(int fd, std::size_t nMaxToken)
@@ -299,69 +366,8 @@ CJsonReader::Token CJsonReader::ReadString(Token nToken)
             continue;
         bDecoded = true;
         m_strDecoded.append(p + nRun, i - nRun);
-        if (i + 1 >= nAvail)
+        if (!AppendJsonEscape(std::string_view(p, nAvail), i, m_strDecoded))
             return Fail("not JSON");
-        const char e = p[i + 1];
-        i += 2;
-        const auto hex4 = [&](char32_t& ch)
-        {
-            if (i + 4 > nAvail)
-                return false;
-            ch = 0;
-            for (int n = 0; n < 4; ++n)
-            {
-                const int nDigit = HexDigit(p[i++]);
-                if (nDigit < 0)
-                    return false;
-                ch = (ch << 4) | static_cast<char32_t>(nDigit);
-            }
-            return true;
-        };
-        switch (e)
-        {
-        case '"':
-        case '\\':
-        case '/':
-            m_strDecoded += e;
-            break;
-        case 'b':
-            m_strDecoded += '\b';
-            break;
-        case 'f':
-            m_strDecoded += '\f';
-            break;
-        case 'n':
-            m_strDecoded += '\n';
-            break;
-        case 'r':
-            m_strDecoded += '\r';
-            break;
-        case 't':
-            m_strDecoded += '\t';
-            break;
-        case 'u':
-        {
-            char32_t ch = 0;
-            if (!hex4(ch))
-                return Fail("not JSON");
-            if (ch >= 0xD800 && ch < 0xDC00)
-            {
-                char32_t low = 0;
-                if (i + 2 > nAvail || p[i] != '\\' || p[i + 1] != 'u')
-                    return Fail("not JSON");
-                i += 2;
-                if (!hex4(low) || low < 0xDC00 || low >= 0xE000)
-                    return Fail("not JSON");
-                ch = 0x10000 + ((ch - 0xD800) << 10) + (low - 0xDC00);
-            }
-            else if (ch >= 0xDC00 && ch < 0xE000)
-                return Fail("not JSON");
-            AppendUtf8(m_strDecoded, ch);
-            break;
-        }
-        default:
-            return Fail("not JSON");
-        }
         nRun = i;
     }
 }

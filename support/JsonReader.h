@@ -11,8 +11,14 @@
 // chunks, so that a file of any size is read in bounded memory. It checks the whole
 // grammar (strings as UTF-8, numbers as JSON writes them) and nests at most
 // kMaxJsonDepth arrays and objects deep, keeping its nesting in a list rather than on
-// the call stack. CJsonValue builds trees with it.
+// the call stack. CJsonValue builds trees with it; CJsonRecordStream is its fast pass
+// for the one shape of a compilation database, and leaves it every other text.
 inline constexpr std::size_t kMaxJsonDepth = 256;
+
+// The escape that begins at str[i] (its backslash), decoded and appended to strOut, i
+// moved past it; false when it is none of JSON's, or its \u names half a surrogate
+// pair. What both readers decode with.
+bool AppendJsonEscape(std::string_view str, std::size_t& i, std::string& strOut);
 
 class CJsonReader
 {

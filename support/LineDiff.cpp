@@ -1,5 +1,18 @@
 #include "LineDiff.h"
 
+// dtl includes <iostream> for printers this file does not use, and with libstdc++ that
+// makes every program linking this file build the eight standard streams and their
+// locale at start-up, before main, whether it ever shows a diff or not (a third of the
+// instructions a plain halvern-gen run makes of its own). The one stream its printers
+// name is declared as <iostream> declares it, and <iostream> itself left out.
+#include <ostream>
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_IOSTREAM)
+#define _GLIBCXX_IOSTREAM 1
+namespace std
+{
+extern ostream cout;
+} // namespace std
+#endif
 #include <dtl/dtl.hpp>
 
 #include <algorithm>

@@ -99,7 +99,7 @@ std::string CleanPath(std::string_view strPath)
 std::string CurrentDirectory()
 {
     std::unique_ptr<char, decltype(&std::free)> pDir(getcwd(nullptr, 0), &std::free);
-    return pDir ? std::string(pDir.get()) : std::string("/");
+    return pDir ? std::string(pDir.get()) : std::string("/proc/self/cwd");
 }
 
 void LowerCaseFileName(std::string& strPath)

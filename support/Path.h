@@ -32,7 +32,9 @@ std::string CleanPath(std::string_view strPath, std::string_view strCurrentDir);
 // The same, from the process's current directory.
 std::string CleanPath(std::string_view strPath);
 
-// The process's current directory, or "/" if it cannot be determined.
+// The process's current directory. Where its path cannot be had (the folder was
+// removed, or getcwd fails), "/proc/self/cwd", which still leads to it, so that a
+// relative path never comes to name a file of another folder.
 std::string CurrentDirectory();
 
 // File names as the user types them for generated files: '\' separates components as

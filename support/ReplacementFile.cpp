@@ -43,12 +43,7 @@ CReplacementFile::CReplacementFile(const CConfinedFolder& folder, std::string st
     : m_strGiven(strTarget), m_strTarget(std::move(strTarget)), m_bMayReplace(bMayReplace)
 {
     m_strName = FileNameOf(m_strTarget);
-    m_nFolderFd = fcntl(folder.Descriptor(), F_DUPFD_CLOEXEC, 0);
-    if (m_nFolderFd < 0)
-    {
-        m_nFolderFd = AT_FDCWD;
-        throw CFileError(CFileError::Create, errno, m_strGiven);
-    }
+    m_nFolderFd = folder.Descriptor();
     try
     {
         struct stat st;
@@ -71,7 +66,6 @@ CReplacementFile::CReplacementFile(const CConfinedFolder& folder, std::string st
         if (m_fd >= 0)
             close(m_fd);
         m_temp.Remove();
-        close(m_nFolderFd);
         throw;
     }
 }
@@ -82,10 +76,7 @@ CReplacementFile::~CReplacementFile()
         close(m_fd);
     if (m_bPlaced)
         ReleasePlaced();
-    // The temporary goes first: it is named relative to the folder.
     m_temp.Remove();
-    if (m_nFolderFd >= 0)
-        close(m_nFolderFd);
 }
 
 bool CReplacementFile::LookAtTarget(struct stat& st) const
@@ -327,7 +318,7 @@ bool CommitTogether(const std::vector<CReplacementFile*>& files, const std::stri
                                    pFile->m_checksum.Value()});
                 bSync = bSync || pFile->m_bReplaces;
             }
-            const std::string strSeal = CommitIntentBytes(last.m_temp.Path(), entries);
+            const std::string strSeal = CommitSealBytes(last.m_temp.Path(), entries);
             bSealed = fsetxattr(last.m_temp.Descriptor(), kCommitSealAttribute, strSeal.data(),
                                 strSeal.size(), 0) == 0;
             if (!bSealed)

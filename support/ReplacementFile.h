@@ -28,8 +28,9 @@ public:
     // bMayReplace false makes a new file: whatever is at the target by the time the
     // file is moved there is left alone unless CommitTogether is told otherwise.
     explicit CReplacementFile(std::string strTarget, bool bMayReplace = true);
-    // The same for the file strTarget (as the caller names it) in an open folder: the
-    // file, its temporaries and its move are made relative to that folder, and a link
+    // The same for the file strTarget (as the caller names it) in an open folder, which
+    // must outlive the object: the file, its temporaries and its move are made relative
+    // to that folder, and a link
     // at the target is never followed but refused (CPathRefusal, ConfinedFolder.h),
     // with bMayReplace and whenever the file comes to be replaced.
     CReplacementFile(const CConfinedFolder& folder, std::string strTarget, bool bMayReplace);
@@ -81,7 +82,7 @@ private:
 
     std::string m_strGiven;  // the path as the caller named it, for messages
     std::string m_strTarget; // the path that is replaced, after following links
-    // The folder the target is in when it was opened as one (owned), and the target's
+    // The folder the target is in when it was opened as one (the caller's), and the target's
     // name relative to it; AT_FDCWD and m_strTarget otherwise.
     int m_nFolderFd = AT_FDCWD;
     std::string m_strName;

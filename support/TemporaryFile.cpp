@@ -4,11 +4,13 @@
 #include "Path.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,14 +20,30 @@ namespace
 constexpr std::size_t kMaxNameInTemporary = 200;
 constexpr int kMaxTries = 100;
 
+// Numbers for the temporaries' names, different in each process (splitmix64 from a
+// seed of the kernel's): a name only has to be unlikely to be taken, as O_EXCL makes
+// the one that is taken fail and another is tried.
+std::uint64_t NextRandom()
+{
+    static std::uint64_t s_nState = []
+    {
+        std::uint64_t nSeed = 0;
+        if (getrandom(&nSeed, sizeof nSeed, GRND_NONBLOCK) != sizeof nSeed)
+            nSeed = static_cast<std::uint64_t>(time(nullptr)) * 0x9e3779b97f4a7c15ull ^
+                    static_cast<std::uint64_t>(getpid()) << 32 ^
+                    reinterpret_cast<std::uintptr_t>(&nSeed);
+        return nSeed;
+    }();
+    std::uint64_t n = (s_nState += 0x9e3779b97f4a7c15ull);
+    n = (n ^ (n >> 30)) * 0xbf58476d1ce4e5b9ull;
+    n = (n ^ (n >> 27)) * 0x94d049bb133111ebull;
+    return n ^ (n >> 31);
+}
+
 // The temporary's name in its folder.
 std::string TemporaryName(const std::string& strTarget, const char* szKind)
 {
-    static std::mt19937 s_random{std::random_device{}()};
-    char szSuffix[32];
-    std::snprintf(szSuffix, sizeof szSuffix, ".%s-%06x", szKind,
-                  static_cast<unsigned>(s_random() & 0xFFFFFF));
-    return "." + std::string(FileNameOf(strTarget).substr(0, kMaxNameInTemporary)) + szSuffix;
+    return TemporaryNameOf(FileNameOf(strTarget), szKind, static_cast<unsigned>(NextRandom()));
 }
 
 std::string InFolderOf(const std::string& strTarget, const std::string& strName)
@@ -216,6 +234,20 @@ bool SomeTemporaryLeftBehind()
     return s_bLeftBehind;
 }
 
+std::string TemporaryNameOf(std::string_view strTargetName, std::string_view strKind,
+                            unsigned nRandom)
+{
+    char szDigits[8];
+    std::snprintf(szDigits, sizeof szDigits, "%06x", nRandom & 0xFFFFFFu);
+    std::string strName = ".";
+    strName += strTargetName.substr(0, kMaxNameInTemporary);
+    strName += '.';
+    strName += strKind;
+    strName += '-';
+    strName += szDigits;
+    return strName;
+}
+
 bool IsTemporaryNameOf(std::string_view strName, std::string_view strTargetName,
                        std::string_view strKind)
 {
@@ -235,7 +267,10 @@ int LockAbandonedTemporary(const std::string& strPath, dev_t nDevice, ino_t nIno
     const bool bIdentified = nDevice || nInode;
     if (bIdentified && (stName.st_dev != nDevice || stName.st_ino != nInode))
         return -1;
-    if (!IsOwnFile(stName.st_uid) && !(bIdentified && geteuid() == 0))
+    // A temporary of another account is a privileged run's own only where a record or
+    // seal names it by its identity.
+    if (!IsPermittedOwner(stName.st_uid,
+                          bIdentified ? FileOwners::AccountOrPrivileged : FileOwners::Account))
         return -1;
     int fd = open(strPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0 && errno == EACCES)

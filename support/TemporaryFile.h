@@ -72,6 +72,11 @@ private:
 // failed it): a later process should look for the temporaries left behind.
 bool SomeTemporaryLeftBehind();
 
+// The name of the temporary of the kind for a target named strTargetName whose six
+// digits are those of nRandom (its lowest 24 bits).
+std::string TemporaryNameOf(std::string_view strTargetName, std::string_view strKind,
+                            unsigned nRandom);
+
 // True when strName is exactly the name of a temporary of the kind for a target named
 // strTargetName: ".NAME.KIND-XXXXXX", with NAME cut as above.
 bool IsTemporaryNameOf(std::string_view strName, std::string_view strTargetName,

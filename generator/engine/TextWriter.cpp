@@ -5,12 +5,21 @@
 #include "support/Utf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace
 {
+
+// The bytes at p as a number of type T, for comparing or copying a few bytes at once.
+template <class T> T Load(const char* p)
+{
+    T n;
+    std::memcpy(&n, p, sizeof n);
+    return n;
+}
 
 // The UTF-8 bytes of every code page 1252 byte from 0x80 up, with their length.
 struct CUtf8Table
@@ -46,24 +55,41 @@ bool HasExtensionAt(std::string_view strText, std::size_t nPos, std::string_view
     return nAfter >= strText.size() || !IsIdentifierChar(strText[nAfter]);
 }
 
-// How many bytes of str pass test, counted in blocks of 255 into a byte, which the
-// compiler turns into vector instructions.
-template <class Test> std::size_t CountBytes(std::string_view str, Test test)
+// How many line feeds, '<' and bytes from 0x80 up a text holds.
+struct CSpecialBytes
 {
-    std::size_t nCount = 0;
+    std::size_t m_nFeeds = 0;
+    std::size_t m_nOpen = 0;
+    std::size_t m_nHigh = 0;
+};
+
+// Counts them in one pass, in blocks of 240 into bytes (a multiple of every vector's
+// width, and no more than a byte can count), which the compiler turns into vector
+// instructions.
+CSpecialBytes CountSpecialBytes(std::string_view str)
+{
+    CSpecialBytes counts;
     const auto* p = reinterpret_cast<const unsigned char*>(str.data());
     std::size_t nLeft = str.size();
     while (nLeft > 0)
     {
-        const std::size_t nBlock = std::min<std::size_t>(nLeft, 255);
-        unsigned char nInBlock = 0;
+        const std::size_t nBlock = std::min<std::size_t>(nLeft, 240);
+        unsigned char nFeeds = 0;
+        unsigned char nOpen = 0;
+        unsigned char nHigh = 0;
         for (std::size_t i = 0; i < nBlock; ++i)
-            nInBlock += test(p[i]) ? 1 : 0;
-        nCount += nInBlock;
+        {
+            nFeeds += p[i] == '\n' ? 1 : 0;
+            nOpen += p[i] == '<' ? 1 : 0;
+            nHigh += p[i] >= 0x80 ? 1 : 0;
+        }
+        counts.m_nFeeds += nFeeds;
+        counts.m_nOpen += nOpen;
+        counts.m_nHigh += nHigh;
         p += nBlock;
         nLeft -= nBlock;
     }
-    return nCount;
+    return counts;
 }
 
 constexpr std::string_view kDefaultHeaderExtension = ".h";
@@ -159,17 +185,9 @@ void CStyledText::Write(std::string_view strText)
 namespace
 {
 
-// The nBytes (at most 8) bytes at p as one word, for comparing a few bytes at once.
-std::uint64_t WordOf(const char* p, std::size_t nBytes)
-{
-    std::uint64_t n = 0;
-    std::memcpy(&n, p, nBytes);
-    return n;
-}
-
 // True when strText holds strPart at nAt. A variable's name is a few bytes long: two
 // overlapping loads of its first and last bytes compare it without a call of memcmp.
-bool StartsAt(std::string_view strText, std::size_t nAt, std::string_view strPart)
+inline bool StartsAt(std::string_view strText, std::size_t nAt, std::string_view strPart)
 {
     const std::size_t nSize = strPart.size();
     if (strText.size() - nAt < nSize)
@@ -179,16 +197,170 @@ bool StartsAt(std::string_view strText, std::size_t nAt, std::string_view strPar
     if (nSize > 16)
         return std::memcmp(pText, pPart, nSize) == 0;
     if (nSize >= 8)
-        return WordOf(pText, 8) == WordOf(pPart, 8) &&
-               WordOf(pText + nSize - 8, 8) == WordOf(pPart + nSize - 8, 8);
+        return Load<std::uint64_t>(pText) == Load<std::uint64_t>(pPart) &&
+               Load<std::uint64_t>(pText + nSize - 8) == Load<std::uint64_t>(pPart + nSize - 8);
     if (nSize >= 4)
-        return WordOf(pText, 4) == WordOf(pPart, 4) &&
-               WordOf(pText + nSize - 4, 4) == WordOf(pPart + nSize - 4, 4);
+        return Load<std::uint32_t>(pText) == Load<std::uint32_t>(pPart) &&
+               Load<std::uint32_t>(pText + nSize - 4) == Load<std::uint32_t>(pPart + nSize - 4);
     for (std::size_t i = 0; i < nSize; ++i)
         if (pText[i] != pPart[i])
             return false;
     return true;
 }
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// The high bit of the first byte of nWord that equals c (in memory order), and maybe
+// of later bytes: the borrow of the subtraction may mark a byte after the first
+// that is not c, never one before it.
+std::uint64_t FirstByteEqual(std::uint64_t nWord, unsigned char c)
+{
+    const std::uint64_t n = nWord ^ (kEveryByte * c);
+    return (n - kEveryByte) & ~n & kHighBits;
+}
+
+// The first byte from nAt on in pText that ends the run of bytes a template copies
+// as they stand: '<', which may open a variable, a line feed, which may take other
+// line ends, and with bHigh a byte from 0x80 up, which UTF-8 writes otherwise; nSize
+// where there is none. Eight bytes are tested at a time, so that the short runs
+// between the variables of a line cost no call.
+template <bool bHigh> std::size_t NextStop(const char* pText, std::size_t nAt, std::size_t nSize)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        for (; nSize - nAt >= 8; nAt += 8)
+        {
+            const auto nWord = Load<std::uint64_t>(pText + nAt);
+            std::uint64_t nStops = FirstByteEqual(nWord, '<') | FirstByteEqual(nWord, '\n');
+            if constexpr (bHigh)
+                nStops |= nWord & kHighBits;
+            if (nStops != 0)
+                return nAt + static_cast<std::size_t>(std::countr_zero(nStops)) / 8;
+        }
+    }
+    for (; nAt < nSize; ++nAt)
+    {
+        const auto c = static_cast<unsigned char>(pText[nAt]);
+        if (c == '<' || c == '\n' || (bHigh && c >= 0x80))
+            break;
+    }
+    return nAt;
+}
+
+// Copies nBytes from pFrom to pTo. The pieces of a template are a few bytes long, and
+// two overlapping word copies cost less than a call of memcpy.
+void CopyBytes(char* pTo, const char* pFrom, std::size_t nBytes)
+{
+    if (nBytes > 16)
+        std::memcpy(pTo, pFrom, nBytes);
+    else if (nBytes >= 8)
+    {
+        const auto nFirst = Load<std::uint64_t>(pFrom);
+        const auto nLast = Load<std::uint64_t>(pFrom + nBytes - 8);
+        std::memcpy(pTo, &nFirst, 8);
+        std::memcpy(pTo + nBytes - 8, &nLast, 8);
+    }
+    else if (nBytes >= 4)
+    {
+        const auto nFirst = Load<std::uint32_t>(pFrom);
+        const auto nLast = Load<std::uint32_t>(pFrom + nBytes - 4);
+        std::memcpy(pTo, &nFirst, 4);
+        std::memcpy(pTo + nBytes - 4, &nLast, 4);
+    }
+    else if (nBytes > 0)
+    {
+        pTo[0] = pFrom[0];
+        pTo[nBytes / 2] = pFrom[nBytes / 2];
+        pTo[nBytes - 1] = pFrom[nBytes - 1];
+    }
+}
+
+// Appends to a string through a pointer, into room made a few pages ahead of the
+// writes: a piece costs its copy and one comparison, and what is zeroed ahead is
+// little more than what the writes fill. Finish cuts the string to what was written.
+class CAppender
+{
+public:
+    explicit CAppender(std::string& str) : m_str(str)
+    {
+        m_pNext = m_pEnd = m_str.data() + m_str.size();
+    }
+
+    void Put(const char* p, std::size_t nBytes)
+    {
+        MakeRoom(nBytes);
+        CopyBytes(m_pNext, p, nBytes);
+        m_pNext += nBytes;
+    }
+    void Put(std::string_view str) { Put(str.data(), str.size()); }
+    // Puts nBytes from p, where nReadable bytes from p on may be read: a piece of up to
+    // 16 bytes goes as one copy of 16, of which the bytes after the piece are
+    // overwritten by the next write or cut by Finish.
+    void PutPiece(const char* p, std::size_t nBytes, std::size_t nReadable)
+    {
+        if (nBytes > kPiece || nReadable < kPiece)
+            return Put(p, nBytes);
+        MakeRoom(kPiece);
+        std::memcpy(m_pNext, p, kPiece);
+        m_pNext += nBytes;
+    }
+    void Put(char c)
+    {
+        MakeRoom(1);
+        *m_pNext++ = c;
+    }
+
+    // A line feed in the line ends given, as CStyledText puts one.
+    void PutLineFeed(LineEnds nLineEnds)
+    {
+        const bool bAfterCr = m_pNext != m_str.data() && m_pNext[-1] == '\r';
+        if (nLineEnds == LineEnds::CrLf)
+        {
+            if (!bAfterCr)
+                Put('\r');
+            Put('\n');
+        }
+        else if (bAfterCr)
+            m_pNext[-1] = '\n';
+        else
+            Put('\n');
+    }
+
+    // Bytes in the output's encoding whose line feeds take the line ends given.
+    void PutEncoded(std::string_view str, LineEnds nLineEnds)
+    {
+        for (std::size_t nFeed; (nFeed = str.find('\n')) != std::string_view::npos;)
+        {
+            Put(str.data(), nFeed);
+            PutLineFeed(nLineEnds);
+            str.remove_prefix(nFeed + 1);
+        }
+        Put(str);
+    }
+
+    void Finish() { m_str.resize(static_cast<std::size_t>(m_pNext - m_str.data())); }
+
+    // The length of a piece that PutPiece copies whole.
+    static constexpr std::size_t kPiece = 16;
+
+private:
+    static constexpr std::size_t kStep = 4096;
+
+    void MakeRoom(std::size_t nBytes)
+    {
+        if (static_cast<std::size_t>(m_pEnd - m_pNext) >= nBytes)
+            return;
+        const auto nUsed = static_cast<std::size_t>(m_pNext - m_str.data());
+        m_str.resize(nUsed + std::max(nBytes, kStep));
+        m_pNext = m_str.data() + nUsed;
+        m_pEnd = m_str.data() + m_str.size();
+    }
+
+    std::string& m_str;
+    char* m_pNext;
+    char* m_pEnd;
+};
 
 } // namespace
 
@@ -196,97 +368,146 @@ void CStyledText::WriteTemplate(std::string_view strTemplate, const CVariableVal
                                 std::size_t nValues, std::string_view strHeaderExtension,
                                 std::string_view strSourceExtension)
 {
-    const bool bUtf8 = m_nEncoding == TextEncoding::Utf8;
+    if (m_nEncoding == TextEncoding::Utf8)
+        WriteTemplateIn<true>(strTemplate, pValues, nValues, strHeaderExtension,
+                              strSourceExtension);
+    else
+        WriteTemplateIn<false>(strTemplate, pValues, nValues, strHeaderExtension,
+                               strSourceExtension);
+}
+
+template <bool bUtf8>
+void CStyledText::WriteTemplateIn(std::string_view strTemplate, const CVariableValue* pValues,
+                                  std::size_t nValues, std::string_view strHeaderExtension,
+                                  std::string_view strSourceExtension)
+{
+    const char* const pText = strTemplate.data();
     const std::size_t nSize = strTemplate.size();
-    // A CR LF of the text needs no stop where no variable's name holds a CR or a line
-    // feed (a name could take the CR away from its line feed).
+    // With CR LF line ends a CR LF of the text passes as it stands, where no variable's
+    // name holds a CR or a line feed (a name could take the CR away from its line feed).
     bool bKeepCrLf = m_nLineEnds == LineEnds::CrLf;
     for (std::size_t k = 0; k < nValues && bKeepCrLf; ++k)
         bKeepCrLf = pValues[k].m_strVariable.find_first_of("\r\n") == std::string_view::npos;
-    // The next '<' and the next line feed, each found with one search over the text.
-    std::size_t nNextOpen = 0;
-    std::size_t nNextFeed = 0;
-    auto nextSpecial = [&](std::size_t nAt)
+    // What each variable is written as, and the variables by the byte after their '<':
+    // the first with that byte, then each the next with the same one.
+    struct CEntry
     {
-        if (bUtf8)
-        {
-            while (nAt < nSize)
-            {
-                const auto c = static_cast<unsigned char>(strTemplate[nAt]);
-                if (c == '<' || c == '\n' || c >= 0x80)
-                    break;
-                ++nAt;
-            }
-            return nAt;
-        }
-        if (nNextOpen < nAt)
-            nNextOpen = std::min(strTemplate.find('<', nAt), nSize);
-        if (nNextFeed < nAt)
-        {
-            nNextFeed = std::min(strTemplate.find('\n', nAt), nSize);
-            // With CR LF line ends a CR LF of the text passes as it stands: the CR
-            // before it is copied with the bytes before it.
-            while (bKeepCrLf && nNextFeed < nSize && nNextFeed > nAt &&
-                   strTemplate[nNextFeed - 1] == '\r')
-                nNextFeed = std::min(strTemplate.find('\n', nNextFeed + 1), nSize);
-        }
-        return std::min(nNextOpen, nNextFeed);
+        std::string_view m_strVariable;
+        std::string_view m_strWritten; // a variable without a value stays as it is
+        // The name's first eight bytes (all of a shorter one, the rest zero) and which
+        // of them count, and its last eight: two loads compare a name of up to 16.
+        std::uint64_t m_nHead = 0;
+        std::uint64_t m_nHeadMask = 0;
+        std::uint64_t m_nTail = 0;
+        const char* m_pPadded = nullptr; // m_strWritten with 16 readable bytes after it
+        bool m_bHasFeed = false;         // takes the style's line ends
+        bool m_bFileName = false;        // may take the extension after it along
+        std::size_t m_nNext = 0;         // the next entry with the same second byte, + 1
     };
-    nNextOpen = std::min(strTemplate.find('<'), nSize);
-    nNextFeed = std::min(strTemplate.find('\n'), nSize);
-    // Which values hold a line feed, that takes the style's line ends.
-    std::vector<unsigned char> hasFeed(nValues);
+    std::vector<CEntry> entries(nValues);
+    std::array<std::size_t, 256> first{};
+    std::size_t nPadded = 0;
     for (std::size_t k = 0; k < nValues; ++k)
+        nPadded += (pValues[k].m_strValue.empty() ? pValues[k].m_strVariable.size()
+                                                  : pValues[k].m_strValue.size()) +
+                   CAppender::kPiece;
+    std::string strPadded(nPadded, '\0');
+    nPadded = 0;
+    for (std::size_t k = nValues; k-- > 0;)
     {
-        const std::string_view strValue =
+        CEntry& entry = entries[k];
+        entry.m_strVariable = pValues[k].m_strVariable;
+        entry.m_strWritten =
             pValues[k].m_strValue.empty() ? pValues[k].m_strVariable : pValues[k].m_strValue;
-        hasFeed[k] = strValue.find('\n') != std::string_view::npos;
+        const std::size_t nName = entry.m_strVariable.size();
+        std::memcpy(&entry.m_nHead, entry.m_strVariable.data(), std::min<std::size_t>(nName, 8));
+        std::memset(&entry.m_nHeadMask, 0xFF, std::min<std::size_t>(nName, 8));
+        if (nName >= 8)
+            entry.m_nTail = Load<std::uint64_t>(entry.m_strVariable.data() + nName - 8);
+        entry.m_pPadded = strPadded.data() + nPadded;
+        std::memcpy(strPadded.data() + nPadded, entry.m_strWritten.data(),
+                    entry.m_strWritten.size());
+        nPadded += entry.m_strWritten.size() + CAppender::kPiece;
+        entry.m_bHasFeed = entry.m_strWritten.find('\n') != std::string_view::npos;
+        entry.m_bFileName = entry.m_strVariable == kFileNameVariable;
+        if (nName > 1)
+        {
+            std::size_t& nFirst = first[static_cast<unsigned char>(entry.m_strVariable[1])];
+            entry.m_nNext = nFirst;
+            nFirst = k + 1;
+        }
     }
-    std::size_t nFrom = 0;
-    std::size_t i = 0;
-    while ((i = nextSpecial(i)) < nSize)
+    // True when the entry's name stands in the text at nAt.
+    const auto matches = [&](const CEntry& entry, std::size_t nAt)
     {
-        const auto nByte = static_cast<unsigned char>(strTemplate[i]);
-        m_strBytes.append(strTemplate.data() + nFrom, i - nFrom);
-        nFrom = i + 1;
+        const std::size_t nName = entry.m_strVariable.size();
+        if (nSize - nAt < nName)
+            return false;
+        if (nSize - nAt < 8 || nName > 16)
+            return StartsAt(strTemplate, nAt, entry.m_strVariable);
+        return (Load<std::uint64_t>(pText + nAt) & entry.m_nHeadMask) == entry.m_nHead &&
+               (nName <= 8 || Load<std::uint64_t>(pText + nAt + nName - 8) == entry.m_nTail);
+    };
+    CAppender out(m_strBytes);
+    // The bytes from nFrom on are still to be copied as they stand.
+    std::size_t nFrom = 0;
+    // Handles the stop at i; returns where the text goes on.
+    const auto handle = [&](std::size_t i) -> std::size_t
+    {
+        const auto nByte = static_cast<unsigned char>(pText[i]);
+        // The CR before it is in the run being copied: the pair passes as it stands.
+        if (nByte == '\n' && bKeepCrLf && i > 0 && pText[i - 1] == '\r')
+            return i + 1;
+        out.PutPiece(pText + nFrom, i - nFrom, nSize - nFrom);
+        nFrom = ++i;
+        if (nByte == '\n')
+        {
+            out.PutLineFeed(m_nLineEnds);
+            return i;
+        }
         if (nByte != '<')
         {
-            PutByte(nByte);
-            ++i;
-            continue;
+            const CUtf8Table& table = Utf8Table();
+            out.Put(table.m_bytes[nByte - 0x80].data(), table.m_nLength[nByte - 0x80]);
+            return i;
         }
-        // No variable is the start of another, so at most one matches here; the
-        // byte after '<' rules out most of them before any comparison.
-        const CVariableValue* pMatch = nullptr;
-        const char cNext = i + 1 < strTemplate.size() ? strTemplate[i + 1] : '\0';
-        for (std::size_t k = 0; k < nValues && !pMatch; ++k)
-        {
-            const std::string_view strVariable = pValues[k].m_strVariable;
-            if (strVariable.size() > 1 && strVariable[1] == cNext &&
-                StartsAt(strTemplate, i, strVariable))
-                pMatch = &pValues[k];
-        }
+        // No variable is the start of another, so at most one matches here.
+        const CEntry* pMatch = nullptr;
+        if (i < nSize)
+            for (std::size_t n = first[static_cast<unsigned char>(pText[i])]; n != 0 && !pMatch;
+                 n = entries[n - 1].m_nNext)
+                if (matches(entries[n - 1], i - 1))
+                    pMatch = &entries[n - 1];
         if (!pMatch)
         {
-            m_strBytes += '<';
-            ++i;
-            continue;
+            out.Put('<');
+            return i;
         }
-        // A variable without a value stays as it is; one without a line feed, most of
-        // them, is copied as it stands.
-        const std::string_view strValue =
-            pMatch->m_strValue.empty() ? pMatch->m_strVariable : pMatch->m_strValue;
-        if (hasFeed[static_cast<std::size_t>(pMatch - pValues)])
-            WriteEncoded(strValue);
+        if (pMatch->m_bHasFeed)
+            out.PutEncoded(pMatch->m_strWritten, m_nLineEnds);
         else
-            m_strBytes += strValue;
-        i += pMatch->m_strVariable.size();
-        if (pMatch->m_strVariable == kFileNameVariable)
+            out.PutPiece(pMatch->m_pPadded, pMatch->m_strWritten.size(),
+                         pMatch->m_strWritten.size() + CAppender::kPiece);
+        i += pMatch->m_strVariable.size() - 1;
+        if (pMatch->m_bFileName)
             i += RewriteExtensionAt(strTemplate, i, strHeaderExtension, strSourceExtension,
-                                    [this](std::string_view str) { m_strBytes += str; });
+                                    [&out](std::string_view str) { out.Put(str); });
         nFrom = i;
+        return i;
+    };
+    for (std::size_t i = NextStop<bUtf8>(pText, 0, nSize); i < nSize;)
+    {
+        // The stop after this one is looked for before this one is handled, so that
+        // the search need not wait for the handling; where the text goes on past it
+        // (a variable's name holds a stop), it is looked for again from there.
+        std::size_t nNext = NextStop<bUtf8>(pText, i + 1, nSize);
+        const std::size_t nOn = handle(i);
+        if (nNext < nOn)
+            nNext = NextStop<bUtf8>(pText, nOn, nSize);
+        i = nNext;
     }
-    m_strBytes.append(strTemplate.data() + nFrom, nSize - nFrom);
+    out.Put(pText + nFrom, nSize - nFrom);
+    out.Finish();
 }
 
 std::size_t CStyledText::TemplateBound(std::string_view strTemplate, const CVariableValue* pValues,
@@ -294,18 +515,23 @@ std::size_t CStyledText::TemplateBound(std::string_view strTemplate, const CVari
 {
     // A line feed may gain its CR, a byte from 0x80 up becomes at most three in
     // UTF-8, and each '<' may start a variable whose value is longer than it.
-    const std::size_t nFeeds =
-        m_nLineEnds == LineEnds::CrLf
-            ? CountBytes(strTemplate, [](unsigned char c) { return c == '\n'; })
-            : 0;
-    const std::size_t nHigh =
-        m_nEncoding == TextEncoding::Utf8
-            ? CountBytes(strTemplate, [](unsigned char c) { return c >= 0x80; })
-            : 0;
-    const std::size_t nOpen = CountBytes(strTemplate, [](unsigned char c) { return c == '<'; });
+    const CSpecialBytes counts = CountSpecialBytes(strTemplate);
+    const std::size_t nFeeds = m_nLineEnds == LineEnds::CrLf ? counts.m_nFeeds : 0;
+    const std::size_t nHigh = m_nEncoding == TextEncoding::Utf8 ? counts.m_nHigh : 0;
+    const std::size_t nOpen = counts.m_nOpen;
+    // A variable replaced takes the place of its name, which holds one '<': its value,
+    // with a CR for each of its line feeds, and the file name the extension after it.
     std::size_t nGrowth = nExtensionGrowth;
     for (std::size_t k = 0; k < nValues; ++k)
-        nGrowth = std::max(nGrowth, pValues[k].m_strValue.size() * 2 + nExtensionGrowth);
+    {
+        const std::string_view strValue = pValues[k].m_strValue;
+        const std::size_t nWritten =
+            strValue.size() +
+            static_cast<std::size_t>(std::count(strValue.begin(), strValue.end(), '\n'));
+        if (!strValue.empty() && nWritten > pValues[k].m_strVariable.size())
+            nGrowth =
+                std::max(nGrowth, nWritten - pValues[k].m_strVariable.size() + nExtensionGrowth);
+    }
     return strTemplate.size() + nFeeds + 2 * nHigh + nOpen * nGrowth;
 }
 

@@ -64,6 +64,10 @@ public:
     std::string TakeBytes() { return std::move(m_strBytes); }
 
 private:
+    template <bool bUtf8>
+    void WriteTemplateIn(std::string_view strTemplate, const CVariableValue* pValues,
+                         std::size_t nValues, std::string_view strHeaderExtension,
+                         std::string_view strSourceExtension);
     void PutLineFeed();
     void PutByte(unsigned char nByte);
 

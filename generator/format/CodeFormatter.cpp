@@ -44,24 +44,14 @@ CFormatFailure::CFormatFailure(const std::string& strPath, const std::string& st
 
 std::string ClangFormatOnPath()
 {
-    const char* pPath = std::getenv("PATH");
-    std::string_view strPath = pPath ? pPath : "";
-    for (;;)
-    {
-        const std::size_t nColon = strPath.find(':');
-        const std::string_view strFolder = strPath.substr(0, nColon);
-        // An empty entry is the working folder, as posix_spawnp has it.
-        const std::string strProgram =
-            (strFolder.empty() ? std::string(".") : std::string(strFolder)) + "/" + kProgram;
+    // The first that a run would start.
+    for (const std::string& strProgram : ProgramCandidates(kProgram))
         if (access(strProgram.c_str(), X_OK) == 0)
         {
             char resolved[PATH_MAX];
             return realpath(strProgram.c_str(), resolved) ? std::string(resolved) : strProgram;
         }
-        if (nColon == std::string_view::npos)
-            return {};
-        strPath.remove_prefix(nColon + 1);
-    }
+    return {};
 }
 
 std::string StyleFilesState(const std::string& strPath)

@@ -2,11 +2,10 @@
 #include "generator/model/CppNames.h"
 
 #include "support/Ascii.h"
-#include "support/FileStart.h"
+#include "support/UserFile.h"
 
 #include <algorithm>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace
 {
@@ -335,10 +334,11 @@ CBaseClassTraits BaseClassTraits(std::string_view strBase, const CBaseHeader& he
     }
     if (header.m_nSource == BaseHeaderSource::Project)
     {
-        struct stat st;
+        // Its start, when it is longer than that.
+        CUserFile file = OpenUserFile(header.m_strPath, {.m_nOwners = FileOwners::Anyone});
         std::string strText;
-        if (lstat(header.m_strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            ReadFileStart(header.m_strPath, kMaxHeaderBytes, strText) == 0)
+        if (const UserFileFault nRead = ReadUserFile(file, kMaxHeaderBytes, strText);
+            nRead == UserFileFault::None || nRead == UserFileFault::TooLarge)
             return ClassTraitsInHeader(UnqualifiedName(strBase), strText);
     }
     return traits;

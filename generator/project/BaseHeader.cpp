@@ -6,6 +6,7 @@
 
 #include "support/Ascii.h"
 #include "support/Path.h"
+#include "support/UserFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,30 +71,13 @@ std::vector<std::string> HeaderNames(std::string_view strClass, const CBaseHeade
 constexpr std::size_t kMaxScanned = 512 * 1024;
 
 // The start of a header, read without following a link or waiting on a device: empty
-// for anything but a regular file.
+// for anything but a regular file. A header is only looked at for the classes it
+// defines, so anyone's is read.
 std::string HeaderStart(const std::string& strPath)
 {
-    const int fd = open(strPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
+    CUserFile file = OpenUserFile(strPath, {.m_nOwners = FileOwners::Anyone});
     std::string strText;
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-    {
-        strText.resize(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMaxScanned));
-        std::size_t nDone = 0;
-        while (nDone < strText.size())
-        {
-            const ssize_t n = read(fd, strText.data() + nDone, strText.size() - nDone);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            nDone += static_cast<std::size_t>(n);
-        }
-        strText.resize(nDone);
-    }
-    close(fd);
+    ReadUserFile(file, kMaxScanned, strText);
     return strText;
 }
 

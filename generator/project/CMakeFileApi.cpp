@@ -2,10 +2,11 @@
 
 #include "support/ConfinedFolder.h"
 #include "support/FileErrors.h"
+#include "support/FileOwner.h"
 #include "support/FileStamp.h"
-#include "support/FileStart.h"
 #include "support/JsonValue.h"
 #include "support/Path.h"
+#include "support/UserFile.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -26,19 +27,17 @@ constexpr std::string_view kQuery = "/.cmake/api/v1/query";
 bool IsOwnFolder(const std::string& strPath)
 {
     struct stat st;
-    return lstat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+    return lstat(strPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && IsOwnFile(st.st_uid);
 }
 
 // A regular file of this account, read as JSON.
 bool ReadJson(const std::string& strPath, CJsonValue& value)
 {
-    struct stat st;
-    if (lstat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
-        static_cast<std::size_t>(st.st_size) > kMaxReplyBytes)
-        return false;
     std::string strBytes;
     std::size_t nFault = 0;
-    return ReadFileStart(strPath, kMaxReplyBytes, strBytes) == 0 &&
+    return ReadUserFile(strPath, {.m_nOwners = FileOwners::Account, .m_nMaxBytes = kMaxReplyBytes},
+                        strBytes)
+               .Ok() &&
            CJsonValue::Parse(strBytes, value, nFault);
 }
 

@@ -1,7 +1,7 @@
 #include "CMakeScript.h"
 
-#include "support/FileStart.h"
 #include "support/Path.h"
+#include "support/UserFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -164,17 +164,17 @@ bool CCMakeScript::AddFile(const std::string& strDirectory, int nDepth, CScriptE
         const std::string strTop = m_strTopFolder == "/" ? "/" : m_strTopFolder + "/";
         // Only a regular file of this account, reached through no link (a link may
         // lead into another project), below the project's folder.
-        struct stat st;
-        if (!strInclude.starts_with(strTop) || lstat(strInclude.c_str(), &st) != 0 ||
-            !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
-            static_cast<std::size_t>(st.st_size) > kMaxIncludeBytes)
+        if (!strInclude.starts_with(strTop))
             continue;
         char szReal[PATH_MAX];
         if (!realpath(strInclude.c_str(), szReal) || strInclude != szReal)
             continue;
         std::string strBytes;
         const CFileStamp included = FileStampOf(strInclude);
-        if (ReadFileStart(strInclude, kMaxIncludeBytes, strBytes) != 0)
+        if (!ReadUserFile(strInclude,
+                          {.m_nOwners = FileOwners::Account, .m_nMaxBytes = kMaxIncludeBytes},
+                          strBytes)
+                 .Ok())
             continue;
         CScriptFile& added = m_files.emplace_back();
         added.m_strPath = strInclude;

@@ -5,8 +5,8 @@
 #include "support/Ascii.h"
 #include "support/CMakeLexer.h"
 #include "support/ControlEscapes.h"
-#include "support/FileStart.h"
 #include "support/Path.h"
+#include "support/UserFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +21,11 @@ namespace
 
 // A CMakeLists.txt is a text a person edits; one larger than this is no such file.
 constexpr std::size_t kMaxListsBytes = 4 * 1024 * 1024;
+
+// A CMakeLists.txt is edited whoever it belongs to: in a project a group shares, the
+// file may be a colleague's, and a file the run may not write fails when written.
+constexpr CUserFileRules kListsFile = {.m_nOwners = FileOwners::Anyone,
+                                       .m_nMaxBytes = kMaxListsBytes};
 
 constexpr std::string_view kListsName = "CMakeLists.txt";
 
@@ -1295,16 +1300,27 @@ bool ReadLists(const std::string& strLists, const struct stat& st, CChainLists& 
         refusal.m_strReason = "is no file";
         return false;
     }
-    if (static_cast<std::size_t>(st.st_size) > kMaxListsBytes)
-    {
-        refusal.m_strReason = "is larger than 4 MiB, too large to be edited here";
-        return false;
-    }
     lists.m_strPath = strLists;
     lists.m_stamp = FileStampOf(strLists);
-    if (const int nErr = ReadFileStart(strLists, kMaxListsBytes + 1, *lists.m_pText))
+    CUserFile file = OpenUserFile(strLists, kListsFile);
+    if (file.Ok())
+        ReadUserFile(file, kMaxListsBytes, *lists.m_pText);
+    switch (file.Fault())
     {
-        refusal.m_strReason = std::string("cannot be read: ") + std::strerror(nErr);
+    case UserFileFault::None:
+        break;
+    case UserFileFault::TooLarge:
+        refusal.m_strReason = "is larger than 4 MiB, too large to be edited here";
+        return false;
+    case UserFileFault::Failed:
+    case UserFileFault::Missing:
+        refusal.m_strReason = "cannot be read: " + file.Describe();
+        return false;
+    case UserFileFault::Replaced:
+        refusal.m_strReason = file.Describe();
+        return false;
+    default:
+        refusal.m_strReason = "is no file";
         return false;
     }
     CCMakeSyntaxError error;
@@ -1659,8 +1675,7 @@ bool CMakeFileUnchanged(const CCMakeEdit& edit)
 {
     std::string strBytes;
     return FileStampOf(edit.m_strPath) == edit.m_stamp &&
-           ReadFileStart(edit.m_strPath, kMaxListsBytes + 1, strBytes) == 0 &&
-           strBytes == edit.m_strOld;
+           ReadUserFile(edit.m_strPath, kListsFile, strBytes).Ok() && strBytes == edit.m_strOld;
 }
 
 bool CMakePlanHolds(const CCMakeEdit& edit)

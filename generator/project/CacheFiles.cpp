@@ -1,6 +1,8 @@
 #include "CacheFiles.h"
 
+#include "support/FileOwner.h"
 #include "support/TemporaryFile.h"
+#include "support/UserFile.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -21,33 +23,14 @@ bool UsableCacheFolder(const std::string& strFolder)
         if (mkdir(strFolder.c_str(), 0700) != 0 || lstat(strFolder.c_str(), &st) != 0)
             return false;
     }
-    return S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+    return S_ISDIR(st.st_mode) && IsOwnFile(st.st_uid);
 }
 
 bool ReadCacheEntry(const std::string& strPath, std::size_t nMaxBytes, std::string& strText)
 {
-    const int fd = open(strPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool bRead = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-                 static_cast<std::uint64_t>(st.st_size) <= nMaxBytes;
-    if (bRead)
-    {
-        strText.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t nDone = 0;
-        while (bRead && nDone < strText.size())
-        {
-            const ssize_t nRead = read(fd, strText.data() + nDone, strText.size() - nDone);
-            if (nRead < 0 && errno == EINTR)
-                continue;
-            bRead = nRead > 0;
-            if (bRead)
-                nDone += static_cast<std::size_t>(nRead);
-        }
-    }
-    close(fd);
-    return bRead;
+    return ReadUserFile(strPath, {.m_nOwners = FileOwners::Account, .m_nMaxBytes = nMaxBytes},
+                        strText)
+        .Ok();
 }
 
 void WriteCacheEntry(const std::string& strPath, const std::string& strText)

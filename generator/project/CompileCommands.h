@@ -9,11 +9,12 @@
 
 // A project's compilation database: the compile_commands.json that CMake
 // (CMAKE_EXPORT_COMPILE_COMMANDS) and other build tools write beside the sources or in
-// the build folder, read through CJsonReader. A database of any size is streamed
-// through once for what a run needs (its include folders, and where the first command
-// of each folder stands), in memory that does not grow with it; that index is kept in
-// the cache folder, keyed by the database's size and time, for the next run and the
-// Preview. The flags of one command are read from where it stands.
+// the build folder, read through CJsonRecordStream (CJsonReader for a text of another
+// shape). A database of any size is streamed through once for what a run needs (its
+// include folders, and where the first command of each folder stands), in memory that
+// does not grow with it, a large one in parts by a few threads at once; that index is
+// kept in the cache folder, keyed by the database's size and time, for the next run and
+// the Preview. The flags of one command are read from where it stands.
 
 // One command of a compilation database.
 struct CCompileCommand

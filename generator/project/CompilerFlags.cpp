@@ -433,6 +433,37 @@ bool IncludeFolderOption(const CDriverOptionView& option, bool& bSystem)
            option.m_nValues == 1 && IsPlainValue(option.m_values[0]);
 }
 
+bool MayNameIncludeFolder(std::string_view strWords)
+{
+    const auto isCandidate = [strWords](std::size_t i)
+    {
+        const std::string_view strWord = strWords.substr(i);
+        return strWord.starts_with("-I") || strWord.starts_with("-i") || strWord.starts_with("--i");
+    };
+    if (strWords.starts_with('-') && isCandidate(0))
+        return true;
+    std::size_t i = 1;
+#ifdef __SSE2__
+    // Sixteen places at a time where a space is followed by a dash.
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i dash = _mm_set1_epi8('-');
+    for (; i + 16 <= strWords.size(); i += 16)
+    {
+        const char* p = strWords.data() + i;
+        auto nMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), dash),
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1)), space))));
+        for (; nMask != 0; nMask &= nMask - 1)
+            if (isCandidate(i + static_cast<std::size_t>(__builtin_ctz(nMask))))
+                return true;
+    }
+#endif
+    for (; i < strWords.size(); ++i)
+        if (strWords[i] == '-' && strWords[i - 1] == ' ' && isCandidate(i))
+            return true;
+    return false;
+}
+
 void AddIncludeFolders(const std::vector<std::string>& args, const std::string& strDirectory,
                        std::vector<CIncludeFolder>& folders)
 {

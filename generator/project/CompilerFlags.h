@@ -36,6 +36,10 @@ void VisitDriverOptions(std::span<const std::string_view> words,
 // True when option names an include folder (its one value); bSystem for -isystem and
 // -idirafter.
 bool IncludeFolderOption(const CDriverOptionView& option, bool& bSystem);
+// False when no word of the plain command line strWords (split at its spaces, see
+// SplitPlainCommand) can be an option that IncludeFolderOption takes: none begins with
+// -I, -i or --i.
+bool MayNameIncludeFolder(std::string_view strWords);
 
 // What a parse may be given of args, each as one word that the driver cannot read in
 // another way: include folders (-I -isystem -iquote -idirafter -F, made absolute from

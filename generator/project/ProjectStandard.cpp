@@ -1,9 +1,8 @@
 #include "ProjectStandard.h"
 
 #include "support/Ascii.h"
-#include "support/FileStart.h"
+#include "support/UserFile.h"
 
-#include <sys/stat.h>
 #include <utility>
 
 namespace
@@ -49,10 +48,11 @@ std::string NumberAfter(std::string_view strText, std::string_view strWord)
 std::string CMakeStandard(const std::string& strFolder)
 {
     const std::string strPath = strFolder + "/CMakeLists.txt";
-    struct stat st;
+    // Its start, when it is longer than that.
+    CUserFile file = OpenUserFile(strPath, {.m_nOwners = FileOwners::Anyone});
     std::string strText;
-    if (lstat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        ReadFileStart(strPath, kMaxCMakeFile, strText) != 0)
+    if (const UserFileFault nRead = ReadUserFile(file, kMaxCMakeFile, strText);
+        nRead != UserFileFault::None && nRead != UserFileFault::TooLarge)
         return {};
     for (std::string_view strWord : {"CMAKE_CXX_STANDARD", "cxx_std_"})
         if (const std::string strNumber = NumberAfter(strText, strWord); !strNumber.empty())

@@ -5,9 +5,9 @@
 #include "generator/model/CppNames.h"
 #include "support/Ascii.h"
 #include "support/CMakeLexer.h"
-#include "support/FileStart.h"
 #include "support/Path.h"
 #include "support/SplitText.h"
+#include "support/UserFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -47,11 +47,9 @@ bool IsOneOf(std::string_view str, const auto& list)
 // The regular file at strPath (a link is not followed), read when it is small enough.
 bool ReadSource(const std::string& strPath, std::string& strText)
 {
-    struct stat st;
-    if (lstat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::size_t>(st.st_size) > kMaxFileBytes)
-        return false;
-    return ReadFileStart(strPath, kMaxFileBytes, strText) == 0 &&
+    return ReadUserFile(strPath, {.m_nOwners = FileOwners::Anyone, .m_nMaxBytes = kMaxFileBytes},
+                        strText)
+               .Ok() &&
            strText.find('\0') == std::string::npos;
 }
 

@@ -1420,6 +1420,8 @@ TEST_F(CliTest, BadStyleTextsWriteNothing)
     fs::create_symlink(outside / "secret", m_dir / "link.txt");
     WriteFile(m_dir / "theirs.txt", "// theirs\n");
     const bool bForeign = chown((m_dir / "theirs.txt").c_str(), 65534, 65534) == 0;
+    // The user's own link in the folder does not make another account's file the user's.
+    fs::create_symlink("theirs.txt", m_dir / "to-theirs.txt");
     const struct
     {
         const char* szKey;
@@ -1442,10 +1444,11 @@ TEST_F(CliTest, BadStyleTextsWriteNothing)
         {"header-text", "link.txt", "",
          "leads out of the style file's folder (to " + (outside / "secret") + ")"},
         {"source-text", "theirs.txt", "", "is owned by "},
+        {"header-text", "to-theirs.txt", "", "is owned by "},
     };
     for (const auto& c : cases)
     {
-        if (std::string_view(c.szFile) == "theirs.txt" && !bForeign)
+        if (std::string_view(c.szFile).ends_with("theirs.txt") && !bForeign)
             continue;
         if (!c.strBytes.empty())
             WriteFile(m_dir / c.szFile, c.strBytes);

@@ -267,6 +267,43 @@ TEST(ChildProcess, EndsEveryChildAndWhatItStarted)
     }
 }
 
+// A copy of this process is in a group of its own, which no Ctrl-C of the terminal
+// reaches: it ends with the process that started it, killed, say.
+TEST(ChildProcess, ACopyEndsWithTheProcessThatStartedIt)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t nStarter = fork();
+    ASSERT_GE(nStarter, 0);
+    if (nStarter == 0)
+    {
+        // The copy tells its number on the standard output it is given, then waits.
+        dup2(fds[1], STDOUT_FILENO);
+        CChildProcess child;
+        CChildStart start = InChild(
+            []
+            {
+                const pid_t nPid = getpid();
+                (void)!write(STDOUT_FILENO, &nPid, sizeof nPid);
+                return pause();
+            });
+        start.m_nOut = ChildStream::Inherit;
+        if (child.Start(start) != 0)
+            _exit(1);
+        pause();
+        _exit(0);
+    }
+    close(fds[1]);
+    pid_t nCopy = 0;
+    ASSERT_EQ(read(fds[0], &nCopy, sizeof nCopy), static_cast<ssize_t>(sizeof nCopy));
+    close(fds[0]);
+    kill(nStarter, SIGKILL);
+    waitpid(nStarter, nullptr, 0);
+    EXPECT_TRUE(Gone(nCopy));
+    if (IsRunning(nCopy))
+        kill(nCopy, SIGKILL); // left running by a failure
+}
+
 // A child spoken to over pipes: answers, a child that stops reading or closes its
 // input, a kill from another thread.
 TEST(ChildConversation, ExchangesWithinTheDeadlineAndSurvivesAClosedInput)

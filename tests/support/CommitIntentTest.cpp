@@ -389,70 +389,122 @@ TEST(CommitIntent, AnotherAccountsRecordAndTemporariesAreNeverActedOn)
 // A run whose record travels as a seal on its implementation file's temporary (the one
 // moved last), killed at each step of its moves or cut off by a power cut before its
 // syncs, and what the next run makes of what it left: always one run's pair, and
-// nothing else beside it.
+// nothing else beside it. The seal in its compact form, and in the record's format as
+// earlier versions set it.
 TEST(CommitIntent, TheNextRunCompletesOrUndoesASealedRun)
 {
+    for (const bool bCompact : {true, false})
+    {
+        SCOPED_TRACE(bCompact ? "compact seal" : "seal in the record's format");
+        const struct
+        {
+            const char* szCase;
+            bool bNew;          // the targets did not exist
+            int nMoved;         // moves done before the kill
+            bool bTornCpp;      // the sealed temporary's bytes did not reach the disk
+            bool bForeign;      // the seal names a file that is not the run's
+            bool bAlive;        // its writer still runs
+            const char* szPair; // expected afterwards
+            std::size_t nNames; // entries in the folder afterwards
+        } cases[] = {
+            {"killed before the moves", false, 0, false, false, false, "new h + new cpp", 2},
+            {"killed after the header's swap", false, 1, false, false, false, "new h + new cpp", 2},
+            {"killed after the moves", false, 2, false, false, false, "new h + new cpp", 2},
+            {"new files, killed between", true, 1, false, false, false, "new h + new cpp", 2},
+            {"power cut before the sync", false, 0, true, false, false, "old h + old cpp", 2},
+            {"a seal of other files", false, 0, false, true, false, "old h + old cpp", 3},
+            {"writer alive", false, 1, false, false, true, "new h + old cpp", 4},
+        };
+        for (const auto& c : cases)
+        {
+            CTempDir dir;
+            const std::string strH = dir / "x.h", strCpp = dir / "x.cpp";
+            if (!c.bNew)
+            {
+                WriteFile(strH, "old h");
+                WriteFile(strCpp, "old cpp");
+            }
+            COwnedTemporary temps[2];
+            std::vector<CIntentEntry> entries = {
+                MakeTemporary(temps[0], strH, "new h", c.bNew),
+                MakeTemporary(temps[1], strCpp, "new cpp", c.bNew)};
+            if (c.bForeign)
+                entries[0].m_strTarget = dir / "y.h";
+            const std::string strSeal = bCompact ? CommitSealBytes(temps[1].Path(), entries)
+                                                 : CommitIntentBytes(temps[1].Path(), entries);
+            ASSERT_EQ(fsetxattr(temps[1].Descriptor(), kCommitSealAttribute, strSeal.data(),
+                                strSeal.size(), 0),
+                      0);
+            // The header is swapped with the old one, which its temporary's name then holds.
+            if (c.nMoved >= 1)
+            {
+                ASSERT_EQ(renameat2(AT_FDCWD, temps[0].Path().c_str(), AT_FDCWD, strH.c_str(),
+                                    c.bNew ? RENAME_NOREPLACE : RENAME_EXCHANGE),
+                          0);
+            }
+            if (c.nMoved >= 2)
+            {
+                ASSERT_EQ(rename(temps[1].Path().c_str(), strCpp.c_str()), 0);
+            }
+            if (c.bTornCpp)
+                fs::resize_file(temps[1].Path(), 3);
+            for (COwnedTemporary& temp : temps)
+                if (!c.bAlive)
+                    temp.Release();
+
+            RecoverSealedCommits({strH, strCpp});
+
+            EXPECT_EQ(ReadFile(strH) + " + " + ReadFile(strCpp), c.szPair) << c.szCase;
+            EXPECT_EQ(DirectoryNames(dir.Path()).size(), c.nNames) << c.szCase;
+            char value[16];
+            EXPECT_LT(getxattr(strCpp.c_str(), kCommitSealAttribute, value, sizeof value), 0)
+                << c.szCase << ": the seal stays on the file in place";
+        }
+    }
+}
+
+// The compact seal of a pair in one folder fits the room ext4 keeps in a 256-byte inode
+// for the attribute (else each run's sync writes a block for it). A damaged one is not
+// acted on and its temporary is kept; one naming a header temporary that is not there
+// is a run that cannot be completed, and is undone.
+TEST(CommitIntent, ACompactSealFitsTheInodeAndIsTakenOnlyWhole)
+{
+    // Each damage is given the seal and where its first move begins.
     const struct
     {
         const char* szCase;
-        bool bNew;          // the targets did not exist
-        int nMoved;         // moves done before the kill
-        bool bTornCpp;      // the sealed temporary's bytes did not reach the disk
-        bool bForeign;      // the seal names a file that is not the run's
-        bool bAlive;        // its writer still runs
-        const char* szPair; // expected afterwards
-        std::size_t nNames; // entries in the folder afterwards
+        std::function<void(std::string&, std::size_t)> damage;
+        const char* szPair;
+        std::size_t nNames;
     } cases[] = {
-        {"killed before the moves", false, 0, false, false, false, "new h + new cpp", 2},
-        {"killed after the header's swap", false, 1, false, false, false, "new h + new cpp", 2},
-        {"killed after the moves", false, 2, false, false, false, "new h + new cpp", 2},
-        {"new files, killed between", true, 1, false, false, false, "new h + new cpp", 2},
-        {"power cut before the sync", false, 0, true, false, false, "old h + old cpp", 2},
-        {"a seal of other files", false, 0, false, true, false, "old h + old cpp", 3},
-        {"writer alive", false, 1, false, false, true, "new h + old cpp", 4},
+        {"whole", [](std::string&, std::size_t) {}, "new h + new cpp", 2},
+        {"cut short", [](std::string& str, std::size_t) { str.pop_back(); }, "old h + old cpp", 3},
+        {"a byte more", [](std::string& str, std::size_t) { str += '\0'; }, "old h + old cpp", 3},
+        {"a kind that is neither", [](std::string& str, std::size_t n) { str[n] = 2; },
+         "old h + old cpp", 3},
+        {"a varint longer than it needs",
+         [](std::string& str, std::size_t) { str.insert(2, "\x80"); }, "old h + old cpp", 3},
+        {"another header temporary", [](std::string& str, std::size_t n) { str[n + 3] ^= 1; },
+         "old h + old cpp", 2},
     };
     for (const auto& c : cases)
     {
-        CTempDir dir;
-        const std::string strH = dir / "x.h", strCpp = dir / "x.cpp";
-        if (!c.bNew)
-        {
-            WriteFile(strH, "old h");
-            WriteFile(strCpp, "old cpp");
-        }
-        COwnedTemporary temps[2];
-        std::vector<CIntentEntry> entries = {MakeTemporary(temps[0], strH, "new h", c.bNew),
-                                             MakeTemporary(temps[1], strCpp, "new cpp", c.bNew)};
-        if (c.bForeign)
-            entries[0].m_strTarget = dir / "y.h";
-        const std::string strSeal = CommitIntentBytes(temps[1].Path(), entries);
-        ASSERT_EQ(fsetxattr(temps[1].Descriptor(), kCommitSealAttribute, strSeal.data(),
+        CKilledRun run;
+        const std::string strCarrier = run.temps[1].Path();
+        std::string strSeal = CommitSealBytes(strCarrier, run.entries);
+        ASSERT_EQ(strSeal.substr(0, 2), "h3");
+        EXPECT_LE(strSeal.size(), 56u) << "the compact seal of x.h and x.cpp";
+        std::size_t nFirst = 2;
+        while (static_cast<unsigned char>(strSeal[nFirst]) & 0x80)
+            ++nFirst;
+        c.damage(strSeal, nFirst + 1);
+        ASSERT_EQ(fsetxattr(run.temps[1].Descriptor(), kCommitSealAttribute, strSeal.data(),
                             strSeal.size(), 0),
                   0);
-        // The header is swapped with the old one, which its temporary's name then holds.
-        if (c.nMoved >= 1)
-        {
-            ASSERT_EQ(renameat2(AT_FDCWD, temps[0].Path().c_str(), AT_FDCWD, strH.c_str(),
-                                c.bNew ? RENAME_NOREPLACE : RENAME_EXCHANGE),
-                      0);
-        }
-        if (c.nMoved >= 2)
-        {
-            ASSERT_EQ(rename(temps[1].Path().c_str(), strCpp.c_str()), 0);
-        }
-        if (c.bTornCpp)
-            fs::resize_file(temps[1].Path(), 3);
-        for (COwnedTemporary& temp : temps)
-            if (!c.bAlive)
-                temp.Release();
-
-        RecoverSealedCommits({strH, strCpp});
-
-        EXPECT_EQ(ReadFile(strH) + " + " + ReadFile(strCpp), c.szPair) << c.szCase;
-        EXPECT_EQ(DirectoryNames(dir.Path()).size(), c.nNames) << c.szCase;
-        char value[16];
-        EXPECT_LT(getxattr(strCpp.c_str(), kCommitSealAttribute, value, sizeof value), 0)
-            << c.szCase << ": the seal stays on the file in place";
+        run.Die();
+        RecoverSealedCommits({run.strH, run.strCpp});
+        EXPECT_EQ(run.Pair(), c.szPair) << c.szCase;
+        EXPECT_EQ(DirectoryNames(run.dir.Path()).size(), c.nNames) << c.szCase;
     }
 }
 

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 TEST(PathTest, DirectoryNameAndStem)
 {
     struct
@@ -56,6 +61,32 @@ TEST(PathTest, MadeAbsoluteAndCleanWithItsCaseKept)
         SCOPED_TRACE(c.strPath);
         EXPECT_EQ(CleanPath(c.strPath, "/Home/Me"), c.strClean);
     }
+}
+
+// A current folder that was removed has no path: a name relative to it must still
+// lead there (where nothing can be made), never to the root's file of that name.
+TEST(PathTest, ANameInARemovedCurrentFolderLeadsThere)
+{
+    CTempDir dir;
+    const std::string strGone = dir / "gone";
+    ASSERT_EQ(mkdir(strGone.c_str(), 0700), 0);
+    const int fdBack = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fdBack, 0);
+    ASSERT_EQ(chdir(strGone.c_str()), 0);
+    ASSERT_EQ(rmdir(strGone.c_str()), 0);
+    const std::string strClean = CleanPath("x.h");
+    const int fd = open(strClean.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int nErrno = errno;
+    if (fd >= 0)
+    {
+        close(fd);
+        unlink(strClean.c_str());
+    }
+    ASSERT_EQ(fchdir(fdBack), 0);
+    close(fdBack);
+    EXPECT_NE(strClean, "/x.h");
+    EXPECT_LT(fd, 0) << strClean << " was made";
+    EXPECT_EQ(nErrno, ENOENT);
 }
 
 TEST(PathTest, StepBackOutOfALinkLeavesItsTarget)

@@ -1,6 +1,5 @@
 #include "MoreDlg.h"
 
-#include "PreviewFeed.h"
 #include "framework/core/DataExchange.h"
 #include "framework/core/FrameworkIds.h"
 #include "framework/core/ResourceText.h"
@@ -60,20 +59,17 @@ bool CMoreDlg::PeekOptions(CMoreOptions& options, QString& strRefusal)
 void CMoreDlg::showEvent(QShowEvent* pEvent)
 {
     CDialog::showEvent(pEvent);
-    NotifyRunChanged();
+    emit Edited();
 }
 
 void CMoreDlg::hideEvent(QHideEvent* pEvent)
 {
     CDialog::hideEvent(pEvent);
-    NotifyRunChanged();
+    emit Edited();
 }
 
 bool CMoreDlg::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
-    // Every key and click in the dialog may change what Create Files would write.
-    if (!pUpdate)
-        NotifyRunChanged();
     static const CCommandEntry<CMoreDlg> table[] = {
         cmd::Command(IDC_ALL_OFF, &CMoreDlg::OnAllOff),
         cmd::Command(IDC_ALL_ON, &CMoreDlg::OnAllOn),
@@ -83,9 +79,12 @@ bool CMoreDlg::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
         cmd::Command(IDC_KIND_SERIAL, &CMoreDlg::OnKindSerial),
         cmd::Changed(IDC_SCHEMA, &CMoreDlg::OnChangeSchema),
     };
-    if (DispatchCmdMsg(*this, table, nId, nCode, pUpdate))
-        return true;
-    return CDialog::OnCmdMsg(nId, nCode, pUpdate);
+    const bool bDone =
+        DispatchCmdMsg(*this, table, nId, nCode, pUpdate) || CDialog::OnCmdMsg(nId, nCode, pUpdate);
+    // Every key and click in the dialog may change what Create Files would write.
+    if (!pUpdate)
+        emit Edited();
+    return bDone;
 }
 
 void CMoreDlg::DoDataExchange(CDataExchange& dx)

@@ -40,6 +40,11 @@ public:
     // cannot be taken.
     bool PeekOptions(CMoreOptions& options, QString& strRefusal);
 
+signals:
+    // A key or a click, or the dialog opened or ended: the options it shows may have
+    // changed.
+    void Edited();
+
 protected:
     void showEvent(QShowEvent* pEvent) override;
     void hideEvent(QHideEvent* pEvent) override;

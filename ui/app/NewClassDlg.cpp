@@ -125,6 +125,15 @@ CNewClassDlg::CNewClassDlg(const CTolvaneFileInfo& fileInfo, const CClassSpec& c
       m_pDefaultConstructorBox(GetDlgItem<QCheckBox>(IDC_DEFAULT_CONSTRUCTOR)),
       m_pFileInfo(&fileInfo)
 {
+    if (auto* pFrame = dynamic_cast<CTolvaneMainFrame*>(pParent ? pParent->window() : nullptr))
+        m_pModel = &pFrame->RunModel();
+    else
+    {
+        m_pOwnModel = std::make_unique<CRunModel>();
+        m_pModel = m_pOwnModel.get();
+    }
+    // The More dialog's keys and clicks change the run as this dialog's do.
+    connect(&m_moreDlg, &CMoreDlg::Edited, this, &CNewClassDlg::WriteRun);
     for (std::size_t i = 0; i < m_sectionBoxes.size(); ++i)
         m_sectionBoxes[i] = GetDlgItem<QCheckBox>(
             kSectionBoxIds[i]); // "On" and "Off" say what they switch to a screen reader.
@@ -149,35 +158,42 @@ void CNewClassDlg::OnGoToOverrides()
         pPreview->FocusOverrides();
 }
 
-namespace
-{
-CNewClassDlg* s_pOpenDialog = nullptr;
-} // namespace
-
 CNewClassDlg::~CNewClassDlg()
 {
-    if (s_pOpenDialog == this)
-        s_pOpenDialog = nullptr;
-}
-
-CNewClassDlg* CNewClassDlg::OpenDialog()
-{
-    return s_pOpenDialog && s_pOpenDialog->isVisible() ? s_pOpenDialog : nullptr;
+    m_moreDlg.disconnect(this);
+    if (m_pModel->Editor() == this)
+        m_pModel->SetEditor(nullptr);
 }
 
 void CNewClassDlg::showEvent(QShowEvent* pEvent)
 {
     CDialog::showEvent(pEvent);
-    s_pOpenDialog = this;
-    NotifyRunChanged();
+    m_pModel->SetEditor(this);
+    WriteRun();
 }
 
 void CNewClassDlg::hideEvent(QHideEvent* pEvent)
 {
     CDialog::hideEvent(pEvent);
-    if (s_pOpenDialog == this)
-        s_pOpenDialog = nullptr;
-    NotifyRunChanged();
+    if (m_pModel->Editor() != this)
+        return;
+    m_pModel->SetEditor(nullptr);
+    // Back to the run of the document window.
+    if (auto* pFrame =
+            dynamic_cast<CTolvaneMainFrame*>(parentWidget() ? parentWidget()->window() : nullptr))
+        pFrame->FeedRunModel();
+}
+
+void CNewClassDlg::WriteRun()
+{
+    if (m_pModel->Editor() != this)
+        return;
+    CRunInputs inputs;
+    QString strRefusal;
+    if (PeekRun(inputs, strRefusal))
+        m_pModel->SetRun(inputs);
+    else
+        m_pModel->SetNoRun(strRefusal);
 }
 
 bool CNewClassDlg::PeekRun(CRunInputs& inputs, QString& strRefusal)
@@ -204,9 +220,6 @@ bool CNewClassDlg::PeekRun(CRunInputs& inputs, QString& strRefusal)
 
 bool CNewClassDlg::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
-    // Every key and click in the dialog may change what Create Files would write.
-    if (!pUpdate)
-        NotifyRunChanged();
     static const CCommandEntry<CNewClassDlg> table[] = {
         cmd::Command(IDC_BROWSE, &CNewClassDlg::OnBrowse),
         cmd::Changed(IDC_CLASS_NAME, &CNewClassDlg::OnChangeNames),
@@ -215,9 +228,12 @@ bool CNewClassDlg::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
         cmd::Command(IDC_ALL_OFF, &CNewClassDlg::OnAllOff),
         cmd::Command(IDC_ALL_ON, &CNewClassDlg::OnAllOn),
     };
-    if (DispatchCmdMsg(*this, table, nId, nCode, pUpdate))
-        return true;
-    return CDialog::OnCmdMsg(nId, nCode, pUpdate);
+    const bool bDone =
+        DispatchCmdMsg(*this, table, nId, nCode, pUpdate) || CDialog::OnCmdMsg(nId, nCode, pUpdate);
+    // Every key and click in the dialog may change what Create Files would write.
+    if (!pUpdate)
+        WriteRun();
+    return bDone;
 }
 
 void CNewClassDlg::DoDataExchange(CDataExchange& dx)
@@ -294,11 +310,10 @@ void CNewClassDlg::OnAllOff()
     SetSectionBoxes(false);
 }
 
-void CNewClassDlg::ReportWritten(const CStyleInEffect& style, const std::vector<std::string>& notes,
+void CNewClassDlg::ReportWritten(const CStyleInEffect& style, const std::string& strStem,
+                                 const std::vector<std::string>& notes,
                                  const std::string& strCMakeLists)
 {
-    // The run left the record's file name as the paths have it.
-    const std::string& strStem = m_classSpec.m_strFileName;
     const QString strHeader = QString::fromStdString(
         std::string(FileNameOf(strStem + style.m_style.m_strHeaderExtension)));
     const QString strSource = QString::fromStdString(
@@ -333,7 +348,7 @@ QString StyleFaultMessage(const CStyleFault& fault)
 
 bool CNewClassDlg::WaitForOverrides()
 {
-    if (OverridesSettled())
+    if (m_pModel->AreOverridesSettled())
         return true;
     CWaitBox box(this,
                  ResString(IDS_WAITING_FOR_OVERRIDES)
@@ -341,7 +356,7 @@ bool CNewClassDlg::WaitForOverrides()
     box.Begin();
     // A moment short enough that the files are written soon after the list is there.
     constexpr int kMoment = 30;
-    while (!OverridesSettled())
+    while (!m_pModel->AreOverridesSettled())
         if (!box.WaitAMoment(kMoment))
             return false;
     return true;
@@ -355,41 +370,48 @@ void CNewClassDlg::OnOK()
         return;
     if (!UpdateData(true))
         return;
+    // The model holds what the boxes hold now; the files are written from it.
+    WriteRun();
     // The style of the folder the header goes to, as halvern-gen finds it there.
     CStyleInEffect style;
     CStyleFault fault;
-    if (!LookUpStyle(m_classSpec.m_strFileName, style, fault))
+    if (!m_pModel->LookUpRunStyle(style, fault))
     {
         ShowMessage(this, StyleFaultMessage(fault) + u'\n' + ResString(IDS_NOTHING_WRITTEN));
         return;
     }
     // The document's texts, or the style's for a new document nobody has typed into.
     CStyleTexts texts;
-    if (!ChooseRunTexts(style, m_bUntouchedNew, m_pFileInfo->m_strHFileHeader,
-                        m_pFileInfo->m_strCppFileHeader, texts, fault))
+    if (!m_pModel->ChooseTexts(style, texts, fault))
     {
         ShowMessage(this, StyleFaultMessage(fault));
         return;
     }
     style.m_style.m_bTextsEncoded = texts.m_bEncoded;
-    // The Preview may still be reading the base's virtual functions: the files wait
-    // for the list, whose ticks they take, unless the user cancels.
-    if (!WaitForOverrides())
-        return;
+    // The base's virtual functions and what it tells of its special members, read as
+    // the Preview reads them whether a Preview is open or not: the files wait for them
+    // unless the user cancels. A run that will be refused waits for nothing.
+    if (const std::string strHeader = m_pModel->HeaderPath(style.m_style); !strHeader.empty())
+    {
+        m_pModel->FollowBase(strHeader, style.m_style);
+        if (!WaitForOverrides())
+            return;
+    }
     CDesktopHost host(this);
-    // The overrides ticked in the Preview go with the run, as halvern-gen's --override.
-    m_moreDlg.m_options.m_overrides = ChosenOverrides(Cp1252ToUtf8(m_classSpec.m_strBaseClassName));
-    m_moreDlg.m_options.m_baseFacts = ChosenBaseFacts(Cp1252ToUtf8(m_classSpec.m_strBaseClassName));
-    const GenerationResult nResult =
-        GenerateClassFiles(m_classSpec, m_moreDlg.m_options, texts.m_strHeader,
-                           texts.m_strImplementation, host, style.m_style);
+    // The overrides chosen for the base go with the run, as halvern-gen's --override.
+    CRunInputs run = m_pModel->Inputs();
+    run.m_more.m_overrides = m_pModel->ChosenOverrides();
+    run.m_more.m_baseFacts = m_pModel->BaseFacts();
+    m_moreDlg.m_options.m_overrides = run.m_more.m_overrides;
+    m_moreDlg.m_options.m_baseFacts = run.m_more.m_baseFacts;
+    const GenerationResult nResult = GenerateClassFiles(
+        run.m_spec, run.m_more, texts.m_strHeader, texts.m_strImplementation, host, style.m_style);
     // The files on disk may have changed.
-    NotifyRunChanged();
+    m_pModel->Recheck();
     if (nResult != GenerationResult::Written)
         return;
-    ReportWritten(style, host.Notices(), host.AlsoWritten());
-    // The generator lower-cased the record's file name; the record keeps it as the
-    // box shows it, so that the next dialog starts with what the user typed.
-    UpdateData(true);
+    // The run left its file name as the paths have it; the record keeps it as the box
+    // shows it, so that the next dialog starts with what the user typed.
+    ReportWritten(style, run.m_spec.m_strFileName, host.Notices(), host.AlsoWritten());
     EndDialog(IDOK);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "MoreDlg.h"
-#include "PreviewFeed.h"
+#include "RunModel.h"
 #include "framework/dialogs/Dialog.h"
 #include "generator/model/ClassSpec.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ class QPushButton;
 // Built for one button press of a template view: it works on a copy of the view's
 // options and reads the header texts of the view's document; the More options
 // start at their defaults each time. On IDOK the view takes GetClassSpec() back.
+//
+// While it is open it edits the run model of its main window (one of its own when
+// it has none): every key and click here and in the More dialog writes the run into
+// the model, and "&Create Files" writes what the model holds, the overrides chosen
+// for the base included.
 class CNewClassDlg : public CDialog
 {
     Q_OBJECT
@@ -49,8 +55,8 @@ public:
 
     bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
 
-    // The Create Class dialog on the screen now, or nullptr.
-    static CNewClassDlg* OpenDialog();
+    // The run model the dialog writes into.
+    CRunModel& RunModel() { return *m_pModel; }
     // What Create Files would run with if pressed now: the entries of this dialog and
     // of its More dialog while that is open (with the default constructor the
     // framework kinds force), read without a word to the user; the records keep
@@ -76,14 +82,17 @@ private:
     // "&Create Files" is offered exactly while both the class-name and the file-name
     // box hold a character.
     void UpdateCreateButton();
+    // The entries into the model while the dialog is open.
+    void WriteRun();
     void SetSectionBoxes(bool bChecked);
-    // Waits, in the waiting box, until the Preview's list of overrides answers the
-    // run; false when the user cancelled.
+    // Waits, in the waiting box, until the model's list of the base's virtual
+    // functions answers the run; false when the user cancelled.
     bool WaitForOverrides();
-    // Tells on the main window's status bar which files were written, with which
-    // style file, the project's CMakeLists.txt the run wrote, and the run's notes.
-    void ReportWritten(const CStyleInEffect& style, const std::vector<std::string>& notes,
-                       const std::string& strCMakeLists);
+    // Tells on the main window's status bar which files were written (at strStem, as
+    // the run left it), with which style file, the project's CMakeLists.txt the run
+    // wrote, and the run's notes.
+    void ReportWritten(const CStyleInEffect& style, const std::string& strStem,
+                       const std::vector<std::string>& notes, const std::string& strCMakeLists);
 
     CClassSpec m_classSpec;
     QLineEdit* m_pFileNameBox;
@@ -92,6 +101,9 @@ private:
     QCheckBox* m_pDefaultConstructorBox;
     const CTolvaneFileInfo* m_pFileInfo;
     bool m_bUntouchedNew = false;
+    // Without a main window, the model the dialog keeps for itself.
+    std::unique_ptr<CRunModel> m_pOwnModel;
+    CRunModel* m_pModel;
     CMoreDlg m_moreDlg;
     // The section boxes in the order of kSectionFlags, which "On" and "Off" go
     // through.

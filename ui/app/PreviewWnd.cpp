@@ -3,15 +3,14 @@
 #include "DesktopFormatter.h"
 #include "NewClassDlg.h"
 #include "OverridesPane.h"
+#include "RunModel.h"
 #include "TolvaneMainFrame.h"
-#include "TolvaneView.h"
 #include "WindowPlacement.h"
 #include "document/SettingsLocation.h"
 #include "document/StyleFile.h"
 #include "document/StyleTexts.h"
 #include "framework/core/ResourceText.h"
 #include "framework/frames/ControlBars.h"
-#include "framework/frames/MDIChildWnd.h"
 #include "framework/platform/AccessibleFrame.h"
 #include "framework/platform/BesidePlacement.h"
 #include "framework/platform/WindowSystem.h"
@@ -30,7 +29,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMdiArea>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -157,7 +155,8 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
       m_pMessage(new QLabel), m_pMessageIcon(new QLabel), m_pHeaderState(new QLabel),
       m_pImplementationState(new QLabel), m_pHeaderView(new CCodeView),
       m_pImplementationView(new CCodeView), m_pCMakeState(new QLabel), m_pCMakeView(new CCodeView),
-      m_pStatus(new QLabel), m_pOverrides(new COverridesPane)
+      m_pStatus(new QLabel), m_model(pMainFrame->RunModel()),
+      m_pOverrides(new COverridesPane(m_model))
 {
     // The window goes with the main window; it must not keep the program running.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -219,15 +218,8 @@ CPreviewWnd::CPreviewWnd(CTolvaneMainFrame* pMainFrame)
 
     m_refreshTimer.setSingleShot(true);
     connect(&m_refreshTimer, &QTimer::timeout, this, &CPreviewWnd::Refresh);
-    connect(pMainFrame->MdiArea(), &QMdiArea::subWindowActivated, this,
-            &CPreviewWnd::RequestRefresh);
-    SetRunChangedListener([this] { RequestRefresh(); });
-    connect(m_pOverrides, &COverridesPane::ChoiceChanged, this, &CPreviewWnd::RequestRefresh);
-    SetOverridesSource([this](const std::string& strBase)
-                       { return m_pOverrides->Chosen(strBase); });
-    SetBaseFactsSource([this](const std::string& strBase)
-                       { return m_pOverrides->BaseFacts(strBase); });
-    SetOverridesSettledSource([this] { return AreOverridesSettled(); });
+    // Whatever changes in the run, the files are built again.
+    connect(&m_model, &CRunModel::changed, this, &CPreviewWnd::RequestRefresh);
     m_minuteTimer.setSingleShot(true);
     m_minuteTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_minuteTimer, &QTimer::timeout, this, &CPreviewWnd::RequestRefresh);
@@ -262,10 +254,6 @@ CPreviewWnd::~CPreviewWnd()
 {
     // First, so that the formatter calls back no more while the window goes.
     DesktopFormatter().Forget(kPreviewFormatQueue);
-    SetRunChangedListener({});
-    SetOverridesSource({});
-    SetBaseFactsSource({});
-    SetOverridesSettledSource({});
 }
 
 QRect CPreviewWnd::BesideMainFrame() const
@@ -326,7 +314,7 @@ void CPreviewWnd::FocusOverrides()
 
 void CPreviewWnd::ReturnFromOverrides()
 {
-    QWidget* pBack = CNewClassDlg::OpenDialog();
+    QWidget* pBack = m_model.Editor();
     if (!pBack)
         pBack = m_pMainFrame;
     pBack->raise();
@@ -347,41 +335,6 @@ void CPreviewWnd::RequestRefresh()
     const qint64 nPause = std::clamp<qint64>(2 * m_nLastCostMs, kFrameMs, 300);
     const qint64 nSince = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : nPause;
     m_refreshTimer.start(static_cast<int>(std::max<qint64>(0, nPause - nSince)));
-}
-
-bool CPreviewWnd::GatherInputs(CRunInputs& inputs, QString& strNote) const
-{
-    if (CNewClassDlg* pDlg = CNewClassDlg::OpenDialog())
-        return pDlg->PeekRun(inputs, strNote);
-    CMDIChildWnd* pChild = m_pMainFrame->MDIGetActive();
-    auto* pView = pChild ? dynamic_cast<CTolvaneView*>(pChild->GetActiveView()) : nullptr;
-    if (!pView)
-    {
-        strNote = ResString(IDS_PREVIEW_NO_DOCUMENT);
-        return false;
-    }
-    return pView->PeekRun(inputs, strNote);
-}
-
-bool CPreviewWnd::GatherRun(CRunInputs& inputs, QString& strNote) const
-{
-    if (!GatherInputs(inputs, strNote))
-        return false;
-    // Without a class name nothing is named the same yet: the run only waits for one.
-    if (inputs.m_spec.m_strClassName.empty())
-    {
-        strNote = ResString(IDS_PREVIEW_NO_CLASS);
-        return false;
-    }
-    return true;
-}
-
-bool CPreviewWnd::AreOverridesSettled()
-{
-    if (m_refreshTimer.isActive())
-        Refresh();
-    m_pOverrides->LookNow();
-    return !m_pOverrides->IsBusy();
 }
 
 void CPreviewWnd::FollowTheMinute()
@@ -405,14 +358,15 @@ void CPreviewWnd::Refresh()
     // made again once they are done.
     CKnownOnlyFormatter formatter(DesktopFormatter());
     const CClassPreview shown = m_preview;
-    CRunInputs inputs;
-    QString strNote;
     m_bStyleTexts = false;
     m_bStyleNamesTexts = false;
-    if (!GatherRun(inputs, strNote))
+    // Without a class name nothing is named the same yet: the run only waits for one.
+    if (!m_model.HasRun() || m_model.Inputs().m_spec.m_strClassName.empty())
     {
         m_preview = CClassPreview();
-        m_preview.m_strRefusal = strNote.toStdString();
+        m_preview.m_strRefusal =
+            (m_model.HasRun() ? ResString(IDS_PREVIEW_NO_CLASS) : m_model.NoRunNote())
+                .toStdString();
     }
     else
     {
@@ -421,20 +375,17 @@ void CPreviewWnd::Refresh()
         CStyleInEffect style;
         CStyleFault fault;
         CStyleTexts texts;
-        if (LookUpStyle(inputs.m_spec.m_strFileName, style, fault) &&
-            ChooseRunTexts(style, inputs.m_bUntouchedNew, inputs.m_strHTemplate,
-                           inputs.m_strCppTemplate, texts, fault))
+        if (m_model.LookUpRunStyle(style, fault) && m_model.ChooseTexts(style, texts, fault))
         {
             style.m_style.m_bTextsEncoded = texts.m_bEncoded;
-            const std::string strBase = Cp1252ToUtf8(inputs.m_spec.m_strBaseClassName);
-            if (inputs.m_bRunOverrides)
-                m_pOverrides->KeepRunChoices(strBase, inputs.m_more.m_overrides);
-            inputs.m_more.m_overrides = m_pOverrides->Chosen(strBase);
-            inputs.m_more.m_baseFacts = m_pOverrides->BaseFacts(strBase);
-            m_preview = PreviewClassFiles(inputs.m_spec, inputs.m_more, texts.m_strHeader,
-                                          texts.m_strImplementation, CurrentTime(), style,
-                                          CacheFolderPath(), &formatter);
-            m_pOverrides->Follow(strBase, m_preview.m_header.m_strPath, style.m_style);
+            const CRunInputs& inputs = m_model.Inputs();
+            CMoreOptions more = inputs.m_more;
+            more.m_overrides = m_model.ChosenOverrides();
+            more.m_baseFacts = m_model.BaseFacts();
+            m_preview =
+                PreviewClassFiles(inputs.m_spec, more, texts.m_strHeader, texts.m_strImplementation,
+                                  CurrentTime(), style, CacheFolderPath(), &formatter);
+            m_model.FollowBase(m_preview.m_header.m_strPath, style.m_style);
             m_bStyleTexts = texts.m_bFromStyle;
             m_bStyleNamesTexts = HasStyleTexts(style.m_style);
         }

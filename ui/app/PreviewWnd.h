@@ -1,6 +1,5 @@
 #pragma once
 
-#include "PreviewFeed.h"
 #include "generator/ClassPreview.h"
 
 #include <QElapsedTimer>
@@ -9,6 +8,7 @@
 
 class CCodeView;
 class COverridesPane;
+class CRunModel;
 class CTolvaneMainFrame;
 class CWindowPlacement;
 class QLabel;
@@ -18,9 +18,10 @@ class QStackedWidget;
 // panes (and a third with the project's CMakeLists.txt when a style adds the files to
 // a CMake target) (coloured, numbered, the substituted variables marked, a gutter of the lines
 // that differ from an existing file), each headed by its name and its state against
-// the disk, and a status line with the line ends and the encoding. It follows the
-// open Create Class or More dialog, else the active document window, and shows the
-// message a refused run would give in place of the text. Escape closes it; the main
+// the disk, and a status line with the line ends and the encoding. It shows the main
+// window's run model (the open Create Class or More dialog, else the active document
+// window), rebuilt once a frame at most whatever the model's changes, and the message
+// a refused run would give in place of the text. Escape closes it; the main
 // window's keys work in it too.
 //
 // It opens where it was last, else beside the main window where the screen has
@@ -47,9 +48,6 @@ public:
     bool IsRefreshPending() const { return m_refreshTimer.isActive(); }
     // True while the last rebuild waits for clang-format, the text of before showing.
     bool IsFormatting() const { return m_bFormatting; }
-    // Whether the list of overrides answers the inputs on the screen now: a pending
-    // rebuild and a look put off are made now; false while the list is being read.
-    bool AreOverridesSettled();
 
     // What is shown, for tests and the accessible tree.
     const CClassPreview& Preview() const { return m_preview; }
@@ -81,11 +79,6 @@ protected:
     bool event(QEvent* pEvent) override;
 
 private:
-    // Gathers the inputs from the open dialog or the active view; false with strNote
-    // set when there is nothing to show or a box holds what a run refuses.
-    bool GatherInputs(CRunInputs& inputs, QString& strNote) const;
-    // The same, with the note that a class name is wanted while there is none.
-    bool GatherRun(CRunInputs& inputs, QString& strNote) const;
     void ShowMessage(const QString& strText);
     // Starts m_minuteTimer for the next change of the minute.
     void FollowTheMinute();
@@ -112,6 +105,7 @@ private:
     QLabel* m_pCMakeState;
     CCodeView* m_pCMakeView;
     QLabel* m_pStatus;
+    CRunModel& m_model;
     COverridesPane* m_pOverrides;
     QTimer m_refreshTimer;
     // Fires when the minute changes: <Today> and the file states follow the clock.

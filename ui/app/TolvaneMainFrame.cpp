@@ -2,15 +2,18 @@
 
 #include "Artwork.h"
 #include "PreviewWnd.h"
+#include "TolvaneView.h"
 #include "UsageClosedEvent.h"
 #include "UsageDlg.h"
 #include "framework/core/FrameworkIds.h"
 #include "framework/core/ResourceArt.h"
 #include "framework/core/ResourceText.h"
+#include "framework/frames/MDIChildWnd.h"
 #include "resources/MenuTemplate.h"
 #include "resources/ResourceIds.h"
 
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QScreen>
 
 namespace
@@ -46,6 +49,27 @@ CTolvaneMainFrame::CTolvaneMainFrame() : m_placement(new CWindowPlacement(this))
         resize(screen.width() * 3 / 4, screen.height() * 3 / 4);
         move(screen.topLeft() + QPoint(screen.width() / 8, screen.height() / 8));
     }
+    m_runModel.SetNoRun(ResString(IDS_PREVIEW_NO_DOCUMENT));
+    connect(MdiArea(), &QMdiArea::subWindowActivated, this, &CTolvaneMainFrame::FeedRunModel);
+}
+
+void CTolvaneMainFrame::FeedRunModel()
+{
+    if (m_runModel.Editor())
+        return;
+    CMDIChildWnd* pChild = MDIGetActive();
+    auto* pView = pChild ? dynamic_cast<CTolvaneView*>(pChild->GetActiveView()) : nullptr;
+    if (!pView)
+    {
+        m_runModel.SetNoRun(ResString(IDS_PREVIEW_NO_DOCUMENT));
+        return;
+    }
+    CRunInputs inputs;
+    QString strRefusal;
+    if (pView->PeekRun(inputs, strRefusal))
+        m_runModel.SetRun(inputs);
+    else
+        m_runModel.SetNoRun(strRefusal);
 }
 
 CTolvaneMainFrame::~CTolvaneMainFrame()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RunModel.h"
 #include "WindowPlacement.h"
 #include "framework/frames/MDIFrameWnd.h"
 
@@ -13,7 +14,8 @@ class CUsageDlg;
 
 // The main window: the document windows, the two menu bars, the toolbar, the status
 // bar and the key table. It answers Usage and View > Preview, hands its rectangle
-// over before it closes, and owns the modeless Little Help and Preview windows. What
+// over before it closes, and owns the modeless Little Help and Preview windows and the
+// run model that the Create Class dialog, the document windows and the Preview share. What
 // it shows of the program's
 // state and where its rectangle goes are given to it (SetRecentFileTexts,
 // SetRectKeeper).
@@ -45,6 +47,11 @@ public:
     void OnPreviewClosed();
     // The open Preview window, or nullptr.
     CPreviewWnd* PreviewWnd() const { return m_pPreviewWnd; }
+    // The run Create Files would make now, which the Preview shows.
+    CRunModel& RunModel() { return m_runModel; }
+    // While no dialog edits the run: the active document window's run into the model,
+    // or the note that there is no document window.
+    void FeedRunModel();
     // The Preview window's normal frame rectangle: the open window's, else the one it
     // had when it last closed, else the one given by SetPreviewRect; nullopt when
     // there is none.
@@ -86,6 +93,7 @@ private:
     // rectangle for the next.
     void DestroyPreviewWnd(bool bLater);
 
+    CRunModel m_runModel;
     CUsageDlg* m_pUsageDlg = nullptr;
     CWindowPlacement* m_placement;
     CPreviewWnd* m_pPreviewWnd = nullptr;

@@ -2,12 +2,14 @@
 
 #include "NewClassDlg.h"
 #include "TolvaneDoc.h"
+#include "TolvaneMainFrame.h"
 #include "framework/core/DataExchange.h"
 #include "framework/core/FrameworkIds.h"
 #include "framework/core/ResourceText.h"
 #include "framework/widgets/TextPages.h"
 #include "resources/ResourceIds.h"
 
+#include <QPointer>
 #include <QPrinter>
 
 CTolvaneView::CTolvaneView() : CFormView(IDD_TOLVANE_FORM) {}
@@ -36,17 +38,32 @@ bool CTolvaneView::PeekRun(CRunInputs& inputs, QString& strRefusal)
 
 bool CTolvaneView::OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate)
 {
-    // An edit or "&Defaults" may change what Create Class would write.
-    if (!pUpdate)
-        NotifyRunChanged();
     static const CCommandEntry<CTolvaneView> table[] = {
         cmd::Command(IDC_NEW_CLASS, &CTolvaneView::OnNewClass),
         cmd::Command(IDC_DEFAULTS, &CTolvaneView::OnDefaults),
         cmd::Changed(IDC_H_HEADER, &CTolvaneView::OnChangeHeader),
         cmd::Changed(IDC_CPP_HEADER, &CTolvaneView::OnChangeHeader),
     };
-    return DispatchCmdMsg(*this, table, nId, nCode, pUpdate) ||
-           CFormView::OnCmdMsg(nId, nCode, pUpdate);
+    // The command may close this view (File Close) or the program.
+    const QPointer<CTolvaneMainFrame> pFrame = dynamic_cast<CTolvaneMainFrame*>(window());
+    const bool bDone = DispatchCmdMsg(*this, table, nId, nCode, pUpdate) ||
+                       CFormView::OnCmdMsg(nId, nCode, pUpdate);
+    // An edit, "&Defaults" or a save may have changed what Create Class would write.
+    if (!pUpdate && pFrame)
+        pFrame->FeedRunModel();
+    return bDone;
+}
+
+void CTolvaneView::OnInitialUpdate()
+{
+    CFormView::OnInitialUpdate();
+    FeedRunModel();
+}
+
+void CTolvaneView::FeedRunModel()
+{
+    if (auto* pFrame = dynamic_cast<CTolvaneMainFrame*>(window()))
+        pFrame->FeedRunModel();
 }
 
 void CTolvaneView::DoDataExchange(CDataExchange& dx)
@@ -68,7 +85,7 @@ void CTolvaneView::OnNewClass()
         m_classSpec = dlg.GetClassSpec();
         m_moreOptions = dlg.GetMoreOptions();
     }
-    NotifyRunChanged();
+    FeedRunModel();
 }
 
 void CTolvaneView::OnDefaults()

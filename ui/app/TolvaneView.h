@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PreviewFeed.h"
+#include "RunModel.h"
 #include "framework/core/FormView.h"
 #include "generator/model/ClassSpec.h"
 
@@ -14,7 +14,8 @@ class CTolvaneFileInfo;
 // boxes, "C&reate Class" and "&Defaults". The view keeps the class options of the
 // last successful Create Class run from this window, so that the next run starts
 // with them, and that run's More options, so that the Preview shows the files the
-// run wrote.
+// run wrote. Each edit and command writes the run into the main window's run model
+// while this is the active view and no dialog edits the run.
 class CTolvaneView : public CFormView
 {
     Q_OBJECT
@@ -27,6 +28,9 @@ public:
     const CClassSpec& ClassSpec() const { return m_classSpec; }
 
     bool OnCmdMsg(unsigned nId, unsigned nCode, CCmdUI* pUpdate) override;
+    // The document's texts into the edit boxes (a new view, recovered texts), and the
+    // run with them into the run model.
+    void OnInitialUpdate() override;
 
     // The run this view stands for now: the edit boxes' texts as typed (read without
     // a word to the user; the document keeps its texts) with the class and More
@@ -54,6 +58,8 @@ protected:
     void OnEndPrinting(QPainter& painter, CPrintInfo& info) override;
 
 private:
+    // The active view's run into the main window's run model.
+    void FeedRunModel();
     // The printed pages of the texts as the edit boxes show them.
     std::unique_ptr<CTextPages> MakePages(QPrinter& printer, QSize drawSize);
 

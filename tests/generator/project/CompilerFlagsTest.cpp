@@ -262,3 +262,102 @@ TEST(CompileCommands, IndexOfTheDatabaseIsKeptUntilItChanges)
     EXPECT_EQ(ReadProjectDatabase(strProject, cache.Path().string()).m_strFault,
               database.m_strFault);
 }
+
+// The databases that build tools write are read by a fast pass, any other by the JSON
+// reader: the same commands give the same index either way, with the options a word
+// takes as its value, quoted words, and the words of a command that repeats the one
+// before up to where it parts, also where that one had blanks.
+TEST(CompileCommands, TheSameIndexWhicheverReaderReadsTheDatabase)
+{
+    const std::string kCommands[] = {
+        R"("file": "src/a.cpp", "command": "c++ -Iinc -DV=\"1\" -c src/a.cpp")",
+        R"("file": "src/b.cpp", "command": "c++ -Iinc -I'sp ace' -c src/b.cpp")",
+        R"("file": "src/geo/c.cpp", "arguments": ["c++", "-isystem", "/sys", "-c", "x"])",
+        R"("file": "src/d.cpp", "command": "c++ -Iinc -o -Inot -c src/d.cpp")",
+        R"("file": "src/e.cpp", "command": "c++ -Iinc -o x.o -Xclang -Inot2 -I last -c e.cpp")",
+        R"("file": "src/f.cpp", "command": "c++ -Iinc -c src/f.cpp")",
+        R"("file": "src/g.cpp", "command": "c++ -Iinc -c src/g.cpp -Inew")",
+        R"("file": "src/h.cpp", "command": "c++ -Iinc -c src/h.cpp")",
+        R"("file": "src/i.cpp", "command": "c++ -Iinc -DA  -Ii -c src/i.cpp")",
+        R"("file": "src/j.cpp", "command": "c++ -Iinc -DA -Iblank -c src/j.cpp")",
+    };
+    CTempDir dir;
+    fs::create_directories(dir / "p");
+    const std::string strProject = dir / "p";
+    const std::vector<CIncludeFolder> expected{
+        {strProject + "/inc", false},  {strProject + "/sp ace", false}, {"/sys", true},
+        {strProject + "/last", false}, {strProject + "/new", false},    {strProject + "/i", false},
+        {strProject + "/blank", false}};
+    // The second has a member of a kind that no command has, a number.
+    for (const std::string strOther : {"", R"("n": 1, )"})
+    {
+        std::string strJson = "[";
+        for (const std::string& strCommand : kCommands)
+            strJson += (strJson.size() > 1 ? ",\n{" : "{") + strOther + R"("directory": ")" +
+                       strProject + "\", " + strCommand + "}";
+        WriteFile(dir / "p/compile_commands.json", strJson + "]");
+        CTempDir cache;
+        const CCompileDatabase database = ReadProjectDatabase(strProject, cache.Path().string());
+        EXPECT_EQ(database.m_strFault, "") << strOther;
+        EXPECT_EQ(database.m_includeFolders, expected) << strOther;
+        EXPECT_EQ(DatabaseFlagsFor(database, strProject + "/src/geo/c.h", strProject),
+                  (Words{"-isystem/sys"}));
+    }
+}
+
+// A large database is read in parts at once: they give the index of one pass, also
+// where a part seems to begin inside a command (which the part before shows), and the
+// same as the JSON reader gives for the same commands.
+TEST(CompileCommands, ALargeDatabaseReadInPartsGivesTheIndexOfOnePass)
+{
+    CTempDir dir;
+    fs::create_directories(dir / "p");
+    const std::string strProject = dir / "p";
+    const auto databaseOf = [&](const std::string& strOther, const std::string& strInCommand)
+    {
+        std::string strJson = "[\n";
+        for (int n = 0; n < 24000; ++n)
+        {
+            const std::string strFolder = "src/f" + std::to_string(n / 300);
+            strJson += "{" + strOther + "\"directory\": \"" +
+                       (n / 1000 % 2 ? strProject : strProject + "/build") +
+                       "\", \"command\": \"c++ -I" + strProject + "/inc" + std::to_string(n % 37) +
+                       (n % 5000 == 4999 ? " -isystem /sys" + std::to_string(n) : "") + " -DF" +
+                       std::to_string(n / 300) + " -o '" + strInCommand + "' -c " + strFolder +
+                       "/file" + std::to_string(n) + ".cpp\", \"file\": \"" + strProject + "/" +
+                       strFolder + "/file" + std::to_string(n) + ".cpp\"},\n";
+        }
+        strJson += "{\"file\": \"x.cpp\"}\n]\n";
+        return strJson;
+    };
+    const std::pair<std::string, std::string> kForms[] = {
+        {"", "x.o"},
+        {"", "},\\n{ }, {"},
+        {"\"n\": 1, ", "x.o"},
+    };
+    std::vector<CIncludeFolder> firstFolders;
+    std::vector<std::vector<std::string>> firstFlags;
+    for (const auto& [strOther, strInCommand] : kForms)
+    {
+        const std::string strJson = databaseOf(strOther, strInCommand);
+        ASSERT_GT(strJson.size(), 4u * 1024 * 1024);
+        WriteFile(dir / "p/compile_commands.json", strJson);
+        CTempDir cache;
+        const CCompileDatabase database = ReadProjectDatabase(strProject, cache.Path().string());
+        EXPECT_EQ(database.m_strFault, "");
+        EXPECT_EQ(database.m_includeFolders.size(), 37u + 4u);
+        std::vector<std::vector<std::string>> flags;
+        for (int nFolder : {0, 1, 39, 40, 78, 79})
+            flags.push_back(DatabaseFlagsFor(
+                database, strProject + "/src/f" + std::to_string(nFolder) + "/x.h", strProject));
+        EXPECT_EQ(flags[3],
+                  (Words{"-I" + strProject + "/inc" + std::to_string(40 * 300 % 37), "-DF40"}));
+        if (firstFlags.empty())
+        {
+            firstFolders = database.m_includeFolders;
+            firstFlags = flags;
+        }
+        EXPECT_EQ(database.m_includeFolders, firstFolders) << strOther << strInCommand;
+        EXPECT_EQ(flags, firstFlags) << strOther << strInCommand;
+    }
+}

@@ -4,6 +4,7 @@
 // its own settings folder and working folder.
 #include "AppTestSupport.h"
 #include "UiTestSupport.h"
+#include "app/BaseVirtualsLook.h"
 #include "app/DesktopFormatter.h"
 #include "app/MoreDlg.h"
 #include "app/NewClassDlg.h"
@@ -590,6 +591,20 @@ private slots:
         QVERIFY(bMarked);
     }
 
+    // Texts that come into the document without a key, as recovered ones do, show
+    // at once.
+    void FollowsTheTextsRecoveredIntoTheDocument()
+    {
+        StartWithShapeWritten();
+        QVERIFY(Settled());
+        CTolvaneDoc* pDocument = ActiveView()->GetDocument();
+        CTolvaneFileInfo recovered = pDocument->m_fileInfo;
+        recovered.m_strHFileHeader += "// recovered <ClassName>\r\n";
+        pDocument->TakeRecoveredTexts(recovered, std::string());
+        QVERIFY(Settled());
+        QVERIFY(HeaderBytes().find("// recovered CShape\r\n") != std::string::npos);
+    }
+
     void MarksTheLinesThatDifferFromTheFileOnDisk()
     {
         StartWithShapeWritten();
@@ -954,7 +969,7 @@ private slots:
         if (!QFile::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/libclang-14.so.1")))
             QSKIP("libclang (libclang1-14) is not installed");
         qputenv("XDG_CACHE_HOME", FilePath(QStringLiteral("cache")).toUtf8());
-        COverridesPane::SetParserProgram(QStringLiteral(HALVERN_PATH));
+        CBaseVirtualsLook::SetParserProgram(QStringLiteral(HALVERN_PATH));
         QVERIFY(QDir().mkpath(FilePath(QStringLiteral("geo"))));
         WriteText(FilePath(QStringLiteral(".halvern-style")), "[style]\nmembers = modern\n");
         WriteText(FilePath(QStringLiteral("geo/shape.h")), kUncopyableShapeHeader);
@@ -1035,6 +1050,65 @@ private slots:
                          ? (QStringList{"double area() const = 0", "void draw() const = 0"})
                          : (QStringList{"double area() const = 0", "void scale(double factor)"}));
         }
+    }
+
+    // What Create Files writes does not hang on the Preview being open: the ticks the
+    // Preview last showed for the base stay its choice once the window is closed;
+    // without a Preview ever opened no override is chosen, as halvern-gen writes
+    // without --override. What the base tells of its special members is read either
+    // way (it cannot be copied).
+    void CreateFilesTakesTheChoicesOnceThePreviewIsClosed_data()
+    {
+        QTest::addColumn<bool>("bPreview");
+        QTest::addColumn<QStringList>("overrides");
+        QTest::newRow("Preview never opened") << false << QStringList();
+        QTest::newRow("ticked, then the Preview closed")
+            << true << QStringList{"area", "scale", "draw"};
+    }
+    void CreateFilesTakesTheChoicesOnceThePreviewIsClosed()
+    {
+        QFETCH(bool, bPreview);
+        QFETCH(QStringList, overrides);
+        if (!QFile::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/libclang-14.so.1")))
+            QSKIP("libclang (libclang1-14) is not installed");
+        qputenv("XDG_CACHE_HOME", FilePath(QStringLiteral("cache")).toUtf8());
+        CBaseVirtualsLook::SetParserProgram(QStringLiteral(HALVERN_PATH));
+        QVERIFY(QDir().mkpath(FilePath(QStringLiteral("geo"))));
+        WriteText(FilePath(QStringLiteral(".halvern-style")), "[style]\nmembers = modern\n");
+        WriteText(FilePath(QStringLiteral("geo/shape.h")), kUncopyableShapeHeader);
+        Start();
+        bool bClosed = !bPreview;
+        WithCreateClass(
+            [&](CNewClassDlg& d)
+            {
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_CLASS_NAME), QStringLiteral("Circle"));
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_BASE_CLASS_NAME),
+                         QStringLiteral("geo::Shape"));
+                TypeInto(d.GetDlgItem<QLineEdit>(IDC_FILE_NAME), QStringLiteral("circle"));
+                if (bPreview)
+                {
+                    Frame().OnViewPreview();
+                    if (!QTest::qWaitFor(
+                            [&] { return Settled() && !Preview()->OverridesPane()->IsBusy(); },
+                            20000))
+                        return;
+                    QListWidget* pList = Preview()->OverridesPane()->List();
+                    for (int n = 0; n < pList->count(); ++n)
+                        if (pList->item(n)->text().contains("scale"))
+                            pList->item(n)->setCheckState(Qt::Checked);
+                    Preview()->close();
+                    bClosed = QTest::qWaitFor([&] { return !Preview(); });
+                }
+                ClickThroughWindow(d.GetDlgItem(IDOK));
+            });
+        QVERIFY(bClosed);
+        const QByteArray written = ReadAll(FilePath(QStringLiteral("circle.h")));
+        QStringList found;
+        for (const char* szName : {"area", "scale", "draw"})
+            if (written.contains(QByteArray(szName) + "("))
+                found << QString::fromLatin1(szName);
+        QCOMPARE(found, overrides);
+        QVERIFY2(written.contains("Circle(const Circle&) = delete;"), written.constData());
     }
 
     // F6 in Create Class opens the Preview when it is closed and puts the keyboard in
