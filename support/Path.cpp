@@ -4,6 +4,7 @@
 #include "Utf8.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,9 +40,10 @@ bool IsSymbolicLink(const std::string& strPath)
 
 std::string_view DirectoryOf(std::string_view strPath)
 {
-    const auto nSlash = strPath.rfind('/');
-    if (nSlash == std::string_view::npos)
+    const void* pSlash = strPath.empty() ? nullptr : memrchr(strPath.data(), '/', strPath.size());
+    if (pSlash == nullptr)
         return ".";
+    const auto nSlash = static_cast<std::size_t>(static_cast<const char*>(pSlash) - strPath.data());
     return nSlash == 0 ? "/" : strPath.substr(0, nSlash);
 }
 

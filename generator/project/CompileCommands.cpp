@@ -331,27 +331,30 @@ void CIndexBuilder::AddWords(const CCommandView& command, const std::string& str
             if (!bSameFolder)
                 m_strPreviousDirectory = command.m_strDirectory;
         };
-        if (IsPlainCommand(strCommand.substr(nCommon)))
+        // The options kept, and where the words after them begin: at the next option
+        // where it begins in the common part, else after the last option kept (the
+        // blanks after it may not be blanks here).
+        std::size_t nKept = 0;
+        while (nKept < m_previousSpans.size() && m_previousSpans[nKept].second < nCommon)
+            ++nKept;
+        if (nKept > 0)
+            nResume = nKept < m_previousSpans.size() && m_previousSpans[nKept].first <= nCommon
+                          ? m_previousSpans[nKept].first
+                          : m_previousSpans[nKept - 1].second;
+        // The common part is plain, as the command before was.
+        const CPlainWordsLook look =
+            LookAtPlainWords(strCommand.substr(std::min(nCommon, nResume)));
+        if (look.m_bPlain)
         {
             bPlain = true;
-            std::size_t nKept = 0;
-            while (nKept < m_previousSpans.size() && m_previousSpans[nKept].second < nCommon)
-                ++nKept;
             m_words.clear();
             if (nKept > 0)
-            {
-                // At the next option where it begins in the common part, else after the
-                // last option kept: the blanks after it may not be blanks here.
-                nResume = nKept < m_previousSpans.size() && m_previousSpans[nKept].first <= nCommon
-                              ? m_previousSpans[nKept].first
-                              : m_previousSpans[nKept - 1].second;
                 m_words.emplace_back(); // in the compiler's place
-            }
             m_previousSpans.resize(nKept);
             keep();
             // Nothing after that place that could name an include folder: its words
             // are not needed (the next command resumes where the options kept end).
-            if (!MayNameIncludeFolder(strCommand.substr(nResume)))
+            if (!look.m_bMayNameIncludeFolder)
             {
                 m_bPreviousPlain = true;
                 return;

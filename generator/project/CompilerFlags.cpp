@@ -433,35 +433,60 @@ bool IncludeFolderOption(const CDriverOptionView& option, bool& bSystem)
            option.m_nValues == 1 && IsPlainValue(option.m_values[0]);
 }
 
-bool MayNameIncludeFolder(std::string_view strWords)
+CPlainWordsLook LookAtPlainWords(std::string_view strWords)
 {
+    CPlainWordsLook look;
+    const auto isSpecial = [](char c)
+    { return c == '\'' || c == '"' || c == '\\' || c == '\t' || c == '\n'; };
     const auto isCandidate = [strWords](std::size_t i)
     {
         const std::string_view strWord = strWords.substr(i);
         return strWord.starts_with("-I") || strWord.starts_with("-i") || strWord.starts_with("--i");
     };
-    if (strWords.starts_with('-') && isCandidate(0))
-        return true;
+    if (strWords.empty())
+    {
+        look.m_bPlain = true;
+        return look;
+    }
+    if (isSpecial(strWords[0]))
+        return look;
+    look.m_bMayNameIncludeFolder = strWords[0] == '-' && isCandidate(0);
     std::size_t i = 1;
 #ifdef __SSE2__
-    // Sixteen places at a time where a space is followed by a dash.
+    // Sixteen bytes at a time: the bytes that make a command line not plain, and the
+    // places where a space is followed by a dash.
+    const __m128i special[] = {_mm_set1_epi8('\''), _mm_set1_epi8('"'), _mm_set1_epi8('\\'),
+                               _mm_set1_epi8('\t'), _mm_set1_epi8('\n')};
     const __m128i space = _mm_set1_epi8(' ');
     const __m128i dash = _mm_set1_epi8('-');
     for (; i + 16 <= strWords.size(); i += 16)
     {
         const char* p = strWords.data() + i;
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i found = _mm_setzero_si128();
+        for (const __m128i& c : special)
+            found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, c));
+        if (_mm_movemask_epi8(found) != 0)
+            return {};
+        if (look.m_bMayNameIncludeFolder)
+            continue;
         auto nMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), dash),
+            _mm_cmpeq_epi8(bytes, dash),
             _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1)), space))));
-        for (; nMask != 0; nMask &= nMask - 1)
-            if (isCandidate(i + static_cast<std::size_t>(__builtin_ctz(nMask))))
-                return true;
+        for (; nMask != 0 && !look.m_bMayNameIncludeFolder; nMask &= nMask - 1)
+            look.m_bMayNameIncludeFolder =
+                isCandidate(i + static_cast<std::size_t>(__builtin_ctz(nMask)));
     }
 #endif
     for (; i < strWords.size(); ++i)
+    {
+        if (isSpecial(strWords[i]))
+            return {};
         if (strWords[i] == '-' && strWords[i - 1] == ' ' && isCandidate(i))
-            return true;
-    return false;
+            look.m_bMayNameIncludeFolder = true;
+    }
+    look.m_bPlain = true;
+    return look;
 }
 
 void AddIncludeFolders(const std::vector<std::string>& args, const std::string& strDirectory,

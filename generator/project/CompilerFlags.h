@@ -36,10 +36,16 @@ void VisitDriverOptions(std::span<const std::string_view> words,
 // True when option names an include folder (its one value); bSystem for -isystem and
 // -idirafter.
 bool IncludeFolderOption(const CDriverOptionView& option, bool& bSystem);
-// False when no word of the plain command line strWords (split at its spaces, see
-// SplitPlainCommand) can be an option that IncludeFolderOption takes: none begins with
-// -I, -i or --i.
-bool MayNameIncludeFolder(std::string_view strWords);
+// One look at a command line's words strWords, for a long database: whether they are
+// plain (as IsPlainCommand says), and if so whether a word of them, split at the
+// spaces (see SplitPlainCommand), may be an option that IncludeFolderOption takes (one
+// that begins with -I, -i or --i; false only where none can be).
+struct CPlainWordsLook
+{
+    bool m_bPlain = false;
+    bool m_bMayNameIncludeFolder = false;
+};
+CPlainWordsLook LookAtPlainWords(std::string_view strWords);
 
 // What a parse may be given of args, each as one word that the driver cannot read in
 // another way: include folders (-I -isystem -iquote -idirafter -F, made absolute from
