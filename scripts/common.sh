@@ -19,13 +19,15 @@ HALVERN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # a run at each of its file calls in turn, for the test that every such run leaves one
 # whole pair; libclang-cpp14-dev has clang-format's own formatting library, which
 # halvern-format (formatter/) links so that a run formats both files with one process
-# and the desktop formats each text without starting one.
+# and the desktop formats each text without starting one; libfontconfig-dev lets the
+# desktop load the font configuration on a thread of its own while Qt starts, instead
+# of on the way to the first frame.
 HALVERN_PACKAGES=(g++ cmake ninja-build googletest libgtest-dev libbenchmark-dev
                   qt6-base-dev libdtl-dev libxcb1-dev libxcb-xkb-dev xvfb xauth openbox xdotool
                   weston qt6-wayland
                   desktop-file-utils appstream groff-base bash-completion dpkg-dev file
                   clang-format poppler-utils lintian fonts-symbola libclang-14-dev strace
-                  libclang-cpp14-dev)
+                  libclang-cpp14-dev libfontconfig-dev)
 
 halvern_missing_packages() {
     local pkg missing=()

@@ -161,10 +161,14 @@ bool CTolvaneApp::InitInstance()
     OfferRecovery();
 
     // 9. The About box, before the program takes input, centred on the main window's
-    // frame: the window manager frames the window before it shows it.
+    // frame. It is made while the window manager frames the main window, and shown
+    // when the window manager has framed and placed it (its exposure), before the
+    // window paints its first frame: the box is then mapped while the window paints.
+    CAboutDlg about(m_pMainFrame.get());
+    about.ShowModalOnExposure(*m_pMainFrame);
     WaitUntilExposed(*m_pMainFrame);
     if (!m_bQuitting)
-        OnAppAbout();
+        about.DoModal();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // halvern: the C++ Halvern desktop program.
 #include "InfoOptions.h"
 #include "TolvaneApp.h"
+#include "framework/platform/FontConfigPreload.h"
 #include "generator/project/VirtualFunctions.h"
 #include "resources/ResourceIds.h"
 
@@ -97,6 +98,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%.*s\n", static_cast<int>(str.size()), str.data());
         return EXIT_FAILURE;
     }
+
+    // The fonts' configuration loads beside Qt's start, off the way to the first frame.
+    const CFontConfigPreload fontConfig;
 
     // The installed desktop entry's name, so that the window finds its icon on Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.halvern.Halvern"));

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,6 +76,34 @@ private slots:
         QCOMPARE(texts.value(1), QStringLiteral("1.3.002"));
         QCOMPARE(dlg.m_strVersion, std::string("1.3.002"));
         QVERIFY((center - FrameCenter(*m_pFrame)).manhattanLength() <= 2);
+    }
+
+    // A box shown ahead of its run, as the start shows the About box at the main
+    // window's exposure: DoModal runs it without showing it again, and returns at
+    // once with the result of one that was ended meanwhile.
+    void AboutBoxShownAheadOfItsRun_data()
+    {
+        QTest::addColumn<bool>("bEndedAhead");
+        QTest::newRow("ended in its run") << false;
+        QTest::newRow("ended before its run") << true;
+    }
+    void AboutBoxShownAheadOfItsRun()
+    {
+        QFETCH(bool, bEndedAhead);
+        CAboutDlg dlg(m_pFrame);
+        CEventCounter shows(QEvent::Show, &dlg);
+        dlg.ShowModalOnExposure(*m_pFrame);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.windowModality(), Qt::WindowModal);
+        QCOMPARE(dlg.m_strVersion, std::string("1.3.002"));
+        if (bEndedAhead)
+            dlg.reject();
+        else
+            QTimer::singleShot(0, &dlg,
+                               [&dlg] { QTest::keyClick(dlg.focusWidget(), Qt::Key_Return); });
+        QCOMPARE(dlg.DoModal(), bEndedAhead ? IDCANCEL : IDOK);
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(shows.m_nCount, 1);
     }
 
     void AboutCommandOfTheHelpMenuRunsTheAboutBox()

@@ -240,6 +240,31 @@ void LockModifiers(uint8_t nMask, bool bOn)
     std::free(xcb_get_input_focus_reply(pConnection, xcb_get_input_focus(pConnection), nullptr));
 }
 
+// Tells which came first while it lives: the About box shown, or a paint of the
+// application's main window or of a window inside it.
+class CFirstShowOrPaint : public QObject
+{
+public:
+    CFirstShowOrPaint() { qApp->installEventFilter(this); }
+    ~CFirstShowOrPaint() override { qApp->removeEventFilter(this); }
+    QString m_strFirst;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        auto* pWidget = qobject_cast<QWidget*>(pWatched);
+        if (m_strFirst.isEmpty() && pWidget)
+        {
+            if (pEvent->type() == QEvent::Show && qobject_cast<CAboutDlg*>(pWidget))
+                m_strFirst = QStringLiteral("About shown");
+            else if (pEvent->type() == QEvent::Paint && App().MainFrame() &&
+                     pWidget->window() == App().MainFrame())
+                m_strFirst = QStringLiteral("main window painted");
+        }
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+};
+
 } // namespace
 
 class CXServerTest : public CMainFrameTest
@@ -509,6 +534,26 @@ private slots:
         EndApplication();
         QVERIFY2((about - frame).manhattanLength() <= 3,
                  qPrintable(QDebug::toString(about) + QDebug::toString(frame)));
+    }
+
+    // The start shows its About box once the window manager has framed and placed the
+    // main window, before the main window paints its first frame, so that the box is
+    // mapped while the window paints.
+    void AboutBoxOfTheStartIsShownBeforeTheMainWindowPaints()
+    {
+        if (!g_bWindowManager)
+            QSKIP("openbox is not installed (Debian package openbox)");
+        const std::unique_ptr<QTemporaryDir> pDir = FreshFolder();
+        App().SetCommandLine(QString());
+        CFirstShowOrPaint first;
+        WhileModal([&] { QVERIFY(App().InitInstance()); },
+                   [&](QWidget& modal)
+                   {
+                       CEndIfOpen guard{modal};
+                       QVERIFY(QTest::qWaitForWindowExposed(&modal));
+                   });
+        EndApplication();
+        QCOMPARE(first.m_strFirst, QStringLiteral("About shown"));
     }
 
     // A main window half off the screen: the About box is moved back onto it, at the

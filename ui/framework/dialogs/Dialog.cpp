@@ -7,6 +7,44 @@
 #include "framework/platform/ModalFocus.h"
 
 #include <QApplication>
+#include <QWindow>
+
+#include <functional>
+#include <utility>
+
+namespace
+{
+
+// Calls a function once, at the first exposure of a window (the window system's
+// native one), before the window itself handles it, that is before its first paint.
+class CExposureWatch : public QObject
+{
+public:
+    CExposureWatch(QWindow* pWindow, std::function<void()> fnExposed, QObject* pParent)
+        : QObject(pParent), m_fnExposed(std::move(fnExposed))
+    {
+        pWindow->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Expose && static_cast<QWindow*>(pWatched)->isExposed() &&
+            m_fnExposed)
+        {
+            pWatched->removeEventFilter(this);
+            const std::function<void()> fnExposed = std::exchange(m_fnExposed, nullptr);
+            deleteLater();
+            fnExposed();
+        }
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    std::function<void()> m_fnExposed;
+};
+
+} // namespace
 
 CDialog::CDialog(unsigned nTemplateId, QWidget* pParent)
     : QDialog(pParent), m_template(DialogTemplateOf(nTemplateId))
@@ -31,6 +69,11 @@ CDialog::~CDialog() = default;
 
 int CDialog::DoModal()
 {
+    // Shown already (ShowModalOnExposure): prepared then, perhaps ended since. A watch
+    // whose window was not exposed in time gives way to the usual showing.
+    delete m_pExposureWatch;
+    if (std::exchange(m_bShownBeforeRun, false))
+        return isVisible() ? exec() : result();
     InstallModalFocus();
     // A dialog without an owner belongs to the window the user is working in, so
     // that it blocks that window's chain only and its commands pass that way.
@@ -49,6 +92,28 @@ int CDialog::DoModal()
     if (bRunTimeOwner && parentWidget())
         setParent(nullptr, windowFlags());
     return nResult;
+}
+
+void CDialog::ShowModalOnExposure(QWidget& window)
+{
+    if (!parentWidget() || isVisible() || !window.isVisible())
+        return;
+    InstallModalFocus();
+    setWindowModality(Qt::WindowModal);
+    delete m_pExposureWatch;
+    QWindow* pHandle = window.windowHandle();
+    if (!pHandle || pHandle->isExposed())
+        ShowBeforeRun();
+    else
+        m_pExposureWatch = new CExposureWatch(
+            pHandle, [this] { ShowBeforeRun(); }, this);
+}
+
+void CDialog::ShowBeforeRun()
+{
+    PrepareToShow();
+    m_bShownBeforeRun = true;
+    show();
 }
 
 void CDialog::Create()

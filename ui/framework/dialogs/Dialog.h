@@ -4,6 +4,7 @@
 #include "framework/core/CmdTarget.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class CDataExchange;
 
@@ -33,6 +34,14 @@ public:
     // active window; with none it runs modal over the whole application. Activating
     // a window it blocks brings it back to the front (ModalFocus.h).
     int DoModal();
+    // Shows the dialog as DoModal will run it, over its owner window, once the top-level
+    // window `window` (just shown) is first exposed: when the window manager has framed
+    // and placed it, before it paints its first frame, so that the window system maps
+    // the dialog while that window paints. At once when `window` is exposed already;
+    // not before DoModal when it is not shown. DoModal then runs the dialog without
+    // showing it again, and returns its result at once when it was ended meanwhile.
+    // For a dialog with an owner.
+    void ShowModalOnExposure(QWidget& window);
     // Shows the dialog modeless; it stays up until it ends.
     void Create();
 
@@ -77,7 +86,12 @@ protected:
 
 private:
     void PrepareToShow();
+    void ShowBeforeRun();
 
     const CDialogTemplate& m_template;
     CDialogControls m_controls;
+    // ShowModalOnExposure's watch on the window, until that window's exposure.
+    QPointer<QObject> m_pExposureWatch;
+    // Shown by ShowModalOnExposure, its run (DoModal) yet to come.
+    bool m_bShownBeforeRun = false;
 };
