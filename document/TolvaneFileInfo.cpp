@@ -2,30 +2,50 @@
 
 #include "Archive.h"
 
-#include <initializer_list>
+#include <string_view>
 #include <utility>
 
 namespace
 {
 
-// A line of 67 slashes, and the date line with 29 blanks before "Author:".
-std::string Rule()
-{
-    return std::string(67, '/');
-}
+// The texts of a new document, CR LF lines: each begins with a rule of 67 slashes and
+// has the date line with 29 blanks between "<Today>" and "Author:". Literals, so that a
+// run that asks for them builds nothing.
+constexpr std::string_view kHFileHeader =
+    "///////////////////////////////////////////////////////////////////\r\n"
+    "// Header File <FileName>.h\r\n"
+    "// class <ClassName>\r\n"
+    "//\r\n"
+    "// <Today>                             Author:\r\n"
+    "///////////////////////////////////////////////////////////////////\r\n";
 
-std::string DateLine()
-{
-    return "// <Today>" + std::string(29, ' ') + "Author:";
-}
+constexpr std::string_view kCppFileHeader =
+    "///////////////////////////////////////////////////////////////////\r\n"
+    "// Implementation File <FileName>.cpp\r\n"
+    "// class <ClassName>\r\n"
+    "//\r\n"
+    "// <Today>                             Author:\r\n"
+    "///////////////////////////////////////////////////////////////////\r\n"
+    "\r\n"
+    "\r\n"
+    "#include \"stdafx.h\"\r\n"
+    "\r\n"
+    "#include \"<FileName>.h\"\r\n"
+    "\r\n"
+    "\r\n"
+    "#ifdef _DEBUG\r\n"
+    "#undef THIS_FILE\r\n"
+    "static char BASED_CODE THIS_FILE[] = __FILE__;\r\n"
+    "#endif\r\n"
+    "\r\n"
+    "///////////////////////////////////////////////////////////////////\r\n"
+    "// class <ClassName>\r\n";
 
-std::string Lines(std::initializer_list<std::string> lines)
-{
-    std::string str;
-    for (const std::string& strLine : lines)
-        str += strLine + "\r\n";
-    return str;
-}
+constexpr std::string_view kRule = kHFileHeader.substr(0, kHFileHeader.find('\r'));
+static_assert(kRule.size() == 67 && kRule.find_first_not_of('/') == std::string_view::npos);
+static_assert(kCppFileHeader.starts_with(kRule));
+static_assert(kHFileHeader.find("Author:") - kHFileHeader.find("<Today>") == 7 + 29 &&
+              kCppFileHeader.find("Author:") - kCppFileHeader.find("<Today>") == 7 + 29);
 
 } // namespace
 
@@ -50,40 +70,12 @@ void CTolvaneFileInfo::SetDefaults()
 
 const std::string& DefaultHFileHeader()
 {
-    static const std::string s_str = Lines({
-        Rule(),
-        "// Header File <FileName>.h",
-        "// class <ClassName>",
-        "//",
-        DateLine(),
-        Rule(),
-    });
+    static const std::string s_str(kHFileHeader);
     return s_str;
 }
 
 const std::string& DefaultCppFileHeader()
 {
-    static const std::string s_str = Lines({
-        Rule(),
-        "// Implementation File <FileName>.cpp",
-        "// class <ClassName>",
-        "//",
-        DateLine(),
-        Rule(),
-        "",
-        "",
-        "#include \"stdafx.h\"",
-        "",
-        "#include \"<FileName>.h\"",
-        "",
-        "",
-        "#ifdef _DEBUG",
-        "#undef THIS_FILE",
-        "static char BASED_CODE THIS_FILE[] = __FILE__;",
-        "#endif",
-        "",
-        Rule(),
-        "// class <ClassName>",
-    });
+    static const std::string s_str(kCppFileHeader);
     return s_str;
 }
