@@ -258,6 +258,13 @@ void CStyledText::WriteTemplateIn(std::string_view strTemplate, const CVariableV
         std::uint64_t m_nHead = 0;
         std::uint64_t m_nHeadMask = 0;
         std::uint64_t m_nTail = 0;
+        // The same for the plain way, where a short name's last word is its first.
+        std::uint64_t m_nLastWord = 0;
+        std::uint64_t m_nLastMask = 0;
+        std::size_t m_nLastAt = 0;
+        // Takes the plain way: a name of 2 to 16 bytes, a value of up to 16 without a
+        // line feed, no extension to rewrite.
+        bool m_bPlain = false;
         const char* m_pPadded = nullptr; // m_strWritten with 16 readable bytes after it
         bool m_bHasFeed = false;         // takes the style's line ends
         bool m_bFileName = false;        // may take the extension after it along
@@ -289,6 +296,12 @@ void CStyledText::WriteTemplateIn(std::string_view strTemplate, const CVariableV
         nPadded += entry.m_strWritten.size() + kPiece;
         entry.m_bHasFeed = entry.m_strWritten.find('\n') != std::string_view::npos;
         entry.m_bFileName = entry.m_strVariable == kFileNameVariable;
+        entry.m_nLastWord = nName > 8 ? entry.m_nTail : entry.m_nHead;
+        entry.m_nLastMask = nName > 8 ? ~std::uint64_t{0} : entry.m_nHeadMask;
+        entry.m_nLastAt = nName > 8 ? nName - 8 : 0;
+        entry.m_bPlain =
+            nName >= 2 && nName <= 16 && !entry.m_bHasFeed && entry.m_strWritten.size() <= kPiece &&
+            !(entry.m_bFileName && (!strHeaderExtension.empty() || !strSourceExtension.empty()));
         if (nName > 1)
         {
             std::size_t& nFirst = first[static_cast<unsigned char>(entry.m_strVariable[1])];
@@ -328,6 +341,7 @@ void CStyledText::WriteTemplateIn(std::string_view strTemplate, const CVariableV
     // goes on after its handling, so that the search need not wait for the handling:
     // where the text goes on past it (a variable's name holds a stop), it is looked for
     // again from there.
+    const std::size_t nSafeEnd = nSize > 32 ? nSize - 32 : 0;
     for (std::size_t i = stops.Find(0); i < nSize; i = stops.Next())
     {
         if (i < nFrom) [[unlikely]]
@@ -339,6 +353,28 @@ void CStyledText::WriteTemplateIn(std::string_view strTemplate, const CVariableV
         const std::size_t nPiece = i - nFrom;
         if (static_cast<std::size_t>(out.m_pEnd - out.m_pNext) < nPiece + nMostAStop) [[unlikely]]
             out = Grow(m_strBytes, out, nPiece + nMostAStop);
+        // The plain way, away from the text's end: a short piece, then the value of a
+        // variable that the first of its byte after '<' names.
+        if (i < nSafeEnd && nPiece <= kPiece && pText[i] == '<')
+        {
+            if (const std::size_t n = first[static_cast<unsigned char>(pText[i + 1])]; n != 0)
+            {
+                const CEntry& entry = pEntries[n - 1];
+                if (entry.m_bPlain &&
+                    (Load<std::uint64_t>(pText + i) & entry.m_nHeadMask) == entry.m_nHead &&
+                    (Load<std::uint64_t>(pText + i + entry.m_nLastAt) & entry.m_nLastMask) ==
+                        entry.m_nLastWord)
+                {
+                    char* pNext = out.m_pNext;
+                    std::memcpy(pNext, pText + nFrom, kPiece);
+                    pNext += nPiece;
+                    std::memcpy(pNext, entry.m_pPadded, kPiece);
+                    out.m_pNext = pNext + entry.m_strWritten.size();
+                    nFrom = i + entry.m_strVariable.size();
+                    continue;
+                }
+            }
+        }
         char* pNext = out.m_pNext;
         if (nPiece <= kPiece && nSize - nFrom >= kPiece)
             std::memcpy(pNext, pText + nFrom, kPiece);
