@@ -528,11 +528,11 @@ void BuildUnformatted(const CClassSpec& specGiven, const CMoreOptions& more,
     auto build = [&](std::string_view strTemplate, bool bHeader, const CStyledText& body)
     {
         CStyledText file(style.m_nLineEnds, style.m_nEncoding);
-        const std::size_t nExtensionGrowth =
-            std::max(strHeaderExtension.size(), strSourceExtension.size());
-        file.Reserve(file.TemplateBound(strBanner, values, nValues, 0) +
-                     file.TemplateBound(strTemplate, values, nValues, nExtensionGrowth) + 2 +
-                     body.Bytes().size());
+        // Room for the texts as they stand and an eighth more (a CR for each line feed
+        // of a text with lines of eight bytes or more), without a pass to count what
+        // they take: where they take more, the output grows.
+        const std::size_t nTexts = strBanner.size() + strTemplate.size();
+        file.Reserve(nTexts + nTexts / 8 + 64 + body.Bytes().size());
         if (ExpandsInOnePass(values, nValues) && !style.m_bTextsEncoded)
         {
             file.WriteTemplate(strBanner, values, nValues);

@@ -1,11 +1,12 @@
 #include "TextWriter.h"
 
+#include "TemplateStops.h"
+
 #include "support/Ascii.h"
 #include "support/CodePage1252.h"
 #include "support/Utf8.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -55,60 +56,23 @@ bool HasExtensionAt(std::string_view strText, std::size_t nPos, std::string_view
     return nAfter >= strText.size() || !IsIdentifierChar(strText[nAfter]);
 }
 
-// How many line feeds, '<' and bytes from 0x80 up a text holds.
-struct CSpecialBytes
-{
-    std::size_t m_nFeeds = 0;
-    std::size_t m_nOpen = 0;
-    std::size_t m_nHigh = 0;
-};
-
-// Counts them in one pass, in blocks of 240 into bytes (a multiple of every vector's
-// width, and no more than a byte can count), which the compiler turns into vector
-// instructions.
-CSpecialBytes CountSpecialBytes(std::string_view str)
-{
-    CSpecialBytes counts;
-    const auto* p = reinterpret_cast<const unsigned char*>(str.data());
-    std::size_t nLeft = str.size();
-    while (nLeft > 0)
-    {
-        const std::size_t nBlock = std::min<std::size_t>(nLeft, 240);
-        unsigned char nFeeds = 0;
-        unsigned char nOpen = 0;
-        unsigned char nHigh = 0;
-        for (std::size_t i = 0; i < nBlock; ++i)
-        {
-            nFeeds += p[i] == '\n' ? 1 : 0;
-            nOpen += p[i] == '<' ? 1 : 0;
-            nHigh += p[i] >= 0x80 ? 1 : 0;
-        }
-        counts.m_nFeeds += nFeeds;
-        counts.m_nOpen += nOpen;
-        counts.m_nHigh += nHigh;
-        p += nBlock;
-        nLeft -= nBlock;
-    }
-    return counts;
-}
-
 constexpr std::string_view kDefaultHeaderExtension = ".h";
 constexpr std::string_view kDefaultSourceExtension = ".cpp";
 constexpr std::string_view kFileNameVariable = "<FileName>";
 
-// After a "<FileName>" that ends before strText[nPos]: appends the new extension that
-// takes the place of ".h" or ".cpp" there, and returns how many bytes it replaces.
-template <class Append>
+// After a "<FileName>" that ends before strText[nPos]: the new extension that takes
+// the place of ".h" or ".cpp" there, in strTo, and how many bytes it replaces (0 where
+// none does).
 std::size_t RewriteExtensionAt(std::string_view strText, std::size_t nPos,
                                std::string_view strHeaderExtension,
-                               std::string_view strSourceExtension, Append append)
+                               std::string_view strSourceExtension, std::string_view& strTo)
 {
-    for (const auto& [strFrom, strTo] : {std::pair{kDefaultHeaderExtension, strHeaderExtension},
-                                         std::pair{kDefaultSourceExtension, strSourceExtension}})
+    for (const auto& [strFrom, strNew] : {std::pair{kDefaultHeaderExtension, strHeaderExtension},
+                                          std::pair{kDefaultSourceExtension, strSourceExtension}})
     {
-        if (!strTo.empty() && HasExtensionAt(strText, nPos, strFrom))
+        if (!strNew.empty() && HasExtensionAt(strText, nPos, strFrom))
         {
-            append(strTo);
+            strTo = strNew;
             return strFrom.size();
         }
     }
@@ -208,159 +172,54 @@ inline bool StartsAt(std::string_view strText, std::size_t nAt, std::string_view
     return true;
 }
 
-constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-// The high bit of the first byte of nWord that equals c (in memory order), and maybe
-// of later bytes: the borrow of the subtraction may mark a byte after the first
-// that is not c, never one before it.
-std::uint64_t FirstByteEqual(std::uint64_t nWord, unsigned char c)
+// Where a template's bytes go: a string written through a pointer, into room made
+// a page or more at a time ahead of the writes, so that a piece costs its copy. The
+// writer holds the pointers in locals of its own: a byte written through a char
+// pointer may be any object whose address was given away, and the pointers would be
+// read again from memory after each byte.
+struct COutput
 {
-    const std::uint64_t n = nWord ^ (kEveryByte * c);
-    return (n - kEveryByte) & ~n & kHighBits;
-}
-
-// The first byte from nAt on in pText that ends the run of bytes a template copies
-// as they stand: '<', which may open a variable, a line feed, which may take other
-// line ends, and with bHigh a byte from 0x80 up, which UTF-8 writes otherwise; nSize
-// where there is none. Eight bytes are tested at a time, so that the short runs
-// between the variables of a line cost no call.
-template <bool bHigh> std::size_t NextStop(const char* pText, std::size_t nAt, std::size_t nSize)
-{
-    if constexpr (std::endian::native == std::endian::little)
-    {
-        for (; nSize - nAt >= 8; nAt += 8)
-        {
-            const auto nWord = Load<std::uint64_t>(pText + nAt);
-            std::uint64_t nStops = FirstByteEqual(nWord, '<') | FirstByteEqual(nWord, '\n');
-            if constexpr (bHigh)
-                nStops |= nWord & kHighBits;
-            if (nStops != 0)
-                return nAt + static_cast<std::size_t>(std::countr_zero(nStops)) / 8;
-        }
-    }
-    for (; nAt < nSize; ++nAt)
-    {
-        const auto c = static_cast<unsigned char>(pText[nAt]);
-        if (c == '<' || c == '\n' || (bHigh && c >= 0x80))
-            break;
-    }
-    return nAt;
-}
-
-// Copies nBytes from pFrom to pTo. The pieces of a template are a few bytes long, and
-// two overlapping word copies cost less than a call of memcpy.
-void CopyBytes(char* pTo, const char* pFrom, std::size_t nBytes)
-{
-    if (nBytes > 16)
-        std::memcpy(pTo, pFrom, nBytes);
-    else if (nBytes >= 8)
-    {
-        const auto nFirst = Load<std::uint64_t>(pFrom);
-        const auto nLast = Load<std::uint64_t>(pFrom + nBytes - 8);
-        std::memcpy(pTo, &nFirst, 8);
-        std::memcpy(pTo + nBytes - 8, &nLast, 8);
-    }
-    else if (nBytes >= 4)
-    {
-        const auto nFirst = Load<std::uint32_t>(pFrom);
-        const auto nLast = Load<std::uint32_t>(pFrom + nBytes - 4);
-        std::memcpy(pTo, &nFirst, 4);
-        std::memcpy(pTo + nBytes - 4, &nLast, 4);
-    }
-    else if (nBytes > 0)
-    {
-        pTo[0] = pFrom[0];
-        pTo[nBytes / 2] = pFrom[nBytes / 2];
-        pTo[nBytes - 1] = pFrom[nBytes - 1];
-    }
-}
-
-// Appends to a string through a pointer, into room made a few pages ahead of the
-// writes: a piece costs its copy and one comparison, and what is zeroed ahead is
-// little more than what the writes fill. Finish cuts the string to what was written.
-class CAppender
-{
-public:
-    explicit CAppender(std::string& str) : m_str(str)
-    {
-        m_pNext = m_pEnd = m_str.data() + m_str.size();
-    }
-
-    void Put(const char* p, std::size_t nBytes)
-    {
-        MakeRoom(nBytes);
-        CopyBytes(m_pNext, p, nBytes);
-        m_pNext += nBytes;
-    }
-    void Put(std::string_view str) { Put(str.data(), str.size()); }
-    // Puts nBytes from p, where nReadable bytes from p on may be read: a piece of up to
-    // 16 bytes goes as one copy of 16, of which the bytes after the piece are
-    // overwritten by the next write or cut by Finish.
-    void PutPiece(const char* p, std::size_t nBytes, std::size_t nReadable)
-    {
-        if (nBytes > kPiece || nReadable < kPiece)
-            return Put(p, nBytes);
-        MakeRoom(kPiece);
-        std::memcpy(m_pNext, p, kPiece);
-        m_pNext += nBytes;
-    }
-    void Put(char c)
-    {
-        MakeRoom(1);
-        *m_pNext++ = c;
-    }
-
-    // A line feed in the line ends given, as CStyledText puts one.
-    void PutLineFeed(LineEnds nLineEnds)
-    {
-        const bool bAfterCr = m_pNext != m_str.data() && m_pNext[-1] == '\r';
-        if (nLineEnds == LineEnds::CrLf)
-        {
-            if (!bAfterCr)
-                Put('\r');
-            Put('\n');
-        }
-        else if (bAfterCr)
-            m_pNext[-1] = '\n';
-        else
-            Put('\n');
-    }
-
-    // Bytes in the output's encoding whose line feeds take the line ends given.
-    void PutEncoded(std::string_view str, LineEnds nLineEnds)
-    {
-        for (std::size_t nFeed; (nFeed = str.find('\n')) != std::string_view::npos;)
-        {
-            Put(str.data(), nFeed);
-            PutLineFeed(nLineEnds);
-            str.remove_prefix(nFeed + 1);
-        }
-        Put(str);
-    }
-
-    void Finish() { m_str.resize(static_cast<std::size_t>(m_pNext - m_str.data())); }
-
-    // The length of a piece that PutPiece copies whole.
-    static constexpr std::size_t kPiece = 16;
-
-private:
-    static constexpr std::size_t kStep = 4096;
-
-    void MakeRoom(std::size_t nBytes)
-    {
-        if (static_cast<std::size_t>(m_pEnd - m_pNext) >= nBytes)
-            return;
-        const auto nUsed = static_cast<std::size_t>(m_pNext - m_str.data());
-        m_str.resize(nUsed + std::max(nBytes, kStep));
-        m_pNext = m_str.data() + nUsed;
-        m_pEnd = m_str.data() + m_str.size();
-    }
-
-    std::string& m_str;
-    char* m_pNext;
-    char* m_pEnd;
+    char* m_pStart; // the string's first byte
+    char* m_pNext;  // where the next byte goes
+    char* m_pEnd;   // the end of the room
 };
+
+// The output of str from its end on.
+COutput OutputOf(std::string& str)
+{
+    char* const pStart = str.data();
+    return {pStart, pStart + str.size(), pStart + str.size()};
+}
+
+// Room for at least nBytes at out.m_pNext, the bytes before it kept.
+COutput Grow(std::string& str, const COutput& out, std::size_t nBytes)
+{
+    constexpr std::size_t kStep = 4096;
+    const auto nUsed = static_cast<std::size_t>(out.m_pNext - out.m_pStart);
+    str.resize(nUsed + std::max(nBytes, kStep));
+    char* const pStart = str.data();
+    return {pStart, pStart + nUsed, pStart + str.size()};
+}
+
+// The length of a piece copied as one block of this size (the bytes after the piece
+// are overwritten by the next write or cut at the end).
+constexpr std::size_t kPiece = 16;
+
+// Writes a line feed at pNext in the line ends given, as CStyledText puts one, after
+// the bytes from pStart; returns where the writes go on. Room for two bytes is made.
+inline char* LineFeedAt(char* pStart, char* pNext, LineEnds nLineEnds)
+{
+    const bool bAfterCr = pNext != pStart && pNext[-1] == '\r';
+    if (nLineEnds == LineEnds::CrLf)
+    {
+        if (!bAfterCr)
+            *pNext++ = '\r';
+    }
+    else if (bAfterCr)
+        --pNext;
+    *pNext++ = '\n';
+    return pNext;
+}
 
 } // namespace
 
@@ -410,7 +269,7 @@ void CStyledText::WriteTemplateIn(std::string_view strTemplate, const CVariableV
     for (std::size_t k = 0; k < nValues; ++k)
         nPadded += (pValues[k].m_strValue.empty() ? pValues[k].m_strVariable.size()
                                                   : pValues[k].m_strValue.size()) +
-                   CAppender::kPiece;
+                   kPiece;
     std::string strPadded(nPadded, '\0');
     nPadded = 0;
     for (std::size_t k = nValues; k-- > 0;)
@@ -427,7 +286,7 @@ void CStyledText::WriteTemplateIn(std::string_view strTemplate, const CVariableV
         entry.m_pPadded = strPadded.data() + nPadded;
         std::memcpy(strPadded.data() + nPadded, entry.m_strWritten.data(),
                     entry.m_strWritten.size());
-        nPadded += entry.m_strWritten.size() + CAppender::kPiece;
+        nPadded += entry.m_strWritten.size() + kPiece;
         entry.m_bHasFeed = entry.m_strWritten.find('\n') != std::string_view::npos;
         entry.m_bFileName = entry.m_strVariable == kFileNameVariable;
         if (nName > 1)
@@ -448,91 +307,95 @@ void CStyledText::WriteTemplateIn(std::string_view strTemplate, const CVariableV
         return (Load<std::uint64_t>(pText + nAt) & entry.m_nHeadMask) == entry.m_nHead &&
                (nName <= 8 || Load<std::uint64_t>(pText + nAt + nName - 8) == entry.m_nTail);
     };
-    CAppender out(m_strBytes);
+    // The most one stop writes besides its piece: a value (each of its line feeds
+    // maybe with a CR) and an extension after it, a line end, UTF-8's three bytes.
+    std::size_t nMostAStop = std::max(strHeaderExtension.size(), strSourceExtension.size());
+    std::size_t nMostValue = 3;
+    for (const CEntry& entry : entries)
+        nMostValue = std::max(nMostValue, 2 * entry.m_strWritten.size() + kPiece);
+    nMostAStop += nMostValue + kPiece;
+
+    // In locals of the loop's own: a byte written through a char pointer could be any
+    // object in memory, and a member or a vector's pointer would be read again after it.
+    const CEntry* const pEntries = entries.data();
+    const LineEnds nLineEnds = m_nLineEnds;
+    const bool bRewrite = !strHeaderExtension.empty() || !strSourceExtension.empty();
+    COutput out = OutputOf(m_strBytes);
     // The bytes from nFrom on are still to be copied as they stand.
     std::size_t nFrom = 0;
-    // Handles the stop at i; returns where the text goes on.
-    const auto handle = [&](std::size_t i) -> std::size_t
+    CTemplateStops<bUtf8> stops(pText, nSize, bKeepCrLf);
+    // The stop after one is looked for from the byte after it, not from where the text
+    // goes on after its handling, so that the search need not wait for the handling:
+    // where the text goes on past it (a variable's name holds a stop), it is looked for
+    // again from there.
+    for (std::size_t i = stops.Find(0); i < nSize; i = stops.Next())
     {
-        const auto nByte = static_cast<unsigned char>(pText[i]);
-        // The CR before it is in the run being copied: the pair passes as it stands.
-        if (nByte == '\n' && bKeepCrLf && i > 0 && pText[i - 1] == '\r')
-            return i + 1;
-        out.PutPiece(pText + nFrom, i - nFrom, nSize - nFrom);
-        nFrom = ++i;
-        if (nByte == '\n')
+        if (i < nFrom) [[unlikely]]
         {
-            out.PutLineFeed(m_nLineEnds);
-            return i;
+            i = stops.Find(nFrom);
+            if (i == nSize)
+                break;
         }
-        if (nByte != '<')
+        const std::size_t nPiece = i - nFrom;
+        if (static_cast<std::size_t>(out.m_pEnd - out.m_pNext) < nPiece + nMostAStop) [[unlikely]]
+            out = Grow(m_strBytes, out, nPiece + nMostAStop);
+        char* pNext = out.m_pNext;
+        if (nPiece <= kPiece && nSize - nFrom >= kPiece)
+            std::memcpy(pNext, pText + nFrom, kPiece);
+        else
+            std::memcpy(pNext, pText + nFrom, nPiece);
+        pNext += nPiece;
+        const auto nByte = static_cast<unsigned char>(pText[i]);
+        nFrom = i + 1;
+        if (nByte == '\n')
+            pNext = LineFeedAt(out.m_pStart, pNext, nLineEnds);
+        else if (nByte != '<')
         {
             const CUtf8Table& table = Utf8Table();
-            out.Put(table.m_bytes[nByte - 0x80].data(), table.m_nLength[nByte - 0x80]);
-            return i;
+            std::memcpy(pNext, table.m_bytes[nByte - 0x80].data(), 3);
+            pNext += table.m_nLength[nByte - 0x80];
         }
-        // No variable is the start of another, so at most one matches here.
-        const CEntry* pMatch = nullptr;
-        if (i < nSize)
-            for (std::size_t n = first[static_cast<unsigned char>(pText[i])]; n != 0 && !pMatch;
-                 n = entries[n - 1].m_nNext)
-                if (matches(entries[n - 1], i - 1))
-                    pMatch = &entries[n - 1];
-        if (!pMatch)
-        {
-            out.Put('<');
-            return i;
-        }
-        if (pMatch->m_bHasFeed)
-            out.PutEncoded(pMatch->m_strWritten, m_nLineEnds);
         else
-            out.PutPiece(pMatch->m_pPadded, pMatch->m_strWritten.size(),
-                         pMatch->m_strWritten.size() + CAppender::kPiece);
-        i += pMatch->m_strVariable.size() - 1;
-        if (pMatch->m_bFileName)
-            i += RewriteExtensionAt(strTemplate, i, strHeaderExtension, strSourceExtension,
-                                    [&out](std::string_view str) { out.Put(str); });
-        nFrom = i;
-        return i;
-    };
-    for (std::size_t i = NextStop<bUtf8>(pText, 0, nSize); i < nSize;)
-    {
-        // The stop after this one is looked for before this one is handled, so that
-        // the search need not wait for the handling; where the text goes on past it
-        // (a variable's name holds a stop), it is looked for again from there.
-        std::size_t nNext = NextStop<bUtf8>(pText, i + 1, nSize);
-        const std::size_t nOn = handle(i);
-        if (nNext < nOn)
-            nNext = NextStop<bUtf8>(pText, nOn, nSize);
-        i = nNext;
+        {
+            // No variable is the start of another, so at most one matches here.
+            const CEntry* pMatch = nullptr;
+            if (nFrom < nSize)
+                for (std::size_t n = first[static_cast<unsigned char>(pText[nFrom])];
+                     n != 0 && !pMatch; n = pEntries[n - 1].m_nNext)
+                    if (matches(pEntries[n - 1], i))
+                        pMatch = &pEntries[n - 1];
+            if (!pMatch)
+                *pNext++ = '<';
+            else
+            {
+                const std::string_view strWritten = pMatch->m_strWritten;
+                if (pMatch->m_bHasFeed) [[unlikely]]
+                    for (const char c : strWritten)
+                        pNext = c == '\n' ? LineFeedAt(out.m_pStart, pNext, nLineEnds)
+                                          : (*pNext = c, pNext + 1);
+                else if (strWritten.size() <= kPiece)
+                    std::memcpy(pNext, pMatch->m_pPadded, kPiece);
+                else
+                    std::memcpy(pNext, strWritten.data(), strWritten.size());
+                if (!pMatch->m_bHasFeed)
+                    pNext += strWritten.size();
+                nFrom = i + pMatch->m_strVariable.size();
+                if (pMatch->m_bFileName && bRewrite) [[unlikely]]
+                {
+                    std::string_view strExtension;
+                    nFrom += RewriteExtensionAt(strTemplate, nFrom, strHeaderExtension,
+                                                strSourceExtension, strExtension);
+                    std::memcpy(pNext, strExtension.data(), strExtension.size());
+                    pNext += strExtension.size();
+                }
+            }
+        }
+        out.m_pNext = pNext;
     }
-    out.Put(pText + nFrom, nSize - nFrom);
-    out.Finish();
-}
-
-std::size_t CStyledText::TemplateBound(std::string_view strTemplate, const CVariableValue* pValues,
-                                       std::size_t nValues, std::size_t nExtensionGrowth) const
-{
-    // A line feed may gain its CR, a byte from 0x80 up becomes at most three in
-    // UTF-8, and each '<' may start a variable whose value is longer than it.
-    const CSpecialBytes counts = CountSpecialBytes(strTemplate);
-    const std::size_t nFeeds = m_nLineEnds == LineEnds::CrLf ? counts.m_nFeeds : 0;
-    const std::size_t nHigh = m_nEncoding == TextEncoding::Utf8 ? counts.m_nHigh : 0;
-    const std::size_t nOpen = counts.m_nOpen;
-    // A variable replaced takes the place of its name, which holds one '<': its value,
-    // with a CR for each of its line feeds, and the file name the extension after it.
-    std::size_t nGrowth = nExtensionGrowth;
-    for (std::size_t k = 0; k < nValues; ++k)
-    {
-        const std::string_view strValue = pValues[k].m_strValue;
-        const std::size_t nWritten =
-            strValue.size() +
-            static_cast<std::size_t>(std::count(strValue.begin(), strValue.end(), '\n'));
-        if (!strValue.empty() && nWritten > pValues[k].m_strVariable.size())
-            nGrowth =
-                std::max(nGrowth, nWritten - pValues[k].m_strVariable.size() + nExtensionGrowth);
-    }
-    return strTemplate.size() + nFeeds + 2 * nHigh + nOpen * nGrowth;
+    if (static_cast<std::size_t>(out.m_pEnd - out.m_pNext) < nSize - nFrom)
+        out = Grow(m_strBytes, out, nSize - nFrom);
+    std::memcpy(out.m_pNext, pText + nFrom, nSize - nFrom);
+    m_strBytes.resize(static_cast<std::size_t>(out.m_pNext - out.m_pStart) + nSize - nFrom);
 }
 
 CRewrittenExtensions RewrittenExtensions(const COutputStyle& style)
@@ -554,8 +417,10 @@ std::string RewriteFileNameExtensions(std::string_view strText, std::string_view
     {
         std::size_t nAfter = nMatch + kFileNameVariable.size();
         str.append(strText, nFrom, nAfter - nFrom);
-        nAfter += RewriteExtensionAt(strText, nAfter, strHeaderExtension, strSourceExtension,
-                                     [&str](std::string_view strTo) { str += strTo; });
+        std::string_view strTo;
+        nAfter +=
+            RewriteExtensionAt(strText, nAfter, strHeaderExtension, strSourceExtension, strTo);
+        str += strTo;
         nFrom = nAfter;
         nMatch = strText.find(kFileNameVariable, nFrom);
     }

@@ -56,10 +56,6 @@ public:
                        std::size_t nValues, std::string_view strHeaderExtension = {},
                        std::string_view strSourceExtension = {});
 
-    // The most bytes WriteTemplate can write for strTemplate with these values.
-    std::size_t TemplateBound(std::string_view strTemplate, const CVariableValue* pValues,
-                              std::size_t nValues, std::size_t nExtensionGrowth) const;
-
     const std::string& Bytes() const { return m_strBytes; }
     std::string TakeBytes() { return std::move(m_strBytes); }
 

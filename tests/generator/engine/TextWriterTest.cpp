@@ -40,8 +40,7 @@ std::string NearMiss(const std::string& strVariable, std::size_t nWhich)
 // The one pass over the text gives what replacing the variables one after another and
 // then giving the line feeds the style's line ends gives: for texts of variables, near
 // misses, lone '<', CR, LF, CR LF and bytes from 0x80 up in every order, with both
-// line ends and both encodings, after a write that may end in a CR; and no more bytes
-// than TemplateBound allows.
+// line ends and both encodings, after a write that may end in a CR.
 TEST(StyledText, WriteTemplateAgreesWithReplacingOneVariableAfterAnother)
 {
     std::vector<std::string> values;
@@ -96,11 +95,7 @@ TEST(StyledText, WriteTemplateAgreesWithReplacingOneVariableAfterAnother)
 
                 CStyledText written(nLineEnds, nEncoding);
                 written.Write(strPrefix);
-                const std::size_t nBefore = written.Bytes().size();
                 written.WriteTemplate(strText, variables.data(), variables.size());
-                ASSERT_LE(written.Bytes().size() - nBefore,
-                          written.TemplateBound(strText, variables.data(), variables.size(), 0))
-                    << "text \"" << strText << "\"";
                 ASSERT_EQ(written.Bytes(), expected.Bytes())
                     << "text \"" << strText << "\" after \"" << strPrefix << "\" with "
                     << (nLineEnds == LineEnds::CrLf ? "CR LF" : "LF") << " line ends in "
