@@ -385,7 +385,8 @@ void CStyledText::WriteTemplateIn(std::string_view strTemplate, const CVariableV
                     std::string_view strExtension;
                     nFrom += RewriteExtensionAt(strTemplate, nFrom, strHeaderExtension,
                                                 strSourceExtension, strExtension);
-                    std::memcpy(pNext, strExtension.data(), strExtension.size());
+                    if (!strExtension.empty())
+                        std::memcpy(pNext, strExtension.data(), strExtension.size());
                     pNext += strExtension.size();
                 }
             }
@@ -394,7 +395,8 @@ void CStyledText::WriteTemplateIn(std::string_view strTemplate, const CVariableV
     }
     if (static_cast<std::size_t>(out.m_pEnd - out.m_pNext) < nSize - nFrom)
         out = Grow(m_strBytes, out, nSize - nFrom);
-    std::memcpy(out.m_pNext, pText + nFrom, nSize - nFrom);
+    if (nSize > nFrom)
+        std::memcpy(out.m_pNext, pText + nFrom, nSize - nFrom);
     m_strBytes.resize(static_cast<std::size_t>(out.m_pNext - out.m_pStart) + nSize - nFrom);
 }
 
