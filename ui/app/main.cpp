@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     }
 
     // The fonts' configuration loads beside Qt's start, off the way to the first frame.
-    const CFontConfigPreload fontConfig;
+    CFontConfigPreload fontConfig;
 
     // The installed desktop entry's name, so that the window finds its icon on Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.halvern.Halvern"));
@@ -116,6 +116,8 @@ int main(int argc, char** argv)
         qt_message_output(message.m_nType, context, message.m_strText);
     }
     g_pHeld = nullptr;
+    // The first window measures its texts: the configuration must be there by then.
+    fontConfig.Wait();
     if (!app.InitInstance())
         return app.ExitInstance(EXIT_FAILURE);
     // A quit signal during start-up may have ended the program already.

@@ -4,10 +4,16 @@
 
 // FcInit loads the configuration once for the process and makes it the current one;
 // Qt's own call then finds it loaded. Two loads at once (Qt's before this one ends)
-// are safe: fontconfig keeps one and drops the other.
+// would both do the whole work, fontconfig keeping one: Wait prevents that.
 CFontConfigPreload::CFontConfigPreload() : m_thread([] { FcInit(); }) {}
 
 CFontConfigPreload::~CFontConfigPreload()
 {
-    m_thread.join();
+    Wait();
+}
+
+void CFontConfigPreload::Wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
