@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(HALVERN_PORTABLE_STOPS)
 #include <emmintrin.h>
 #endif
 
@@ -20,7 +20,9 @@
 // the one found last, once one was found. Two forms find the same stops:
 // CWordStops, portable, tests eight bytes at a time, and CVectorStops, where the
 // processor has SSE2 (every x86-64 one), 64 bytes at a time, keeping what it found in
-// a block for the stops after the first. CTemplateStops is the form the build uses.
+// a block for the stops after the first. CTemplateStops is the form the build uses
+// (the portable one where HALVERN_PORTABLE_STOPS is defined, which tries it on any
+// processor).
 
 // Eight bytes at a time as numbers, on any processor.
 template <bool bHigh> class CWordStops
@@ -89,7 +91,7 @@ private:
     std::size_t m_nLast = 0;
 };
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(HALVERN_PORTABLE_STOPS)
 
 // Sixteen bytes at a time, four of them to a block of 64 whose stops are one bit each:
 // the stops after the first in a block cost a bit scan, not another search, and the
