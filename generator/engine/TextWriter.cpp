@@ -196,7 +196,12 @@ COutput Grow(std::string& str, const COutput& out, std::size_t nBytes)
 {
     constexpr std::size_t kStep = 4096;
     const auto nUsed = static_cast<std::size_t>(out.m_pNext - out.m_pStart);
-    str.resize(nUsed + std::max(nBytes, kStep));
+    std::size_t nSize = nUsed + std::max(nBytes, kStep);
+    // A step never goes past the room reserved where that room is enough: the string
+    // would be moved to a larger block, and the room made for it wasted.
+    if (nUsed + nBytes <= str.capacity())
+        nSize = std::min(nSize, str.capacity());
+    str.resize(nSize);
     char* const pStart = str.data();
     return {pStart, pStart + nUsed, pStart + str.size()};
 }
