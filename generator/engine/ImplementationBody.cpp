@@ -128,6 +128,21 @@ std::string ModernAssignment(bool bMove, const CCodeForms& forms)
     return strHead + "\r\n" + std::string(kAssignBody);
 }
 
+// What ends both forms of the implementation: a run-time kind's message map and the
+// namespace's closing line.
+void WriteImplementationEnd(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more,
+                            const COutputStyle& style)
+{
+    if (more.m_nMfcKind != MfcKind::None && more.m_bMessageMap)
+    {
+        std::string strMap(kMessageMap);
+        SubstituteNames(strMap, spec);
+        file.Write(std::string(style.m_nSkeleton == SkeletonForm::Plain ? "\r\n" : "") + strMap);
+    }
+    if (!style.m_strNamespace.empty())
+        file.Write("\r\n" + NamespaceClosing(style));
+}
+
 // The implementation as modern C++ has it: only what has a body, nothing at all when
 // no member has one.
 void WriteModernImplementation(CTextWriter& file, const CClassSpec& spec, const CMoreOptions& more,
@@ -171,14 +186,7 @@ void WriteModernImplementation(CTextWriter& file, const CClassSpec& spec, const 
     std::string strOpening;
     strOpening += NamespaceOpening(style);
     file.Write(strOpening + strMembers);
-    if (bFramework && more.m_bMessageMap)
-    {
-        std::string strMap(kMessageMap);
-        SubstituteNames(strMap, spec);
-        file.Write(std::string(bPlain ? "\r\n" : "") + strMap);
-    }
-    if (!style.m_strNamespace.empty())
-        file.Write("\r\n" + NamespaceClosing(style));
+    WriteImplementationEnd(file, spec, more, style);
 }
 
 } // namespace
@@ -217,13 +225,5 @@ void WriteImplementationBody(CTextWriter& file, const CClassSpec& spec, const CM
     if (!bPlain)
         strMembers += kStarRule;
     file.Write(NamespaceOpening(style) + strMembers);
-
-    if (bFramework && more.m_bMessageMap)
-    {
-        std::string strMap(kMessageMap);
-        SubstituteNames(strMap, spec);
-        file.Write(std::string(bPlain ? "\r\n" : "") + strMap);
-    }
-    if (!style.m_strNamespace.empty())
-        file.Write("\r\n" + NamespaceClosing(style));
+    WriteImplementationEnd(file, spec, more, style);
 }

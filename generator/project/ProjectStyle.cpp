@@ -733,22 +733,35 @@ std::pair<std::string, bool> ClassMacroOf(const std::vector<std::string>& tokens
     return {{}, bClass};
 }
 
+// Where the argument of the preprocessor directive strName starts in a trimmed line:
+// "#  define X" gives the place of X. npos for a line that is no such directive.
+std::size_t DirectiveArgument(const std::string& str, std::string_view strName)
+{
+    if (!str.starts_with('#'))
+        return std::string::npos;
+    std::size_t n = 1;
+    const auto SkipBlanks = [&]
+    {
+        while (n < str.size() && (str[n] == ' ' || str[n] == '\t'))
+            ++n;
+    };
+    SkipBlanks();
+    if (str.compare(n, strName.size(), strName) != 0)
+        return std::string::npos;
+    n += strName.size();
+    SkipBlanks();
+    return n;
+}
+
 // Whether the text defines the macro strMacro (#define strMacro).
 bool DefinesMacro(std::string_view strText, std::string_view strMacro)
 {
     for (const std::string& strLine : Lines(strText))
     {
         const std::string str = Trimmed(strLine);
-        if (!str.starts_with('#'))
+        const std::size_t n = DirectiveArgument(str, "define");
+        if (n == std::string::npos)
             continue;
-        std::size_t n = 1;
-        while (n < str.size() && (str[n] == ' ' || str[n] == '\t'))
-            ++n;
-        if (str.compare(n, 6, "define") != 0)
-            continue;
-        n += 6;
-        while (n < str.size() && (str[n] == ' ' || str[n] == '\t'))
-            ++n;
         if (str.compare(n, strMacro.size(), strMacro) == 0 &&
             (n + strMacro.size() == str.size() || !IsIdentChar(str[n + strMacro.size()])))
             return true;
@@ -768,17 +781,8 @@ std::vector<CInclude> IncludesOf(const std::string& strText)
     for (const std::string& strLine : Lines(strText))
     {
         const std::string str = Trimmed(strLine);
-        if (!str.starts_with('#'))
-            continue;
-        std::size_t n = 1;
-        while (n < str.size() && (str[n] == ' ' || str[n] == '\t'))
-            ++n;
-        if (str.compare(n, 7, "include") != 0)
-            continue;
-        n += 7;
-        while (n < str.size() && (str[n] == ' ' || str[n] == '\t'))
-            ++n;
-        if (n >= str.size() || (str[n] != '<' && str[n] != '"'))
+        const std::size_t n = DirectiveArgument(str, "include");
+        if (n == std::string::npos || n >= str.size() || (str[n] != '<' && str[n] != '"'))
             continue;
         const bool bAngle = str[n] == '<';
         const std::size_t nEnd = str.find(bAngle ? '>' : '"', n + 1);
